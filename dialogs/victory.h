@@ -1,0 +1,6 @@
+// Victory Conditions dialog.
+#pragma once
+
+#include "platform/window.h"
+
+int VICTORYDP(pf::Win dlg, pf::Msg msg, int id, int code);

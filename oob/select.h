@@ -1,0 +1,16 @@
+// Order-of-battle selection and unit creation.
+#pragma once
+
+#include "platform/window.h"
+
+#include <cstdint>
+#include <string>
+
+extern std::string curr_oob_unit;
+extern char curr_oob_type;
+extern std::int16_t curr_oob_st;
+
+int OnOobList(pf::Win window, int code); // 109
+int OnSide(pf::Win window, int side);    // 110, 111
+int OnAddUnit(pf::Win window);           // 120
+int OnChangeOob(pf::Win window);         // 2191

@@ -1,0 +1,75 @@
+// The services each backend provides, and the view hooks through which the
+// model tells a backend what changed. Exactly one backend is installed.
+#pragma once
+
+#include "platform/window.h"
+
+#include <string>
+#include <vector>
+
+namespace pf {
+
+enum class Icon { None, Information, Warning, Error, Question };
+enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel };
+enum : int { kResOk = 1, kResCancel = 2, kResYes = 6, kResNo = 7 };
+
+struct FileFilter {
+    std::string description; // "Scenerio"
+    std::string pattern;     // "*.SCN", matched without regard to case
+};
+
+struct FileRequest {
+    Win owner = 0;
+    bool save = false;            // Save As dialog; otherwise Open
+    std::vector<FileFilter> filters;
+    int filter_index = 0;         // the pair chosen when the dialog opens
+    std::string initial_dir;
+    std::string proposed;         // text in the name box when it opens
+    bool must_exist = false;      // file and path must exist (open)
+    bool overwrite_prompt = false;// ask before replacing (save)
+    bool hide_readonly = false;
+    std::string chosen;           // full path, set when the user chose a file
+};
+
+// What changed in the model, for views.
+enum class Change { Text, Check, Enabled, Font, Focus, Caption };
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+
+    // Views.
+    virtual void on_create(Win dlg) { (void)dlg; }    // dialog and controls exist
+    virtual void on_show(Win dlg) { (void)dlg; }      // after InitDialog
+    virtual void on_destroy(Win dlg) { (void)dlg; }
+    virtual void on_change(Win w, Change what) { (void)w; (void)what; }
+    // The list's entries changed; when redraw is suspended the model calls
+    // this only once, at resume.
+    virtual void on_list_repaint(Win list) { (void)list; }
+    virtual void on_list_select(Win list) { (void)list; }
+    virtual void on_modal(Win dlg, bool running) { (void)dlg; (void)running; }
+
+    // Services.
+    virtual int message_box(Win owner, const std::string& text, const std::string& caption,
+                            Icon icon, Buttons buttons) = 0;
+    virtual bool file_dialog(FileRequest& req) = 0;
+    virtual void show_cursor(Cursor c) = 0;
+    virtual int screen_width() = 0;
+    virtual void help(const std::string& file, int command, long data) = 0;
+
+    // Blocks until the user gives input, which the backend queues with
+    // post_input(). Returns false when no more input will ever come.
+    virtual bool wait_input() = 0;
+};
+
+void install_backend(Backend* b); // not owned
+Backend* backend();
+
+// Convenience wrappers over the installed backend.
+int message_box(Win owner, const std::string& text, const std::string& caption, Icon icon,
+                Buttons buttons = Buttons::Ok);
+bool file_dialog(FileRequest& req);
+int screen_width();
+void help(const std::string& file, int command, long data);
+
+} // namespace pf

@@ -1,0 +1,84 @@
+// The headless backend: user input comes from a script, services answer
+// from queues, and everything shown is recorded. Tests and qmscn use it.
+#pragma once
+
+#include "platform/backend.h"
+
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pf {
+
+class Headless : public Backend {
+public:
+    // Scripted user actions. `tmpl` names the dialog by its template number
+    // (the most recent open one of that template); `id` the control.
+    void type(int tmpl, int id, const std::string& text);     // key by key
+    void backspace(int tmpl, int id, int times = 1);
+    void set_text(int tmpl, int id, const std::string& text); // one change
+    void click(int tmpl, int id);
+    void select(int tmpl, int id, int index);                 // list entry
+    void double_click(int tmpl, int id, int index);           // selects, then double-clicks
+    void focus(int tmpl, int id);
+    void key(int tmpl, Key k);                                // to the focused control
+    void close(int tmpl);                                     // close request
+    void mouse_down(int tmpl, int x, int y);
+    void call(std::function<void()> fn);                      // runs inside the loop
+    bool script_empty() const { return script_.empty(); }
+    void clear_script() { script_.clear(); }
+
+    // Answers. Message boxes answer with the queued result, else the first
+    // button; file dialogs with the queued path (nullopt cancels), else cancel.
+    void answer_box(int result) { box_answers_.push_back(result); }
+    void answer_file(std::optional<std::string> path) { file_answers_.push_back(std::move(path)); }
+
+    struct Box {
+        Win owner;
+        std::string text, caption;
+        Icon icon;
+        Buttons buttons;
+    };
+    std::vector<Box> boxes;
+    std::vector<FileRequest> file_requests;
+    std::vector<std::string> captions;   // every caption set on a dialog
+    std::vector<Cursor> cursors;         // every cursor shown
+    struct HelpRequest {
+        std::string file;
+        int command;
+        long data;
+    };
+    std::vector<HelpRequest> help_requests;
+    std::vector<Win> repaints;           // lists repainted
+    int width = 1024;                    // screen width in pixels
+
+    // Backend.
+    void on_change(Win w, Change what) override;
+    void on_list_repaint(Win list) override;
+    int message_box(Win owner, const std::string& text, const std::string& caption, Icon icon,
+                    Buttons buttons) override;
+    bool file_dialog(FileRequest& req) override;
+    void show_cursor(Cursor c) override;
+    int screen_width() override { return width; }
+    void help(const std::string& file, int command, long data) override;
+    bool wait_input() override;
+
+private:
+    struct Action {
+        QKind kind;
+        int tmpl = 0;
+        int id = 0;
+        int index = -1;
+        Key key = Key::Tab;
+        std::string text;
+        std::function<void()> fn;
+    };
+    void push(Action a) { script_.push_back(std::move(a)); }
+    std::deque<Action> script_;
+    std::deque<int> box_answers_;
+    std::deque<std::optional<std::string>> file_answers_;
+};
+
+} // namespace pf

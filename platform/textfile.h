@@ -1,0 +1,95 @@
+// Line reading as the C library's text mode does it, and safe replacement
+// of a file. Files hold 8-bit text; bytes are kept as they are.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace pf {
+
+// Reads lines like fgets() on a text stream: CR LF is read as LF (a CR
+// right before an LF is dropped; any other CR is data).
+class TextReader {
+public:
+    TextReader() = default;
+    TextReader(const TextReader&) = delete;
+    TextReader& operator=(const TextReader&) = delete;
+    ~TextReader();
+
+    bool open(const std::string& path);
+    bool open_memory(std::string_view data); // for tests and fuzzing
+    bool is_open() const { return file_ != nullptr || mem_; }
+    void close();
+
+    // At most limit - 1 characters, up to and including the first LF.
+    // False when nothing was read.
+    bool read_line(std::string& out, std::size_t limit);
+    // True once a read has tried to read past the end of the file.
+    bool eof() const { return eof_; }
+    // True when a read failed for a reason other than the end of the file.
+    bool error() const { return error_; }
+
+private:
+    int next_byte(); // -1 at the end or on error
+    int peek_byte();
+
+    std::FILE* file_ = nullptr;
+    bool mem_ = false;
+    std::string_view data_;
+    std::size_t pos_ = 0;
+    int pending_ = -2; // byte looked ahead, -2 for none
+    bool eof_ = false;
+    bool error_ = false;
+};
+
+// Writes a new version of a file safely: into a temporary file in the
+// target's own directory, checked at every step, synced, then renamed over
+// the target in one step and the directory synced. The target is untouched
+// until commit() succeeds; on failure the temporary file is removed.
+class SafeWriter {
+public:
+    SafeWriter() = default;
+    SafeWriter(const SafeWriter&) = delete;
+    SafeWriter& operator=(const SafeWriter&) = delete;
+    ~SafeWriter(); // aborts when not committed
+
+    bool open(const std::string& target);
+    // Writes text with every LF written as CR LF.
+    bool write(std::string_view text);
+    bool commit();
+    void abort();
+    // What failed, for the user ("Could not write ...: No space left on device").
+    const std::string& error() const { return error_; }
+    const std::string& temp_path() const { return temp_; }
+
+private:
+    bool fail(const std::string& what, int err);
+
+    int fd_ = -1;
+    std::string target_;
+    std::string temp_;
+    std::string buf_;
+    std::string error_;
+    bool failed_ = false;
+};
+
+// Fault seams of the file layer, for tests: each makes the named step fail
+// with the given errno (0 = no fault).
+struct FileFaults {
+    int create = 0;
+    int write = 0;
+    int fsync = 0;
+    int rename = 0;
+    int dir_sync = 0;
+};
+FileFaults& file_faults();
+
+bool file_exists(const std::string& path);
+// Absolute form of `path` against the current directory (lexical; the file
+// need not exist).
+std::string full_path(const std::string& path);
+bool change_dir(const std::string& dir);
+std::string current_dir();
+
+} // namespace pf

@@ -1,0 +1,177 @@
+// The window model: dialogs and their controls by handle, the message queue,
+// the message loop with dialog keyboard handling, and the modal-dialog runner.
+// All state lives here; backends (headless, Qt) are views of it that feed
+// user input in through post_input() and are told of every change.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pf {
+
+using Win = int;             // window handle; 0 means none
+using Handle = std::uintptr_t; // procedure instances, fonts, cursors; 0 means none
+
+// Messages a dialog procedure receives.
+enum class Msg {
+    InitDialog,  // dialog created, controls filled from the template
+    Command,     // id = command or control id, code = notification
+    Close,       // close request (system menu, close box)
+    Destroy,     // window is being destroyed
+    LButtonDown, // left button in the dialog outside any button; id = x, code = y
+};
+
+// A dialog procedure: returns 1 for a message it handled, 0 otherwise.
+using DlgProc = int (*)(Win dlg, Msg msg, int id, int code);
+
+// Notification codes.
+enum : int {
+    kNotifyClicked = 0,    // push button, radio button, check box
+    kNotifySelChange = 1,  // list box: selection changed by the user
+    kNotifyDblClk = 2,     // list box: entry double-clicked by the user
+    kNotifyChange = 0x300, // edit box: text changed
+};
+
+// Command ids the keyboard handling produces.
+enum : int { kIdOk = 1, kIdCancel = 2 };
+
+enum class Key { Tab, BackTab, Enter, Escape, Up, Down, Left, Right };
+
+// What a queued message carries. Input kinds come from a backend (the user);
+// the loop turns them into changes of the model and notifications.
+enum class QKind {
+    Command,      // posted command: target, id, code
+    Quit,         // code = exit code
+    Key,          // key pressed in window target (the focused control's dialog)
+    Click,        // user clicked control `ctl`
+    SetText,      // user changed edit `ctl` to `text` (one notification)
+    TypeChar,     // user typed `text` (one character) at the end of edit `ctl`
+    Backspace,    // user removed the last character of edit `ctl`
+    Focus,        // user put the focus on control `ctl`
+    ListSelect,   // user moved list `ctl` to entry `index` (extended: also selects it)
+    ListDblClk,   // user double-clicked entry `index` of list `ctl`
+    CloseRequest, // user asked dialog `target` to close
+    MouseDown,    // left button at x,y (dialog units) in dialog `target`
+};
+
+struct QMsg {
+    QKind kind = QKind::Command;
+    Win target = 0; // dialog the message is for
+    Win ctl = 0;    // control, for input kinds
+    int id = 0;
+    int code = 0;
+    int index = -1;
+    Key key = Key::Tab;
+    std::string text;
+};
+
+// ---- procedure instances -------------------------------------------------
+Handle make_proc_instance(DlgProc proc); // 0 when none can be made
+void free_proc_instance(Handle inst);
+DlgProc proc_of(Handle inst);            // nullptr for an unknown instance
+
+// ---- dialogs -------------------------------------------------------------
+// Modeless dialog from template `tmpl`; InitDialog runs before it returns.
+// Returns 0 when the template does not exist.
+Win create_dialog(int tmpl, Win owner, DlgProc proc);
+// Modal dialog with its own nested loop; returns end_dialog's value, or -1.
+int dialog_box(int tmpl, Win owner, DlgProc proc);
+void end_dialog(Win dlg, int result);
+void destroy_window(Win w);       // sends Destroy, then removes it and its controls
+bool is_window(Win w);
+
+Win get_item(Win dlg, int id);    // 0 when there is no such control
+int item_id(Win ctl);
+Win parent_of(Win ctl);
+
+void set_window_text(Win w, std::string_view text);
+std::string window_text(Win w);
+
+// ---- controls ------------------------------------------------------------
+// Setting the text of an edit box notifies its dialog (kNotifyChange).
+void set_item_text(Win dlg, int id, std::string_view text);
+// At most max - 1 characters, as a buffer of `max` holds them.
+std::string get_item_text(Win dlg, int id, std::size_t max = 0x10000);
+void set_item_int(Win dlg, int id, int value, bool is_signed);
+// Unsigned decimal: leading blanks skipped, digits to the first other
+// character; no digit or above 65535 gives 0 (and *ok false).
+unsigned get_item_uint(Win dlg, int id, bool* ok = nullptr);
+std::uint16_t read_uint16(std::string_view text, bool* ok = nullptr);
+
+void check_radio(Win dlg, int first, int last, int id); // id outside: all cleared
+void check_button(Win dlg, int id, bool checked);
+bool is_checked(Win dlg, int id);
+
+Win focus();
+void set_focus(Win ctl);
+
+// ---- list boxes (indexes from 0; -1 for an invalid index or no selection) --
+int lb_append(Win dlg, int id, std::string_view text);
+int lb_insert(Win dlg, int id, int index, std::string_view text);
+int lb_delete(Win dlg, int id, int index);
+void lb_clear(Win dlg, int id);
+int lb_select(Win dlg, int id, int index);
+int lb_selected(Win dlg, int id);
+int lb_text(Win dlg, int id, int index, std::string& out);
+int lb_count(Win dlg, int id);
+void lb_suspend_redraw(Win dlg, int id);
+void lb_resume_redraw(Win dlg, int id); // draws again and repaints once
+bool lb_is_selected(Win dlg, int id, int index); // extended selection state
+
+// ---- messages ------------------------------------------------------------
+int send_command(Win w, int id, int code = 0, Win ctl = 0); // runs at once
+void post_command(Win w, int id, int code = 0);
+void post_quit(int code);
+void post_input(QMsg m); // backends queue user input here
+
+// Takes the next message; false when it is the quit message (its code in
+// m.code) or when the backend has no more input to give.
+bool get_message(QMsg& m);
+// Dialog keyboard handling and delivery of input for dlg and its controls.
+bool is_dialog_message(Win dlg, QMsg& m);
+void dispatch_message(QMsg& m);
+int quit_code();
+
+// ---- fonts and cursors -----------------------------------------------------
+struct FontDesc {
+    int height = 12;
+    int weight = 400;
+    bool fixed_pitch = true;
+    std::string face;
+};
+Handle create_font(const FontDesc& f); // 0 on failure
+void delete_font(Handle font);
+void set_font(Win ctl, Handle font);   // no immediate redraw
+Handle font_of(Win ctl);
+const FontDesc* font_desc(Handle font);
+
+enum class Cursor : Handle { None = 0, Arrow = 1, Wait = 2 };
+Handle set_cursor(Cursor c); // returns the cursor shown before
+Handle load_cursor(Cursor c);
+void restore_cursor(Handle c);
+
+// ---- fault seams for tests -------------------------------------------------
+// The n-th call from now (1 = next) of make_proc_instance / create_font fails.
+void fail_proc_instance_after(int n);
+void fail_create_font_after(int n);
+
+// Forgets every window, message and instance (tests start clean).
+void reset_model();
+
+} // namespace pf
+
+// ---- for views -------------------------------------------------------------
+namespace res { struct Dialog; struct Control; }
+namespace pf {
+const res::Dialog* template_of(Win dlg);
+const res::Control* control_template(Win ctl);
+std::vector<Win> children(Win dlg); // in template order
+Win owner_of(Win dlg);
+Win find_dialog(int tmpl);          // most recent open dialog of template tmpl; 0 if none
+bool is_enabled(Win w);             // false while a modal dialog above it runs
+bool ctl_checked(Win ctl);
+int ctl_selected(Win list);         // caret entry of a list
+bool ctl_redraw_suspended(Win list);
+} // namespace pf

@@ -1,0 +1,88 @@
+// Dialog templates, menu 1 and icon 1 as data. Positions and sizes are in
+// dialog units; both backends convert them with to_pixels().
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+namespace res {
+
+enum class Kind { Edit, Label, Button, Radio, Check, GroupBox, List, Icon, Frame };
+
+// Control style bits.
+enum : unsigned {
+    kTabStop = 1u << 0,
+    kGroup = 1u << 1,     // first control of a group
+    kReadOnly = 1u << 2,  // edit
+    kSorted = 1u << 3,    // list
+    kNotify = 1u << 4,    // list
+    kExtended = 1u << 5,  // list: extended selection
+    kVScroll = 1u << 6,   // list
+    kTextLeft = 1u << 7,  // radio, check: text left of the button
+    kDefault = 1u << 8,   // push button: the default button
+    kCenter = 1u << 9,    // label: centred
+    kMultiLine = 1u << 10,// label: several lines
+    kBorder = 1u << 11,   // edit: bordered
+};
+
+// Dialog frame style bits.
+enum : unsigned {
+    kCaption = 1u << 0,
+    kSysMenu = 1u << 1,
+    kSizing = 1u << 2,
+    kMinMax = 1u << 3,
+    kModalFrame = 1u << 4,
+    kVisible = 1u << 5,
+};
+
+constexpr int kNoId = -1; // labels and frames without an id
+
+struct Control {
+    Kind kind;
+    int id;
+    const char* text;
+    int x, y, w, h;
+    unsigned style;
+};
+
+struct Dialog {
+    int number;
+    const char* caption;
+    int x, y, w, h;
+    const char* font;
+    int font_points;
+    unsigned style;
+    int menu; // 0 for none
+    std::span<const Control> controls;
+};
+
+struct MenuItem {
+    int level;        // 0: a menu of the bar; 1: an item of the last menu
+    const char* text; // "&" marks the mnemonic; nullptr for a separator
+    int command;      // 0 for a menu of the bar and for separators
+    bool right;       // menu placed at the right end of the bar
+};
+
+const Dialog* find_dialog(int number); // nullptr when there is none
+std::span<const MenuItem> menu(int number);
+
+// Icon 1: 32 x 32 pixels, 16 colours, one palette index (0-15) per pixel.
+struct IconData {
+    int width, height;
+    const std::uint32_t* palette; // 16 entries, 0xRRGGBB
+    const std::uint8_t* pixels;   // width * height indexes, rows from the top
+};
+const IconData* icon(int number);
+
+// Dialog units to pixels: x * base_x / 4, y * base_y / 8.
+struct Base {
+    int x, y;
+};
+struct Rect {
+    int x, y, w, h;
+};
+constexpr Rect to_pixels(Base b, int x, int y, int w, int h) {
+    return {x * b.x / 4, y * b.y / 8, w * b.x / 4, h * b.y / 8};
+}
+
+} // namespace res

@@ -1,0 +1,37 @@
+// The text entries of the Units and Reserves lists, and the unit record.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+struct UNITREC {
+    std::string name; // identifier, one word, kept whole
+    std::int16_t dir, loc, st, fa, mv;
+    std::int32_t flags;
+    std::int16_t x, y;
+    std::string text; // one list entry
+};
+
+extern UNITREC pass_unit;
+
+struct RSVHDR {
+    std::int16_t month, day, year, hour, minute, x, y, prot, count, rsv_q;
+};
+
+// Default header text of Add RSV.
+inline constexpr const char* kDefaultRsvHdr = "07/01/1863 08:00 00,00 00 00 00";
+
+// "%-10s %02i %02i %02i %02i %02i %02i,%02i %02li"
+std::string FormatUnitEntry(const UNITREC& u);
+// Reads a unit entry; fields that do not convert are 0; returns the number
+// of fields read (name counts as one).
+int ParseUnitEntry(std::string_view entry, UNITREC& u);
+
+// "%02i/%02i/%04i %02d:%02d %0d,%0d %d %d %d"
+std::string FormatRsvHdr(const RSVHDR& h);
+int ParseRsvHdr(std::string_view entry, RSVHDR& h);
+
+// Two blanks and the identifier.
+std::string FormatMember(std::string_view id);
+inline bool IsMemberEntry(std::string_view entry) { return !entry.empty() && entry[0] == ' '; }
