@@ -82,10 +82,8 @@ std::string unit_entry_of(std::string_view line) {
     return FormatUnitEntry(u);
 }
 
-// Mode 107. The entries are sorted before they go in, so that the sorted
-// list takes each at its end.
+// Mode 107: the sorted list places each entry in text order.
 void load_units(pf::Win window, pf::TextReader& f) {
-    std::vector<std::string> entries;
     std::string line;
     for (;;) {
         if (!next_line(f, line)) {
@@ -97,12 +95,7 @@ void load_units(pf::Win window, pf::TextReader& f) {
             break;
         }
         strip_line_end(line);
-        entries.push_back(unit_entry_of(line));
-    }
-    std::stable_sort(entries.begin(), entries.end());
-    for (std::string& e : entries) {
-        pf::lb_append(window, kIdUnits, e);
-        std::string().swap(e);
+        pf::lb_append(window, kIdUnits, unit_entry_of(line));
     }
 }
 
