@@ -68,7 +68,7 @@ TEST_P(LookAheadTest, EachStageTakesItsOwnRun) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, LookAheadTest,
+    Stages, LookAheadTest,
     ::testing::Values(
         LookAhead{"EndsAfterHeader", "", {}, {}, 0},
         LookAhead{"NoUnits", "2 1863 7 2 14 30 1 12 40 1 0\n    2.1.1\n7 1 2 3 0\n0\n", {},
