@@ -104,6 +104,9 @@ INSTANTIATE_TEST_SUITE_P(
         MergeCase{"OldFileOfFewerThanNineLines", "1\nShort\n1900 1 2 3 4\n", nullptr,
                   "1\nShort\n1900 1 2 3 4 0 0 1 8\n10 20 30\n10 20 30\n200 300 400 500\n0 0 0\n"
                   "0 0\n0 0 0 0 0 0\n"},
+        MergeCase{"MemberLinesBeyondTheCountKept",
+                  kHeader + "2 1863 7 1 8 0 0 0 0 1 0\n    a\n    b\n" + kObj + kTrail, nullptr,
+                  kHeader + "2 1863 7 1 8 0 0 0 0 2 0\n    a\n    b\n" + kObj + kTrail},
         MergeCase{"SevenLineAmongTrailingSectionsKeptOnce",
                   kHeader + "7 1 1 1 0\nX\n7 5 5 5 5\n7 6 6 6 6\n", nullptr,
                   kHeader + "7 1 1 1 0\nX\n7 5 5 5 5\n7 6 6 6 6\n"}),
