@@ -6,6 +6,7 @@
 #include "platform/headless/headless.h"
 #include "platform/textfile.h"
 #include "scenario/reader.h"
+#include "scenario/scan.h"
 #include "scenario/scnfile.h"
 #include "scenario/writer.h"
 
@@ -95,9 +96,9 @@ std::string crlf(const std::string& s) {
     return out;
 }
 
-// What follows the old file's first nine lines and its runs of unit,
-// reserve and objective lines, as the writer must copy it.
-std::string trailing(const std::vector<Piece>& p) {
+// Where the old file's trailing sections begin: after its first nine lines
+// and its runs of unit, reserve and objective lines.
+std::size_t tail_index(const std::vector<Piece>& p) {
     std::size_t i = 0;
     for (int n = 0; n < 9 && i < p.size() && !p[i].last; ++n)
         ++i;
@@ -106,12 +107,40 @@ std::string trailing(const std::vector<Piece>& p) {
             ++i;
     };
     run([](char c) { return c == '1'; });
-    run([](char c) { return c == '2' || c == ' '; });
+    // The reserve section: headers, the members each header counts
+    // (whatever they begin with), and further blank-led lines.
+    int due = 0;
+    while (i < p.size() && !p[i].last) {
+        if (due > 0)
+            --due;
+        else if (p[i].text[0] == '2')
+            due = ReserveLineCount(p[i].text);
+        else if (p[i].text[0] != ' ')
+            break;
+        ++i;
+    }
     run([](char c) { return c == '7'; });
+    return i;
+}
+
+// What the writer must copy unchanged.
+std::string trailing(const std::vector<Piece>& p) {
     std::string out;
-    for (; i < p.size(); ++i)
+    for (std::size_t i = tail_index(p); i < p.size(); ++i)
         out += crlf(p[i].text);
     return out;
+}
+
+// Blank-led lines before the first reserve header have no group to join:
+// Save passes over them with the reserve section, and a later line can then
+// follow the sections written from memory and be read as one of them.
+bool orphan_members(const std::vector<Piece>& p) {
+    std::size_t i = 0;
+    for (int n = 0; n < 9 && i < p.size() && !p[i].last; ++n)
+        ++i;
+    while (i < p.size() && !p[i].last && p[i].text[0] == '1')
+        ++i;
+    return i < p.size() && !p[i].last && p[i].text[0] == ' ';
 }
 
 // Cases where a second resave may differ, as the file format defines them:
@@ -120,16 +149,7 @@ std::string trailing(const std::vector<Piece>& p) {
 // writer's "1 %s" then puts the first number where the identifier goes).
 bool known_sections_reread_differently(const std::string& file) {
     std::vector<Piece> p = pieces(file);
-    std::size_t tail_start = p.size();
-    {
-        std::size_t i = 0;
-        for (int n = 0; n < 9 && i < p.size() && !p[i].last; ++n)
-            ++i;
-        for (const char* kinds : {"1", "2 ", "7"})
-            while (i < p.size() && !p[i].last && std::string(kinds).find(p[i].text[0]) != std::string::npos)
-                ++i;
-        tail_start = i;
-    }
+    std::size_t tail_start = tail_index(p);
     for (std::size_t i = 0; i < tail_start; ++i) {
         const std::string& t = p[i].text;
         if (t.back() != '\n')
@@ -155,7 +175,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(first.size() >= tail.size() && first.compare(first.size() - tail.size(), tail.size(), tail) == 0,
           "trailing sections lost");
     std::string second = resave(env, out1, out2);
-    if (!known_sections_reread_differently(first))
+    if (!known_sections_reread_differently(first) && !orphan_members(pieces(input)))
         check(second == first, "second resave changed the file");
     return 0;
 }
