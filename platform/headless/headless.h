@@ -53,6 +53,7 @@ public:
     std::vector<HelpRequest> help_requests;
     std::vector<Win> repaints;           // lists repainted
     int width = 1024;                    // screen width in pixels
+    std::vector<std::string> missed;     // scripted actions whose dialog or control was absent
 
     // Backend.
     void on_change(Win w, Change what) override;
