@@ -238,10 +238,15 @@ std::string settings_path() {
     const char* named = std::getenv("QMX_INI");
     if (named && *named)
         return named;
+    // The configuration folder is made when missing, so that the settings
+    // can be written on a fresh account (but never a missing home folder).
     std::string dir;
     const char* xdg = std::getenv("XDG_CONFIG_HOME");
     if (xdg && xdg[0] == '/') { // a relative value is ignored, as XDG asks
         dir = xdg;
+        while (dir.size() > 1 && dir.back() == '/')
+            dir.pop_back();
+        make_dirs(dir);
     } else {
         const char* home = std::getenv("HOME");
         if (!home || !*home) {
@@ -250,13 +255,12 @@ std::string settings_path() {
         }
         if (!home || !*home)
             return "qmx.ini";
-        dir = std::string(home) + "/.config";
+        dir = home;
+        while (dir.size() > 1 && dir.back() == '/')
+            dir.pop_back();
+        dir = (dir == "/" ? "" : dir) + "/.config";
+        ::mkdir(dir.c_str(), 0700);
     }
-    while (dir.size() > 1 && dir.back() == '/')
-        dir.pop_back();
-    // The configuration folder is made when missing, so that the settings
-    // can be written on a fresh account.
-    make_dirs(dir);
     return dir == "/" ? "/qmx.ini" : dir + "/qmx.ini";
 }
 

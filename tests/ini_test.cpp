@@ -222,12 +222,17 @@ TEST_F(Ini, SettingsPathFollowsTheEnvironment) {
     EXPECT_EQ(pf::settings_path(), dir + "/deep/er/qmx.ini");
     EXPECT_TRUE(pf::ini_put(pf::settings_path(), "QMW", "dir", "x"));
 
-    setenv("HOME", dir.c_str(), 1);
+    setenv("HOME", (dir + "/").c_str(), 1);
     setenv("XDG_CONFIG_HOME", "relative/cfg", 1); // ignored: not absolute
     EXPECT_EQ(pf::settings_path(), dir + "/.config/qmx.ini");
+    EXPECT_TRUE(fs::is_directory(dir + "/.config"));
     unsetenv("XDG_CONFIG_HOME");
     setenv("QMX_INI", "", 1);
     EXPECT_EQ(pf::settings_path(), dir + "/.config/qmx.ini");
+
+    setenv("HOME", (dir + "/no-home").c_str(), 1);
+    EXPECT_EQ(pf::settings_path(), dir + "/no-home/.config/qmx.ini");
+    EXPECT_FALSE(fs::exists(dir + "/no-home"));
 }
 
 } // namespace
