@@ -262,7 +262,7 @@ TEST(OobParser, ReadErrorEndsTheListingWithWhatWasRead)
     FailingReader r{{"H\n", "A\n", "Begin\n", "B\n", "C\n", "D\n"}, 5};
     std::vector<std::string> got;
     EXPECT_FALSE(ListOobFrom(r, 1, [&](const std::string& e) { got.push_back(Brief(e)); }));
-    EXPECT_EQ(got, (std::vector<std::string>{"1|A|", "1.1| B|"}));
+    EXPECT_EQ(got, (std::vector<std::string>{"1|A|", "1.1| B|", "1.2| C|"}));
 
     FailingReader opening{{"H\n", "A\n"}, 0};
     got.clear();
