@@ -71,7 +71,9 @@ void RandomRun(bool positional) {
             v.erase(v.begin() + at);
         }
         ASSERT_EQ(s.size(), static_cast<int>(v.size()));
-        if (step % 997 == 0) ASSERT_EQ(Contents(s), v);
+        if (step % 997 == 0) {
+            ASSERT_EQ(Contents(s), v);
+        }
     }
     ASSERT_EQ(Contents(s), v);
     s.clear();
