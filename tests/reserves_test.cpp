@@ -122,6 +122,20 @@ TEST_F(ReservesTest, AddUnitNeedsAnOrderOfBattlePick) {
     }
 }
 
+TEST_F(ReservesTest, AddUnitTakesTheEntryPickedInTheOrderOfBattle) {
+    curr_oob_unit.clear();
+    File_OOB = QM_TEST_DATA "/oob_worked.oob";
+    pf::send_command(main, kIdUnion); // lists the Union side
+    Fill(kIdReserves, {kDefault});
+    ui.select(kTmplMain, kIdOob, 3); // 1.1.1.1 Bravo Brigade
+    ui.select(kTmplMain, kIdReserves, 0);
+    ui.click(kTmplMain, 124);
+    ui.call([this] { pf::send_command(main, kIdRebs); }); // a new listing forgets the pick
+    ui.click(kTmplMain, 124);
+    Run();
+    EXPECT_EQ(Entries(kIdReserves), (List{"07/01/1863 08:00 0,0 0 1 0", "  1.1.1.1"}));
+}
+
 // The dialog on a double-clicked header: what it shows and what OK writes.
 struct HeaderCase {
     const char* what;
