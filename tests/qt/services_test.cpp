@@ -86,7 +86,7 @@ TEST_F(Services, FileDialogFiltersIgnoreCaseAndReturnTheFullPath) {
         EXPECT_EQ(d->fileMode(), QFileDialog::ExistingFile);
         EXPECT_EQ(d->acceptMode(), QFileDialog::AcceptOpen);
         d->selectFile(QStringLiteral("c.Scn"));
-        d->accept();
+        static_cast<QDialog*>(d)->accept(); // as the Open button does
     });
     ASSERT_TRUE(backend->file_dialog(req));
     EXPECT_EQ(offered, filters);
