@@ -1,0 +1,120 @@
+// The command table of the main window and the handlers that keep the
+// scenario header in step with its controls.
+#include "app/command.h"
+
+#include "app/files.h"
+#include "app/frame.h"
+#include "dialogs/reserves.h"
+#include "dialogs/unitedit.h"
+#include "oob/select.h"
+#include "platform/backend.h"
+#include "scenario/scnfile.h"
+#include "scenario/writer.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
+
+using pf::Win;
+
+namespace {
+
+using Handler = int (*)(Win window, int id, int code);
+
+// Header number boxes: the box's unsigned reading, bit for bit.
+std::int16_t* NumberField(int id) {
+    switch (id) {
+    case kIdMonth: return &scn_file.month;
+    case kIdDay: return &scn_file.day;
+    case kIdYear: return &scn_file.year;
+    case kIdHour: return &scn_file.hour;
+    case kIdMinute: return &scn_file.minute;
+    case kIdTurns: return &scn_file.turns;
+    default: return nullptr;
+    }
+}
+
+int OnNumberBox(Win window, int id, int) {
+    *NumberField(id) = static_cast<std::int16_t>(pf::get_item_uint(window, id));
+    return 0;
+}
+
+int OnTitleBox(Win window, int, int) {
+    scn_file.title = pf::get_item_text(window, kIdTitle, kTitleMax + 1);
+    return 0;
+}
+
+int OnFirstTurn(Win, int id, int) {
+    scn_file.first_side = static_cast<std::int16_t>((id - kIdUnionMove) / 3);
+    scn_file.first_phase = static_cast<std::int16_t>((id - kIdUnionMove) % 3);
+    return 0;
+}
+
+int OnExit(Win window, int, int) {
+    pf::destroy_window(window);
+    return 0;
+}
+
+int OnHelp(Win, int, int) {
+    pf::help("QMEDT.HLP", 3, 0); // contents
+    return 0;
+}
+
+int OnAbout(Win window, int, int) { return Dialog(window, kTmplAbout, dpAbout); }
+
+int OnNew(Win window, int, int) {
+    NewScn(window);
+    return LoadMainData(window);
+}
+
+int OnOpen(Win window, int, int) { return OnOpenFile(window, nullptr); }
+int OnSave(Win window, int, int) { return OnSaveFile(window, 0); }
+int OnSaveAs(Win window, int, int) { return OnSaveFile(window, 1); }
+int OnVictory(Win window, int, int) { return Dialog(window, kTmplVictory, dpVictory); }
+int OnObjectives(Win window, int, int) { return Dialog(window, kTmplObj, dpObj); }
+
+// Handlers of the lists and buttons, each owned by its subsystem.
+int Units(Win w, int, int code) { return OnUnitsList(w, code); }
+int Reserves(Win w, int, int code) { return OnReservesList(w, code); }
+int Oob(Win w, int, int code) { return OnOobList(w, code); }
+int Side(Win w, int id, int) { return OnSide(w, id == kIdUnion ? 1 : 2); }
+int AddUnit(Win w, int, int) { return OnAddUnit(w); }
+int DelUnit(Win w, int, int) { return OnDelUnit(w); }
+int AddRsv(Win w, int, int) { return OnAddRsv(w); }
+int DelRsv(Win w, int, int) { return OnDelRsv(w); }
+int AddRsvUnit(Win w, int, int) { return OnAddRsvUnit(w); }
+int DelRsvUnit(Win w, int, int) { return OnDelRsvUnit(w); }
+int ChangeOob(Win w, int, int) { return OnChangeOob(w); }
+
+struct Entry {
+    int id;
+    Handler handler;
+};
+
+constexpr Entry kCommands[] = {
+    {101, OnTitleBox},   {102, OnNumberBox},  {103, OnNumberBox}, {104, OnNumberBox},
+    {105, OnNumberBox},  {106, OnNumberBox},  {107, Units},       {108, Reserves},
+    {109, Oob},          {110, Side},         {111, Side},        {113, OnFirstTurn},
+    {114, OnFirstTurn},  {115, OnFirstTurn},  {116, OnFirstTurn}, {117, OnFirstTurn},
+    {118, OnFirstTurn},  {119, OnNumberBox},  {120, AddUnit},     {121, DelUnit},
+    {122, AddRsv},       {123, DelRsv},       {124, AddRsvUnit},  {125, DelRsvUnit},
+    {2001, OnExit},      {2002, OnHelp},      {2012, OnAbout},    {2101, OnNew},
+    {2102, OnOpen},      {2103, OnSave},      {2104, OnSaveAs},   {2105, OnVictory},
+    {2106, OnObjectives}, {2191, ChangeOob},
+};
+
+const Entry* Find(int id) {
+    auto it = std::find_if(std::begin(kCommands), std::end(kCommands),
+                           [id](const Entry& e) { return e.id == id; });
+    return it == std::end(kCommands) ? nullptr : it;
+}
+
+} // namespace
+
+int OnCommand(Win window, int id, Win, int code) {
+    const Entry* e = Find(id);
+    return e ? e->handler(window, id, code) : 0;
+}
+
+bool IsCommand(int id) { return Find(id) != nullptr; }
+int CommandCount() { return static_cast<int>(std::size(kCommands)); }

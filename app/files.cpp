@@ -1,0 +1,101 @@
+// File selection and opening of scenario files.
+#include "app/files.h"
+
+#include "platform/textfile.h"
+#include "scenario/reader.h"
+#include "scenario/scnfile.h"
+
+std::string szScnFile;
+int ScnFileOpen = 0;
+std::string szDir;
+pf::Handle hcursor = 0;
+
+namespace {
+
+constexpr std::size_t kNameBuf = 80; // OnOpenFile's name and full-path buffers
+
+void path_too_long(pf::Win owner, std::size_t max) {
+    pf::message_box(owner, "The path is too long: at most " + std::to_string(max) + " characters.",
+                    "Quillmoor", pf::Icon::Information);
+}
+
+} // namespace
+
+const std::vector<pf::FileFilter>& ScenarioFilters() {
+    static const std::vector<pf::FileFilter> list = {{"Scenerio", "*.SCN"}, {"All Files", "*.*"}};
+    return list;
+}
+
+const std::vector<pf::FileFilter>& OobFilters() {
+    static const std::vector<pf::FileFilter> list = {{"Order Of Battle", "*.OOB"},
+                                                     {"All Files", "*.*"}};
+    return list;
+}
+
+int FileDialog(pf::Win owner, std::string& buffer, std::size_t size,
+               const std::vector<pf::FileFilter>& filters, int mode) {
+    pf::FileRequest req;
+    req.owner = owner;
+    req.save = mode == 1;
+    req.filters = filters;
+    req.filter_index = 0;
+    req.initial_dir = szDir;
+    req.proposed = buffer;
+    req.must_exist = mode != 1;
+    req.overwrite_prompt = mode == 1;
+    req.hide_readonly = mode != 1;
+    if (!pf::file_dialog(req))
+        return 0;
+    // A path cut to fit would name another file: refuse it instead.
+    if (size == 0 || req.chosen.size() > size - 1) {
+        path_too_long(owner, size ? size - 1 : 0);
+        return 0;
+    }
+    buffer = req.chosen;
+    return 1;
+}
+
+void OnCloseFile(pf::Win window) {
+    (void)window;
+    ScnFileOpen = 0;
+}
+
+int OnOpenFile(pf::Win window, const char* name) {
+    std::string chosen;
+    if (name) {
+        chosen = name;
+        if (chosen.size() > kNameBuf - 1) {
+            path_too_long(window, kNameBuf - 1);
+            return 0;
+        }
+    } else if (!FileDialog(window, chosen, kNameBuf, ScenarioFilters(), 0)) {
+        return 0;
+    }
+    hcursor = pf::set_cursor(pf::Cursor::Wait);
+    std::string full = pf::full_path(chosen);
+    if (full.size() > kNameBuf - 1) {
+        path_too_long(window, kNameBuf - 1);
+        pf::restore_cursor(hcursor);
+        return 0;
+    }
+    if (!pf::file_exists(full)) {
+        pf::restore_cursor(hcursor);
+        return 0;
+    }
+    // The directory from its first separator through its last one, and ".".
+    std::string dir = full.substr(0, full.rfind('/') + 1) + ".";
+    if (dir.size() <= kDirMax)
+        szDir = dir;
+    if (!pf::change_dir(dir)) {
+        pf::restore_cursor(hcursor);
+        return 0;
+    }
+    OnCloseFile(window);
+    // The full path: a relative name would no longer hold once its
+    // directory is current.
+    szScnFile = full;
+    if (ReadScnFile(window))
+        LoadMainData(window);
+    pf::restore_cursor(hcursor);
+    return 1;
+}

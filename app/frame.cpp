@@ -1,0 +1,170 @@
+// Start-up, the main window's procedure, shutdown and the About box.
+#include "app/frame.h"
+
+#include "app/command.h"
+#include "app/files.h"
+#include "dialogs/objectives.h"
+#include "dialogs/reserves.h"
+#include "dialogs/unitedit.h"
+#include "dialogs/victory.h"
+#include "platform/backend.h"
+#include "platform/ini.h"
+#include "scenario/scnfile.h"
+
+using pf::Handle;
+using pf::Msg;
+using pf::Win;
+
+Handle hInstance = 0;
+Win hwndMain = 0;
+Handle dpMain = 0, dpAbout = 0, dpUnitEdit = 0, dpObj = 0, dpVictory = 0, dpReserve = 0;
+pf::FontDesc logfont{12, 400, true, ""};
+Handle hfont = 0;
+std::string qmwdir;
+std::string File_OOB = "MAIN.OOB";
+
+namespace {
+
+constexpr const char* kCaption = "Quillmoor";
+constexpr const char* kIniSection = "QMW";
+constexpr std::size_t kIniValueMax = 79;
+
+void Tell(Win owner, const char* text) {
+    pf::message_box(owner, text, kCaption, pf::Icon::Information, pf::Buttons::Ok);
+}
+
+// Runs the loop until the quit message; returns its code (-1 when the
+// backend ran out of input first).
+int MessageLoop() {
+    pf::QMsg m;
+    while (pf::get_message(m)) {
+        if (!hwndMain || !pf::is_dialog_message(hwndMain, m)) pf::dispatch_message(m);
+    }
+    return m.code;
+}
+
+// Steps 1-5 of OnCreate: one instance per dialog procedure.
+bool MakeInstances() {
+    return (dpAbout = pf::make_proc_instance(ABOUTDP)) && (dpUnitEdit = pf::make_proc_instance(UNITEDITDP)) &&
+           (dpObj = pf::make_proc_instance(OBJDP)) && (dpVictory = pf::make_proc_instance(VICTORYDP)) &&
+           (dpReserve = pf::make_proc_instance(RESERVEDP));
+}
+
+bool MakeListFont(Win window) {
+    logfont.height = pf::screen_width() <= 640 ? 12 : 15;
+    hfont = pf::create_font(logfont);
+    if (!hfont) return false;
+    for (int id : {kIdOob, kIdUnits, kIdReserves}) pf::set_font(pf::get_item(window, id), hfont);
+    return true;
+}
+
+void Release(Handle& inst) {
+    if (inst) pf::free_proc_instance(inst);
+    inst = 0;
+}
+
+} // namespace
+
+int WINMAIN(Handle instance, int previous_instance) {
+    hInstance = instance;
+    ReadIni();
+    if (previous_instance) {
+        Tell(0, "Scenerio Editor is already running.");
+        return 1;
+    }
+    if (!INITWINDOWS()) {
+        Tell(0, "Could not create window.");
+        return 1;
+    }
+    int code = MessageLoop();
+    Release(dpMain);
+    return code;
+}
+
+int INITWINDOWS() {
+    dpMain = pf::make_proc_instance(MAINDP);
+    if (!dpMain) return 0;
+    hwndMain = pf::create_dialog(kTmplMain, 0, pf::proc_of(dpMain));
+    return hwndMain ? 1 : 0;
+}
+
+int MAINDP(Win dlg, Msg msg, int id, int code) {
+    switch (msg) {
+    case Msg::InitDialog: OnCreate(dlg); return 1;
+    case Msg::Command: OnCommand(dlg, id, 0, code); return 0;
+    case Msg::Close:
+    case Msg::Destroy: OnDestroy(dlg); return 0;
+    default: return 0;
+    }
+}
+
+int OnCreate(Win window) {
+    if (!MakeInstances() || !MakeListFont(window)) {
+        FreeSystemResources(window);
+        return 0;
+    }
+    pf::check_radio(window, kIdUnion, kIdRebs, kIdUnion);
+    pf::send_command(window, kIdUnion, 0);
+    pf::send_command(window, 2101, 0);
+    LoadMainData(window);
+    pf::post_command(window, 2012, 0);
+    return 1;
+}
+
+void OnDestroy(Win window) {
+    OnCloseFile(window);
+    FreeSystemResources(window);
+    WriteIni();
+    pf::post_quit(0);
+}
+
+void FreeSystemResources(Win) {
+    Release(dpAbout);
+    Release(dpUnitEdit);
+    Release(dpReserve);
+    Release(dpObj);
+    Release(dpVictory);
+    if (hfont) pf::delete_font(hfont);
+    hfont = 0;
+}
+
+int Dialog(Win owner, int tmpl, Handle proc) {
+    pf::DlgProc p = pf::proc_of(proc);
+    Handle inst = p ? pf::make_proc_instance(p) : 0;
+    if (!inst) return -1;
+    int result = pf::dialog_box(tmpl, owner, pf::proc_of(inst));
+    pf::free_proc_instance(inst);
+    return result;
+}
+
+int ABOUTDP(Win dlg, Msg msg, int, int) {
+    switch (msg) {
+    case Msg::InitDialog: return 1;
+    case Msg::Command:
+    case Msg::LButtonDown: pf::end_dialog(dlg, 1); return 1;
+    default: return 0;
+    }
+}
+
+void ReadIni() {
+    std::string path = pf::settings_path();
+    qmwdir = pf::ini_get(path, kIniSection, "dir", "c:\\qmw", kIniValueMax);
+    File_OOB = pf::ini_get(path, kIniSection, "oob", "main.oob", kIniValueMax);
+    szDir = qmwdir;
+}
+
+void WriteIni() {
+    std::string path = pf::settings_path();
+    pf::ini_put(path, kIniSection, "dir", szDir);
+    pf::ini_put(path, kIniSection, "oob", File_OOB);
+}
+
+void ResetFrame() {
+    hInstance = 0;
+    hwndMain = 0;
+    dpMain = dpAbout = dpUnitEdit = dpObj = dpVictory = dpReserve = 0;
+    logfont = pf::FontDesc{12, 400, true, ""};
+    hfont = 0;
+    qmwdir.clear();
+    File_OOB = "MAIN.OOB";
+}

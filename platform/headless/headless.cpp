@@ -1,0 +1,121 @@
+#include "platform/headless/headless.h"
+
+namespace pf {
+
+namespace {
+Win control(int tmpl, int id) { return get_item(find_dialog(tmpl), id); }
+} // namespace
+
+void Headless::type(int tmpl, int id, const std::string& text) {
+    for (char c : text) push({QKind::TypeChar, tmpl, id, -1, Key::Tab, std::string(1, c), {}});
+}
+
+void Headless::backspace(int tmpl, int id, int times) {
+    for (int i = 0; i < times; ++i) push({QKind::Backspace, tmpl, id, -1, Key::Tab, {}, {}});
+}
+
+void Headless::set_text(int tmpl, int id, const std::string& text) {
+    push({QKind::SetText, tmpl, id, -1, Key::Tab, text, {}});
+}
+
+void Headless::click(int tmpl, int id) { push({QKind::Click, tmpl, id, -1, Key::Tab, {}, {}}); }
+
+void Headless::select(int tmpl, int id, int index) {
+    push({QKind::ListSelect, tmpl, id, index, Key::Tab, {}, {}});
+}
+
+void Headless::double_click(int tmpl, int id, int index) {
+    select(tmpl, id, index);
+    push({QKind::ListDblClk, tmpl, id, index, Key::Tab, {}, {}});
+}
+
+void Headless::focus(int tmpl, int id) { push({QKind::Focus, tmpl, id, -1, Key::Tab, {}, {}}); }
+
+void Headless::key(int tmpl, Key k) { push({QKind::Key, tmpl, 0, -1, k, {}, {}}); }
+
+void Headless::close(int tmpl) { push({QKind::CloseRequest, tmpl, 0, -1, Key::Tab, {}, {}}); }
+
+void Headless::mouse_down(int tmpl, int x, int y) {
+    Action a{QKind::MouseDown, tmpl, x, y, Key::Tab, {}, {}};
+    push(std::move(a));
+}
+
+void Headless::menu(int tmpl, int command) {
+    push({QKind::Command, tmpl, command, -1, Key::Tab, {}, {}});
+}
+
+void Headless::call(std::function<void()> fn) {
+    push({QKind::Command, 0, 0, -1, Key::Tab, {}, std::move(fn)});
+}
+
+bool Headless::wait_input() {
+    if (script_.empty()) return false;
+    Action a = std::move(script_.front());
+    script_.pop_front();
+    if (a.fn) {
+        a.fn();
+        return true;
+    }
+    QMsg m;
+    m.kind = a.kind;
+    m.target = find_dialog(a.tmpl);
+    switch (a.kind) {
+    case QKind::Command: m.id = a.id; break;
+    case QKind::Key:
+    case QKind::CloseRequest: break;
+    case QKind::MouseDown:
+        m.id = a.id;
+        m.code = a.index;
+        break;
+    default:
+        m.ctl = control(a.tmpl, a.id);
+        m.index = a.index;
+        m.text = a.text;
+        if (!m.ctl) missed.push_back("control " + std::to_string(a.id) + " of dialog " +
+                                     std::to_string(a.tmpl));
+        break;
+    }
+    m.key = a.key;
+    if (!m.target) {
+        missed.push_back("dialog " + std::to_string(a.tmpl));
+        return true;
+    }
+    post_input(std::move(m));
+    return true;
+}
+
+void Headless::on_change(Win w, Change what) {
+    if (what == Change::Caption) captions.push_back(window_text(w));
+}
+
+void Headless::on_list_repaint(Win list) { repaints.push_back(list); }
+
+int Headless::message_box(Win owner, const std::string& text, const std::string& caption,
+                          Icon icon, Buttons buttons) {
+    boxes.push_back({owner, text, caption, icon, buttons});
+    if (!box_answers_.empty()) {
+        int r = box_answers_.front();
+        box_answers_.pop_front();
+        return r;
+    }
+    return buttons == Buttons::YesNo || buttons == Buttons::YesNoCancel ? kResYes : kResOk;
+}
+
+bool Headless::file_dialog(FileRequest& req) {
+    file_requests.push_back(req);
+    if (file_answers_.empty()) return false;
+    std::optional<std::string> a = std::move(file_answers_.front());
+    file_answers_.pop_front();
+    if (!a) return false;
+    req.chosen = *a;
+    file_requests.back().chosen = *a;
+    return true;
+}
+
+void Headless::show_cursor(Cursor c) { cursors.push_back(c); }
+
+void Headless::help(const std::string& file, int command, long data) {
+    help_requests.push_back({file, command, data});
+}
+
+} // namespace pf

@@ -1,0 +1,159 @@
+#include "platform/liststore.h"
+
+#include <algorithm>
+
+namespace pf {
+
+int compare_nocase(std::string_view a, std::string_view b) {
+    std::size_t n = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        unsigned char x = static_cast<unsigned char>(a[i]);
+        unsigned char y = static_cast<unsigned char>(b[i]);
+        if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x + 32);
+        if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y + 32);
+        if (x != y) return x < y ? -1 : 1;
+    }
+    if (a.size() == b.size()) return 0;
+    return a.size() < b.size() ? -1 : 1;
+}
+
+void ListStore::Block::insert(int i, std::string_view s) {
+    std::uint32_t off = i == 0 ? 0 : ends[i - 1];
+    chars.insert(off, s);
+    ends.insert(ends.begin() + i, off + static_cast<std::uint32_t>(s.size()));
+    for (std::size_t k = i + 1; k < ends.size(); ++k) ends[k] += static_cast<std::uint32_t>(s.size());
+}
+
+void ListStore::Block::erase(int i) {
+    std::uint32_t off = i == 0 ? 0 : ends[i - 1];
+    std::uint32_t len = ends[i] - off;
+    chars.erase(off, len);
+    ends.erase(ends.begin() + i);
+    for (std::size_t k = i; k < ends.size(); ++k) ends[k] -= len;
+}
+
+void ListStore::fen_add(int block, int delta) {
+    for (int i = block + 1; i < static_cast<int>(fen_.size()); i += i & -i) fen_[i] += delta;
+}
+
+void ListStore::rebuild_fenwick() {
+    fen_.assign(blocks_.size() + 1, 0);
+    for (std::size_t b = 0; b < blocks_.size(); ++b) {
+        int i = static_cast<int>(b) + 1;
+        fen_[i] += blocks_[b].count();
+        int parent = i + (i & -i);
+        if (parent < static_cast<int>(fen_.size())) fen_[parent] += fen_[i];
+    }
+}
+
+int ListStore::block_start(int block) const {
+    int sum = 0;
+    for (int i = block; i > 0; i -= i & -i) sum += fen_[i];
+    return sum;
+}
+
+void ListStore::locate(int index, int& block, int& pos) const {
+    // Fenwick descent: the last block whose start is <= index.
+    int b = 0, rest = index;
+    int step = 1;
+    while (step * 2 < static_cast<int>(fen_.size())) step *= 2;
+    for (; step > 0; step /= 2) {
+        int next = b + step;
+        if (next < static_cast<int>(fen_.size()) && fen_[next] <= rest) {
+            b = next;
+            rest -= fen_[next];
+        }
+    }
+    block = b;
+    pos = rest;
+}
+
+std::string_view ListStore::at(int index) const {
+    int b, p;
+    locate(index, b, p);
+    return blocks_[b].text(p);
+}
+
+void ListStore::insert_into(int block, int pos, std::string_view text) {
+    blocks_[block].insert(pos, text);
+    ++size_;
+    if (blocks_[block].count() <= kMaxBlock) {
+        fen_add(block, 1);
+        return;
+    }
+    // Split the full block in two halves.
+    Block& full = blocks_[block];
+    int half = full.count() / 2;
+    Block tail;
+    std::uint32_t cut = full.ends[half - 1];
+    tail.chars.assign(full.chars, cut, std::string::npos);
+    tail.ends.reserve(full.ends.size() - half);
+    for (std::size_t k = half; k < full.ends.size(); ++k) tail.ends.push_back(full.ends[k] - cut);
+    full.chars.resize(cut);
+    full.ends.resize(half);
+    blocks_.insert(blocks_.begin() + block + 1, std::move(tail));
+    rebuild_fenwick();
+}
+
+int ListStore::insert(int index, std::string_view text) {
+    if (blocks_.empty()) {
+        blocks_.emplace_back();
+        rebuild_fenwick();
+    }
+    int b, p;
+    if (index >= size_) {
+        b = static_cast<int>(blocks_.size()) - 1;
+        p = blocks_[b].count();
+    } else {
+        locate(index, b, p);
+    }
+    insert_into(b, p, text);
+    return index;
+}
+
+int ListStore::insert_sorted(std::string_view text) {
+    if (blocks_.empty()) return insert(0, text);
+    // First block whose last entry sorts after text; else the last block.
+    int lo = 0, hi = static_cast<int>(blocks_.size()) - 1;
+    while (lo < hi) {
+        int mid = (lo + hi) / 2;
+        const Block& blk = blocks_[mid];
+        if (blk.count() > 0 && compare_nocase(blk.text(blk.count() - 1), text) > 0)
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    const Block& blk = blocks_[lo];
+    int a = 0, z = blk.count();
+    while (a < z) {
+        int mid = (a + z) / 2;
+        if (compare_nocase(blk.text(mid), text) > 0)
+            z = mid;
+        else
+            a = mid + 1;
+    }
+    int start = block_start(lo);
+    insert_into(lo, a, text);
+    return start + a;
+}
+
+void ListStore::erase(int index) {
+    int b, p;
+    locate(index, b, p);
+    blocks_[b].erase(p);
+    --size_;
+    if (blocks_[b].count() == 0 && blocks_.size() > 1) {
+        blocks_.erase(blocks_.begin() + b);
+        rebuild_fenwick();
+    } else {
+        fen_add(b, -1);
+    }
+}
+
+void ListStore::clear() {
+    blocks_.clear();
+    fen_.clear();
+    size_ = 0;
+}
+
+} // namespace pf

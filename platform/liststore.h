@@ -1,0 +1,53 @@
+// Entry storage of a list box: blocks of packed texts with a Fenwick tree
+// over block sizes, so appending (sorted or not), inserting, deleting and
+// fetching by index stay fast for millions of entries in any order.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pf {
+
+// ASCII letters compare without regard to case; other bytes by value.
+int compare_nocase(std::string_view a, std::string_view b);
+
+class ListStore {
+public:
+    int size() const { return size_; }
+    std::string_view at(int index) const; // index must be valid
+    // Inserts at index (0..size); returns index.
+    int insert(int index, std::string_view text);
+    // Inserts after every entry that compares equal or less; returns its index.
+    int insert_sorted(std::string_view text);
+    void erase(int index); // index must be valid
+    void clear();
+
+private:
+    struct Block {
+        std::string chars;              // the texts, end to end
+        std::vector<std::uint32_t> ends; // end offset of each text in chars
+        int count() const { return static_cast<int>(ends.size()); }
+        std::string_view text(int i) const {
+            std::uint32_t b = i == 0 ? 0 : ends[i - 1];
+            return std::string_view(chars).substr(b, ends[i] - b);
+        }
+        void insert(int i, std::string_view s);
+        void erase(int i);
+    };
+    static constexpr int kMaxBlock = 128;
+
+    // Block holding index and the index's position inside it.
+    void locate(int index, int& block, int& pos) const;
+    int block_start(int block) const; // entries before block
+    void fen_add(int block, int delta);
+    void rebuild_fenwick();
+    void insert_into(int block, int pos, std::string_view text);
+
+    std::vector<Block> blocks_;
+    std::vector<int> fen_; // Fenwick tree over block counts, 1-based
+    int size_ = 0;
+};
+
+} // namespace pf

@@ -1,0 +1,338 @@
+// The message queue, the loop's delivery of user input with the dialog
+// keyboard handling, and the modal-dialog runner.
+#include "platform/model.h"
+
+#include <algorithm>
+
+namespace pf {
+
+using namespace model;
+
+namespace model {
+Win build_dialog(int tmpl, Win owner, DlgProc proc, bool modal);
+}
+
+namespace {
+
+std::deque<QMsg> g_queue;
+std::vector<Win> g_modal; // running modal dialogs, innermost last
+int g_quit_code = 0;
+
+// The dialog a message belongs to.
+Win dialog_of(const QMsg& m) {
+    if (m.target) return m.target;
+    return parent_of(m.ctl);
+}
+
+// Whether the dialog takes input now: no modal dialog runs above it.
+bool takes_input(Win dlg) {
+    if (!rec(dlg)) return false;
+    if (g_modal.empty()) return true;
+    for (auto it = g_modal.rbegin(); it != g_modal.rend(); ++it) {
+        if (*it == dlg) return true;
+        if (rec(*it)) return false;
+    }
+    return true;
+}
+
+bool is_input(QKind k) { return k != QKind::Command && k != QKind::Quit; }
+
+// Next message that may run now: input for disabled windows is dropped,
+// posted commands for windows under a modal dialog wait until it ends.
+bool take_ready(QMsg& out) {
+    for (auto it = g_queue.begin(); it != g_queue.end();) {
+        if (it->kind == QKind::Quit) {
+            out = std::move(*it);
+            g_queue.erase(it);
+            return true;
+        }
+        Win d = dialog_of(*it);
+        if (!rec(d) && !(is_input(it->kind) && rec(it->ctl))) {
+            it = g_queue.erase(it); // its window is gone
+            continue;
+        }
+        if (takes_input(d)) {
+            out = std::move(*it);
+            g_queue.erase(it);
+            return true;
+        }
+        if (is_input(it->kind)) {
+            it = g_queue.erase(it);
+            continue;
+        }
+        ++it;
+    }
+    return false;
+}
+
+// ---- keyboard handling ----------------------------------------------------------
+
+const res::Control* tmpl_of(Win ctl) { return control_template(ctl); }
+
+bool is_group_start(Win ctl) { return tmpl_of(ctl)->style & res::kGroup; }
+
+// Controls of the group that holds ctl, in template order.
+std::vector<Win> group_of(Win dlg, Win ctl) {
+    std::vector<Win> kids = children(dlg);
+    auto pos = std::find(kids.begin(), kids.end(), ctl);
+    if (pos == kids.end()) return {};
+    auto first = pos;
+    while (first != kids.begin() && !is_group_start(*first)) --first;
+    auto last = pos + 1;
+    while (last != kids.end() && !is_group_start(*last)) ++last;
+    std::vector<Win> g;
+    for (auto it = first; it != last; ++it) {
+        res::Kind k = tmpl_of(*it)->kind;
+        if (k != res::Kind::Label && k != res::Kind::Frame && k != res::Kind::GroupBox &&
+            k != res::Kind::Icon)
+            g.push_back(*it);
+    }
+    return g;
+}
+
+void tab(Win dlg, bool back) {
+    std::vector<Win> stops;
+    for (Win k : children(dlg))
+        if (tmpl_of(k)->style & res::kTabStop) stops.push_back(k);
+    if (stops.empty()) return;
+    auto it = std::find(stops.begin(), stops.end(), focus());
+    std::size_t n = stops.size(), i;
+    if (it == stops.end())
+        i = back ? n - 1 : 0;
+    else
+        i = (static_cast<std::size_t>(it - stops.begin()) + (back ? n - 1 : 1)) % n;
+    set_focus(stops[i]);
+}
+
+void click_control(Win ctl);
+
+void arrow(Win dlg, bool forward) {
+    Win f = focus();
+    if (!f || parent_of(f) != dlg) return;
+    const res::Control* t = tmpl_of(f);
+    if (t->kind == res::Kind::List) {
+        WinRec* r = rec(f);
+        int n = r->list->store.size();
+        int next = r->list->caret + (forward ? 1 : -1);
+        if (n == 0 || next < 0 || next >= n) return;
+        r->list->caret = next;
+        r->list->selected = {next};
+        if (Backend* b = backend()) b->on_list_select(f);
+        if (t->style & res::kNotify) notify(dlg, t->id, kNotifySelChange);
+        return;
+    }
+    std::vector<Win> g = group_of(dlg, f);
+    if (g.size() < 2) return;
+    auto it = std::find(g.begin(), g.end(), f);
+    std::size_t i = static_cast<std::size_t>(it - g.begin());
+    std::size_t next = (i + (forward ? 1 : g.size() - 1)) % g.size();
+    set_focus(g[next]);
+    if (tmpl_of(g[next])->kind == res::Kind::Radio) click_control(g[next]);
+}
+
+int default_button(Win dlg) {
+    for (Win k : children(dlg)) {
+        const res::Control* t = tmpl_of(k);
+        if (t->kind == res::Kind::Button && (t->style & res::kDefault)) return t->id;
+    }
+    return kIdOk;
+}
+
+void key(Win dlg, Key k) {
+    switch (k) {
+    case Key::Tab: tab(dlg, false); break;
+    case Key::BackTab: tab(dlg, true); break;
+    case Key::Down:
+    case Key::Right: arrow(dlg, true); break;
+    case Key::Up:
+    case Key::Left: arrow(dlg, false); break;
+    case Key::Enter: {
+        Win f = focus();
+        if (f && parent_of(f) == dlg && tmpl_of(f)->kind == res::Kind::Button)
+            send_command(dlg, item_id(f), kNotifyClicked, f);
+        else
+            send_command(dlg, default_button(dlg), kNotifyClicked, get_item(dlg, default_button(dlg)));
+        break;
+    }
+    case Key::Escape: send_command(dlg, kIdCancel, kNotifyClicked, get_item(dlg, kIdCancel)); break;
+    }
+}
+
+// ---- user input on controls ----------------------------------------------------
+
+void check_in_group(Win ctl) {
+    Win dlg = parent_of(ctl);
+    for (Win k : group_of(dlg, ctl))
+        if (tmpl_of(k)->kind == res::Kind::Radio) check_button(dlg, item_id(k), k == ctl);
+}
+
+void click_control(Win ctl) {
+    WinRec* r = rec(ctl);
+    if (!r) return;
+    Win dlg = r->parent;
+    switch (r->ctl->kind) {
+    case res::Kind::Radio: check_in_group(ctl); break;
+    case res::Kind::Check: check_button(dlg, r->id, !r->checked); break;
+    case res::Kind::Button: break;
+    default: return;
+    }
+    notify(dlg, r->id, kNotifyClicked);
+}
+
+void edit_text(Win ctl, const std::string& text) {
+    WinRec* r = rec(ctl);
+    if (!r || r->ctl->kind != res::Kind::Edit || (r->ctl->style & res::kReadOnly)) return;
+    r->text = text;
+    changed(ctl, Change::Text);
+    notify(r->parent, r->id, kNotifyChange);
+}
+
+void list_select(Win ctl, int index, bool dbl) {
+    WinRec* r = rec(ctl);
+    if (!r || !r->list || index < 0 || index >= r->list->store.size()) return;
+    const res::Control* t = r->ctl;
+    r->list->caret = index;
+    r->list->selected = {index};
+    if (Backend* b = backend()) b->on_list_select(ctl);
+    if (!(t->style & res::kNotify)) return;
+    if (dbl)
+        notify(r->parent, t->id, kNotifyDblClk);
+    else
+        notify(r->parent, t->id, kNotifySelChange);
+}
+
+void close_request(Win dlg) {
+    WinRec* r = rec(dlg);
+    if (!r || !r->proc) return;
+    if (!r->proc(dlg, Msg::Close, 0, 0)) post_command(dlg, kIdCancel, 0);
+}
+
+void deliver(Win dlg, QMsg& m) {
+    switch (m.kind) {
+    case QKind::Command: send_command(dlg, m.id, m.code, m.ctl); break;
+    case QKind::Key: key(dlg, m.key); break;
+    case QKind::Click:
+        set_focus(m.ctl);
+        click_control(m.ctl);
+        break;
+    case QKind::SetText: edit_text(m.ctl, m.text); break;
+    case QKind::TypeChar:
+        if (WinRec* r = rec(m.ctl)) edit_text(m.ctl, r->text + m.text);
+        break;
+    case QKind::Backspace:
+        if (WinRec* r = rec(m.ctl); r && !r->text.empty())
+            edit_text(m.ctl, r->text.substr(0, r->text.size() - 1));
+        break;
+    case QKind::Focus: set_focus(m.ctl); break;
+    case QKind::ListSelect: list_select(m.ctl, m.index, false); break;
+    case QKind::ListDblClk: list_select(m.ctl, m.index, true); break;
+    case QKind::CloseRequest: close_request(dlg); break;
+    case QKind::MouseDown:
+        if (WinRec* r = rec(dlg); r && r->proc) r->proc(dlg, Msg::LButtonDown, m.id, m.code);
+        break;
+    case QKind::Quit: break;
+    }
+}
+
+} // namespace
+
+void reset_queue() {
+    g_queue.clear();
+    g_modal.clear();
+    g_quit_code = 0;
+}
+
+int send_command(Win w, int id, int code, Win ctl) {
+    (void)ctl;
+    WinRec* r = rec(w);
+    if (!r || !r->proc) return 0;
+    return r->proc(w, Msg::Command, id, code);
+}
+
+void post_command(Win w, int id, int code) {
+    QMsg m;
+    m.kind = QKind::Command;
+    m.target = w;
+    m.id = id;
+    m.code = code;
+    g_queue.push_back(std::move(m));
+}
+
+void post_quit(int code) {
+    QMsg m;
+    m.kind = QKind::Quit;
+    m.code = code;
+    g_queue.push_back(std::move(m));
+}
+
+void post_input(QMsg m) { g_queue.push_back(std::move(m)); }
+
+int quit_code() { return g_quit_code; }
+
+bool get_message(QMsg& m) {
+    for (;;) {
+        if (take_ready(m)) {
+            if (m.kind != QKind::Quit) return true;
+            g_quit_code = m.code;
+            return false;
+        }
+        Backend* b = backend();
+        if (!b || !b->wait_input()) {
+            m = QMsg{};
+            m.kind = QKind::Quit;
+            m.code = -1; // no more input: not a quit message
+            return false;
+        }
+    }
+}
+
+bool is_dialog_message(Win dlg, QMsg& m) {
+    if (!rec(dlg) || dialog_of(m) != dlg) return false;
+    deliver(dlg, m);
+    return true;
+}
+
+void dispatch_message(QMsg& m) {
+    Win d = dialog_of(m);
+    if (rec(d)) deliver(d, m);
+}
+
+bool is_enabled(Win w) {
+    WinRec* r = rec(w);
+    if (!r) return false;
+    return takes_input(r->is_dialog ? w : r->parent);
+}
+
+int dialog_box(int tmpl, Win owner, DlgProc proc) {
+    Win prev_focus = focus();
+    Win d = build_dialog(tmpl, owner, proc, true);
+    if (!d) return -1;
+    g_modal.push_back(d);
+    if (Backend* b = backend()) b->on_modal(d, true);
+    while (rec(d) && !rec(d)->ended) {
+        QMsg m;
+        if (!get_message(m)) {
+            if (m.code != -1 || g_quit_code) {
+                post_quit(g_quit_code); // the outer loop must see it too
+                end_dialog(d, 0);
+                break;
+            }
+            // No more input will come: close the dialog as the user would.
+            close_request(d);
+            QMsg pending;
+            while (rec(d) && !rec(d)->ended && take_ready(pending))
+                if (!is_dialog_message(d, pending)) dispatch_message(pending);
+            if (rec(d) && !rec(d)->ended) end_dialog(d, -1);
+            break;
+        }
+        if (!is_dialog_message(d, m)) dispatch_message(m);
+    }
+    int result = rec(d) ? rec(d)->result : -1;
+    g_modal.erase(std::remove(g_modal.begin(), g_modal.end(), d), g_modal.end());
+    if (Backend* b = backend()) b->on_modal(d, false);
+    destroy_window(d);
+    if (rec(prev_focus)) set_focus(prev_focus);
+    return result;
+}
+
+} // namespace pf

@@ -1,0 +1,48 @@
+// Internal records of the window model, shared by its source files.
+#pragma once
+
+#include "platform/backend.h"
+#include "platform/liststore.h"
+#include "platform/window.h"
+#include "resources/templates.h"
+
+#include <deque>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace pf::model {
+
+struct ListData {
+    ListStore store;
+    int caret = -1;          // the selected entry, or the focus entry of an extended list
+    std::set<int> selected;  // extended selection
+    bool redraw_off = false;
+    bool dirty = false;      // changed while redraw was off
+};
+
+struct WinRec {
+    bool alive = false;
+    bool is_dialog = false;
+    Win parent = 0;          // control: its dialog; dialog: its owner
+    const res::Dialog* tmpl = nullptr;
+    const res::Control* ctl = nullptr;
+    int id = 0;
+    std::string text;
+    bool checked = false;
+    Handle font = 0;
+    DlgProc proc = nullptr;
+    std::vector<Win> kids;
+    bool modal = false;
+    bool ended = false;
+    int result = 0;
+    std::unique_ptr<ListData> list;
+};
+
+WinRec* rec(Win w);           // nullptr for a dead or unknown handle
+WinRec* ctl_rec(Win dlg, int id);
+void notify(Win dlg, int id, int code);
+void changed(Win w, Change what);
+
+} // namespace pf::model

@@ -1,0 +1,67 @@
+// The three entry formats of the Units and Reserves lists.
+#include "scenario/entries.h"
+
+#include "scenario/scan.h"
+
+#include <cstdio>
+
+UNITREC pass_unit;
+
+std::string FormatUnitEntry(const UNITREC& u) {
+    // The identifier is written whole, padded to ten characters.
+    std::string out = u.name;
+    if (out.size() < 10)
+        out.append(10 - out.size(), ' ');
+    char nums[128];
+    std::snprintf(nums, sizeof nums, " %02i %02i %02i %02i %02i %02i,%02i %02li", u.dir, u.loc,
+                  u.st, u.fa, u.mv, u.x, u.y, static_cast<long>(u.flags));
+    out += nums;
+    return out;
+}
+
+int ParseUnitEntry(std::string_view entry, UNITREC& u) {
+    u.dir = u.loc = u.st = u.fa = u.mv = u.x = u.y = 0;
+    u.flags = 0;
+    FieldScan sc(entry);
+    u.name = sc.leading_word();
+    int n = u.name.empty() ? 0 : 1;
+    n += sc.dec16(u.dir);
+    n += sc.dec16(u.loc);
+    n += sc.dec16(u.st);
+    n += sc.dec16(u.fa);
+    n += sc.dec16(u.mv);
+    n += sc.dec16(u.x);
+    sc.lit(',');
+    n += sc.dec16(u.y);
+    n += sc.dec32(u.flags);
+    return n;
+}
+
+std::string FormatRsvHdr(const RSVHDR& h) {
+    char buf[128];
+    std::snprintf(buf, sizeof buf, "%02i/%02i/%04i %02d:%02d %0d,%0d %d %d %d", h.month, h.day,
+                  h.year, h.hour, h.minute, h.x, h.y, h.prot, h.count, h.rsv_q);
+    return buf;
+}
+
+int ParseRsvHdr(std::string_view entry, RSVHDR& h) {
+    h = RSVHDR{};
+    FieldScan sc(entry);
+    int n = sc.dec16(h.month);
+    sc.lit('/');
+    n += sc.dec16(h.day);
+    sc.lit('/');
+    n += sc.dec16(h.year);
+    n += sc.dec16(h.hour);
+    sc.lit(':');
+    n += sc.dec16(h.minute);
+    n += sc.dec16(h.x);
+    sc.lit(',');
+    n += sc.dec16(h.y);
+    n += sc.dec16(h.prot);
+    n += sc.dec16(h.count);
+    n += sc.dec16(h.rsv_q);
+    return n;
+}
+
+std::string FormatMember(std::string_view id) { return "  " + std::string(id); }

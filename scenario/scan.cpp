@@ -1,0 +1,135 @@
+// Field scanning for lines of the scenario file and list entries.
+#include "scenario/scan.h"
+
+namespace {
+
+bool is_space(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+int digit_value(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return 99;
+}
+
+} // namespace
+
+void FieldScan::skip_space() {
+    while (pos < s.size() && is_space(s[pos]))
+        ++pos;
+}
+
+// Digits of `base` from pos on, at least one; the value wraps modulo 2^32.
+bool FieldScan::digits(unsigned base, std::uint32_t& v) {
+    std::size_t start = pos;
+    v = 0;
+    while (pos < s.size() && static_cast<unsigned>(digit_value(s[pos])) < base) {
+        v = v * base + static_cast<unsigned>(digit_value(s[pos]));
+        ++pos;
+    }
+    return pos > start;
+}
+
+bool FieldScan::int_auto(std::uint32_t& v) {
+    if (!ok)
+        return false;
+    skip_space();
+    bool neg = false;
+    if (pos < s.size() && (s[pos] == '-' || s[pos] == '+'))
+        neg = s[pos++] == '-';
+    if (pos < s.size() && s[pos] == '0') {
+        if (pos + 2 < s.size() && (s[pos + 1] == 'x' || s[pos + 1] == 'X') &&
+            digit_value(s[pos + 2]) < 16) {
+            pos += 2;
+            digits(16, v);
+        } else {
+            digits(8, v); // the 0 itself is an octal digit
+        }
+    } else if (!digits(10, v)) {
+        return ok = false;
+    }
+    if (neg)
+        v = 0u - v;
+    return true;
+}
+
+bool FieldScan::int_dec(std::uint32_t& v) {
+    if (!ok)
+        return false;
+    skip_space();
+    bool neg = false;
+    if (pos < s.size() && (s[pos] == '-' || s[pos] == '+'))
+        neg = s[pos++] == '-';
+    if (!digits(10, v))
+        return ok = false;
+    if (neg)
+        v = 0u - v;
+    return true;
+}
+
+bool FieldScan::word(std::string& w) {
+    if (!ok)
+        return false;
+    skip_space();
+    std::size_t start = pos;
+    while (pos < s.size() && !is_space(s[pos]))
+        ++pos;
+    if (pos == start)
+        return ok = false;
+    w.assign(s.substr(start, pos - start));
+    return true;
+}
+
+bool FieldScan::lit(char c) {
+    if (!ok)
+        return false;
+    if (pos < s.size() && s[pos] == c) {
+        ++pos;
+        return true;
+    }
+    return ok = false;
+}
+
+std::string FieldScan::leading_word() {
+    std::size_t start = pos;
+    while (pos < s.size() && !is_space(s[pos]))
+        ++pos;
+    return std::string(s.substr(start, pos - start));
+}
+
+bool FieldScan::auto16(std::int16_t& f) {
+    std::uint32_t v;
+    if (!int_auto(v))
+        return false;
+    f = to16(v);
+    return true;
+}
+
+bool FieldScan::auto32(std::int32_t& f) {
+    std::uint32_t v;
+    if (!int_auto(v))
+        return false;
+    f = to32(v);
+    return true;
+}
+
+bool FieldScan::dec16(std::int16_t& f) {
+    std::uint32_t v;
+    if (!int_dec(v))
+        return false;
+    f = to16(v);
+    return true;
+}
+
+bool FieldScan::dec32(std::int32_t& f) {
+    std::uint32_t v;
+    if (!int_dec(v))
+        return false;
+    f = to32(v);
+    return true;
+}

@@ -1,0 +1,41 @@
+// Field scanning as the C library's scanf does it, over 8-bit text. Once a
+// field fails to convert, every later field fails too.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+struct FieldScan {
+    explicit FieldScan(std::string_view text) : s(text) {}
+
+    // "%i": optional sign, then 0x hexadecimal, a leading 0 octal, or
+    // decimal. "08" reads 0 and leaves "8" for the next field.
+    bool int_auto(std::uint32_t& v);
+    // "%d": optional sign and decimal digits; a leading zero is decimal.
+    bool int_dec(std::uint32_t& v);
+    // "%s": a run of characters that are not white space.
+    bool word(std::string& w);
+    // A literal character of the pattern, matched at once (no skipping).
+    bool lit(char c);
+    // The first characters up to white space, without skipping any before.
+    std::string leading_word();
+
+    // Stores into a field of the record when the field converts.
+    bool auto16(std::int16_t& f);
+    bool auto32(std::int32_t& f);
+    bool dec16(std::int16_t& f);
+    bool dec32(std::int32_t& f);
+
+    std::string_view s;
+    std::size_t pos = 0;
+    bool ok = true;
+
+private:
+    void skip_space();
+    bool digits(unsigned base, std::uint32_t& v);
+};
+
+// Values kept modulo 2^16 (2^32) as signed numbers.
+inline std::int16_t to16(std::uint32_t v) { return static_cast<std::int16_t>(static_cast<std::uint16_t>(v)); }
+inline std::int32_t to32(std::uint32_t v) { return static_cast<std::int32_t>(v); }

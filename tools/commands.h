@@ -1,0 +1,9 @@
+// The commands of qmscn. Each takes its own arguments with argv[0] the
+// command's name, and returns the exit code: 0 success, 1 a file could not
+// be read or written, 2 a usage error.
+#pragma once
+
+int CmdDump(int argc, char** argv);   // dump FILE
+int CmdResave(int argc, char** argv); // resave IN OUT
+int CmdNew(int argc, char** argv);    // new OUT
+int CmdOob(int argc, char** argv);    // oob FILE [--side 1|2]

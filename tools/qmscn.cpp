@@ -1,0 +1,51 @@
+// qmscn: reads, checks and rewrites scenario files as the editor does.
+#include "tools/commands.h"
+
+#include <cstdio>
+#include <cstring>
+
+// The order-of-battle command lives in its own file, which a build may not
+// have yet; the table then leaves it out.
+[[gnu::weak]] int CmdOob(int argc, char** argv);
+
+namespace {
+
+struct Command {
+    const char* name;
+    int (*run)(int, char**);
+    const char* summary;
+};
+
+const Command kCommands[] = {
+    {"dump", CmdDump, "dump FILE             print a scenario file as one JSON object"},
+    {"resave", CmdResave, "resave IN OUT         read IN as Open does, write OUT as Save As does"},
+    {"new", CmdNew, "new OUT               write the file a new scenario's first Save writes"},
+    {"oob", CmdOob, "oob FILE [--side 1|2] list one side of an order-of-battle file"},
+};
+
+void usage(std::FILE* to) {
+    std::fprintf(to, "usage: qmscn COMMAND [ARGS]\n\ncommands:\n");
+    for (const Command& c : kCommands)
+        if (c.run)
+            std::fprintf(to, "  %s\n", c.summary);
+    std::fprintf(to, "\n'qmscn COMMAND --help' describes a command.\n");
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        usage(stderr);
+        return 2;
+    }
+    if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
+        usage(stdout);
+        return 0;
+    }
+    for (const Command& c : kCommands)
+        if (c.run && std::strcmp(argv[1], c.name) == 0)
+            return c.run(argc - 1, argv + 1);
+    std::fprintf(stderr, "qmscn: unknown command '%s'\n\n", argv[1]);
+    usage(stderr);
+    return 2;
+}
