@@ -6,6 +6,7 @@
 namespace pf {
 
 // "qmx.ini" in $XDG_CONFIG_HOME (else ~/.config), or the file $QMX_INI names.
+// The configuration folder is made when missing.
 std::string settings_path();
 
 // Section and key names compare without regard to case; the value is taken

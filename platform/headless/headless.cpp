@@ -40,6 +40,10 @@ void Headless::mouse_down(int tmpl, int x, int y) {
     push(std::move(a));
 }
 
+void Headless::menu(int tmpl, int command) {
+    push({QKind::Command, tmpl, command, -1, Key::Tab, {}, {}});
+}
+
 void Headless::call(std::function<void()> fn) {
     push({QKind::Command, 0, 0, -1, Key::Tab, {}, std::move(fn)});
 }
@@ -56,6 +60,7 @@ bool Headless::wait_input() {
     m.kind = a.kind;
     m.target = find_dialog(a.tmpl);
     switch (a.kind) {
+    case QKind::Command: m.id = a.id; break;
     case QKind::Key:
     case QKind::CloseRequest: break;
     case QKind::MouseDown:

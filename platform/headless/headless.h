@@ -26,6 +26,7 @@ public:
     void key(int tmpl, Key k);                                // to the focused control
     void close(int tmpl);                                     // close request
     void mouse_down(int tmpl, int x, int y);
+    void menu(int tmpl, int command);                         // a menu item chosen
     void call(std::function<void()> fn);                      // runs inside the loop
     bool script_empty() const { return script_.empty(); }
     void clear_script() { script_.clear(); }

@@ -1,0 +1,130 @@
+// The Objectives dialog. While it is open the objectives live only in its
+// sorted list; OK stores at most kMaxObj of them, in list order.
+#include "dialogs/objectives.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+enum : int {
+    kList = 101, kUnion = 104, kReb = 105, kX = 106, kY = 107, kValue = 108,
+    kAddObj = 109, kDelObj = 110, kOk = 5102, kCancel = 5103,
+};
+
+void SkipBlanks(std::string_view s, std::size_t& pos) {
+    while (pos < s.size() && s[pos] == ' ') ++pos;
+}
+
+// A signed decimal after any blanks; false when there is no digit. Wider
+// numbers keep their low 16 bits, as the record holds them.
+bool ReadInt(std::string_view s, std::size_t& pos, std::int16_t& out) {
+    SkipBlanks(s, pos);
+    std::size_t p = pos;
+    bool negative = false;
+    if (p < s.size() && (s[p] == '-' || s[p] == '+')) negative = s[p++] == '-';
+    if (p >= s.size() || s[p] < '0' || s[p] > '9') return false;
+    std::uint32_t v = 0;
+    while (p < s.size() && s[p] >= '0' && s[p] <= '9') v = v * 10 + std::uint32_t(s[p++] - '0');
+    pos = p;
+    out = static_cast<std::int16_t>(negative ? 0u - v : v);
+    return true;
+}
+
+std::int16_t ReadBox(pf::Win dlg, int id) {
+    return static_cast<std::int16_t>(pf::get_item_uint(dlg, id));
+}
+
+int OnObjInit(pf::Win dlg) {
+    int n = scn_file.num_obj;
+    if (n > kMaxObj) n = kMaxObj; // never read past the array
+    for (int i = 0; i < n; ++i) pf::lb_append(dlg, kList, FormatObjEntry(scn_file.obj[i]));
+    return 1;
+}
+
+int OnAddObj(pf::Win dlg) {
+    OBJECTIVE o{};
+    o.x = ReadBox(dlg, kX);
+    o.y = ReadBox(dlg, kY);
+    o.value = ReadBox(dlg, kValue);
+    o.side = pf::is_checked(dlg, kUnion) ? 0 : 1;
+    pf::lb_append(dlg, kList, FormatObjEntry(o));
+    return 1;
+}
+
+int OnDelObj(pf::Win dlg) {
+    const int index = pf::lb_selected(dlg, kList);
+    if (index >= 0) {
+        pf::lb_delete(dlg, kList, index);
+        pf::lb_select(dlg, kList, -1);
+    }
+    return 1;
+}
+
+int OnObjOk(pf::Win dlg) {
+    const int n = pf::lb_count(dlg, kList);
+    int stored = 0;
+    for (int i = 0; i < n && i < kMaxObj; ++i) {
+        std::string entry;
+        if (pf::lb_text(dlg, kList, i, entry) < 0) break;
+        OBJECTIVE o{};
+        ParseObjEntry(entry, o);
+        scn_file.obj[i] = o;
+        ++stored;
+    }
+    scn_file.num_obj = static_cast<std::int16_t>(stored);
+    pf::end_dialog(dlg, 1);
+    return 1;
+}
+
+int OnObjEnd(pf::Win dlg) {
+    pf::end_dialog(dlg, 1);
+    return 1;
+}
+
+} // namespace
+
+std::string FormatObjEntry(const OBJECTIVE& o) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%2i,%2i %3i %s", o.x, o.y, o.value,
+                  o.side == 0 ? "Union" : "Reb");
+    return buf;
+}
+
+int ParseObjEntry(std::string_view entry, OBJECTIVE& o) {
+    o = OBJECTIVE{};
+    o.side = 1;
+    std::size_t pos = 0;
+    if (!ReadInt(entry, pos, o.x)) return 0;
+    if (pos >= entry.size() || entry[pos] != ',') return 1;
+    ++pos;
+    if (!ReadInt(entry, pos, o.y)) return 1;
+    if (!ReadInt(entry, pos, o.value)) return 2;
+    SkipBlanks(entry, pos);
+    std::size_t end = pos;
+    while (end < entry.size() && entry[end] != ' ') ++end;
+    if (end == pos) return 3;
+    o.side = entry.substr(pos, end - pos) == "Union" ? 0 : 1;
+    return 4;
+}
+
+int OBJDP(pf::Win dlg, pf::Msg msg, int id, int code) {
+    (void)code;
+    switch (msg) {
+    case pf::Msg::InitDialog:
+        return OnObjInit(dlg);
+    case pf::Msg::Command:
+        switch (id) {
+        case kAddObj: return OnAddObj(dlg);
+        case kDelObj: return OnDelObj(dlg);
+        case kOk: return OnObjOk(dlg);
+        case kCancel: return OnObjEnd(dlg);
+        default: return 0;
+        }
+    case pf::Msg::Close:
+        return OnObjEnd(dlg);
+    default:
+        return 0;
+    }
+}

@@ -1,0 +1,179 @@
+// The Reserves dialog and the reserve group commands. Every command keeps
+// the Reserves list invariant: each header is directly followed by exactly
+// `count` member entries.
+#include "dialogs/reserves.h"
+
+#include "app/frame.h"
+#include "oob/select.h"
+#include "scenario/entries.h"
+#include "scenario/scnfile.h"
+
+#include <string>
+
+namespace {
+
+enum : int {
+    kMonth = 102, kDay = 103, kYear = 104, kHour = 105, kMinute = 106,
+    kProt = 107, kRsvQ = 108, kX = 119, kY = 120,
+    kOk = 5102, kCancel = 5103,
+};
+
+// The header being edited; `count` is shown nowhere and goes back unchanged.
+RSVHDR rsv_hdr;
+
+std::int16_t ReadBox(pf::Win dlg, int id) {
+    return static_cast<std::int16_t>(pf::get_item_uint(dlg, id));
+}
+
+int OnRsvInit(pf::Win dlg) {
+    rsv_hdr = RSVHDR{};
+    ParseRsvHdr(pass_unit.text, rsv_hdr);
+    pf::set_item_int(dlg, kX, rsv_hdr.x, true);
+    pf::set_item_int(dlg, kY, rsv_hdr.y, true);
+    pf::set_item_int(dlg, kMonth, rsv_hdr.month, true);
+    pf::set_item_int(dlg, kYear, rsv_hdr.year, true);
+    pf::set_item_int(dlg, kDay, rsv_hdr.day, true);
+    pf::set_item_int(dlg, kHour, rsv_hdr.hour, true);
+    pf::set_item_int(dlg, kMinute, rsv_hdr.minute, true);
+    pf::set_item_int(dlg, kProt, rsv_hdr.prot, true);
+    pf::set_item_int(dlg, kRsvQ, rsv_hdr.rsv_q, true);
+    return 1;
+}
+
+int OnRsvOk(pf::Win dlg) {
+    rsv_hdr.x = ReadBox(dlg, kX);
+    rsv_hdr.y = ReadBox(dlg, kY);
+    rsv_hdr.month = ReadBox(dlg, kMonth);
+    rsv_hdr.year = ReadBox(dlg, kYear);
+    rsv_hdr.day = ReadBox(dlg, kDay);
+    rsv_hdr.hour = ReadBox(dlg, kHour);
+    rsv_hdr.minute = ReadBox(dlg, kMinute);
+    rsv_hdr.prot = ReadBox(dlg, kProt);
+    rsv_hdr.rsv_q = ReadBox(dlg, kRsvQ);
+    pass_unit.text = FormatRsvHdr(rsv_hdr);
+    pf::end_dialog(dlg, 1);
+    return 1;
+}
+
+int OnRsvEnd(pf::Win dlg) {
+    pf::end_dialog(dlg, 1);
+    return 1;
+}
+
+// Runs the Reserves dialog on pass_unit.text; false when it cannot run.
+bool RunReserveDialog(pf::Win window) {
+    if (!dpReserve) return false; // the frame could not make the dialog's instance
+    Dialog(window, kTmplReserve, dpReserve);
+    return true;
+}
+
+// The selected entry of the Reserves list, when there is one that can be read.
+bool SelectedEntry(pf::Win window, int& index, std::string& entry) {
+    index = pf::lb_selected(window, kIdReserves);
+    if (index < 0) return false;
+    return pf::lb_text(window, kIdReserves, index, entry) >= 0;
+}
+
+} // namespace
+
+int RESERVEDP(pf::Win dlg, pf::Msg msg, int id, int code) {
+    (void)code;
+    switch (msg) {
+    case pf::Msg::InitDialog:
+        return OnRsvInit(dlg);
+    case pf::Msg::Command:
+        if (id == kOk) return OnRsvOk(dlg);
+        if (id == kCancel) return OnRsvEnd(dlg);
+        return 0;
+    case pf::Msg::Close:
+        return OnRsvEnd(dlg);
+    default:
+        return 0;
+    }
+}
+
+int GetRsvHdr(pf::Win window, int index) {
+    int result = 1; // only when no header is met, which the invariant excludes
+    for (int pos = index;; --pos) {
+        std::string entry;
+        if (pf::lb_text(window, kIdReserves, pos, entry) < 0) break;
+        if (!IsMemberEntry(entry)) {
+            result = pos;
+            break;
+        }
+        if (pos <= 0) break;
+    }
+    return result;
+}
+
+void UpdRsvHdr(pf::Win window, int index, std::int16_t delta) {
+    std::string entry;
+    if (pf::lb_text(window, kIdReserves, index, entry) < 0) return;
+    RSVHDR h{};
+    ParseRsvHdr(entry, h);
+    int count = h.count + delta;
+    if (count < 0) count = 0;
+    h.count = static_cast<std::int16_t>(count);
+    pf::lb_delete(window, kIdReserves, index);
+    pf::lb_insert(window, kIdReserves, index, FormatRsvHdr(h));
+}
+
+void DelRsvHdr(pf::Win window, int index) {
+    std::string entry;
+    if (pf::lb_text(window, kIdReserves, index, entry) < 0) return;
+    RSVHDR h{};
+    ParseRsvHdr(entry, h);
+    for (int i = 0; i < h.count; ++i) pf::lb_delete(window, kIdReserves, index + 1);
+}
+
+int OnReservesList(pf::Win window, int code) {
+    if (code != pf::kNotifyDblClk) return 0;
+    int index;
+    std::string entry;
+    if (!SelectedEntry(window, index, entry) || IsMemberEntry(entry)) return 0;
+    pass_unit.text = entry;
+    if (!RunReserveDialog(window)) return 0;
+    pf::lb_delete(window, kIdReserves, index);
+    pf::lb_insert(window, kIdReserves, index, pass_unit.text);
+    pf::lb_select(window, kIdReserves, index);
+    return 1;
+}
+
+int OnAddRsv(pf::Win window) {
+    pass_unit.text = kDefaultRsvHdr;
+    if (!RunReserveDialog(window)) return 0;
+    // Appended however the dialog ended; a new group has no members.
+    pf::lb_append(window, kIdReserves, pass_unit.text);
+    return 1;
+}
+
+int OnDelRsv(pf::Win window) {
+    int index;
+    std::string entry;
+    if (!SelectedEntry(window, index, entry) || IsMemberEntry(entry)) return 0;
+    DelRsvHdr(window, index);
+    pf::lb_delete(window, kIdReserves, index);
+    pf::lb_select(window, kIdReserves, -1);
+    return 1;
+}
+
+int OnAddRsvUnit(pf::Win window) {
+    if (curr_oob_unit.empty() || curr_oob_type == ' ') return 0;
+    const int index = pf::lb_selected(window, kIdReserves);
+    if (index < 0) return 0;
+    const int pos = index + 1;
+    pf::lb_insert(window, kIdReserves, pos, FormatMember(curr_oob_unit));
+    UpdRsvHdr(window, GetRsvHdr(window, pos), 1);
+    pf::lb_select(window, kIdReserves, pos);
+    return 1;
+}
+
+int OnDelRsvUnit(pf::Win window) {
+    int index;
+    std::string entry;
+    if (!SelectedEntry(window, index, entry) || !IsMemberEntry(entry)) return 0;
+    UpdRsvHdr(window, GetRsvHdr(window, index), -1);
+    pf::lb_delete(window, kIdReserves, index);
+    pf::lb_select(window, kIdReserves, index - 1);
+    return 1;
+}

@@ -1,0 +1,127 @@
+// The Unit Edit dialog and the Units list commands: a double-click edits the
+// entry in place, Del Unit removes it.
+#include "dialogs/unitedit.h"
+
+#include "app/frame.h"
+#include "scenario/entries.h"
+#include "scenario/scnfile.h"
+
+#include <cstdint>
+
+namespace {
+
+enum : int {
+    kName = 101,
+    kDirFirst = 104, // 104-109
+    kLocFirst = 110, // 110-115
+    kSt = 116, kFa = 121, kMv = 3117, kX = 119, kY = 120,
+    kOk = 5102, kCancel = 5103,
+};
+
+// Dir and Loc buttons, clockwise from the top.
+constexpr std::int16_t kHexValues[6] = {1, 2, 4, 8, 16, 32};
+
+// Check boxes of flag bits 0 to 23.
+constexpr int kFlagBoxes[24] = {117, 122, 123, 124, 125, 126, 127, 128, 129, 130, 131, 132,
+                                133, 134, 135, 136, 137, 138, 139, 140, 141, 142, 143, 144};
+
+// The button for a value; any value outside the six selects the top one.
+int HexButton(int first, std::int16_t value) {
+    for (int i = 1; i < 6; ++i)
+        if (value == kHexValues[i]) return first + i;
+    return first;
+}
+
+// The value of the checked button; the top button, or none, gives 1.
+std::int16_t HexValue(pf::Win dlg, int first) {
+    for (int i = 1; i < 6; ++i)
+        if (pf::is_checked(dlg, first + i)) return kHexValues[i];
+    return 1;
+}
+
+std::int16_t ReadBox(pf::Win dlg, int id) {
+    return static_cast<std::int16_t>(pf::get_item_uint(dlg, id));
+}
+
+int OnUnitInit(pf::Win dlg) {
+    UNITREC u{};
+    ParseUnitEntry(pass_unit.text, u);
+    pf::set_item_text(dlg, kName, u.name);
+    pf::check_radio(dlg, kDirFirst, kDirFirst + 5, HexButton(kDirFirst, u.dir));
+    pf::check_radio(dlg, kLocFirst, kLocFirst + 5, HexButton(kLocFirst, u.loc));
+    pf::set_item_int(dlg, kSt, u.st, true);
+    pf::set_item_int(dlg, kMv, u.mv, true);
+    pf::set_item_int(dlg, kFa, u.fa, true);
+    pf::set_item_int(dlg, kX, u.x, true);
+    pf::set_item_int(dlg, kY, u.y, true);
+    for (int bit = 0; bit < 24; ++bit)
+        pf::check_button(dlg, kFlagBoxes[bit], (static_cast<std::uint32_t>(u.flags) >> bit) & 1u);
+    return 1;
+}
+
+int OnUnitOk(pf::Win dlg) {
+    UNITREC u{};
+    // The identifier is kept whole: cutting it would rename the unit.
+    u.name = pf::get_item_text(dlg, kName);
+    u.dir = HexValue(dlg, kDirFirst);
+    u.loc = HexValue(dlg, kLocFirst);
+    std::uint32_t flags = 0;
+    for (int bit = 0; bit < 24; ++bit)
+        if (pf::is_checked(dlg, kFlagBoxes[bit])) flags |= 1u << bit;
+    u.flags = static_cast<std::int32_t>(flags);
+    u.st = ReadBox(dlg, kSt);
+    u.mv = ReadBox(dlg, kMv);
+    u.fa = ReadBox(dlg, kFa);
+    u.x = ReadBox(dlg, kX);
+    u.y = ReadBox(dlg, kY);
+    pass_unit.text = FormatUnitEntry(u);
+    pf::end_dialog(dlg, 1);
+    return 1;
+}
+
+int OnUnitEnd(pf::Win dlg) {
+    pf::end_dialog(dlg, 1);
+    return 1;
+}
+
+} // namespace
+
+int UNITEDITDP(pf::Win dlg, pf::Msg msg, int id, int code) {
+    (void)code;
+    switch (msg) {
+    case pf::Msg::InitDialog:
+        return OnUnitInit(dlg);
+    case pf::Msg::Command:
+        if (id == kOk) return OnUnitOk(dlg);
+        if (id == kCancel) return OnUnitEnd(dlg);
+        return 0;
+    case pf::Msg::Close:
+        return OnUnitEnd(dlg);
+    default:
+        return 0;
+    }
+}
+
+int OnUnitsList(pf::Win window, int code) {
+    if (code != pf::kNotifyDblClk) return 0;
+    const int index = pf::lb_selected(window, kIdUnits);
+    if (index < 0) return 0;
+    std::string entry;
+    if (pf::lb_text(window, kIdUnits, index, entry) < 0) return 0;
+    if (!dpUnitEdit) return 0; // the frame could not make the dialog's instance
+    pass_unit.text = entry;
+    Dialog(window, kTmplUnitEdit, dpUnitEdit);
+    // Put back at the same index, unsorted; after Cancel the text is unchanged.
+    pf::lb_delete(window, kIdUnits, index);
+    pf::lb_insert(window, kIdUnits, index, pass_unit.text);
+    pf::lb_select(window, kIdUnits, index);
+    return 1;
+}
+
+int OnDelUnit(pf::Win window) {
+    const int index = pf::lb_selected(window, kIdUnits);
+    if (index < 0) return 0;
+    pf::lb_delete(window, kIdUnits, index);
+    pf::lb_select(window, kIdUnits, -1);
+    return 1;
+}

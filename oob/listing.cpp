@@ -1,0 +1,37 @@
+// Mode 109 of LoadListBox: lists one side of File_OOB in the Order of
+// Battle list. The caller's frame suspends redraw, clears and repaints.
+#include "oob/listing.h"
+
+#include "app/frame.h"
+#include "oob/parser.h"
+#include "platform/backend.h"
+#include "platform/textfile.h"
+
+namespace {
+
+constexpr int kIdOobList = 109;
+constexpr int kCmdChangeOob = 2191;
+
+} // namespace
+
+int LoadOobList(pf::Win window, int side)
+{
+    pf::TextReader in;
+    if (!in.open(File_OOB)) {
+        if (pf::message_box(window, "Could not open oob file", "Quillmoor", pf::Icon::Information,
+                            pf::Buttons::Ok) == pf::kResOk)
+            pf::post_command(window, kCmdChangeOob);
+        return 0;
+    }
+    const bool ok = ListOobFrom(in, side, [&](const std::string& entry) {
+        pf::lb_append(window, kIdOobList, entry);
+    });
+    in.close();
+    if (!ok) {
+        // The list keeps what was read before the failure.
+        pf::message_box(window, "Could not read oob file", "Quillmoor", pf::Icon::Information,
+                        pf::Buttons::Ok);
+        return 0;
+    }
+    return 1;
+}

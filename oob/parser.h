@@ -1,0 +1,69 @@
+// The order-of-battle outline parser: classifies lines, numbers the
+// elements and builds the entries of one side. Free of any window.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Read limits: the opening line, and every other line (fgets-style: at
+// most limit - 1 characters, up to and including the line end).
+constexpr std::size_t kOobOpenLimit = 100;
+constexpr std::size_t kOobLineLimit = 200;
+
+// State of one listing: started afresh for every listing.
+struct OobState {
+    std::int16_t level = 1;
+    std::int16_t counter[6] = {}; // counter[1] to counter[5]; [0] unused
+    std::string indent;           // level - 1 spaces of the last element at levels 1 to 5
+};
+
+// Name and tail of one line, as the word-line and token-line scans take
+// them. The name keeps the line's last character (its line end).
+struct OobSplit {
+    std::string_view name;
+    std::string_view tail;
+};
+OobSplit SplitOobLine(std::string_view line);
+
+// The OOB id of the counters as they stand: "1", "1.2", ... "1.2.3.4.5".
+std::string OobId(const OobState& st);
+
+// "%-12s %-40s %s" of the id, "%s%-35s" of indentation and name, and tail.
+std::string OobEntry(std::string_view id, std::string_view indent, std::string_view name,
+                     std::string_view tail);
+
+// Takes one line of the outline (not the opening line). Returns true when
+// the line is an element of `side`; `entry` then holds its OOB entry.
+bool OobLine(OobState& st, std::string_view line, int side, std::string& entry);
+
+// Lists `side` from `in`, which reads lines as pf::TextReader does
+// (read_line(out, limit) and error()). Each entry goes to add(entry).
+// Returns false when a read failed for a reason other than the end.
+template <class Reader, class Add>
+bool ListOobFrom(Reader& in, int side, Add&& add)
+{
+    std::string line;
+    std::string entry;
+    OobState st;
+    in.read_line(line, kOobOpenLimit); // the opening line: ignored
+    if (in.error())
+        return false;
+    while (in.read_line(line, kOobLineLimit)) {
+        if (in.error())
+            return false;
+        if (OobLine(st, line, side, entry))
+            add(entry);
+    }
+    return !in.error();
+}
+
+struct OobListing {
+    std::vector<std::string> entries;
+    bool read_error = false;
+};
+
+// The listing of `side` of an order-of-battle file held in memory.
+OobListing ListOob(std::string_view bytes, int side);

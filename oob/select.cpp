@@ -1,0 +1,108 @@
+// Picking an element of the order of battle and turning it into a unit.
+#include "oob/select.h"
+
+#include "app/files.h"
+#include "app/frame.h"
+#include "scenario/reader.h"
+
+#include <cstdio>
+
+std::string curr_oob_unit;
+char curr_oob_type = 0;
+std::int16_t curr_oob_st = 0;
+
+namespace {
+
+constexpr int kIdUnits = 107;
+constexpr int kIdOobList = 109;
+constexpr int kCmdAddUnit = 120;
+constexpr std::size_t kTypeAt = 54;   // first character of an entry's tail
+constexpr std::size_t kStrengthAt = 56; // third character of the tail
+constexpr std::size_t kOobPathSize = 80;
+
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// The first word of `text`, leading blanks skipped.
+std::string FirstWord(const std::string& text)
+{
+    std::size_t i = 0;
+    while (i < text.size() && IsBlank(text[i]))
+        ++i;
+    std::size_t j = i;
+    while (j < text.size() && !IsBlank(text[j]))
+        ++j;
+    return text.substr(i, j - i);
+}
+
+void TakeSelection(pf::Win window)
+{
+    const int index = pf::lb_selected(window, kIdOobList);
+    if (index == -1)
+        return;
+    std::string text;
+    if (pf::lb_text(window, kIdOobList, index, text) == -1)
+        return;
+    curr_oob_unit = FirstWord(text);
+    if (text.size() > kStrengthAt) {
+        curr_oob_type = text[kTypeAt];
+        curr_oob_st = static_cast<std::int16_t>(static_cast<signed char>(text[kStrengthAt]) - 48);
+    } else {
+        curr_oob_type = 'W';
+        curr_oob_st = 0;
+    }
+}
+
+void ListSide(pf::Win window, int side)
+{
+    LoadListBox(window, pf::get_item(window, kIdOobList), kIdOobList, side, nullptr);
+}
+
+} // namespace
+
+std::string OobUnitEntry(std::string_view id, int st)
+{
+    char num[16];
+    std::snprintf(num, sizeof num, "%02i", st);
+    std::string out(id);
+    if (out.size() < 10)
+        out.append(10 - out.size(), ' ');
+    out += " 00 00 ";
+    out += num;
+    out += " 00 00 00,00 00";
+    return out;
+}
+
+int OnOobList(pf::Win window, int code)
+{
+    if (code == pf::kNotifySelChange)
+        TakeSelection(window);
+    else if (code == pf::kNotifyDblClk)
+        pf::post_command(window, kCmdAddUnit);
+    return 1;
+}
+
+int OnSide(pf::Win window, int side)
+{
+    ListSide(window, side);
+    curr_oob_type = ' ';
+    return 1;
+}
+
+int OnAddUnit(pf::Win window)
+{
+    if (curr_oob_unit.empty() || curr_oob_type == ' ')
+        return 1;
+    pf::lb_append(window, kIdUnits, OobUnitEntry(curr_oob_unit, curr_oob_st));
+    return 1;
+}
+
+int OnChangeOob(pf::Win window)
+{
+    if (FileDialog(window, File_OOB, kOobPathSize, OobFilters(), 0) == 0)
+        return 1;
+    ListSide(window, 1);
+    return 1;
+}

@@ -1,0 +1,238 @@
+// Start-up, the header handlers, settings and shutdown of the main window.
+#include "harness.h"
+
+#include "app/command.h"
+#include "app/files.h"
+#include "scenario/scnfile.h"
+
+#include <fstream>
+
+namespace {
+
+class Frame : public Harness {
+protected:
+    // Settings naming an order-of-battle file that does not exist make
+    // start-up ask for another; most tests want a quiet start.
+    void QuietOob() {
+        std::ofstream(dir / "quiet.oob") << "Opening line\n";
+        std::ofstream(ini) << "[QMW]\ndir=" << dir.string() << "\noob=" << (dir / "quiet.oob").string() << "\n";
+    }
+    int RunMain(int previous = 0) { return WINMAIN(1, previous); }
+};
+
+} // namespace
+
+TEST_F(Frame, StartShowsNewScenarioThenTheAboutBoxOverIt) {
+    QuietOob();
+    bool about_seen = false;
+    hl.call([&] {
+        about_seen = pf::find_dialog(kTmplAbout) != 0;
+        EXPECT_EQ(pf::window_text(hwndMain), "NONAME.SCN");
+        EXPECT_EQ(pf::get_item_text(hwndMain, kIdTitle), "Quillmoor");
+        EXPECT_EQ(pf::get_item_text(hwndMain, kIdMonth), "7");
+        EXPECT_EQ(pf::get_item_text(hwndMain, kIdDay), "1");
+        EXPECT_EQ(pf::get_item_text(hwndMain, kIdYear), "1863");
+        EXPECT_EQ(pf::get_item_text(hwndMain, kIdHour), "8");
+        EXPECT_EQ(pf::get_item_text(hwndMain, kIdMinute), "0");
+        EXPECT_EQ(pf::get_item_text(hwndMain, kIdTurns), "8");
+        EXPECT_TRUE(pf::is_checked(hwndMain, kIdUnionMove));
+        EXPECT_TRUE(pf::is_checked(hwndMain, kIdUnion));
+        EXPECT_EQ(pf::lb_count(hwndMain, kIdUnits), 0);
+        EXPECT_EQ(pf::lb_count(hwndMain, kIdReserves), 0);
+        EXPECT_FALSE(pf::is_enabled(hwndMain)); // the About box is modal
+    });
+    hl.mouse_down(kTmplAbout, 20, 30); // a click anywhere closes it
+    hl.call([&] { EXPECT_EQ(pf::find_dialog(kTmplAbout), 0); });
+    hl.menu(kTmplMain, 2001);
+    EXPECT_EQ(RunMain(), 0);
+    EXPECT_TRUE(about_seen);
+    EXPECT_TRUE(hl.boxes.empty());
+    EXPECT_TRUE(hl.missed.empty());
+}
+
+TEST_F(Frame, MissingOobFileAsksForAnotherBeforeTheAboutBox) {
+    std::ofstream(ini) << "[QMW]\noob=" << (dir / "missing.oob").string() << "\n";
+    bool about_after_dialog = false;
+    hl.call([&] {
+        ASSERT_EQ(hl.boxes.size(), 1u);
+        EXPECT_EQ(hl.boxes[0].text, "Could not open oob file");
+        EXPECT_EQ(hl.boxes[0].caption, "Quillmoor");
+        EXPECT_EQ(hl.file_requests.size(), 1u); // Change OOB ran (and was cancelled)
+        about_after_dialog = pf::find_dialog(kTmplAbout) != 0;
+    });
+    hl.key(kTmplAbout, pf::Key::Escape);
+    hl.close(kTmplMain);
+    EXPECT_EQ(RunMain(), 0);
+    EXPECT_TRUE(about_after_dialog);
+}
+
+TEST_F(Frame, SecondInstanceIsRefusedAndTouchesNoSettings) {
+    EXPECT_EQ(RunMain(1), 1);
+    ASSERT_EQ(hl.boxes.size(), 1u);
+    EXPECT_EQ(hl.boxes[0].text, "Scenerio Editor is already running.");
+    EXPECT_EQ(hl.boxes[0].caption, "Quillmoor");
+    EXPECT_EQ(hl.boxes[0].icon, pf::Icon::Information);
+    EXPECT_EQ(hl.boxes[0].owner, 0);
+    EXPECT_EQ(pf::find_dialog(kTmplMain), 0);
+    EXPECT_FALSE(std::filesystem::exists(ini));
+}
+
+TEST_F(Frame, ExitAndCloseWriteSettingsAndEndWithZero) {
+    for (bool by_close : {false, true}) {
+        std::filesystem::remove(ini);
+        pf::reset_model();
+        ResetFrame();
+        hl.key(kTmplAbout, pf::Key::Enter);
+        if (by_close)
+            hl.close(kTmplMain);
+        else
+            hl.menu(kTmplMain, 2001);
+        EXPECT_EQ(RunMain(), 0);
+        std::string text = ReadFile(ini);
+        EXPECT_NE(text.find("dir=c:\\qmw"), std::string::npos) << text;
+        EXPECT_NE(text.find("oob=main.oob"), std::string::npos) << text;
+        EXPECT_EQ(ScnFileOpen, 0);
+    }
+}
+
+TEST_F(Frame, SettingsAreReadAtStartAndWrittenBack) {
+    std::ofstream(ini) << "; kept\n[Other]\nx=1\n[qmw]\nDIR=d:\\games\\scn\\.\nOOB=army.oob\n";
+    ReadIni();
+    EXPECT_EQ(szDir, "d:\\games\\scn\\.");
+    EXPECT_EQ(File_OOB, "army.oob");
+    szDir = "/home/u/scn/.";
+    WriteIni();
+    std::string text = ReadFile(ini);
+    EXPECT_NE(text.find("; kept"), std::string::npos);
+    EXPECT_NE(text.find("x=1"), std::string::npos);
+    EXPECT_NE(text.find("/home/u/scn/."), std::string::npos);
+    ReadIni();
+    EXPECT_EQ(szDir, "/home/u/scn/.");
+}
+
+TEST_F(Frame, HeaderNumberBoxesFollowEveryKeystroke) {
+    QuietOob();
+    Start();
+    hl.set_text(kTmplMain, kIdMonth, "");
+    hl.type(kTmplMain, kIdMonth, "1");
+    hl.call([] { EXPECT_EQ(scn_file.month, 1); });
+    hl.type(kTmplMain, kIdMonth, "2");
+    hl.call([] { EXPECT_EQ(scn_file.month, 12); });
+    Pump();
+    struct Case {
+        int id;
+        const char* text;
+        std::int16_t value;
+        std::int16_t SCNFILE::*field;
+    } cases[] = {
+        {kIdTurns, "", 0, &SCNFILE::turns},          {kIdTurns, "abc", 0, &SCNFILE::turns},
+        {kIdYear, "70000", 0, &SCNFILE::year},       {kIdYear, "40000", -25536, &SCNFILE::year},
+        {kIdDay, " 13x", 13, &SCNFILE::day},         {kIdHour, "-5", 0, &SCNFILE::hour},
+        {kIdMinute, "75", 75, &SCNFILE::minute},
+    };
+    for (const Case& c : cases) {
+        scn_file.*c.field = 99;
+        hl.set_text(kTmplMain, c.id, c.text);
+        Pump();
+        EXPECT_EQ(scn_file.*c.field, c.value) << c.text;
+    }
+    LoadMainData(hwndMain);
+    EXPECT_EQ(pf::get_item_text(hwndMain, kIdYear), "40000"); // shown unsigned
+}
+
+TEST_F(Frame, TitleKeepsAtMost79Characters) {
+    QuietOob();
+    Start();
+    std::string long_title(100, 'T');
+    long_title[0] = '\xe9';
+    hl.set_text(kTmplMain, kIdTitle, long_title);
+    Pump();
+    EXPECT_EQ(scn_file.title, long_title.substr(0, 79));
+}
+
+TEST_F(Frame, FirstTurnButtons) {
+    QuietOob();
+    Start();
+    struct Case {
+        int id, side, phase;
+    } cases[] = {{118, 1, 2}, {113, 0, 0}, {114, 0, 1}, {115, 0, 2}, {116, 1, 0}, {117, 1, 1}};
+    for (const Case& c : cases) {
+        hl.click(kTmplMain, c.id);
+        Pump();
+        EXPECT_EQ(scn_file.first_side, c.side) << c.id;
+        EXPECT_EQ(scn_file.first_phase, c.phase) << c.id;
+    }
+}
+
+TEST_F(Frame, EnterAndEscapeChangeNothing) {
+    QuietOob();
+    Start();
+    SCNFILE before = scn_file;
+    hl.focus(kTmplMain, kIdTitle);
+    hl.key(kTmplMain, pf::Key::Enter);
+    hl.key(kTmplMain, pf::Key::Escape);
+    Pump();
+    EXPECT_EQ(scn_file.title, before.title);
+    EXPECT_EQ(scn_file.year, before.year);
+    EXPECT_TRUE(pf::is_window(hwndMain));
+    EXPECT_FALSE(IsCommand(1));
+    EXPECT_FALSE(IsCommand(2));
+    EXPECT_FALSE(IsCommand(112));
+}
+
+TEST_F(Frame, ListFontHeightFollowsScreenWidth) {
+    QuietOob();
+    for (int width : {640, 641}) {
+        pf::reset_model();
+        ResetFrame();
+        hl.width = width;
+        Start();
+        for (int id : {kIdUnits, kIdReserves, kIdOob}) {
+            const pf::FontDesc* f = pf::font_desc(pf::font_of(pf::get_item(hwndMain, id)));
+            ASSERT_NE(f, nullptr);
+            EXPECT_EQ(f->height, width == 640 ? 12 : 15);
+            EXPECT_TRUE(f->fixed_pitch);
+        }
+        EXPECT_EQ(pf::font_of(pf::get_item(hwndMain, kIdTitle)), 0u);
+    }
+}
+
+TEST_F(Frame, OnCreateFailureLeavesABareWindow) {
+    QuietOob();
+    // Call 1 makes dpMain; calls 2-6 the five dialog instances; then the font.
+    for (int step = 2; step <= 7; ++step) {
+        pf::reset_model();
+        ResetFrame();
+        hl.boxes.clear();
+        if (step <= 6)
+            pf::fail_proc_instance_after(step);
+        else
+            pf::fail_create_font_after(1);
+        Start();
+        ASSERT_TRUE(pf::is_window(hwndMain)) << step;
+        EXPECT_EQ(pf::window_text(hwndMain), "Quillmoor Scenerio Editor") << step;
+        EXPECT_EQ(pf::font_of(pf::get_item(hwndMain, kIdOob)), 0u);
+        EXPECT_EQ(pf::lb_count(hwndMain, kIdOob), 0);
+        EXPECT_FALSE(pf::is_checked(hwndMain, kIdUnion));
+        EXPECT_EQ(dpAbout | dpUnitEdit | dpObj | dpVictory | dpReserve | hfont, 0u);
+        EXPECT_EQ(Dialog(hwndMain, kTmplAbout, dpAbout), -1); // nothing to run
+    }
+}
+
+TEST_F(Frame, HelpAsksForTheContentsOfTheHelpFile) {
+    QuietOob();
+    Start();
+    hl.menu(kTmplMain, 2002);
+    Pump();
+    ASSERT_EQ(hl.help_requests.size(), 1u);
+    EXPECT_EQ(hl.help_requests[0].file, "QMEDT.HLP");
+    EXPECT_EQ(hl.help_requests[0].command, 3);
+}
+
+TEST_F(Frame, CommandTableHoldsAllThirtyFourIds) {
+    const int ids[] = {101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111, 113,
+                       114, 115, 116, 117, 118, 119, 120, 121, 122, 123, 124, 125,
+                       2001, 2002, 2012, 2101, 2102, 2103, 2104, 2105, 2106, 2191};
+    for (int id : ids) EXPECT_TRUE(IsCommand(id)) << id;
+    EXPECT_EQ(CommandCount(), 34);
+}

@@ -1,0 +1,98 @@
+#include "platform/liststore.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+using pf::ListStore;
+
+namespace {
+
+std::vector<std::string> Contents(const ListStore& s) {
+    std::vector<std::string> v;
+    for (int i = 0; i < s.size(); ++i) v.emplace_back(s.at(i));
+    return v;
+}
+
+// The naive sorted insert the store must agree with: after every entry
+// that does not sort after the new one.
+int NaiveSorted(std::vector<std::string>& v, const std::string& s) {
+    auto it = std::upper_bound(v.begin(), v.end(), s, [](const std::string& a, const std::string& b) {
+        return pf::compare_nocase(a, b) < 0;
+    });
+    int at = static_cast<int>(it - v.begin());
+    v.insert(it, s);
+    return at;
+}
+
+} // namespace
+
+TEST(CompareNocase, AsciiCaseOnlyThenBytes) {
+    EXPECT_EQ(pf::compare_nocase("abc", "ABC"), 0);
+    EXPECT_LT(pf::compare_nocase("1.10", "1.2"), 0);
+    EXPECT_LT(pf::compare_nocase(" 5,10", "12, 3"), 0); // blank sorts before digits
+    EXPECT_LT(pf::compare_nocase("ab", "abc"), 0);
+    EXPECT_LT(pf::compare_nocase("Z", "\xe9"), 0);       // 8-bit bytes by value, no folding
+    EXPECT_NE(pf::compare_nocase("\xc9", "\xe9"), 0);
+    EXPECT_LT(pf::compare_nocase("_", "a"), 0);          // '_' (95) before 'a' folded from 'A'
+}
+
+TEST(ListStore, SortedInsertPlacesAfterEqualEntries) {
+    ListStore s;
+    EXPECT_EQ(s.insert_sorted("b"), 0);
+    EXPECT_EQ(s.insert_sorted("a"), 0);
+    EXPECT_EQ(s.insert_sorted("B"), 2); // equal to "b" ignoring case: goes after it
+    EXPECT_EQ(s.insert_sorted("c"), 3);
+    EXPECT_EQ(Contents(s), (std::vector<std::string>{"a", "b", "B", "c"}));
+}
+
+// Sorted appends and deletes (a sorted list stays sorted), or positional
+// inserts and deletes: both checked step by step against a plain vector.
+void RandomRun(bool positional) {
+    std::mt19937 rng(positional ? 11 : 7);
+    ListStore s;
+    std::vector<std::string> v;
+    for (int step = 0; step < 20000; ++step) {
+        std::string text = std::to_string(rng() % 500) + (rng() % 2 ? "x" : "X");
+        if (rng() % 3 != 0) {
+            if (positional) {
+                int at = static_cast<int>(rng() % (v.size() + 1));
+                ASSERT_EQ(s.insert(at, text), at);
+                v.insert(v.begin() + at, text);
+            } else {
+                ASSERT_EQ(s.insert_sorted(text), NaiveSorted(v, text));
+            }
+        } else if (!v.empty()) {
+            int at = static_cast<int>(rng() % v.size());
+            s.erase(at);
+            v.erase(v.begin() + at);
+        }
+        ASSERT_EQ(s.size(), static_cast<int>(v.size()));
+        if (step % 997 == 0) {
+            ASSERT_EQ(Contents(s), v);
+        }
+    }
+    ASSERT_EQ(Contents(s), v);
+    s.clear();
+    EXPECT_EQ(s.size(), 0);
+    EXPECT_EQ(s.insert_sorted("again"), 0);
+}
+
+TEST(ListStore, RandomOperationsAgreeWithNaiveModel) {
+    RandomRun(false);
+    RandomRun(true);
+}
+
+TEST(ListStore, KeepsEmptyAndLongTextsWhole) {
+    ListStore s;
+    std::string big(100000, 'q');
+    s.insert(0, "");
+    s.insert(1, big);
+    s.insert(1, std::string("a\0b", 3));
+    EXPECT_EQ(s.at(0), "");
+    EXPECT_EQ(s.at(1), std::string("a\0b", 3));
+    EXPECT_EQ(s.at(2), big);
+}

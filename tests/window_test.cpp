@@ -1,0 +1,216 @@
+// The window model: notifications, list operations, keyboard handling,
+// sent and posted commands, and the modal runner.
+#include "harness.h"
+
+#include <vector>
+
+namespace {
+
+struct Event {
+    pf::Msg msg;
+    int id, code;
+    bool operator==(const Event&) const = default;
+};
+std::vector<Event> events;
+int close_result = 0; // what the recording procedure returns for Close
+
+int Recorder(pf::Win dlg, pf::Msg msg, int id, int code) {
+    events.push_back({msg, id, code});
+    if (msg == pf::Msg::Command && (id == 5102 || id == 5103)) pf::end_dialog(dlg, id);
+    if (msg == pf::Msg::Command && id == 500) { // posts two, sends one
+        pf::post_command(dlg, 501);
+        pf::post_command(dlg, 502);
+        pf::send_command(dlg, 503);
+    }
+    if (msg == pf::Msg::Close) return close_result;
+    return msg == pf::Msg::InitDialog ? 1 : 0;
+}
+
+std::vector<int> Commands() {
+    std::vector<int> ids;
+    for (const Event& e : events)
+        if (e.msg == pf::Msg::Command) ids.push_back(e.id);
+    return ids;
+}
+
+class WindowModel : public Harness {
+protected:
+    void SetUp() override {
+        Harness::SetUp();
+        events.clear();
+        close_result = 0;
+        main = pf::create_dialog(2, 0, Recorder);
+        hwndMain = main;
+        events.clear();
+    }
+    pf::Win main = 0;
+};
+
+} // namespace
+
+TEST_F(WindowModel, EditBoxesNotifyEveryChangeProgrammaticOrTyped) {
+    pf::set_item_text(main, 102, "7");
+    EXPECT_EQ(events, (std::vector<Event>{{pf::Msg::Command, 102, pf::kNotifyChange}}));
+    events.clear();
+    hl.type(2, 102, "12");
+    hl.backspace(2, 102);
+    Pump();
+    EXPECT_EQ(events.size(), 3u);
+    EXPECT_EQ(pf::get_item_text(main, 102), "71");
+}
+
+TEST_F(WindowModel, ReadOnlyEditIgnoresTheUser) {
+    pf::Win d = pf::create_dialog(3, main, Recorder); // Unit Edit: 101 is read-only
+    pf::set_item_text(d, 101, "1.2.3");
+    events.clear();
+    hl.type(3, 101, "x");
+    Pump();
+    EXPECT_EQ(pf::get_item_text(d, 101), "1.2.3");
+    EXPECT_TRUE(events.empty());
+}
+
+TEST_F(WindowModel, ReadsNumbersAsUnsignedDecimals) {
+    struct Case {
+        const char* text;
+        unsigned value;
+        bool ok;
+    } cases[] = {{"12", 12, true},    {"  12x", 12, true}, {"", 0, false},     {"abc", 0, false},
+                 {"-5", 0, false},    {"65535", 65535, true}, {"65536", 0, false}, {"70000", 0, false},
+                 {"007", 7, true},    {"99999999999999999999", 0, false}};
+    for (const Case& c : cases) {
+        bool ok = !c.ok;
+        EXPECT_EQ(pf::read_uint16(c.text, &ok), c.value) << c.text;
+        EXPECT_EQ(ok, c.ok) << c.text;
+    }
+    pf::set_item_int(main, 104, -1, false);
+    EXPECT_EQ(pf::get_item_text(main, 104), "65535");
+    pf::set_item_int(main, 104, 40000, true);
+    EXPECT_EQ(pf::get_item_text(main, 104), "-25536");
+    EXPECT_EQ(pf::get_item_text(main, 104, 3), "-2"); // a buffer of 3 holds two characters
+}
+
+TEST_F(WindowModel, ListOperationsAndTheirErrors) {
+    EXPECT_EQ(pf::lb_append(main, 107, "b"), 0);
+    EXPECT_EQ(pf::lb_append(main, 107, "A"), 0); // sorted, case ignored
+    EXPECT_EQ(pf::lb_append(main, 108, "z"), 0);
+    EXPECT_EQ(pf::lb_append(main, 108, "a"), 1); // unsorted: at the end
+    EXPECT_EQ(pf::lb_insert(main, 107, 2, "0"), 2); // never sorts
+    EXPECT_EQ(pf::lb_insert(main, 107, 4, "x"), -1);
+    EXPECT_EQ(ListText(107, 2), "0");
+    std::string s;
+    EXPECT_EQ(pf::lb_text(main, 107, 3, s), -1);
+    EXPECT_EQ(pf::lb_text(main, 107, -1, s), -1);
+    EXPECT_EQ(pf::lb_delete(main, 107, 3), -1);
+    EXPECT_EQ(pf::lb_selected(main, 107), -1);
+    EXPECT_EQ(pf::lb_select(main, 107, 5), -1);
+    EXPECT_EQ(pf::lb_select(main, 107, 1), 1);
+    EXPECT_EQ(pf::lb_delete(main, 107, 0), 2); // entries left; selection moves with its entry
+    EXPECT_EQ(pf::lb_selected(main, 107), 0);
+    EXPECT_EQ(pf::lb_delete(main, 107, 0), 1); // deleting the selected entry clears it
+    EXPECT_EQ(pf::lb_selected(main, 107), -1);
+    pf::lb_clear(main, 108);
+    EXPECT_EQ(pf::lb_count(main, 108), 0);
+    EXPECT_EQ(pf::lb_count(main, 999), -1);
+    EXPECT_TRUE(events.empty()); // no list operation notifies
+}
+
+TEST_F(WindowModel, ListsNotifyUserSelectionAndDoubleClickOnly) {
+    for (const char* t : {"a", "b", "c"}) pf::lb_append(main, 109, t);
+    pf::lb_select(main, 109, 0);
+    EXPECT_TRUE(events.empty());
+    hl.select(2, 109, 2);
+    hl.double_click(2, 109, 1);
+    Pump();
+    EXPECT_EQ(events, (std::vector<Event>{{pf::Msg::Command, 109, pf::kNotifySelChange},
+                                          {pf::Msg::Command, 109, pf::kNotifySelChange},
+                                          {pf::Msg::Command, 109, pf::kNotifyDblClk}}));
+    EXPECT_EQ(pf::lb_selected(main, 109), 1);
+}
+
+TEST_F(WindowModel, SuspendedListRepaintsOnceAtResume) {
+    pf::lb_suspend_redraw(main, 109);
+    pf::lb_clear(main, 109);
+    for (int i = 0; i < 1000; ++i) pf::lb_append(main, 109, "entry");
+    EXPECT_TRUE(hl.repaints.empty());
+    pf::lb_resume_redraw(main, 109);
+    EXPECT_EQ(hl.repaints.size(), 1u);
+}
+
+TEST_F(WindowModel, RadioButtonsCheckWithinTheirGroupOnly) {
+    pf::check_radio(main, 110, 111, 110);
+    hl.click(2, 113);
+    hl.click(2, 118);
+    Pump();
+    EXPECT_TRUE(pf::is_checked(main, 118));
+    EXPECT_FALSE(pf::is_checked(main, 113));
+    EXPECT_TRUE(pf::is_checked(main, 110)); // other group untouched
+    EXPECT_EQ(Commands(), (std::vector<int>{113, 118}));
+}
+
+TEST_F(WindowModel, KeyboardTabArrowsEnterEscape) {
+    pf::set_focus(pf::get_item(main, 101));
+    hl.key(2, pf::Key::Tab);
+    hl.call([&] { EXPECT_EQ(pf::item_id(pf::focus()), 102); });
+    hl.key(2, pf::Key::BackTab);
+    hl.key(2, pf::Key::BackTab);
+    hl.call([&] { EXPECT_EQ(pf::item_id(pf::focus()), 125); }); // wraps to the last tab stop
+    hl.focus(2, 113);
+    hl.key(2, pf::Key::Down);
+    hl.call([&] {
+        EXPECT_EQ(pf::item_id(pf::focus()), 114);
+        EXPECT_TRUE(pf::is_checked(main, 114));
+    });
+    hl.key(2, pf::Key::Up);
+    hl.key(2, pf::Key::Up); // wraps inside the group, never onto the "Turns" label
+    hl.call([&] { EXPECT_EQ(pf::item_id(pf::focus()), 118); });
+    hl.focus(2, 101);
+    hl.key(2, pf::Key::Enter);  // no default button: command 1
+    hl.key(2, pf::Key::Escape); // command 2
+    hl.focus(2, 122);
+    hl.key(2, pf::Key::Enter);  // a focused push button is pressed
+    Pump();
+    EXPECT_EQ(Commands(), (std::vector<int>{114, 113, 118, 1, 2, 122}));
+    EXPECT_TRUE(hl.missed.empty());
+}
+
+TEST_F(WindowModel, SentCommandsRunAtOncePostedOnesInOrderLater) {
+    pf::send_command(main, 500);
+    EXPECT_EQ(Commands(), (std::vector<int>{500, 503}));
+    Pump();
+    EXPECT_EQ(Commands(), (std::vector<int>{500, 503, 501, 502}));
+}
+
+TEST_F(WindowModel, CloseRequestNotHandledGivesCancel) {
+    hl.close(2);
+    Pump();
+    EXPECT_EQ(events, (std::vector<Event>{{pf::Msg::Close, 0, 0}, {pf::Msg::Command, 2, 0}}));
+    events.clear();
+    close_result = 1;
+    hl.close(2);
+    Pump();
+    EXPECT_EQ(events, (std::vector<Event>{{pf::Msg::Close, 0, 0}}));
+}
+
+TEST_F(WindowModel, ModalDialogBlocksItsOwnerAndReturnsItsResult) {
+    hl.click(2, 122);          // dropped: the owner takes no input
+    hl.call([&] { pf::post_command(main, 600); }); // waits for the dialog's end
+    hl.key(4, pf::Key::Enter); // default button 5102 of template 4
+    int r = pf::dialog_box(4, main, Recorder);
+    EXPECT_EQ(r, 5102);
+    EXPECT_EQ(pf::find_dialog(4), 0);
+    std::vector<int> during = Commands();
+    EXPECT_EQ(std::count(during.begin(), during.end(), 122), 0);
+    EXPECT_EQ(std::count(during.begin(), during.end(), 600), 0);
+    Pump();
+    EXPECT_EQ(Commands().back(), 600);
+    EXPECT_EQ(pf::dialog_box(99, main, Recorder), -1);
+}
+
+TEST_F(WindowModel, DestroyWindowSendsDestroyAndForgetsControls) {
+    pf::Win list = pf::get_item(main, 107);
+    pf::destroy_window(main);
+    EXPECT_EQ(events.back().msg, pf::Msg::Destroy);
+    EXPECT_FALSE(pf::is_window(main));
+    EXPECT_FALSE(pf::is_window(list));
+    EXPECT_EQ(pf::lb_count(main, 107), -1);
+}
