@@ -37,18 +37,18 @@ void scan_header_line(int n, std::string_view line) {
     FieldScan sc(line);
     switch (n) {
     case 3:
-        sc.auto16(s.year), sc.auto16(s.month), sc.auto16(s.day), sc.auto16(s.hour);
-        sc.auto16(s.minute), sc.auto16(s.first_side), sc.auto16(s.first_phase);
-        sc.auto16(s.hdr_extra), sc.auto16(s.turns);
+        sc.auto16(s.year); sc.auto16(s.month); sc.auto16(s.day); sc.auto16(s.hour);
+        sc.auto16(s.minute); sc.auto16(s.first_side); sc.auto16(s.first_phase);
+        sc.auto16(s.hdr_extra); sc.auto16(s.turns);
         break;
-    case 4: sc.auto16(s.inf_pts), sc.auto16(s.cav_pts), sc.auto16(s.art_pts); break;
-    case 5: sc.auto16(s.inf_q), sc.auto16(s.cav_q), sc.auto16(s.art_q); break;
+    case 4: sc.auto16(s.inf_pts); sc.auto16(s.cav_pts); sc.auto16(s.art_pts); break;
+    case 5: sc.auto16(s.inf_q); sc.auto16(s.cav_q); sc.auto16(s.art_q); break;
     case 6:
-        sc.auto16(s.major_defeat), sc.auto16(s.minor_defeat), sc.auto16(s.minor_victory);
+        sc.auto16(s.major_defeat); sc.auto16(s.minor_defeat); sc.auto16(s.minor_victory);
         sc.auto16(s.major_victory);
         break;
-    case 7: sc.auto16(s.q1a), sc.auto16(s.q1b), sc.auto16(s.q1c); break;
-    case 8: sc.auto16(s.q2a), sc.auto16(s.q2b); break;
+    case 7: sc.auto16(s.q1a); sc.auto16(s.q1b); sc.auto16(s.q1c); break;
+    case 8: sc.auto16(s.q2a); sc.auto16(s.q2b); break;
     case 9:
         for (std::int16_t& v : s.hdr_tail)
             sc.auto16(v);
@@ -77,8 +77,8 @@ std::string unit_entry_of(std::string_view line) {
     UNITREC u{};
     FieldScan sc(fields_of(line));
     sc.word(u.name);
-    sc.auto16(u.dir), sc.auto16(u.loc), sc.auto16(u.st), sc.auto16(u.fa), sc.auto16(u.mv);
-    sc.auto32(u.flags), sc.auto16(u.x), sc.auto16(u.y);
+    sc.auto16(u.dir); sc.auto16(u.loc); sc.auto16(u.st); sc.auto16(u.fa); sc.auto16(u.mv);
+    sc.auto32(u.flags); sc.auto16(u.x); sc.auto16(u.y);
     return FormatUnitEntry(u);
 }
 
@@ -133,9 +133,9 @@ struct Group {
 void read_group(pf::TextReader& f, std::string_view line, Group& g) {
     g.h = RSVHDR{};
     FieldScan sc(fields_of(line));
-    sc.auto16(g.h.year), sc.auto16(g.h.month), sc.auto16(g.h.day), sc.auto16(g.h.hour);
-    sc.auto16(g.h.minute), sc.auto16(g.h.prot), sc.auto16(g.h.x), sc.auto16(g.h.y);
-    sc.auto16(g.h.count), sc.auto16(g.h.rsv_q);
+    sc.auto16(g.h.year); sc.auto16(g.h.month); sc.auto16(g.h.day); sc.auto16(g.h.hour);
+    sc.auto16(g.h.minute); sc.auto16(g.h.prot); sc.auto16(g.h.x); sc.auto16(g.h.y);
+    sc.auto16(g.h.count); sc.auto16(g.h.rsv_q);
     g.open = true;
     std::string m;
     for (int i = 0; i < g.h.count; ++i) {
@@ -179,7 +179,7 @@ void load_reserves(pf::Win window, pf::TextReader& f) {
 void scan_objective(std::string_view line, OBJECTIVE& o) {
     o = OBJECTIVE{};
     FieldScan sc(fields_of(line));
-    sc.auto16(o.x), sc.auto16(o.y), sc.auto16(o.value), sc.auto16(o.side);
+    sc.auto16(o.x); sc.auto16(o.y); sc.auto16(o.value); sc.auto16(o.side);
 }
 
 // The run of objective lines right after the reserve stage.
