@@ -75,19 +75,19 @@ std::string make_file(int units, int groups, int objs, int trailing) {
         ids.push_back(std::to_string(1 + i % 2) + "." + std::to_string(1 + (i / 2) % 50) + "." +
                       std::to_string(1 + i / 100));
     std::shuffle(ids.begin(), ids.end(), rng);
-    std::string s = "1\r\nHarrow Creek\r\n1863 7 1 8 0 0 0 1 8\r\n10 20 30\r\n10 20 30\r\n"
-                    "200 300 400 500\r\n0 0 0\r\n0 0\r\n0 0 0 0 0 0\r\n";
+    // Written as it is made, so the generator adds nothing to the peak.
+    std::ofstream s(path, std::ios::binary);
+    s << "1\r\nHarrow Creek\r\n1863 7 1 8 0 0 0 1 8\r\n10 20 30\r\n10 20 30\r\n"
+         "200 300 400 500\r\n0 0 0\r\n0 0\r\n0 0 0 0 0 0\r\n";
     for (const std::string& id : ids)
-        s += "1 " + id + " 1 2 5 3 4 " + std::to_string(rng() % 64) + " " + std::to_string(rng() % 99) +
-             " " + std::to_string(rng() % 99) + "\r\n";
+        s << "1 " << id << " 1 2 5 3 4 " << rng() % 64 << " " << rng() % 99 << " " << rng() % 99
+          << "\r\n";
     for (int g = 0; g < groups; ++g)
-        s += "2 1863 7 2 14 30 1 12 40 2 0\r\n    2." + std::to_string(g) + ".1\r\n    2." +
-             std::to_string(g) + ".2\r\n";
+        s << "2 1863 7 2 14 30 1 12 40 2 0\r\n    2." << g << ".1\r\n    2." << g << ".2\r\n";
     for (int o = 0; o < objs; ++o)
-        s += "7 " + std::to_string(o) + " 15 100 0\r\n";
+        s << "7 " << o << " 15 100 0\r\n";
     for (int t = 0; t < trailing; ++t)
-        s += std::to_string(t % 7) + " " + std::to_string(t) + " trailing section line\r\n";
-    std::ofstream(path, std::ios::binary) << s;
+        s << t % 7 << " " << t << " trailing section line\r\n";
     made[path] = true;
     return path;
 }
