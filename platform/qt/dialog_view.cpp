@@ -1,0 +1,543 @@
+#include "platform/qt/dialog_view.h"
+
+#include "platform/cp1252.h"
+#include "platform/qt/qt_backend.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFontMetrics>
+#include <QFrame>
+#include <QGroupBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QPushButton>
+#include <QStyleOptionButton>
+#include <QStylePainter>
+#include <QVBoxLayout>
+#include <QWindow>
+
+#include <algorithm>
+
+namespace pf {
+
+namespace {
+
+QString qtext(const std::string& cp1252) { return QString::fromStdString(cp1252_to_utf8(cp1252)); }
+
+// Paints a radio button or check box with its text on the left and the
+// indicator at the right end, as the text-left style asks.
+template <class Button>
+void paint_text_left(Button* b, QStyle::SubElement ind_el, QStyle::PrimitiveElement ind_pe,
+                     QStyle::ControlElement label_ce) {
+    QStylePainter p(b);
+    QStyleOptionButton opt;
+    opt.initFrom(b);
+    opt.text = b->text();
+    opt.icon = b->icon();
+    opt.iconSize = b->iconSize();
+    opt.state |= b->isChecked() ? QStyle::State_On : QStyle::State_Off;
+    if (b->isDown()) opt.state |= QStyle::State_Sunken;
+    QRect ind = b->style()->subElementRect(ind_el, &opt, b);
+    const int margin = ind.left();
+    ind.moveRight(b->rect().right() - margin);
+    QStyleOptionButton io = opt;
+    io.rect = ind;
+    p.drawPrimitive(ind_pe, io);
+    QStyleOptionButton lo = opt;
+    lo.rect = QRect(0, 0, std::max(0, ind.left() - 2 * margin), b->height());
+    p.drawControl(label_ce, lo);
+    if (b->hasFocus()) {
+        QStyleOptionFocusRect fr;
+        fr.initFrom(b);
+        QRect text = b->fontMetrics().boundingRect(lo.rect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic, b->text());
+        fr.rect = text.adjusted(-1, 0, 1, 0).intersected(b->rect());
+        p.drawPrimitive(QStyle::PE_FrameFocusRect, fr);
+    }
+}
+
+} // namespace
+
+// ---- EntryModel ------------------------------------------------------------
+
+EntryModel::EntryModel(Win list, QObject* parent) : QAbstractListModel(parent), list_(list) {
+    rows_ = std::max(0, lb_count(parent_of(list_), item_id(list_)));
+}
+
+int EntryModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_; }
+
+QVariant EntryModel::data(const QModelIndex& index, int role) const {
+    if (role != Qt::DisplayRole || !index.isValid()) return {};
+    std::string text;
+    if (lb_text(parent_of(list_), item_id(list_), index.row(), text) < 0) return {};
+    return qtext(text);
+}
+
+void EntryModel::refresh() {
+    beginResetModel();
+    rows_ = std::max(0, lb_count(parent_of(list_), item_id(list_)));
+    endResetModel();
+    ++refreshes_;
+}
+
+// ---- Cp1252Validator -------------------------------------------------------
+
+QValidator::State Cp1252Validator::validate(QString& input, int& pos) const {
+    (void)pos;
+    for (char32_t c : input.toUcs4()) {
+        if (cp1252_byte(c) < 0) {
+            QApplication::beep();
+            return Invalid;
+        }
+    }
+    return Acceptable;
+}
+
+// ---- buttons ---------------------------------------------------------------
+
+ModelRadio::ModelRadio(const QString& text, bool text_left, QWidget* parent)
+    : QRadioButton(text, parent), text_left_(text_left) {
+    setAutoExclusive(false); // the model clears the others of the group
+}
+
+void ModelRadio::paintEvent(QPaintEvent* ev) {
+    if (!text_left_) return QRadioButton::paintEvent(ev);
+    paint_text_left(this, QStyle::SE_RadioButtonIndicator, QStyle::PE_IndicatorRadioButton,
+                    QStyle::CE_RadioButtonLabel);
+}
+
+bool ModelRadio::hitButton(const QPoint& pos) const {
+    return text_left_ ? rect().contains(pos) : QRadioButton::hitButton(pos);
+}
+
+ModelCheck::ModelCheck(const QString& text, bool text_left, QWidget* parent)
+    : QCheckBox(text, parent), text_left_(text_left) {}
+
+void ModelCheck::paintEvent(QPaintEvent* ev) {
+    if (!text_left_) return QCheckBox::paintEvent(ev);
+    paint_text_left(this, QStyle::SE_CheckBoxIndicator, QStyle::PE_IndicatorCheckBox,
+                    QStyle::CE_CheckBoxLabel);
+}
+
+bool ModelCheck::hitButton(const QPoint& pos) const {
+    return text_left_ ? rect().contains(pos) : QCheckBox::hitButton(pos);
+}
+
+// ---- windows ---------------------------------------------------------------
+
+DialogWindow::DialogWindow(QtBackend* backend, Win dlg, QWidget* parent, Qt::WindowFlags flags)
+    : QWidget(parent, flags), backend_(backend), dlg_(dlg) {}
+
+void DialogWindow::closeEvent(QCloseEvent* ev) {
+    // Whether the window goes is the dialog procedure's decision.
+    ev->ignore();
+    QMsg m;
+    m.kind = QKind::CloseRequest;
+    m.target = dlg_;
+    backend_->post(std::move(m));
+}
+
+ClientArea::ClientArea(QtBackend* backend, Win dlg, res::Base base, QWidget* parent)
+    : QWidget(parent), backend_(backend), dlg_(dlg), base_(base) {}
+
+void ClientArea::mousePressEvent(QMouseEvent* ev) {
+    if (ev->button() != Qt::LeftButton || base_.x <= 0 || base_.y <= 0) return QWidget::mousePressEvent(ev);
+    const QPoint p = ev->position().toPoint();
+    QMsg m;
+    m.kind = QKind::MouseDown;
+    m.target = dlg_;
+    m.id = p.x() * 4 / base_.x;
+    m.code = p.y() * 8 / base_.y;
+    backend_->post(std::move(m));
+}
+
+// ---- fonts and icons -------------------------------------------------------
+
+QFont dialog_font(const res::Dialog& d) {
+    QFont f;
+    QStringList families;
+    if (d.font && *d.font) families << QString::fromLatin1(d.font);
+    families << QStringLiteral("DejaVu Sans") << QStringLiteral("Sans Serif");
+    f.setFamilies(families);
+    f.setStyleHint(QFont::SansSerif);
+    f.setPointSize(d.font_points > 0 ? d.font_points : 8);
+    return f;
+}
+
+res::Base base_units(const QFont& f) {
+    // The average width of the 52 letters, rounded, as dialog units are
+    // defined; the height of the character cell.
+    const QFontMetrics fm(f);
+    const int letters = fm.horizontalAdvance(
+        QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    return {(letters / 26 + 1) / 2, fm.height()};
+}
+
+QFont font_from_desc(const FontDesc& d) {
+    QFont f;
+    QStringList families;
+    if (!d.face.empty()) families << qtext(d.face);
+    if (d.fixed_pitch)
+        families << QStringLiteral("DejaVu Sans Mono") << QStringLiteral("Monospace");
+    else
+        families << QStringLiteral("DejaVu Sans") << QStringLiteral("Sans Serif");
+    f.setFamilies(families);
+    f.setStyleHint(d.fixed_pitch ? QFont::Monospace : QFont::SansSerif);
+    f.setFixedPitch(d.fixed_pitch);
+    f.setWeight(QFont::Weight(d.weight <= 0 ? 400 : std::clamp(d.weight, 100, 900)));
+    if (d.height < 0) {
+        f.setPixelSize(-d.height); // a negative height gives the character height itself
+    } else {
+        // A positive height is the cell height: the largest size whose cell fits.
+        const int cell = d.height > 0 ? d.height : 12;
+        int px = cell;
+        f.setPixelSize(px);
+        while (px > 1 && QFontMetrics(f).height() > cell) f.setPixelSize(--px);
+    }
+    return f;
+}
+
+QPixmap icon_pixmap(int number) {
+    const res::IconData* ic = res::icon(number);
+    if (!ic || ic->width <= 0 || ic->height <= 0 || !ic->palette || !ic->pixels) return {};
+    QImage img(ic->width, ic->height, QImage::Format_RGB32);
+    for (int y = 0; y < ic->height; ++y)
+        for (int x = 0; x < ic->width; ++x)
+            img.setPixel(x, y, 0xff000000u | ic->palette[ic->pixels[y * ic->width + x] & 15]);
+    return QPixmap::fromImage(img);
+}
+
+// ---- DialogView ------------------------------------------------------------
+
+DialogView::DialogView(QtBackend* backend, Win dlg, QWidget* owner)
+    : backend_(backend), dlg_(dlg), tmpl_(template_of(dlg)) {
+    font_ = dialog_font(*tmpl_);
+    base_ = base_units(font_);
+
+    const unsigned st = tmpl_->style;
+    Qt::WindowFlags flags = (owner ? Qt::Dialog : Qt::Window) | Qt::CustomizeWindowHint;
+    if (st & res::kCaption) flags |= Qt::WindowTitleHint;
+    if (st & res::kSysMenu) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (st & res::kMinMax) flags |= Qt::WindowMinMaxButtonsHint;
+    // No Qt parent: the model decides when each dialog goes, owners included.
+    window_ = new DialogWindow(backend_, dlg_, nullptr, flags);
+    if (owner) {
+        window_->winId();
+        owner->winId();
+        if (owner->windowHandle()) window_->windowHandle()->setTransientParent(owner->windowHandle());
+    }
+    window_->setFont(font_);
+    window_->setAttribute(Qt::WA_DeleteOnClose, false);
+    const QPixmap ic = icon_pixmap(1);
+    if (!ic.isNull()) window_->setWindowIcon(QIcon(ic));
+
+    auto* layout = new QVBoxLayout(window_);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    if (tmpl_->menu != 0) {
+        menu_bar_ = new QMenuBar(window_);
+        layout->setMenuBar(menu_bar_);
+        build_menu(tmpl_->menu);
+    }
+    client_ = new ClientArea(backend_, dlg_, base_, window_);
+    client_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    layout->addWidget(client_);
+
+    for (Win ctl : children(dlg_)) {
+        const res::Control* c = control_template(ctl);
+        if (!c) continue;
+        QWidget* w = make_control(ctl, *c);
+        const res::Rect r = res::to_pixels(base_, c->x, c->y, c->w, c->h);
+        if (c->kind == res::Kind::Icon && !ic.isNull())
+            w->setGeometry(r.x, r.y, ic.width(), ic.height()); // an icon control takes the icon's size
+        else
+            w->setGeometry(r.x, r.y, r.w, r.h);
+        widgets_[ctl] = w;
+        controls_[w] = ctl;
+    }
+    // Frames lie beneath the controls they enclose.
+    for (auto& [ctl, w] : widgets_) {
+        const res::Control* c = control_template(ctl);
+        if (c && (c->kind == res::Kind::GroupBox || c->kind == res::Kind::Frame)) w->lower();
+    }
+
+    const res::Rect size = res::to_pixels(base_, 0, 0, tmpl_->w, tmpl_->h);
+    const int bar = menu_bar_ ? menu_bar_->sizeHint().height() : 0;
+    if (st & res::kSizing)
+        window_->resize(size.w, size.h + bar);
+    else
+        window_->setFixedSize(size.w, size.h + bar);
+    place(owner);
+    sync_all();
+}
+
+DialogView::~DialogView() { delete window_.data(); }
+
+void DialogView::place(QWidget* owner) {
+    QPoint origin(0, 0);
+    if (owner) {
+        // A dialog's position counts from its owner's client area.
+        QWidget* area = owner;
+        if (auto* dw = qobject_cast<DialogWindow*>(owner)) {
+            if (auto* ca = dw->findChild<ClientArea*>(QString(), Qt::FindDirectChildrenOnly)) area = ca;
+        }
+        origin = area->mapToGlobal(QPoint(0, 0));
+    }
+    const res::Rect r = res::to_pixels(base_, tmpl_->x, tmpl_->y, 0, 0);
+    window_->move(origin + QPoint(r.x, r.y));
+}
+
+void DialogView::build_menu(int number) {
+    QMenuBar* right_bar = nullptr;
+    QMenu* current = nullptr;
+    for (const res::MenuItem& it : res::menu(number)) {
+        if (it.level == 0) {
+            QMenuBar* bar = menu_bar_;
+            if (it.right) {
+                // Menus at the right end of the bar sit in a bar of their own in its corner.
+                if (!right_bar) {
+                    right_bar = new QMenuBar(menu_bar_);
+                    menu_bar_->setCornerWidget(right_bar, Qt::TopRightCorner);
+                }
+                bar = right_bar;
+            }
+            current = bar->addMenu(qtext(it.text ? it.text : ""));
+            continue;
+        }
+        if (!current) continue;
+        if (!it.text) {
+            current->addSeparator();
+            continue;
+        }
+        QAction* a = current->addAction(qtext(it.text));
+        const int command = it.command;
+        QObject::connect(a, &QAction::triggered, window_, [this, command] {
+            QMsg m;
+            m.kind = QKind::Command;
+            m.target = dlg_;
+            m.id = command;
+            m.code = 0;
+            backend_->post(std::move(m));
+        });
+    }
+}
+
+QWidget* DialogView::make_control(Win ctl, const res::Control& c) {
+    const QString text = qtext(window_text(ctl));
+    const bool text_left = (c.style & res::kTextLeft) != 0;
+    auto click = [this, ctl] {
+        if (backend_->syncing()) return;
+        QMsg m;
+        m.kind = QKind::Click;
+        m.target = dlg_;
+        m.ctl = ctl;
+        backend_->post(std::move(m));
+    };
+    switch (c.kind) {
+    case res::Kind::Edit: {
+        auto* e = new QLineEdit(client_);
+        e->setFrame((c.style & res::kBorder) != 0);
+        e->setReadOnly((c.style & res::kReadOnly) != 0);
+        e->setValidator(new Cp1252Validator(e));
+        e->setText(text);
+        e->setCursorPosition(0);
+        QObject::connect(e, &QLineEdit::textEdited, e, [this, ctl, e](const QString& now) {
+            if (backend_->syncing()) return;
+            std::string bytes;
+            if (!utf8_to_cp1252(now.toStdString(), bytes)) {
+                // The validator keeps such text out; should any slip through, show the model's.
+                QApplication::beep();
+                sync_text(ctl);
+                return;
+            }
+            (void)e;
+            QMsg m;
+            m.kind = QKind::SetText;
+            m.target = dlg_;
+            m.ctl = ctl;
+            m.text = std::move(bytes);
+            backend_->post(std::move(m));
+        });
+        return e;
+    }
+    case res::Kind::Label: {
+        auto* l = new QLabel(text, client_);
+        l->setTextFormat(Qt::PlainText);
+        l->setAlignment(((c.style & res::kCenter) ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignTop);
+        l->setWordWrap((c.style & res::kMultiLine) != 0);
+        l->setAttribute(Qt::WA_TransparentForMouseEvents);
+        return l;
+    }
+    case res::Kind::Button: {
+        auto* b = new QPushButton(text, client_);
+        b->setAutoDefault(false);
+        b->setDefault((c.style & res::kDefault) != 0);
+        QObject::connect(b, &QPushButton::clicked, b, click);
+        return b;
+    }
+    case res::Kind::Radio: {
+        auto* r = new ModelRadio(text, text_left, client_);
+        QObject::connect(r, &QRadioButton::clicked, r, click);
+        return r;
+    }
+    case res::Kind::Check: {
+        auto* k = new ModelCheck(text, text_left, client_);
+        QObject::connect(k, &QCheckBox::clicked, k, click);
+        return k;
+    }
+    case res::Kind::GroupBox: {
+        auto* g = new QGroupBox(text, client_);
+        g->setAttribute(Qt::WA_TransparentForMouseEvents);
+        return g;
+    }
+    case res::Kind::List:
+        return make_list(ctl, c);
+    case res::Kind::Icon: {
+        auto* l = new QLabel(client_);
+        l->setPixmap(icon_pixmap(1));
+        l->setAttribute(Qt::WA_TransparentForMouseEvents);
+        return l;
+    }
+    case res::Kind::Frame: {
+        auto* f = new QFrame(client_);
+        f->setFrameShape(QFrame::Box);
+        f->setFrameShadow(QFrame::Plain);
+        f->setLineWidth(1);
+        QPalette pal = f->palette();
+        pal.setColor(QPalette::WindowText, Qt::black);
+        f->setPalette(pal);
+        f->setAttribute(Qt::WA_TransparentForMouseEvents);
+        return f;
+    }
+    }
+    return new QWidget(client_);
+}
+
+QWidget* DialogView::make_list(Win ctl, const res::Control& c) {
+    auto* v = new QListView(client_);
+    auto* model = new EntryModel(ctl, v);
+    v->setModel(model);
+    v->setUniformItemSizes(true);
+    v->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    v->setSelectionMode((c.style & res::kExtended) ? QAbstractItemView::ExtendedSelection
+                                                   : QAbstractItemView::SingleSelection);
+    v->setVerticalScrollBarPolicy((c.style & res::kVScroll) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded);
+    v->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    v->setTextElideMode(Qt::ElideNone);
+    entries_[ctl] = model;
+    QObject::connect(v->selectionModel(), &QItemSelectionModel::currentChanged, v,
+                     [this, ctl](const QModelIndex& now) {
+                         if (backend_->syncing() || !now.isValid()) return;
+                         QMsg m;
+                         m.kind = QKind::ListSelect;
+                         m.target = dlg_;
+                         m.ctl = ctl;
+                         m.index = now.row();
+                         backend_->post(std::move(m));
+                     });
+    QObject::connect(v, &QAbstractItemView::doubleClicked, v, [this, ctl](const QModelIndex& at) {
+        if (backend_->syncing() || !at.isValid()) return;
+        QMsg m;
+        m.kind = QKind::ListDblClk;
+        m.target = dlg_;
+        m.ctl = ctl;
+        m.index = at.row();
+        backend_->post(std::move(m));
+    });
+    return v;
+}
+
+QWidget* DialogView::widget(Win ctl) const {
+    auto it = widgets_.find(ctl);
+    return it == widgets_.end() ? nullptr : it->second;
+}
+
+Win DialogView::control_of(const QWidget* w) const {
+    for (; w; w = w->parentWidget()) {
+        auto it = controls_.find(w);
+        if (it != controls_.end()) return it->second;
+        if (w == client_ || w == window_) break;
+    }
+    return 0;
+}
+
+EntryModel* DialogView::entries(Win list) const {
+    auto it = entries_.find(list);
+    return it == entries_.end() ? nullptr : it->second;
+}
+
+QListView* DialogView::list_view(Win list) const { return qobject_cast<QListView*>(widget(list)); }
+
+void DialogView::sync_all() {
+    sync_caption();
+    for (auto& [ctl, w] : widgets_) {
+        sync_text(ctl);
+        sync_check(ctl);
+        sync_enabled(ctl);
+        if (entries(ctl)) {
+            sync_font(ctl);
+            sync_list_selection(ctl);
+        }
+    }
+}
+
+void DialogView::sync_text(Win ctl) {
+    QWidget* w = widget(ctl);
+    if (!w) return;
+    const QString text = qtext(window_text(ctl));
+    if (auto* e = qobject_cast<QLineEdit*>(w)) {
+        // Leave the cursor where it is when the model only echoes the user's edit.
+        if (e->text() != text) {
+            e->setText(text);
+            if (!e->hasFocus()) e->setCursorPosition(0);
+        }
+    } else if (auto* g = qobject_cast<QGroupBox*>(w)) {
+        g->setTitle(text);
+    } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+        b->setText(text);
+    } else if (auto* l = qobject_cast<QLabel*>(w)) {
+        if (l->pixmap().isNull()) l->setText(text);
+    }
+}
+
+void DialogView::sync_check(Win ctl) {
+    if (auto* b = qobject_cast<QAbstractButton*>(widget(ctl)); b && b->isCheckable())
+        b->setChecked(ctl_checked(ctl));
+}
+
+void DialogView::sync_enabled(Win ctl) {
+    if (QWidget* w = widget(ctl)) w->setEnabled(is_enabled(ctl));
+}
+
+void DialogView::sync_font(Win ctl) {
+    QWidget* w = widget(ctl);
+    if (!w) return;
+    const FontDesc* d = font_desc(font_of(ctl));
+    w->setFont(d ? font_from_desc(*d) : font_);
+}
+
+void DialogView::sync_caption() { window_->setWindowTitle(qtext(window_text(dlg_))); }
+
+void DialogView::sync_list_selection(Win list) {
+    QListView* v = list_view(list);
+    EntryModel* model = entries(list);
+    if (!v || !model) return;
+    const int sel = lb_selected(parent_of(list), item_id(list));
+    QItemSelectionModel* sm = v->selectionModel();
+    if (sel < 0 || sel >= model->rowCount()) {
+        sm->clear();
+        return;
+    }
+    const QModelIndex at = model->index(sel);
+    const bool selected = lb_is_selected(parent_of(list), item_id(list), sel) ||
+                          v->selectionMode() == QAbstractItemView::SingleSelection;
+    sm->setCurrentIndex(at, selected ? QItemSelectionModel::ClearAndSelect : QItemSelectionModel::Clear);
+    v->scrollTo(at);
+}
+
+} // namespace pf

@@ -1,0 +1,165 @@
+// One open dialog of the window model as Qt widgets.
+#pragma once
+
+#include "platform/window.h"
+#include "resources/templates.h"
+
+#include <QAbstractListModel>
+#include <QPointer>
+#include <QCheckBox>
+#include <QFont>
+#include <QRadioButton>
+#include <QValidator>
+#include <QWidget>
+
+#include <map>
+
+class QListView;
+class QMenuBar;
+
+namespace pf {
+
+class QtBackend;
+
+// Reads the entries of a list control from the model as the view asks for
+// them: no item is held per entry, so a list of 10^6 entries costs nothing
+// here. The row count is taken again only on refresh().
+class EntryModel : public QAbstractListModel {
+    Q_OBJECT
+public:
+    explicit EntryModel(Win list, QObject* parent = nullptr);
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    void refresh();
+    int refreshes() const { return refreshes_; }
+    Win list() const { return list_; }
+
+private:
+    Win list_;
+    int rows_ = 0;
+    int refreshes_ = 0;
+};
+
+// Refuses any edit that leaves a character with no Windows-1252 byte, with a beep.
+class Cp1252Validator : public QValidator {
+    Q_OBJECT
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int& pos) const override;
+};
+
+// Radio buttons and check boxes whose check state only the model changes:
+// a click is reported, and the model's answer shows.
+class ModelRadio : public QRadioButton {
+    Q_OBJECT
+public:
+    ModelRadio(const QString& text, bool text_left, QWidget* parent);
+
+protected:
+    void nextCheckState() override {}
+    void paintEvent(QPaintEvent* ev) override;
+    bool hitButton(const QPoint& pos) const override;
+
+private:
+    bool text_left_;
+};
+
+class ModelCheck : public QCheckBox {
+    Q_OBJECT
+public:
+    ModelCheck(const QString& text, bool text_left, QWidget* parent);
+
+protected:
+    void nextCheckState() override {}
+    void paintEvent(QPaintEvent* ev) override;
+    bool hitButton(const QPoint& pos) const override;
+
+private:
+    bool text_left_;
+};
+
+// The top-level window: a close request goes to the model, which decides.
+class DialogWindow : public QWidget {
+    Q_OBJECT
+public:
+    DialogWindow(QtBackend* backend, Win dlg, QWidget* parent, Qt::WindowFlags flags);
+
+protected:
+    void closeEvent(QCloseEvent* ev) override;
+
+private:
+    QtBackend* backend_;
+    Win dlg_;
+};
+
+// The client area the controls sit on; a left click on it (labels, frames
+// and icons let clicks through) goes to the model in dialog units.
+class ClientArea : public QWidget {
+    Q_OBJECT
+public:
+    ClientArea(QtBackend* backend, Win dlg, res::Base base, QWidget* parent);
+
+protected:
+    void mousePressEvent(QMouseEvent* ev) override;
+
+private:
+    QtBackend* backend_;
+    Win dlg_;
+    res::Base base_;
+};
+
+class DialogView {
+public:
+    DialogView(QtBackend* backend, Win dlg, QWidget* owner);
+    ~DialogView();
+
+    Win dlg() const { return dlg_; }
+    DialogWindow* window() const { return window_; }
+    ClientArea* client() const { return client_; }
+    res::Base base() const { return base_; }
+    QWidget* widget(Win ctl) const;
+    Win control_of(const QWidget* w) const;
+    bool has(Win ctl) const { return widgets_.count(ctl) != 0; }
+    EntryModel* entries(Win list) const;
+    QListView* list_view(Win list) const;
+
+    // Widgets follow the model.
+    void sync_all();
+    void sync_text(Win ctl);
+    void sync_check(Win ctl);
+    void sync_enabled(Win ctl);
+    void sync_font(Win ctl);
+    void sync_caption();
+    void sync_list_selection(Win list);
+    void place(QWidget* owner);
+
+private:
+    void build_menu(int number);
+    QWidget* make_control(Win ctl, const res::Control& c);
+    QWidget* make_list(Win ctl, const res::Control& c);
+
+    QtBackend* backend_;
+    Win dlg_;
+    const res::Dialog* tmpl_;
+    QFont font_;
+    res::Base base_{};
+    QPointer<DialogWindow> window_;
+    ClientArea* client_ = nullptr;
+    QMenuBar* menu_bar_ = nullptr;
+    std::map<Win, QWidget*> widgets_;
+    std::map<const QWidget*, Win> controls_;
+    std::map<Win, EntryModel*> entries_;
+};
+
+// The dialog font of a template: its face when this system has it, else a
+// sans-serif face of the same point size.
+QFont dialog_font(const res::Dialog& d);
+// Dialog base units of a font: the average width of the letters a-z and A-Z,
+// and the character height.
+res::Base base_units(const QFont& f);
+// The font a FontDesc asks for; height is the character cell height in pixels.
+QFont font_from_desc(const FontDesc& d);
+// Icon 1 and its kin as a pixmap; a null pixmap when there is none.
+QPixmap icon_pixmap(int number);
+
+} // namespace pf

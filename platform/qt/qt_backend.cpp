@@ -1,0 +1,305 @@
+#include "platform/qt/qt_backend.h"
+
+#include "platform/cp1252.h"
+#include "platform/qt/dialog_view.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QListView>
+#include <QMetaObject>
+#include <QScreen>
+#include <QTimer>
+
+#include <cstdlib>
+
+namespace pf {
+
+namespace {
+// The exit code with which post() ends the input loop; any other code
+// means the application is quitting.
+constexpr int kInputPosted = 0x51D7;
+} // namespace
+
+// Marks the widgets' own signals while the backend changes them to follow
+// the model, so that nothing is reported back as user input.
+struct QtBackend::Sync {
+    QtBackend* b;
+    explicit Sync(QtBackend* backend) : b(backend) { ++b->syncing_; }
+    ~Sync() { --b->syncing_; }
+    Sync(const Sync&) = delete;
+    Sync& operator=(const Sync&) = delete;
+};
+
+QtBackend::QtBackend() {
+    qApp->installEventFilter(this);
+    connect(qApp, &QApplication::focusChanged, this, &QtBackend::focus_changed);
+    const QPixmap ic = icon_pixmap(1);
+    if (!ic.isNull()) QApplication::setWindowIcon(QIcon(ic));
+    if (const char* shot = std::getenv("QMX_SCREENSHOT"); shot && *shot)
+        screenshot_path_ = QString::fromLocal8Bit(shot);
+}
+
+QtBackend::~QtBackend() {
+    if (qApp) qApp->removeEventFilter(this);
+    // Later dialogs first: they are the ones owned by the earlier.
+    while (!views_.empty()) views_.erase(std::prev(views_.end()));
+    if (busy_) QGuiApplication::restoreOverrideCursor();
+}
+
+DialogView* QtBackend::view_of_dialog(Win dlg) const {
+    auto it = views_.find(dlg);
+    return it == views_.end() ? nullptr : it->second.get();
+}
+
+DialogView* QtBackend::view_of_control(Win ctl) const {
+    DialogView* v = view_of_dialog(parent_of(ctl));
+    return v && v->has(ctl) ? v : nullptr;
+}
+
+QWidget* QtBackend::window_of(Win dlg) const {
+    DialogView* v = view_of_dialog(dlg);
+    return v ? v->window() : nullptr;
+}
+
+QWidget* QtBackend::client_of(Win dlg) const {
+    DialogView* v = view_of_dialog(dlg);
+    return v ? v->client() : nullptr;
+}
+
+QWidget* QtBackend::widget_of(Win ctl) const {
+    DialogView* v = view_of_control(ctl);
+    return v ? v->widget(ctl) : nullptr;
+}
+
+res::Base QtBackend::base_units(Win dlg) const {
+    DialogView* v = view_of_dialog(dlg);
+    return v ? v->base() : res::Base{0, 0};
+}
+
+int QtBackend::list_refreshes(Win list) const {
+    DialogView* v = view_of_control(list);
+    EntryModel* m = v ? v->entries(list) : nullptr;
+    return m ? m->refreshes() : 0;
+}
+
+Win QtBackend::control_at(QWidget* w) const {
+    if (!w) return 0;
+    for (auto& [dlg, v] : views_)
+        if (Win c = v->control_of(w)) return c;
+    return 0;
+}
+
+// ---- views -----------------------------------------------------------------
+
+void QtBackend::on_create(Win dlg) {
+    if (view_of_dialog(dlg) || !template_of(dlg)) return;
+    Sync s(this);
+    views_[dlg] = std::make_unique<DialogView>(this, dlg, window_of(owner_of(dlg)));
+}
+
+void QtBackend::on_show(Win dlg) {
+    if (!view_of_dialog(dlg)) on_create(dlg);
+    DialogView* v = view_of_dialog(dlg);
+    if (!v) return;
+    {
+        Sync s(this);
+        v->sync_all();
+        v->window()->show();
+        v->window()->raise();
+        v->window()->activateWindow();
+    }
+    apply_focus();
+}
+
+void QtBackend::on_destroy(Win dlg) {
+    auto it = views_.find(dlg);
+    if (it == views_.end()) return;
+    Sync s(this);
+    views_.erase(it);
+}
+
+void QtBackend::on_change(Win w, Change what) {
+    Sync s(this);
+    if (DialogView* v = view_of_dialog(w)) {
+        // A dialog's own enabled state is shown by Qt's window modality.
+        if (what == Change::Caption || what == Change::Text) v->sync_caption();
+        if (what == Change::Focus) apply_focus();
+        return;
+    }
+    DialogView* v = view_of_control(w);
+    if (!v) return;
+    switch (what) {
+    case Change::Text:
+    case Change::Caption: v->sync_text(w); break;
+    case Change::Check: v->sync_check(w); break;
+    case Change::Enabled: v->sync_enabled(w); break;
+    case Change::Font: v->sync_font(w); break;
+    case Change::Focus: apply_focus(); break;
+    }
+}
+
+void QtBackend::on_list_repaint(Win list) {
+    // Refill the view once when control returns to the event loop, however
+    // many entries changed before.
+    dirty_lists_.insert(list);
+    if (flush_queued_) return;
+    flush_queued_ = true;
+    QMetaObject::invokeMethod(this, [this] { flush_lists(); }, Qt::QueuedConnection);
+}
+
+void QtBackend::flush_lists() {
+    flush_queued_ = false;
+    const std::set<Win> lists = std::move(dirty_lists_);
+    dirty_lists_.clear();
+    Sync s(this);
+    for (Win list : lists) {
+        DialogView* v = view_of_control(list);
+        EntryModel* m = v ? v->entries(list) : nullptr;
+        if (!m) continue;
+        m->refresh();
+        v->sync_list_selection(list);
+    }
+}
+
+void QtBackend::on_list_select(Win list) {
+    if (dirty_lists_.count(list)) return; // the refill shows the selection
+    DialogView* v = view_of_control(list);
+    if (!v) return;
+    Sync s(this);
+    v->sync_list_selection(list);
+}
+
+void QtBackend::on_modal(Win dlg, bool running) {
+    DialogView* v = view_of_dialog(dlg);
+    if (!v || !running) return;
+    QWidget* w = v->window();
+    if (w->windowModality() == Qt::ApplicationModal) return;
+    Sync s(this);
+    const bool shown = w->isVisible();
+    if (shown) w->hide(); // modality takes effect only when the window is shown again
+    w->setWindowModality(Qt::ApplicationModal);
+    if (shown) {
+        w->show();
+        w->raise();
+        w->activateWindow();
+    }
+    apply_focus();
+}
+
+void QtBackend::apply_focus() {
+    QWidget* w = widget_of(focus());
+    if (!w || w == QApplication::focusWidget()) return;
+    Sync s(this);
+    if (w->window()->isVisible() && !w->window()->isActiveWindow()) w->window()->activateWindow();
+    w->setFocus(Qt::OtherFocusReason);
+}
+
+void QtBackend::focus_changed(QWidget* old_w, QWidget* now_w) {
+    (void)old_w;
+    if (syncing()) return;
+    const Win ctl = control_at(now_w);
+    if (!ctl || ctl == focus()) return;
+    QMsg m;
+    m.kind = QKind::Focus;
+    m.target = parent_of(ctl);
+    m.ctl = ctl;
+    post(std::move(m));
+}
+
+// ---- input -----------------------------------------------------------------
+
+void QtBackend::post(QMsg m) {
+    post_input(std::move(m));
+    posted_ = true;
+    if (loop_) loop_->exit(kInputPosted);
+}
+
+bool QtBackend::eventFilter(QObject* obj, QEvent* ev) {
+    if (ev->type() != QEvent::KeyPress) return false;
+    auto* w = qobject_cast<QWidget*>(obj);
+    // Keys travel up the parents when a widget ignores them: take each once, at its first receiver.
+    QWidget* first = QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
+    if (!w || w != first) return false;
+
+    Win ctl = control_at(w);
+    Win dlg = ctl ? parent_of(ctl) : 0;
+    if (!dlg) {
+        for (auto& [d, v] : views_)
+            if (v->window() == w->window()) dlg = d;
+        if (!dlg) return false;
+    }
+    const auto* ke = static_cast<QKeyEvent*>(ev);
+    const Qt::KeyboardModifiers mods = ke->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
+    if (mods != Qt::NoModifier) return false;
+    Key key;
+    switch (ke->key()) {
+    case Qt::Key_Tab: key = (ke->modifiers() & Qt::ShiftModifier) ? Key::BackTab : Key::Tab; break;
+    case Qt::Key_Backtab: key = Key::BackTab; break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: key = Key::Enter; break;
+    case Qt::Key_Escape: key = Key::Escape; break;
+    case Qt::Key_Up: key = Key::Up; break;
+    case Qt::Key_Down: key = Key::Down; break;
+    case Qt::Key_Left: key = Key::Left; break;
+    case Qt::Key_Right: key = Key::Right; break;
+    default: return false;
+    }
+    if (key == Key::Up || key == Key::Down || key == Key::Left || key == Key::Right) {
+        // Edit boxes and lists use the arrows themselves; between buttons they
+        // are the dialog's keyboard handling.
+        const res::Control* c = ctl ? control_template(ctl) : nullptr;
+        if (c && c->kind != res::Kind::Button && c->kind != res::Kind::Radio && c->kind != res::Kind::Check)
+            return false;
+    }
+    QMsg m;
+    m.kind = QKind::Key;
+    m.target = dlg;
+    m.ctl = ctl;
+    m.key = key;
+    post(std::move(m));
+    return true;
+}
+
+bool QtBackend::wait_input() {
+    if (!screenshot_path_.isEmpty() && !screenshot_done_) {
+        // Once the first windows are up and painted.
+        screenshot_done_ = true;
+        QTimer::singleShot(700, this, [this] {
+            save_screenshot(screenshot_path_);
+            if (const char* q = std::getenv("QMX_SCREENSHOT_QUIT"); q && *q == '1') QCoreApplication::exit(0);
+        });
+    }
+    if (quit_) return false;
+    if (posted_) {
+        posted_ = false;
+        return true;
+    }
+    QEventLoop loop;
+    loop_ = &loop;
+    while (!posted_ && !quit_) {
+        if (loop.exec() != kInputPosted) quit_ = true;
+    }
+    loop_ = nullptr;
+    // Input that came with the quit is still handed on; the next call says no more.
+    const bool got = posted_;
+    posted_ = false;
+    return got;
+}
+
+int QtBackend::screen_width() {
+    QScreen* s = QGuiApplication::primaryScreen();
+    return s ? s->geometry().width() : 1024;
+}
+
+void QtBackend::show_cursor(Cursor c) {
+    if (c == Cursor::Wait) {
+        if (!busy_) QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        busy_ = true;
+    } else if (busy_) {
+        QGuiApplication::restoreOverrideCursor();
+        busy_ = false;
+    }
+}
+
+} // namespace pf

@@ -1,0 +1,92 @@
+// The Qt 6 Widgets backend: every open dialog of the window model is shown as
+// a top-level widget with one child widget per control, placed by converting
+// the template's dialog units with the dialog font's base units. User actions
+// become input messages for the model; the model's hooks keep the widgets in
+// step with it.
+#pragma once
+
+#include "platform/backend.h"
+#include "resources/templates.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <map>
+#include <memory>
+#include <set>
+
+class QEventLoop;
+class QWidget;
+
+namespace pf {
+
+class DialogView;
+class EntryModel;
+
+class QtBackend : public QObject, public Backend {
+    Q_OBJECT
+public:
+    QtBackend();
+    ~QtBackend() override;
+
+    // Views.
+    void on_create(Win dlg) override;
+    void on_show(Win dlg) override;
+    void on_destroy(Win dlg) override;
+    void on_change(Win w, Change what) override;
+    void on_list_repaint(Win list) override;
+    void on_list_select(Win list) override;
+    void on_modal(Win dlg, bool running) override;
+
+    // Services.
+    int message_box(Win owner, const std::string& text, const std::string& caption, Icon icon,
+                    Buttons buttons) override;
+    bool file_dialog(FileRequest& req) override;
+    void show_cursor(Cursor c) override;
+    int screen_width() override;
+    void help(const std::string& file, int command, long data) override;
+    bool wait_input() override;
+
+    // For tests and screenshots.
+    QWidget* window_of(Win dlg) const;       // the dialog's top-level widget
+    QWidget* client_of(Win dlg) const;       // the widget the controls sit on
+    QWidget* widget_of(Win ctl) const;       // the control's widget
+    res::Base base_units(Win dlg) const;     // {0, 0} for an unknown dialog
+    int list_refreshes(Win list) const;      // times the list view was refilled
+    void flush_lists();                      // refills the lists whose entries changed
+    // Draws every visible top-level window at its place into one PNG.
+    bool save_screenshot(const QString& path) const;
+
+    // Called by the views: user input for the model.
+    void post(QMsg m);
+    bool syncing() const { return syncing_ > 0; }
+    Win control_at(QWidget* w) const;        // control whose widget is w or holds w; 0 if none
+
+protected:
+    bool eventFilter(QObject* obj, QEvent* ev) override;
+
+private:
+    struct Sync;
+    DialogView* view_of_dialog(Win dlg) const;
+    DialogView* view_of_control(Win ctl) const;
+    void apply_focus();
+    void focus_changed(QWidget* old_w, QWidget* now_w);
+
+    std::map<Win, std::unique_ptr<DialogView>> views_;
+    std::set<Win> dirty_lists_;
+    bool flush_queued_ = false;
+    int syncing_ = 0;
+    bool posted_ = false;
+    bool quit_ = false;
+    QEventLoop* loop_ = nullptr;
+    bool busy_ = false;
+    QString screenshot_path_;
+    bool screenshot_done_ = false;
+};
+
+// Qt name filters ("Scenerio (*.[sS][cC][nN])") for the request's filters:
+// patterns match without regard to letter case, and "*.*" matches every name.
+QStringList qt_name_filters(const std::vector<FileFilter>& filters);
+
+} // namespace pf

@@ -1,0 +1,160 @@
+// The Qt backend's services: message boxes, file dialogs, help, screenshots.
+#include "platform/qt/qt_backend.h"
+
+#include "platform/cp1252.h"
+#include "platform/qt/dialog_view.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QImage>
+#include <QMessageBox>
+#include <QMenu>
+#include <QPainter>
+#include <QRegularExpression>
+
+#include <algorithm>
+
+namespace pf {
+
+namespace {
+
+QString qtext(const std::string& cp1252) { return QString::fromStdString(cp1252_to_utf8(cp1252)); }
+
+QMessageBox::Icon qt_icon(Icon icon) {
+    switch (icon) {
+    case Icon::None: return QMessageBox::NoIcon;
+    case Icon::Information: return QMessageBox::Information;
+    case Icon::Warning: return QMessageBox::Warning;
+    case Icon::Error: return QMessageBox::Critical;
+    case Icon::Question: return QMessageBox::Question;
+    }
+    return QMessageBox::NoIcon;
+}
+
+// One wildcard pattern matched without regard to letter case: "*.SCN"
+// becomes "*.[sS][cC][nN]"; "*.*" means every name, with or without a dot.
+QString caseless_pattern(const QString& pattern) {
+    if (pattern == QLatin1String("*.*")) return QStringLiteral("*");
+    QString out;
+    for (QChar c : pattern) {
+        if (c.isLetter() && c.toLower() != c.toUpper())
+            out += QLatin1Char('[') + c.toLower() + c.toUpper() + QLatin1Char(']');
+        else
+            out += c;
+    }
+    return out;
+}
+
+} // namespace
+
+QStringList qt_name_filters(const std::vector<FileFilter>& filters) {
+    QStringList out;
+    for (const FileFilter& f : filters) {
+        QStringList patterns;
+        for (const QString& p : qtext(f.pattern).split(QRegularExpression(QStringLiteral("[;\\s]+")),
+                                                       Qt::SkipEmptyParts))
+            patterns << caseless_pattern(p);
+        if (patterns.isEmpty()) patterns << QStringLiteral("*");
+        out << qtext(f.description) + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) +
+                   QLatin1Char(')');
+    }
+    return out;
+}
+
+int QtBackend::message_box(Win owner, const std::string& text, const std::string& caption, Icon icon,
+                           Buttons buttons) {
+    QMessageBox::StandardButtons std_buttons = QMessageBox::Ok;
+    switch (buttons) {
+    case Buttons::Ok: std_buttons = QMessageBox::Ok; break;
+    case Buttons::OkCancel: std_buttons = QMessageBox::Ok | QMessageBox::Cancel; break;
+    case Buttons::YesNo: std_buttons = QMessageBox::Yes | QMessageBox::No; break;
+    case Buttons::YesNoCancel: std_buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel; break;
+    }
+    QMessageBox box(qt_icon(icon), qtext(caption), qtext(text), std_buttons, window_of(owner));
+    box.setWindowModality(Qt::ApplicationModal);
+    switch (box.exec()) {
+    case QMessageBox::Ok: return kResOk;
+    case QMessageBox::Cancel: return kResCancel;
+    case QMessageBox::Yes: return kResYes;
+    case QMessageBox::No: return kResNo;
+    default: break;
+    }
+    // Closed without a button: what Escape would have given.
+    switch (buttons) {
+    case Buttons::Ok: return kResOk;
+    case Buttons::YesNo: return kResNo;
+    default: return kResCancel;
+    }
+}
+
+bool QtBackend::file_dialog(FileRequest& req) {
+    QFileDialog d(window_of(req.owner));
+    // Qt's own dialog: the same on every desktop, and it honours the filters below.
+    d.setOption(QFileDialog::DontUseNativeDialog);
+    d.setOption(QFileDialog::HideNameFilterDetails);
+    d.setAcceptMode(req.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    d.setFileMode(!req.save && req.must_exist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    if (req.save && !req.overwrite_prompt) d.setOption(QFileDialog::DontConfirmOverwrite);
+    const QStringList filters = qt_name_filters(req.filters);
+    if (!filters.isEmpty()) {
+        d.setNameFilters(filters);
+        d.selectNameFilter(filters[std::clamp(req.filter_index, 0, int(filters.size()) - 1)]);
+    }
+    // Paths are the file system's own bytes.
+    QString dir = QFile::decodeName(QByteArray::fromStdString(req.initial_dir));
+    dir.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (dir.isEmpty() || !QDir(dir).exists()) dir = QDir::currentPath();
+    d.setDirectory(QDir(dir).absolutePath());
+    if (!req.proposed.empty()) d.selectFile(QFile::decodeName(QByteArray::fromStdString(req.proposed)));
+    d.setWindowModality(Qt::ApplicationModal);
+    if (d.exec() != QDialog::Accepted) return false;
+    const QStringList chosen = d.selectedFiles();
+    if (chosen.isEmpty()) return false;
+    req.chosen = QFile::encodeName(QFileInfo(chosen.first()).absoluteFilePath()).toStdString();
+    return true;
+}
+
+void QtBackend::help(const std::string& file, int command, long data) {
+    (void)command;
+    (void)data;
+    QMessageBox::information(QApplication::activeWindow(), QStringLiteral("Quillmoor"),
+                             QStringLiteral("Help was asked for from the help file \"%1\", at its contents.\n"
+                                            "This version has no help viewer yet.")
+                                 .arg(qtext(file)));
+}
+
+bool QtBackend::save_screenshot(const QString& path) const {
+    // The windows in the order they were made (owners first), then any
+    // other top-level window (message boxes, file dialogs) over them. Each
+    // gets a plain caption strip, as the windows have no frame of their own here.
+    std::vector<QWidget*> windows;
+    for (auto& [dlg, v] : views_)
+        if (v->window()->isVisible()) windows.push_back(v->window());
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && std::find(windows.begin(), windows.end(), w) == windows.end() &&
+            !qobject_cast<QMenu*>(w) && w->windowType() != Qt::ToolTip)
+            windows.push_back(w);
+    if (windows.empty()) return false;
+
+    constexpr int strip = 20;
+    QRect all;
+    for (QWidget* w : windows) all |= w->geometry().adjusted(0, -strip, 0, 0);
+    QImage img(all.size(), QImage::Format_RGB32);
+    img.fill(QColor(0, 128, 128));
+    QPainter p(&img);
+    for (QWidget* w : windows) {
+        const QRect g = w->geometry().translated(-all.topLeft());
+        const QRect bar(g.left(), g.top() - strip, g.width(), strip);
+        p.fillRect(bar, QColor(0, 0, 128));
+        p.setPen(Qt::white);
+        p.drawText(bar.adjusted(6, 0, -6, 0), Qt::AlignVCenter | Qt::AlignLeft, w->windowTitle());
+        p.drawPixmap(g.topLeft(), w->grab());
+    }
+    p.end();
+    return img.save(path, "PNG");
+}
+
+} // namespace pf

@@ -1,0 +1,78 @@
+// Settings file: arbitrary file contents and values. Writing a key must
+// read back as written, leave other keys alone, refuse without a trace
+// what it cannot store, and a second identical write must change nothing.
+#include "platform/ini.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+std::string temp_file() {
+    static std::string path;
+    if (path.empty()) {
+        char tmpl[] = "/tmp/qm_ini_fuzz_XXXXXX";
+        if (!mkdtemp(tmpl))
+            std::abort();
+        path = std::string(tmpl) + "/qmx.ini";
+    }
+    return path;
+}
+
+void store(const std::string& path, const std::string& data) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << data;
+}
+
+std::string load(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+std::string trimmed(std::string s) {
+    const char* blanks = " \t\r\v\f";
+    s.erase(0, s.find_first_not_of(blanks) == std::string::npos ? s.size()
+                                                                 : s.find_first_not_of(blanks));
+    std::size_t last = s.find_last_not_of(blanks);
+    s.erase(last == std::string::npos ? 0 : last + 1);
+    return s;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 1)
+        return 0;
+    std::string in(reinterpret_cast<const char*>(data) + 1, size - 1);
+    const char* keys[] = {"dir", "oob", "Dir", "x"};
+    std::string key = keys[data[0] % 4];
+    std::string other = key == "oob" ? "dir" : "oob";
+    std::size_t nl = in.find('\n');
+    std::string value = in.substr(0, nl);
+    std::string file = nl == std::string::npos ? "" : in.substr(nl + 1);
+
+    const std::string path = temp_file();
+    store(path, file);
+    const std::string other_before = pf::ini_get(path, "QMW", other, "-", 1000);
+    if (!pf::ini_put(path, "qmw", key, value)) {
+        if (value.find_first_of(std::string("\r\0", 2)) == std::string::npos)
+            std::abort(); // a storable value was refused
+        if (load(path) != file)
+            std::abort(); // a refused write changed the file
+        return 0;
+    }
+    if (pf::ini_get(path, "QMW", key, "-", 100000) != trimmed(value))
+        std::abort();
+    if (pf::ini_get(path, "QMW", other, "-", 1000) != other_before)
+        std::abort();
+    const std::string once = load(path);
+    if (!pf::ini_put(path, "QMW", key, value) || load(path) != once)
+        std::abort();
+    return 0;
+}

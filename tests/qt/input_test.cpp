@@ -1,0 +1,197 @@
+// What the user does to the widgets reaches the model as its input, and the
+// model's answer shows in the widgets.
+#include "qt_support.h"
+
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListView>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+
+using namespace qmtest;
+
+namespace {
+
+void type_text(QWidget* w, const QString& text) {
+    for (QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &press);
+    }
+}
+
+void press_key(QWidget* w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QKeyEvent press(QEvent::KeyPress, key, mods);
+    QApplication::sendEvent(w, &press);
+}
+
+void mouse(QWidget* w, QEvent::Type type, QPoint at) {
+    QMouseEvent ev(type, at, w->mapToGlobal(at), Qt::LeftButton,
+                   type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &ev);
+}
+
+void click_at(QWidget* w, QPoint at) {
+    mouse(w, QEvent::MouseButtonPress, at);
+    mouse(w, QEvent::MouseButtonRelease, at);
+}
+
+class Input : public QtFixture {};
+
+TEST_F(Input, RadioClicksStayInsideTheirTemplateGroup) {
+    const pf::Win main = pf::create_dialog(2, 0, record_proc);
+    pf::check_radio(main, 110, 111, 110);
+    pf::check_radio(main, 113, 118, 113);
+    auto* union_move = widget<QRadioButton>(main, 113);
+    auto* reb_fire = widget<QRadioButton>(main, 117);
+    auto* union_side = widget<QRadioButton>(main, 110);
+    ASSERT_TRUE(union_move && reb_fire && union_side);
+    EXPECT_TRUE(union_move->isChecked());
+
+    reb_fire->click();
+    pump(main);
+    EXPECT_TRUE(got_command(main, 117, pf::kNotifyClicked));
+    EXPECT_TRUE(pf::is_checked(main, 117));
+    EXPECT_TRUE(reb_fire->isChecked());
+    EXPECT_FALSE(union_move->isChecked());
+    EXPECT_TRUE(union_side->isChecked()); // the other group is untouched
+
+    // A click on the checked button leaves it checked, as the model says.
+    reb_fire->click();
+    pump(main);
+    EXPECT_TRUE(reb_fire->isChecked());
+
+    // The model's own changes show.
+    pf::check_radio(main, 110, 111, 111);
+    EXPECT_FALSE(union_side->isChecked());
+    EXPECT_TRUE(widget<QRadioButton>(main, 111)->isChecked());
+}
+
+TEST_F(Input, CheckBoxAndButtonClicksNotify) {
+    const pf::Win main = pf::create_dialog(2, 0, record_proc);
+    const pf::Win unit = pf::create_dialog(3, main, record_proc);
+    auto* rout = widget<QCheckBox>(unit, 117);
+    ASSERT_NE(rout, nullptr);
+    EXPECT_FALSE(rout->isChecked());
+    rout->click();
+    pump(unit);
+    EXPECT_TRUE(got_command(unit, 117, pf::kNotifyClicked));
+    EXPECT_TRUE(pf::is_checked(unit, 117));
+    EXPECT_TRUE(rout->isChecked());
+    pf::check_button(unit, 117, false);
+    EXPECT_FALSE(rout->isChecked());
+
+    widget<QPushButton>(unit, 5103)->click();
+    pump(unit);
+    EXPECT_TRUE(got_command(unit, 5103, pf::kNotifyClicked));
+}
+
+TEST_F(Input, TypedTextReachesTheModelAsWindows1252) {
+    const pf::Win main = pf::create_dialog(2, 0, record_proc);
+    auto* title = widget<QLineEdit>(main, 101);
+    ASSERT_NE(title, nullptr);
+    title->setFocus();
+
+    type_text(title, QString::fromUtf8("Gett\u00e9 \u20ac"));
+    pump(main);
+    EXPECT_EQ(pf::window_text(pf::get_item(main, 101)), "Gett\xe9 \x80");
+    int changes = 0;
+    for (const Received& r : received())
+        if (r.msg == pf::Msg::Command && r.id == 101 && r.code == pf::kNotifyChange) ++changes;
+    EXPECT_EQ(changes, 7); // one per keystroke
+
+    // A character without a byte is refused at the box: nothing reaches the model.
+    received().clear();
+    type_text(title, QString::fromUtf8("\u03a9"));
+    pump(main);
+    EXPECT_EQ(title->text(), QString::fromUtf8("Gett\u00e9 \u20ac"));
+    EXPECT_EQ(pf::window_text(pf::get_item(main, 101)), "Gett\xe9 \x80");
+    EXPECT_FALSE(got_command(main, 101, pf::kNotifyChange));
+
+    // Text the model sets shows, decoded.
+    pf::set_item_text(main, 119, "\x93" "12\x94");
+    EXPECT_EQ(widget<QLineEdit>(main, 119)->text(), QString::fromUtf8("\u201c12\u201d"));
+}
+
+TEST_F(Input, ListSelectionAndDoubleClickNotify) {
+    const pf::Win main = pf::create_dialog(2, 0, record_proc);
+    for (const char* e : {"1.1 B", "1.2 A", "1.3 C"}) pf::lb_append(main, 109, e);
+    QCoreApplication::processEvents();
+    auto* view = widget<QListView>(main, 109);
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->model()->rowCount(), 3);
+
+    const QPoint second = view->visualRect(view->model()->index(1, 0)).center();
+    click_at(view->viewport(), second);
+    pump(main);
+    EXPECT_EQ(pf::lb_selected(main, 109), 1);
+    EXPECT_TRUE(got_command(main, 109, pf::kNotifySelChange));
+
+    mouse(view->viewport(), QEvent::MouseButtonPress, second);
+    mouse(view->viewport(), QEvent::MouseButtonRelease, second);
+    mouse(view->viewport(), QEvent::MouseButtonDblClick, second);
+    mouse(view->viewport(), QEvent::MouseButtonRelease, second);
+    pump(main);
+    EXPECT_TRUE(got_command(main, 109, pf::kNotifyDblClk));
+
+    // Selecting from the program shows, and is not reported back.
+    received().clear();
+    pf::lb_select(main, 109, 2);
+    pump(main);
+    EXPECT_EQ(view->currentIndex().row(), 2);
+    EXPECT_FALSE(got_command(main, 109, pf::kNotifySelChange));
+}
+
+TEST_F(Input, DialogKeysAndCloseGoToTheModel) {
+    const pf::Win main = pf::create_dialog(2, 0, record_proc);
+    pf::set_focus(pf::get_item(main, 101));
+    QWidget* win = backend->window_of(main);
+    EXPECT_EQ(win->focusWidget(), backend->widget_of(pf::get_item(main, 101)));
+
+    // Tab moves to the next tab stop, the month box; Shift+Tab back.
+    press_key(win->focusWidget(), Qt::Key_Tab);
+    pump(main);
+    EXPECT_EQ(pf::focus(), pf::get_item(main, 102));
+    EXPECT_EQ(win->focusWidget(), backend->widget_of(pf::get_item(main, 102)));
+    press_key(win->focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    pump(main);
+    EXPECT_EQ(pf::focus(), pf::get_item(main, 101));
+
+    // Enter without a default button gives command 1, Escape command 2.
+    press_key(win->focusWidget(), Qt::Key_Return);
+    press_key(win->focusWidget(), Qt::Key_Escape);
+    pump(main);
+    EXPECT_TRUE(got_command(main, pf::kIdOk, 0));
+    EXPECT_TRUE(got_command(main, pf::kIdCancel, 0));
+
+    // Closing the window asks the procedure; the window stays until it is destroyed.
+    received().clear();
+    win->close();
+    pump(main);
+    bool closed = false;
+    for (const Received& r : received()) closed |= r.dlg == main && r.msg == pf::Msg::Close;
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(pf::is_window(main));
+    EXPECT_TRUE(backend->window_of(main)->isVisible());
+}
+
+TEST_F(Input, ClickOnTheDialogOutsideButtonsGivesMouseDown) {
+    const pf::Win main = pf::create_dialog(2, 0, record_proc);
+    const pf::Win about = pf::create_dialog(1, main, record_proc);
+    const res::Base b = backend->base_units(about);
+    // On the centred text at 9,12: the label lets the click through to the dialog.
+    QWidget* client = backend->client_of(about);
+    const QPoint at(20 * b.x / 4, 16 * b.y / 8);
+    EXPECT_EQ(client->childAt(at), nullptr);
+    const QPoint ok(80 * b.x / 4, 124 * b.y / 8);
+    EXPECT_EQ(client->childAt(ok), backend->widget_of(pf::get_item(about, 1)));
+    click_at(client, at);
+    pump(about);
+    bool down = false;
+    for (const Received& r : received())
+        if (r.dlg == about && r.msg == pf::Msg::LButtonDown) down = r.id == 20 && r.code == 16;
+    EXPECT_TRUE(down);
+}
+
+} // namespace

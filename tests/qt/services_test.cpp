@@ -1,0 +1,124 @@
+// The Qt services: message boxes and file dialogs answer as the model expects.
+#include "qt_support.h"
+
+#include <QCursor>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <functional>
+
+using namespace qmtest;
+
+namespace {
+
+// Runs `act` on the modal window that opens next.
+template <class W>
+void when_open(std::function<void(W*)> act) {
+    QTimer::singleShot(0, [act] {
+        auto* w = qobject_cast<W*>(QApplication::activeModalWidget());
+        ASSERT_NE(w, nullptr);
+        act(w);
+    });
+}
+
+class Services : public QtFixture {};
+
+TEST_F(Services, MessageBoxShowsTextAndAnswersWithTheButtonPressed) {
+    const struct {
+        pf::Buttons buttons;
+        QMessageBox::StandardButton press;
+        int result;
+    } cases[] = {{pf::Buttons::Ok, QMessageBox::Ok, pf::kResOk},
+                 {pf::Buttons::OkCancel, QMessageBox::Cancel, pf::kResCancel},
+                 {pf::Buttons::YesNo, QMessageBox::No, pf::kResNo},
+                 {pf::Buttons::YesNoCancel, QMessageBox::Yes, pf::kResYes}};
+    for (const auto& c : cases) {
+        QString title, text;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        when_open<QMessageBox>([&, press = c.press](QMessageBox* box) {
+            title = box->windowTitle();
+            text = box->text();
+            icon = box->icon();
+            box->button(press)->click();
+        });
+        EXPECT_EQ(backend->message_box(0, "Caf\xe9 is missing", "Quillmoor", pf::Icon::Information, c.buttons),
+                  c.result);
+        EXPECT_EQ(title, "Quillmoor");
+        EXPECT_EQ(text, QString::fromUtf8("Caf\u00e9 is missing"));
+        EXPECT_EQ(icon, QMessageBox::Information);
+    }
+}
+
+TEST_F(Services, FileDialogFiltersIgnoreCaseAndReturnTheFullPath) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const char* n : {"A.SCN", "b.scn", "c.Scn", "d.txt", "noext"}) {
+        QFile f(dir.filePath(n));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    pf::FileRequest req;
+    req.filters = {{"Scenerio", "*.SCN"}, {"All Files", "*.*"}};
+    req.initial_dir = QFile::encodeName(dir.path()).toStdString() + "/.";
+    req.must_exist = true;
+
+    // What each filter lets through, matched as the dialog matches it.
+    const QStringList filters = pf::qt_name_filters(req.filters);
+    ASSERT_EQ(filters.size(), 2);
+    auto listed = [&](const QString& filter) {
+        const QString inner = QRegularExpression(QStringLiteral("\\((.*)\\)$")).match(filter).captured(1);
+        return QDir(dir.path()).entryList(inner.split(' '), QDir::Files, QDir::Name);
+    };
+    EXPECT_EQ(listed(filters[0]), (QStringList{"A.SCN", "b.scn", "c.Scn"}));
+    EXPECT_EQ(listed(filters[1]).size(), 5);
+
+    QStringList offered;
+    QString start, selected_filter;
+    when_open<QFileDialog>([&](QFileDialog* d) {
+        offered = d->nameFilters();
+        start = d->directory().absolutePath();
+        selected_filter = d->selectedNameFilter();
+        EXPECT_EQ(d->fileMode(), QFileDialog::ExistingFile);
+        EXPECT_EQ(d->acceptMode(), QFileDialog::AcceptOpen);
+        d->selectFile(QStringLiteral("c.Scn"));
+        static_cast<QDialog*>(d)->accept(); // as the Open button does
+    });
+    ASSERT_TRUE(backend->file_dialog(req));
+    EXPECT_EQ(offered, filters);
+    EXPECT_EQ(selected_filter, filters[0]);
+    EXPECT_EQ(start, QDir(dir.path()).absolutePath());
+    EXPECT_EQ(req.chosen, QFile::encodeName(QDir(dir.path()).absoluteFilePath("c.Scn")).toStdString());
+
+    // Save As asks before it replaces; cancelling gives false and no path.
+    pf::FileRequest save;
+    save.save = true;
+    save.overwrite_prompt = true;
+    save.filters = req.filters;
+    save.initial_dir = req.initial_dir;
+    bool confirms = false;
+    when_open<QFileDialog>([&](QFileDialog* d) {
+        confirms = !d->testOption(QFileDialog::DontConfirmOverwrite);
+        EXPECT_EQ(d->acceptMode(), QFileDialog::AcceptSave);
+        d->reject();
+    });
+    EXPECT_FALSE(backend->file_dialog(save));
+    EXPECT_TRUE(confirms);
+    EXPECT_TRUE(save.chosen.empty());
+}
+
+TEST_F(Services, BusyCursorComesAndGoes) {
+    backend->show_cursor(pf::Cursor::Wait);
+    ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    backend->show_cursor(pf::Cursor::Wait); // twice still needs one restore
+    backend->show_cursor(pf::Cursor::Arrow);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_GT(backend->screen_width(), 0);
+}
+
+} // namespace

@@ -1,0 +1,109 @@
+// Shared set-up of the scenario tests: the headless backend, a main window
+// from template 2 with a procedure of its own, and a scratch folder.
+#pragma once
+
+#include "app/files.h"
+#include "app/frame.h"
+#include "platform/headless/headless.h"
+#include "platform/textfile.h"
+#include "scenario/reader.h"
+#include "scenario/scnfile.h"
+#include "scenario/writer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace scntest {
+
+inline int PlainDP(pf::Win, pf::Msg, int, int) { return 0; }
+
+inline std::string slurp(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+}
+
+inline void spit(const std::string& path, const std::string& bytes) {
+    std::ofstream f(path, std::ios::binary | std::ios::trunc);
+    f << bytes;
+}
+
+// "a\nb\n" -> "a\r\nb\r\n"
+inline std::string crlf(const std::string& s) {
+    std::string out;
+    for (char c : s) {
+        if (c == '\n')
+            out += '\r';
+        out += c;
+    }
+    return out;
+}
+
+inline std::vector<std::string> entries(pf::Win w, int id) {
+    std::vector<std::string> out;
+    std::string t;
+    for (int i = 0; i < pf::lb_count(w, id); ++i) {
+        pf::lb_text(w, id, i, t);
+        out.push_back(t);
+    }
+    return out;
+}
+
+class ScnTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        pf::reset_model();
+        pf::file_faults() = pf::FileFaults{};
+        pf::install_backend(&hl);
+        win = pf::create_dialog(kTmplMain, 0, PlainDP);
+        ASSERT_NE(win, 0);
+        NewScn(win);
+        start_dir = pf::current_dir();
+        char tmpl[] = "/tmp/qmscn-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+    }
+    void TearDown() override {
+        pf::file_faults() = pf::FileFaults{};
+        pf::change_dir(start_dir);
+        std::filesystem::permissions(dir, std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::add);
+        std::filesystem::remove_all(dir);
+        pf::install_backend(nullptr);
+        pf::reset_model();
+    }
+    std::string path(const std::string& name) const { return dir + "/" + name; }
+    // Reads `bytes` as Open reads a file; returns ReadScnFile's result.
+    int read_bytes(const std::string& bytes, const std::string& name = "in.scn") {
+        spit(path(name), bytes);
+        szScnFile = path(name);
+        ScnFileOpen = 0;
+        return ReadScnFile(win);
+    }
+    std::vector<std::string> units() { return entries(win, kIdUnits); }
+    std::vector<std::string> reserves() { return entries(win, kIdReserves); }
+    // Files other than these in the scratch folder (temporary files left).
+    std::vector<std::string> strays(const std::vector<std::string>& known) const {
+        std::vector<std::string> out;
+        for (auto& e : std::filesystem::directory_iterator(dir)) {
+            std::string n = e.path().filename().string();
+            if (std::find(known.begin(), known.end(), n) == known.end())
+                out.push_back(n);
+        }
+        return out;
+    }
+
+    pf::Headless hl;
+    pf::Win win = 0;
+    std::string dir, start_dir;
+};
+
+} // namespace scntest
