@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
 #include <QStyleOptionButton>
@@ -126,6 +127,37 @@ void ModelCheck::paintEvent(QPaintEvent* ev) {
 
 bool ModelCheck::hitButton(const QPoint& pos) const {
     return text_left_ ? rect().contains(pos) : QCheckBox::hitButton(pos);
+}
+
+// ---- group boxes and style ---------------------------------------------------
+
+void GroupFrame::paintEvent(QPaintEvent* ev) {
+    (void)ev;
+    QPainter p(this);
+    const QFontMetrics fm(font());
+    const QString t = title();
+    const QRect line = rect().adjusted(0, fm.height() / 2, -1, -1);
+    p.setPen(palette().color(QPalette::Dark));
+    p.drawRect(line);
+    if (t.isEmpty()) return;
+    const int pad = fm.horizontalAdvance(QLatin1Char(' ')) / 2 + 1;
+    QRect label(fm.averageCharWidth() + 2, 0, fm.horizontalAdvance(t) + 2 * pad, fm.height());
+    label = label.intersected(rect());
+    p.fillRect(label, palette().color(QPalette::Window));
+    p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+    p.drawText(label, Qt::AlignCenter | Qt::TextShowMnemonic, t);
+}
+
+int DialogStyle::pixelMetric(PixelMetric m, const QStyleOption* opt, const QWidget* w) const {
+    switch (m) {
+    case PM_IndicatorWidth:
+    case PM_IndicatorHeight:
+    case PM_ExclusiveIndicatorWidth:
+    case PM_ExclusiveIndicatorHeight: return 13;
+    case PM_CheckBoxLabelSpacing:
+    case PM_RadioButtonLabelSpacing: return 4;
+    default: return QProxyStyle::pixelMetric(m, opt, w);
+    }
 }
 
 // ---- windows ---------------------------------------------------------------
@@ -391,7 +423,7 @@ QWidget* DialogView::make_control(Win ctl, const res::Control& c) {
         return k;
     }
     case res::Kind::GroupBox: {
-        auto* g = new QGroupBox(text, client_);
+        auto* g = new GroupFrame(text, client_);
         g->setAttribute(Qt::WA_TransparentForMouseEvents);
         return g;
     }

@@ -9,6 +9,7 @@
 #include <QListView>
 #include <QMetaObject>
 #include <QScreen>
+#include <QStyleFactory>
 #include <QTimer>
 
 #include <cstdlib>
@@ -32,6 +33,8 @@ struct QtBackend::Sync {
 };
 
 QtBackend::QtBackend() {
+    if (!qobject_cast<DialogStyle*>(QApplication::style()))
+        QApplication::setStyle(new DialogStyle(QStyleFactory::create(QApplication::style()->name())));
     qApp->installEventFilter(this);
     connect(qApp, &QApplication::focusChanged, this, &QtBackend::focus_changed);
     const QPixmap ic = icon_pixmap(1);
