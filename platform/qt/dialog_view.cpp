@@ -508,9 +508,10 @@ QListView* DialogView::list_view(Win list) const { return qobject_cast<QListView
 void DialogView::sync_all() {
     sync_caption();
     for (auto& [ctl, w] : widgets_) {
+        // Input to dialogs under a modal one is held back by Qt's window
+        // modality, so the controls keep their look.
         sync_text(ctl);
         sync_check(ctl);
-        sync_enabled(ctl);
         if (entries(ctl)) {
             sync_font(ctl);
             sync_list_selection(ctl);
