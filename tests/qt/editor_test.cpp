@@ -7,6 +7,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QMessageBox>
 #include <QFontInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -31,13 +34,15 @@ protected:
         QtFixture::SetUp();
         ASSERT_TRUE(scratch.isValid());
         ini = scratch.filePath("qmx.ini");
-        QFile f(ini);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("[QMW]\r\ndir=" + QFile::encodeName(scratch.path()) + "\r\noob=" QM_EXAMPLES "/main.oob\r\n");
-        f.close();
+        write_ini(QM_EXAMPLES "/main.oob");
         old_ini = qgetenv("QMX_INI");
         qputenv("QMX_INI", QFile::encodeName(ini));
         ResetFrame();
+    }
+    void write_ini(const QByteArray& oob) {
+        QFile f(ini);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[QMW]\r\ndir=" + QFile::encodeName(scratch.path()) + "\r\noob=" + oob + "\r\n");
     }
     void TearDown() override {
         if (old_ini.isNull())
@@ -188,6 +193,51 @@ TEST_F(Editor, StartsWithAboutThenEditsAndExits) {
     QFile f(ini);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_TRUE(f.readAll().contains("oob=" QM_EXAMPLES "/main.oob"));
+}
+
+TEST_F(Editor, MissingOrderOfBattleAsksForAnotherBeforeTheAboutBox) {
+    write_ini(QFile::encodeName(scratch.filePath("none.oob")));
+    // An order-of-battle file in a letter case the filter must still match.
+    ASSERT_TRUE(QFile::copy(QM_EXAMPLES "/main.oob", scratch.filePath("Other.Oob")));
+    QStringList listed;
+    run({
+        {"the message box, before the main window shows",
+         [&] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); },
+         [&] {
+             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+             EXPECT_EQ(box->text(), "Could not open oob file");
+             EXPECT_EQ(box->windowTitle(), "Quillmoor");
+             EXPECT_FALSE(backend->window_of(hwndMain ? hwndMain : pf::find_dialog(2))->isVisible());
+             box->button(QMessageBox::Ok)->click();
+         }},
+        {"the Change OOB dialog", [&] { return qobject_cast<QFileDialog*>(QApplication::activeModalWidget()); },
+         [&] {
+             auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+             EXPECT_EQ(d->selectedNameFilter(), "Order Of Battle");
+             EXPECT_EQ(QDir(d->directory()).absolutePath(), QDir(scratch.path()).absolutePath());
+             EXPECT_FALSE(pf::find_dialog(1)); // About waits behind it
+             auto* fsm = d->findChild<QFileSystemModel*>();
+             const QModelIndex root = fsm->index(scratch.path());
+             for (int i = 0; i < 500 && fsm->rowCount(root) < 1; ++i)
+                 QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+             for (int r = 0; r < fsm->rowCount(root); ++r)
+                 if (fsm->flags(fsm->index(r, 0, root)) & Qt::ItemIsEnabled) listed << fsm->index(r, 0, root).data().toString();
+             d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QStringLiteral("Other.Oob"));
+             static_cast<QDialog*>(d)->accept();
+         }},
+        {"the About box", [&] { return shown(1); },
+         [&] {
+             backend->flush_lists();
+             EXPECT_GT(list(109)->model()->rowCount(), 10);
+             shot("editor-changed-oob.png");
+             widget<QPushButton>(pf::find_dialog(1), 1)->click();
+         }},
+        {"About closed", [&] { return !pf::find_dialog(1); },
+         [&] { backend->window_of(hwndMain)->close(); }},
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(listed, QStringList{"Other.Oob"});
+    EXPECT_EQ(File_OOB, QFile::encodeName(scratch.filePath("Other.Oob")).toStdString());
 }
 
 } // namespace
