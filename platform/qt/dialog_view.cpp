@@ -19,6 +19,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QStyleOptionButton>
+#include <QToolTip>
 #include <QStylePainter>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -90,9 +91,14 @@ void EntryModel::refresh() {
 
 QValidator::State Cp1252Validator::validate(QString& input, int& pos) const {
     (void)pos;
+    if (backend_->syncing()) return Acceptable; // the model's own text always has its bytes
     for (char32_t c : input.toUcs4()) {
         if (cp1252_byte(c) < 0) {
             QApplication::beep();
+            QToolTip::showText(box_->mapToGlobal(QPoint(0, box_->height())),
+                               QStringLiteral("\u201c%1\u201d cannot be stored in a scenario file.")
+                                   .arg(QString::fromUcs4(&c, 1)),
+                               box_);
             return Invalid;
         }
     }
@@ -375,7 +381,7 @@ QWidget* DialogView::make_control(Win ctl, const res::Control& c) {
         auto* e = new QLineEdit(client_);
         e->setFrame((c.style & res::kBorder) != 0);
         e->setReadOnly((c.style & res::kReadOnly) != 0);
-        e->setValidator(new Cp1252Validator(e));
+        e->setValidator(new Cp1252Validator(backend_, e));
         e->setText(text);
         e->setCursorPosition(0);
         QObject::connect(e, &QLineEdit::textEdited, e, [this, ctl, e](const QString& now) {

@@ -42,12 +42,17 @@ private:
     int refreshes_ = 0;
 };
 
-// Refuses any edit that leaves a character with no Windows-1252 byte, with a beep.
+// Refuses a user's edit that leaves a character with no Windows-1252 byte,
+// with a beep and a tip at the box saying why.
 class Cp1252Validator : public QValidator {
     Q_OBJECT
 public:
-    using QValidator::QValidator;
+    Cp1252Validator(QtBackend* backend, QWidget* box) : QValidator(box), backend_(backend), box_(box) {}
     State validate(QString& input, int& pos) const override;
+
+private:
+    QtBackend* backend_;
+    QWidget* box_;
 };
 
 // Radio buttons and check boxes whose check state only the model changes:

@@ -39,8 +39,15 @@ QtBackend::QtBackend() {
     connect(qApp, &QApplication::focusChanged, this, &QtBackend::focus_changed);
     const QPixmap ic = icon_pixmap(1);
     if (!ic.isNull()) QApplication::setWindowIcon(QIcon(ic));
-    if (const char* shot = std::getenv("QMX_SCREENSHOT"); shot && *shot)
-        screenshot_path_ = QString::fromLocal8Bit(shot);
+    if (const char* shot = std::getenv("QMX_SCREENSHOT"); shot && *shot) {
+        // Taken from the first event loop that runs long enough for the
+        // windows to be painted: the editor's own, or a message box's.
+        const QString path = QString::fromLocal8Bit(shot);
+        QTimer::singleShot(700, this, [this, path] {
+            save_screenshot(path);
+            if (const char* q = std::getenv("QMX_SCREENSHOT_QUIT"); q && *q == '1') QCoreApplication::exit(0);
+        });
+    }
 }
 
 QtBackend::~QtBackend() {
@@ -265,14 +272,6 @@ bool QtBackend::eventFilter(QObject* obj, QEvent* ev) {
 }
 
 bool QtBackend::wait_input() {
-    if (!screenshot_path_.isEmpty() && !screenshot_done_) {
-        // Once the first windows are up and painted.
-        screenshot_done_ = true;
-        QTimer::singleShot(700, this, [this] {
-            save_screenshot(screenshot_path_);
-            if (const char* q = std::getenv("QMX_SCREENSHOT_QUIT"); q && *q == '1') QCoreApplication::exit(0);
-        });
-    }
     if (quit_) return false;
     if (posted_) {
         posted_ = false;

@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QToolTip>
 
 using namespace qmtest;
 
@@ -108,6 +109,8 @@ TEST_F(Input, TypedTextReachesTheModelAsWindows1252) {
     EXPECT_EQ(title->text(), QString::fromUtf8("Gett\u00e9 \u20ac"));
     EXPECT_EQ(pf::window_text(pf::get_item(main, 101)), "Gett\xe9 \x80");
     EXPECT_FALSE(got_command(main, 101, pf::kNotifyChange));
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_TRUE(QToolTip::text().contains(QString::fromUtf8("\u03a9")));
 
     // Text the model sets shows, decoded.
     pf::set_item_text(main, 119, "\x93" "12\x94");
