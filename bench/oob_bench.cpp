@@ -1,9 +1,20 @@
 // Listing speed of the order-of-battle parser: a 3,000-element outline,
 // and growing outlines up to a million lines to show the cost is linear.
+#include "app/frame.h"
 #include "oob/parser.h"
+#include "platform/headless/headless.h"
+#include "platform/textfile.h"
+#include "platform/window.h"
+#include "scenario/reader.h"
+#include "scenario/scnfile.h"
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -86,5 +97,110 @@ BENCHMARK(BM_ListOobLines)
     ->Range(10'000, 1'000'000)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
+
+std::string WriteTemp(const Outline& o, const char* name)
+{
+    const auto path = std::filesystem::temp_directory_path() /
+                      (std::string(name) + "-" + std::to_string(::getpid()) + ".oob");
+    std::ofstream(path, std::ios::binary) << o.text;
+    return path.string();
+}
+
+// The editor's path: File_OOB read from disk into list 109 of the main
+// window (headless), with the frame's suspend, clear and repaint.
+void BM_LoadListBox3000Elements(benchmark::State& state)
+{
+    const Outline o = MakeOutline(16);
+    pf::Headless hl;
+    pf::reset_model();
+    ResetFrame();
+    pf::install_backend(&hl);
+    File_OOB = WriteTemp(o, "qm-bench-oob");
+    hInstance = 1;
+    if (INITWINDOWS() != 1) {
+        state.SkipWithError("no main window");
+        return;
+    }
+    const pf::Win list = pf::get_item(hwndMain, kIdOob);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(LoadListBox(hwndMain, list, kIdOob, 1, nullptr));
+        hl.repaints.clear();
+    }
+    state.counters["listed"] = pf::lb_count(hwndMain, kIdOob);
+    std::filesystem::remove(File_OOB);
+    pf::install_backend(nullptr);
+    pf::reset_model();
+}
+BENCHMARK(BM_LoadListBox3000Elements)->Unit(benchmark::kMillisecond);
+
+// Bytes the allocator has handed out and not had back (glibc).
+double HeapInUse()
+{
+    const struct mallinfo2 mi = ::mallinfo2();
+    return static_cast<double>(mi.uordblks + mi.hblkhd);
+}
+
+// A million lines from disk into list 109: time, and how much heap the
+// list holds afterwards against the bytes of the listed entries.
+void BM_LoadListBoxMillionLines(benchmark::State& state)
+{
+    const Outline o = MakeOutline((1'000'000 - 7 + 239) / 240);
+    pf::Headless hl;
+    pf::reset_model();
+    ResetFrame();
+    pf::install_backend(&hl);
+    File_OOB = WriteTemp(o, "qm-bench-oob-1m-list");
+    hInstance = 1;
+    if (INITWINDOWS() != 1) {
+        state.SkipWithError("no main window");
+        return;
+    }
+    const pf::Win list = pf::get_item(hwndMain, kIdOob);
+    pf::lb_clear(hwndMain, kIdOob);
+    // Heap held after the listing, less the heap held before it: what the
+    // list keeps for its entries (the listing itself keeps nothing).
+    double growth = 0;
+    for (auto _ : state) {
+        pf::lb_clear(hwndMain, kIdOob);
+        const double before = HeapInUse();
+        benchmark::DoNotOptimize(LoadListBox(hwndMain, list, kIdOob, 1, nullptr));
+        growth = HeapInUse() - before;
+    }
+    double entry_bytes = 0;
+    std::string text;
+    for (int i = 0; i < pf::lb_count(hwndMain, kIdOob); ++i)
+        entry_bytes += pf::lb_text(hwndMain, kIdOob, i, text);
+    state.counters["lines"] = static_cast<double>(o.lines);
+    state.counters["listed"] = pf::lb_count(hwndMain, kIdOob);
+    state.counters["entry_MB"] = entry_bytes / 1e6;
+    state.counters["heap_growth_MB"] = growth / 1e6;
+    std::filesystem::remove(File_OOB);
+    pf::install_backend(nullptr);
+    pf::reset_model();
+}
+BENCHMARK(BM_LoadListBoxMillionLines)->Unit(benchmark::kMillisecond);
+
+// A million lines read from a file, entries kept as the list keeps them.
+void BM_ListOobFileMillionLines(benchmark::State& state)
+{
+    const Outline o = MakeOutline((1'000'000 - 7 + 239) / 240);
+    const std::string path = WriteTemp(o, "qm-bench-oob-1m");
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        pf::TextReader in;
+        in.open(path);
+        std::vector<std::string> entries;
+        bytes = 0;
+        ListOobFrom(in, 1, [&](const std::string& e) {
+            entries.push_back(e);
+            bytes += e.size();
+        });
+        benchmark::DoNotOptimize(entries.data());
+    }
+    state.counters["lines"] = static_cast<double>(o.lines);
+    state.counters["entry_bytes"] = static_cast<double>(bytes);
+    std::filesystem::remove(path);
+}
+BENCHMARK(BM_ListOobFileMillionLines)->Unit(benchmark::kMillisecond);
 
 } // namespace

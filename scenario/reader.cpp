@@ -110,46 +110,70 @@ std::string member_entry_of(std::string line) {
     return FormatMember(first == std::string::npos ? std::string_view() : std::string_view(line).substr(first));
 }
 
-// One reserve group from its header line and the member lines after it.
-void load_group(pf::Win window, pf::TextReader& f, std::string_view line) {
+// One reserve group while it is read: the header is listed once its
+// members are known, so that its count is the number of members listed.
+struct Group {
     RSVHDR h{};
-    FieldScan sc(fields_of(line));
-    sc.auto16(h.year), sc.auto16(h.month), sc.auto16(h.day), sc.auto16(h.hour);
-    sc.auto16(h.minute), sc.auto16(h.prot), sc.auto16(h.x), sc.auto16(h.y);
-    sc.auto16(h.count), sc.auto16(h.rsv_q);
     std::vector<std::string> members;
+    bool open = false;
+
+    void flush(pf::Win window) {
+        if (!open)
+            return;
+        h.count = static_cast<std::int16_t>(members.size());
+        pf::lb_append(window, kIdReserves, FormatRsvHdr(h));
+        for (const std::string& e : members)
+            pf::lb_append(window, kIdReserves, e);
+        members.clear();
+        open = false;
+    }
+};
+
+// A reserve header line and the `count` member lines after it.
+void read_group(pf::TextReader& f, std::string_view line, Group& g) {
+    g.h = RSVHDR{};
+    FieldScan sc(fields_of(line));
+    sc.auto16(g.h.year), sc.auto16(g.h.month), sc.auto16(g.h.day), sc.auto16(g.h.hour);
+    sc.auto16(g.h.minute), sc.auto16(g.h.prot), sc.auto16(g.h.x), sc.auto16(g.h.y);
+    sc.auto16(g.h.count), sc.auto16(g.h.rsv_q);
+    g.open = true;
     std::string m;
-    for (int i = 0; i < h.count; ++i) {
+    for (int i = 0; i < g.h.count; ++i) {
         // A member read that returns text uses it, even a last line
         // without a line end.
         if (!f.read_line(m, kLineBuf))
             break;
-        members.push_back(member_entry_of(m));
+        g.members.push_back(member_entry_of(m));
     }
-    // The header counts the members actually listed.
-    h.count = static_cast<std::int16_t>(members.size());
-    pf::lb_append(window, kIdReserves, FormatRsvHdr(h));
-    for (const std::string& e : members)
-        pf::lb_append(window, kIdReserves, e);
 }
 
-// Mode 108.
+// Mode 108. Member lines beyond a group's count still belong to the
+// reserve section (Save replaces every such line): they are listed as
+// further members of the group before them rather than dropped unseen.
+// Such lines before any group have no group to join and are passed over.
 void load_reserves(pf::Win window, pf::TextReader& f) {
     std::string line = lastfileline;
     if (line.empty())
         f.read_line(line, kLineBuf);
+    Group g;
     for (;;) {
         if (f.eof()) {
             lastfileline.clear();
-            return;
+            break;
         }
-        if (line.empty() || line[0] != '2') {
+        if (!line.empty() && line[0] == '2') {
+            g.flush(window);
+            read_group(f, line, g);
+        } else if (!line.empty() && line[0] == ' ') {
+            if (g.open)
+                g.members.push_back(member_entry_of(line));
+        } else {
             lastfileline = line;
-            return;
+            break;
         }
-        load_group(window, f, line);
         f.read_line(line, kLineBuf);
     }
+    g.flush(window);
 }
 
 void scan_objective(std::string_view line, OBJECTIVE& o) {

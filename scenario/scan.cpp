@@ -133,3 +133,11 @@ bool FieldScan::dec32(std::int32_t& f) {
     f = to32(v);
     return true;
 }
+
+std::int16_t ReserveLineCount(std::string_view line) {
+    FieldScan sc(line.substr(line.size() < 2 ? line.size() : 2));
+    std::int16_t v[9] = {};
+    for (std::int16_t& f : v)
+        sc.auto16(f);
+    return v[8];
+}

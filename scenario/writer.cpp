@@ -7,6 +7,7 @@
 #include "platform/backend.h"
 #include "platform/textfile.h"
 #include "scenario/entries.h"
+#include "scenario/scan.h"
 #include "scenario/scnfile.h"
 
 #include <cstdio>
@@ -23,6 +24,7 @@ struct OldFile {
     std::optional<std::string> held;
     std::optional<std::string> last; // a last line without a line end
     bool out_of_step = false;
+    int members_due = 0; // member lines the reader takes after a reserve header
 
     // The next old line, or nothing when none is left. A last line without
     // a line end is never taken: it is kept for the copy of the rest.
@@ -42,16 +44,29 @@ struct OldFile {
     }
 };
 
-using Test = bool (*)(const std::string&);
-bool is_unit(const std::string& l) { return l[0] == '1'; }
-bool is_reserve(const std::string& l) { return l[0] == '2' || l[0] == ' '; }
-bool is_objective(const std::string& l) { return l[0] == '7'; }
+using Test = bool (*)(OldFile&, const std::string&);
+bool is_unit(OldFile&, const std::string& l) { return l[0] == '1'; }
+bool is_objective(OldFile&, const std::string& l) { return l[0] == '7'; }
+// A reserve line begins with '2' or a blank. The lines the reader takes as
+// a header's members belong to the section whatever they begin with, so
+// that the section passed over is the one that was read.
+bool is_reserve(OldFile& old, const std::string& l) {
+    if (old.members_due > 0) {
+        --old.members_due;
+        return true;
+    }
+    if (l[0] == '2') {
+        old.members_due = ReserveLineCount(l);
+        return true;
+    }
+    return l[0] == ' ';
+}
 
 void merge_step(OldFile& old, Test test) {
     std::string line;
     if (!old.open || old.out_of_step || !old.take(line))
         return;
-    if (!test(line)) {
+    if (!test(old, line)) {
         old.out_of_step = true;
         old.held = std::move(line);
     }
@@ -62,7 +77,7 @@ void end_section(OldFile& old, Test test) {
     if (!old.open || old.out_of_step)
         return;
     while (old.take(line)) {
-        if (!test(line)) {
+        if (!test(old, line)) {
             old.held = std::move(line);
             return;
         }
@@ -118,6 +133,7 @@ std::string reserve_line(const std::string& entry) {
 void write_list(pf::SafeWriter& out, OldFile& old, pf::Win window, int id,
                 std::string (*line_of)(const std::string&), Test test) {
     old.out_of_step = false;
+    old.members_due = 0;
     int n = pf::lb_count(window, id);
     std::string entry;
     for (int i = 0; i < n; ++i) {

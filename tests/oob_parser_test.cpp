@@ -1,6 +1,8 @@
 // The order-of-battle outline parser: line kinds, numbering, entries.
 #include "oob/parser.h"
 
+#include "oob_worked.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,21 +12,6 @@
 #include <vector>
 
 namespace {
-
-// "·" stands for one space, as in the listings written down for people.
-std::string D(std::string_view s)
-{
-    std::string out;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        if (s.substr(i, 2) == "\xC2\xB7") {
-            out.push_back(' ');
-            ++i;
-        } else {
-            out.push_back(s[i]);
-        }
-    }
-    return out;
-}
 
 std::string ReadFile(const std::string& path)
 {
@@ -58,19 +45,6 @@ std::vector<std::string> Briefs(std::string_view text, int side)
         out.push_back(Brief(e));
     return out;
 }
-
-const std::vector<std::string> kWorkedSide1 = {
-    D("1············Union····································Army"),
-    D("1.1···········First·Corps·····························"),
-    D("1.1.1··········Alpha·Division·························L·3·2·1"),
-    D("1.1.1.1·········Bravo·Brigade·························S·4·1·2·3·4·5"),
-    D("1.1.1.2·········Charlie·Regiment······················U·6·2·2·3·1·0"),
-    D("1.1.1.3·········Delta·Battery·························"),
-};
-const std::vector<std::string> kWorkedSide2 = {
-    D("2············Combined·································Army"),
-    D("2.1···········Second·Corps····························"),
-};
 
 TEST(OobParser, WorkedExampleMatchesToTheCharacter)
 {

@@ -68,7 +68,7 @@ TEST_P(LookAheadTest, EachStageTakesItsOwnRun) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, LookAheadTest,
+    Stages, LookAheadTest,
     ::testing::Values(
         LookAhead{"EndsAfterHeader", "", {}, {}, 0},
         LookAhead{"NoUnits", "2 1863 7 2 14 30 1 12 40 1 0\n    2.1.1\n7 1 2 3 0\n0\n", {},
@@ -208,6 +208,19 @@ TEST_F(ReaderTest, MemberEntriesAlwaysBeginWithABlank) {
     ASSERT_EQ(read_bytes(crlf(body)), 1);
     EXPECT_EQ(reserves(), (std::vector<std::string>{"07/01/1863 08:00 0,0 0 6 0", "  2.1.1",
                                                     "  xx3.3", "  2.1.1", "  ", "  x", " ab"}));
+}
+
+TEST_F(ReaderTest, MemberLinesBeyondTheCountJoinTheGroupBefore) {
+    // Save replaces every blank-led line of the reserve section, so the
+    // reader lists them rather than letting them vanish unseen; the
+    // objective and the group after them are loaded too.
+    std::string body = std::string(kHeader) + "1 1.1 0 0 0 0 0 0 0 0\n    stray\n"
+                       "2 1863 7 1 8 0 0 0 0 1 0\n    1.1\n    1.2\n 1.3\n"
+                       "2 1863 7 2 8 0 0 0 0 0 0\n7 1 2 3 0\n0\n";
+    ASSERT_EQ(read_bytes(crlf(body)), 1);
+    EXPECT_EQ(reserves(), (std::vector<std::string>{"07/01/1863 08:00 0,0 0 3 0", "  1.1", "  1.2",
+                                                    "  1.3", "07/02/1863 08:00 0,0 0 0 0"}));
+    EXPECT_EQ(scn_file.num_obj, 1);
 }
 
 TEST_F(ReaderTest, GroupCutShortByEndOfFileCountsItsMembers) {

@@ -1,0 +1,82 @@
+// A main window from template 2 whose commands go through the command table,
+// the four editing dialogs' instances, and a loop that runs the script.
+#pragma once
+
+#include "app/command.h"
+#include "app/frame.h"
+#include "dialogs/objectives.h"
+#include "dialogs/reserves.h"
+#include "dialogs/unitedit.h"
+#include "dialogs/victory.h"
+#include "platform/headless/headless.h"
+#include "scenario/entries.h"
+#include "scenario/scnfile.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace dlgtest {
+
+// The main window's procedure without OnCreate: no order-of-battle listing
+// and no About box, only the command table.
+inline int TestMainDP(pf::Win dlg, pf::Msg msg, int id, int code) {
+    if (msg == pf::Msg::InitDialog) return 1;
+    if (msg == pf::Msg::Command) OnCommand(dlg, id, pf::get_item(dlg, id), code);
+    return 0;
+}
+
+class DialogTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        pf::reset_model();
+        ResetFrame();
+        pf::install_backend(&ui);
+        scn_file = SCNFILE{};
+        pass_unit = UNITREC{};
+        main = pf::create_dialog(kTmplMain, 0, TestMainDP);
+        hwndMain = main;
+        dpUnitEdit = pf::make_proc_instance(UNITEDITDP);
+        dpReserve = pf::make_proc_instance(RESERVEDP);
+        dpVictory = pf::make_proc_instance(VICTORYDP);
+        dpObj = pf::make_proc_instance(OBJDP);
+    }
+    void TearDown() override {
+        EXPECT_TRUE(ui.missed.empty()) << "script addressed a missing window: " << ui.missed.front();
+        pf::install_backend(nullptr);
+        pf::reset_model();
+    }
+
+    // Runs the script to its end, as the program's loop does.
+    void Run() {
+        pf::QMsg m;
+        while (pf::get_message(m))
+            if (!pf::is_dialog_message(main, m)) pf::dispatch_message(m);
+        EXPECT_TRUE(ui.script_empty());
+    }
+
+    void Fill(int id, const std::vector<std::string>& entries) {
+        pf::lb_clear(main, id);
+        for (const std::string& e : entries) pf::lb_insert(main, id, -1, e);
+    }
+    std::vector<std::string> Entries(pf::Win dlg, int id) const {
+        std::vector<std::string> out;
+        for (int i = 0; i < pf::lb_count(dlg, id); ++i) {
+            std::string t;
+            pf::lb_text(dlg, id, i, t);
+            out.push_back(t);
+        }
+        return out;
+    }
+    std::vector<std::string> Entries(int id) const { return Entries(main, id); }
+
+    // Text of a control of the open dialog of template tmpl.
+    static std::string Shown(int tmpl, int id) { return pf::get_item_text(pf::find_dialog(tmpl), id); }
+    static bool Checked(int tmpl, int id) { return pf::is_checked(pf::find_dialog(tmpl), id); }
+
+    pf::Headless ui;
+    pf::Win main = 0;
+};
+
+} // namespace dlgtest

@@ -1,0 +1,172 @@
+// File dialogs, Open, and the record's defaults shown in the main window.
+#include "scn_fixture.h"
+
+using scntest::crlf;
+using scntest::ScnTest;
+using scntest::spit;
+
+namespace {
+
+const std::string kFile = "1\nOpened\n1900 2 3 4 5 1 2 1 9\n10 20 30\n10 20 30\n200 300 400 500\n"
+                          "0 0 0\n0 0\n0 0 0 0 0 0\n1 1.1 0 0 0 0 0 0 0 0\n0\n";
+
+class FilesTest : public ScnTest {};
+
+TEST_F(FilesTest, OpenDialogRequestAndItsResult) {
+    std::filesystem::create_directory(path("scn"));
+    spit(path("scn/a.scn"), crlf(kFile));
+    szDir = "/somewhere/.";
+    hl.answer_file(path("scn/a.scn"));
+    ASSERT_EQ(OnOpenFile(win, nullptr), 1);
+    ASSERT_EQ(hl.file_requests.size(), 1u);
+    const pf::FileRequest& r = hl.file_requests[0];
+    EXPECT_FALSE(r.save);
+    EXPECT_EQ(r.initial_dir, "/somewhere/.");
+    EXPECT_EQ(r.proposed, "");
+    EXPECT_EQ(r.filter_index, 0);
+    EXPECT_TRUE(r.must_exist);
+    EXPECT_TRUE(r.hide_readonly);
+    EXPECT_FALSE(r.overwrite_prompt);
+    ASSERT_EQ(r.filters.size(), 2u);
+    EXPECT_EQ(r.filters[0].description, "Scenerio");
+    EXPECT_EQ(r.filters[0].pattern, "*.SCN");
+    EXPECT_EQ(r.filters[1].description, "All Files");
+    EXPECT_EQ(r.filters[1].pattern, "*.*");
+
+    EXPECT_EQ(szScnFile, path("scn/a.scn"));
+    EXPECT_EQ(ScnFileOpen, 1);
+    EXPECT_EQ(szDir, path("scn/."));
+    EXPECT_EQ(pf::full_path(pf::current_dir()), path("scn"));
+    EXPECT_EQ(pf::window_text(win), szScnFile);
+    EXPECT_EQ(scn_file.title, "Opened");
+    // The header is shown: unsigned numbers and the First Turn button.
+    EXPECT_EQ(pf::get_item_text(win, kIdTitle), "Opened");
+    EXPECT_EQ(pf::get_item_text(win, kIdYear), "1900");
+    EXPECT_EQ(pf::get_item_text(win, kIdTurns), "9");
+    EXPECT_TRUE(pf::is_checked(win, 118)); // Rebs, Off Fire
+    EXPECT_NE(std::find(hl.cursors.begin(), hl.cursors.end(), pf::Cursor::Wait), hl.cursors.end());
+    EXPECT_NE(hl.cursors.back(), pf::Cursor::Wait);
+}
+
+TEST_F(FilesTest, OrderOfBattleFilterList) {
+    ASSERT_EQ(OobFilters().size(), 2u);
+    EXPECT_EQ(OobFilters()[0].description, "Order Of Battle");
+    EXPECT_EQ(OobFilters()[0].pattern, "*.OOB");
+    EXPECT_EQ(OobFilters()[1].pattern, "*.*");
+    std::string buf = "main.oob";
+    hl.answer_file("/x/other.oob");
+    EXPECT_EQ(FileDialog(win, buf, 80, OobFilters(), 0), 1);
+    EXPECT_EQ(hl.file_requests.back().proposed, "main.oob");
+    EXPECT_EQ(buf, "/x/other.oob");
+}
+
+TEST_F(FilesTest, FailedOpensLeaveTheScenario) {
+    ASSERT_EQ(read_bytes(crlf(kFile), "first.scn"), 1);
+    std::string first = szScnFile;
+    szDir = "/before/.";
+    std::string cwd = pf::current_dir();
+    hl.cursors.clear();
+
+    // Cancelled: nothing changes, not even the cursor.
+    hl.answer_file(std::nullopt);
+    EXPECT_EQ(OnOpenFile(win, nullptr), 0);
+    EXPECT_TRUE(hl.cursors.empty());
+    // Missing file: no message, szDir and the directory unchanged.
+    EXPECT_EQ(OnOpenFile(win, path("none.scn").c_str()), 0);
+    EXPECT_TRUE(hl.boxes.empty());
+    EXPECT_EQ(szDir, "/before/.");
+    EXPECT_EQ(pf::current_dir(), cwd);
+    // A path longer than the dialog's buffer is refused, not cut.
+    hl.answer_file("/" + std::string(90, 'p') + ".scn");
+    EXPECT_EQ(OnOpenFile(win, nullptr), 0);
+    ASSERT_EQ(hl.boxes.size(), 1u);
+    EXPECT_EQ(hl.boxes[0].caption, "Quillmoor");
+
+    EXPECT_EQ(szScnFile, first);
+    EXPECT_EQ(ScnFileOpen, 1);
+    EXPECT_EQ(units().size(), 1u);
+    EXPECT_NE(hl.cursors.back(), pf::Cursor::Wait);
+}
+
+TEST_F(FilesTest, ReaderFailureStillCountsAsOpened) {
+    ASSERT_EQ(read_bytes(crlf(kFile), "first.scn"), 1);
+    // A folder stands in for a file that exists but cannot be read.
+    std::filesystem::create_directory(path("dir.scn"));
+    EXPECT_EQ(OnOpenFile(win, path("dir.scn").c_str()), 1);
+    ASSERT_EQ(hl.boxes.size(), 1u);
+    EXPECT_EQ(hl.boxes[0].text, "Could not open scn file");
+    EXPECT_EQ(ScnFileOpen, 0);
+    EXPECT_EQ(szScnFile, path("dir.scn"));
+    EXPECT_EQ(units().size(), 1u); // the previous scenario stays shown
+    EXPECT_EQ(szDir, dir + "/.");
+}
+
+TEST_F(FilesTest, RelativeNameIsOpenedAgainstTheCurrentDirectory) {
+    std::filesystem::create_directory(path("sub"));
+    spit(path("sub/r.scn"), crlf(kFile));
+    ASSERT_TRUE(pf::change_dir(dir));
+    ASSERT_EQ(OnOpenFile(win, "sub/r.scn"), 1);
+    EXPECT_EQ(ScnFileOpen, 1);
+    EXPECT_EQ(szScnFile, path("sub/r.scn"));
+    EXPECT_EQ(scn_file.title, "Opened");
+}
+
+TEST_F(FilesTest, DirectoryTooLongForSzDirKeepsTheOldValue) {
+    std::string deep = path(std::string(70, 'd'));
+    std::filesystem::create_directory(deep);
+    spit(deep + "/x.scn", crlf(kFile));
+    szDir = "/before/.";
+    ASSERT_TRUE(pf::change_dir(deep));
+    ASSERT_EQ(OnOpenFile(win, "x.scn"), 0); // its full path does not fit 79 characters
+    EXPECT_EQ(szDir, "/before/.");
+
+    std::string mid = path(std::string(50, 'm'));
+    std::filesystem::create_directory(mid);
+    spit(mid + "/x.scn", crlf(kFile));
+    ASSERT_EQ(OnOpenFile(win, (mid + "/x.scn").c_str()), 1);
+    EXPECT_GT(mid.size() + 2, kDirMax);
+    EXPECT_EQ(szDir, "/before/.");
+    EXPECT_EQ(pf::current_dir(), mid);
+    EXPECT_EQ(ScnFileOpen, 1);
+}
+
+TEST_F(FilesTest, NewScnDefaultsAndHeaderDisplay) {
+    ASSERT_EQ(read_bytes(crlf(kFile.substr(0, kFile.size() - 2) + "7 1 1 1 1\n0\n")), 1);
+    ASSERT_EQ(scn_file.num_obj, 1);
+    pf::lb_append(win, kIdReserves, "07/01/1863 08:00 0,0 0 0 0");
+    ASSERT_EQ(NewScn(win), 1);
+    EXPECT_EQ(szScnFile, "");
+    EXPECT_EQ(ScnFileOpen, 0);
+    EXPECT_EQ(scn_file.num_obj, 0);
+    EXPECT_EQ(scn_file.obj[0].side, 1); // slots stay as they are
+    EXPECT_EQ(pf::lb_count(win, kIdUnits), 0);
+    EXPECT_EQ(pf::lb_count(win, kIdReserves), 0);
+    EXPECT_EQ(pf::window_text(win), "NONAME.SCN");
+    ASSERT_EQ(LoadMainData(win), 1);
+    struct Shown {
+        int id;
+        const char* text;
+    };
+    for (Shown s : {Shown{kIdTitle, "Quillmoor"}, Shown{kIdMonth, "7"}, Shown{kIdDay, "1"},
+                    Shown{kIdYear, "1863"}, Shown{kIdHour, "8"}, Shown{kIdMinute, "0"},
+                    Shown{kIdTurns, "8"}})
+        EXPECT_EQ(pf::get_item_text(win, s.id), s.text) << s.id;
+    EXPECT_TRUE(pf::is_checked(win, kIdUnionMove));
+
+    // First Turn buttons and unsigned display.
+    struct Turn {
+        int side, phase, button; // 0: none checked
+    };
+    for (Turn t : {Turn{0, 2, 115}, Turn{5, 1, 117}, Turn{-1, 0, 116}, Turn{0, 3, 0}}) {
+        scn_file.first_side = static_cast<std::int16_t>(t.side);
+        scn_file.first_phase = static_cast<std::int16_t>(t.phase);
+        LoadMainData(win);
+        for (int b = kIdUnionMove; b <= kIdRebOffFire; ++b)
+            EXPECT_EQ(pf::is_checked(win, b), b == t.button) << t.side << "," << t.phase << " " << b;
+    }
+    scn_file.year = -1;
+    LoadMainData(win);
+    EXPECT_EQ(pf::get_item_text(win, kIdYear), "65535");
+}
+
+} // namespace

@@ -1,0 +1,145 @@
+// The qmscn companion: output, exit codes and files, run as a user runs it.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+struct ToolRun {
+    int code;
+    std::string out, err;
+};
+
+class QmscnTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/qmtool-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+
+    ToolRun run(const std::string& args) {
+        std::string err = dir + "/stderr.txt";
+        std::string cmd = std::string(QMSCN_PATH) + " " + args + " 2>" + err;
+        ToolRun r{};
+        FILE* p = popen(cmd.c_str(), "r");
+        if (!p)
+            return {-1, "", ""};
+        char buf[4096];
+        std::size_t n;
+        while ((n = fread(buf, 1, sizeof buf, p)) > 0)
+            r.out.append(buf, n);
+        int status = pclose(p);
+        r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        r.err = read(err);
+        std::filesystem::remove(err);
+        return r;
+    }
+    static std::string read(const std::string& p) {
+        std::ifstream f(p, std::ios::binary);
+        std::stringstream ss;
+        ss << f.rdbuf();
+        return ss.str();
+    }
+    void write(const std::string& p, const std::string& bytes) {
+        std::ofstream(p, std::ios::binary) << bytes;
+    }
+    std::string dir;
+};
+
+const std::string kExample = QM_TEST_DATA "/example.scn";
+
+TEST_F(QmscnTest, DumpPrintsOneJsonObjectInKeyOrder) {
+    ToolRun r = run(kExample);
+    EXPECT_EQ(r.code, 2); // a file is no command
+
+    r = run("dump " + kExample);
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "{\"title\":\"Quillmoor\",\"year\":1863,\"month\":7,\"day\":1,\"hour\":8,\"minute\":0,"
+              "\"hdr_extra\":1,\"turns\":8,\"first_side\":0,\"first_phase\":0,\"inf_pts\":10,"
+              "\"cav_pts\":20,\"art_pts\":30,\"inf_q\":10,\"cav_q\":20,\"art_q\":30,"
+              "\"major_defeat\":200,\"minor_defeat\":300,\"minor_victory\":400,"
+              "\"major_victory\":500,\"q1a\":0,\"q1b\":0,\"q1c\":0,\"q2a\":0,\"q2b\":0,"
+              "\"hdr_tail\":[0,0,0,0,0,0],\"units\":[\"1.2.3      01 02 05 03 04 12,34 00\"],"
+              "\"reserves\":[\"07/02/1863 14:30 12,40 1 1 0\",\"  2.1.1\"],"
+              "\"objectives\":[{\"x\":20,\"y\":15,\"value\":100,\"side\":0}]}\n");
+    EXPECT_EQ(r.err, "");
+}
+
+TEST_F(QmscnTest, DumpDecodesWindows1252AndShowsSignedValues) {
+    std::string f = dir + "/t.scn";
+    write(f, "1\r\nCaf\xE9 \x80\x81\r\n-1 65535 1 8 0 0 0 1 8\r\n");
+    ToolRun r = run("dump " + f);
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("\"title\":\"Caf\xC3\xA9 \xE2\x82\xAC\xC2\x81\""), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\"year\":-1,\"month\":-1,"), std::string::npos) << r.out;
+}
+
+TEST_F(QmscnTest, ResaveMergesAndNewWritesTheFirstSave) {
+    std::string in = dir + "/in.scn", out = dir + "/out.scn";
+    std::string old = read(kExample);
+    old.replace(old.size() - 6, 6, "0\r\nTAIL\n7 x\r\n"); // trailing sections of our own
+    write(in, old);
+    ToolRun r = run("resave " + in + " " + out);
+    ASSERT_EQ(r.code, 0) << r.err;
+    std::string expect = old.substr(0, old.size() - 13) + "0\r\nTAIL\r\n7 x\r\n";
+    EXPECT_EQ(read(out), expect);
+    EXPECT_EQ(read(in), old);
+    // OUT the same as IN: runs as Save, keeping the trailing sections.
+    r = run("resave " + in + " " + in);
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(read(in), expect);
+
+    r = run("new " + dir + "/new.scn");
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(read(dir + "/new.scn"), "1\r\nQuillmoor\r\n1863 7 1 8 0 0 0 1 8\r\n10 20 30\r\n10 20 30\r\n"
+                                      "200 300 400 500\r\n0 0 0\r\n0 0\r\n0 0 0 0 0 0\r\n0\r\n0\r\n");
+}
+
+TEST_F(QmscnTest, ExitCodes) {
+    struct Case {
+        std::string args;
+        int code;
+        const char* err; // expected in stderr
+    };
+    const Case cases[] = {
+        {"", 2, "usage"},
+        {"frobnicate", 2, "unknown command"},
+        {"dump", 2, "usage: qmscn dump FILE"},
+        {"dump a b", 2, "usage"},
+        {"resave " + kExample, 2, "usage: qmscn resave IN OUT"},
+        {"new", 2, "usage"},
+        {"dump " + dir + "/missing.scn", 1, "Could not open scn file"},
+        {"dump " + dir, 1, "Could not open scn file"},
+        {"resave " + dir + "/missing.scn " + dir + "/o.scn", 1, "Could not open scn file"},
+        {"resave " + kExample + " " + dir + "/no/such/o.scn", 1, "Could not open new file"},
+        {"resave " + kExample + " /dev/full", 1, "No space left on device"},
+        {"new " + dir, 1, "Could not open new file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        ToolRun r = run(c.args);
+        EXPECT_EQ(r.code, c.code);
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "");
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir + "/o.scn"));
+}
+
+TEST_F(QmscnTest, HelpOnEachCommand) {
+    for (const char* args : {"--help", "dump --help", "resave --help", "new --help"}) {
+        SCOPED_TRACE(args);
+        ToolRun r = run(args);
+        EXPECT_EQ(r.code, 0);
+        EXPECT_EQ(r.out.rfind("usage: qmscn", 0), 0u) << r.out;
+    }
+}
+
+} // namespace

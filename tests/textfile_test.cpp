@@ -1,0 +1,220 @@
+// The file layer: text-mode line reads and the safe replacement of a file.
+#include "platform/textfile.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+struct Read {
+    std::string text;
+    bool eof; // after this read
+};
+
+struct ReadCase {
+    const char* name;
+    std::string data;
+    std::size_t limit;
+    std::vector<Read> reads; // the reads that return text, then one that returns none
+};
+
+std::vector<Read> read_all(pf::TextReader& r, std::size_t limit) {
+    std::vector<Read> out;
+    std::string line;
+    while (r.read_line(line, limit))
+        out.push_back({line, r.eof()});
+    EXPECT_TRUE(r.eof());
+    EXPECT_FALSE(r.error());
+    return out;
+}
+
+TEST(TextReader, ReadsLikeFgetsInTextMode) {
+    const ReadCase cases[] = {
+        {"crlf and lf", "a\r\nb\nc\r\n", 100, {{"a\n", false}, {"b\n", false}, {"c\n", false}}},
+        {"lone cr is data", "a\rb\r\r\n\r", 100, {{"a\rb\r\n", false}, {"\r", true}}},
+        {"last line without end", "a\nlast", 100, {{"a\n", false}, {"last", true}}},
+        {"limit cuts pieces", "abcdefg\n", 4, {{"abc", false}, {"def", false}, {"g\n", false}}},
+        {"crlf counts one at the limit", "abc\r\nd\n", 5, {{"abc\n", false}, {"d\n", false}}},
+        {"piece that ends the file", "abcdef", 4, {{"abc", false}, {"def", true}}},
+        {"empty file", "", 100, {}},
+        {"8-bit bytes", std::string("\x80\xFF\0x\n", 5), 100, {{std::string("\x80\xFF\0x\n", 5), false}}},
+    };
+    for (const ReadCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        pf::TextReader mem;
+        mem.open_memory(c.data);
+        auto got = read_all(mem, c.limit);
+        ASSERT_EQ(got.size(), c.reads.size());
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            EXPECT_EQ(got[i].text, c.reads[i].text) << i;
+            EXPECT_EQ(got[i].eof, c.reads[i].eof) << i;
+        }
+        // The same through a real file.
+        std::string p = ::testing::TempDir() + "/qm_reader_case";
+        std::ofstream(p, std::ios::binary) << c.data;
+        pf::TextReader file;
+        ASSERT_TRUE(file.open(p));
+        auto got2 = read_all(file, c.limit);
+        ASSERT_EQ(got2.size(), got.size());
+        for (std::size_t i = 0; i < got.size(); ++i)
+            EXPECT_TRUE(got2[i].text == got[i].text && got2[i].eof == got[i].eof) << i;
+        std::remove(p.c_str());
+    }
+}
+
+TEST(TextReader, RefusesMissingFilesAndFolders) {
+    pf::TextReader r;
+    EXPECT_FALSE(r.open("/nonexistent/qm/file.scn"));
+    EXPECT_FALSE(r.open(::testing::TempDir()));
+    std::string line;
+    EXPECT_FALSE(r.read_line(line, 100));
+}
+
+class SafeWriterTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        pf::file_faults() = pf::FileFaults{};
+        char tmpl[] = "/tmp/qmsafe-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+        target = dir + "/a.scn";
+    }
+    void TearDown() override {
+        pf::file_faults() = pf::FileFaults{};
+        std::filesystem::remove_all(dir);
+    }
+    std::string read(const std::string& p) {
+        std::ifstream f(p, std::ios::binary);
+        std::stringstream ss;
+        ss << f.rdbuf();
+        return ss.str();
+    }
+    std::size_t files() {
+        return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(dir),
+                                                      std::filesystem::directory_iterator()));
+    }
+    std::string dir, target;
+};
+
+TEST_F(SafeWriterTest, ReplacesTheFileWithCrLfAndKeepsItsPermissions) {
+    std::ofstream(target) << "old";
+    ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
+    pf::SafeWriter w;
+    ASSERT_TRUE(w.open(target));
+    EXPECT_EQ(std::filesystem::path(w.temp_path()).parent_path(), dir);
+    EXPECT_EQ(read(target), "old"); // untouched until commit
+    std::string big(200000, 'x');
+    EXPECT_TRUE(w.write("a\nb\r"));
+    EXPECT_TRUE(w.write(big));
+    EXPECT_TRUE(w.write("\n"));
+    ASSERT_TRUE(w.commit()) << w.error();
+    EXPECT_EQ(read(target), "a\r\nb\r" + big + "\r\n");
+    struct stat st;
+    ASSERT_EQ(::stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    EXPECT_EQ(files(), 1u);
+}
+
+TEST_F(SafeWriterTest, NewFileTakesTheUmaskMode) {
+    mode_t old = ::umask(022);
+    pf::SafeWriter w;
+    ASSERT_TRUE(w.open(target));
+    w.write("x\n");
+    ASSERT_TRUE(w.commit());
+    ::umask(old);
+    struct stat st;
+    ASSERT_EQ(::stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0644u);
+}
+
+TEST_F(SafeWriterTest, EveryFailingStepLeavesTheOldFileAndNoTemporary) {
+    struct Fault {
+        const char* name;
+        int pf::FileFaults::*step;
+        int err;
+    };
+    const Fault faults[] = {
+        {"create", &pf::FileFaults::create, EACCES},
+        {"write", &pf::FileFaults::write, ENOSPC},
+        {"fsync", &pf::FileFaults::fsync, EIO},
+        {"rename", &pf::FileFaults::rename, EXDEV},
+    };
+    for (const Fault& f : faults) {
+        SCOPED_TRACE(f.name);
+        std::ofstream(target, std::ios::trunc) << "old";
+        pf::file_faults() = pf::FileFaults{};
+        pf::file_faults().*f.step = f.err;
+        pf::SafeWriter w;
+        bool ok = w.open(target) && w.write("new\n") && w.commit();
+        EXPECT_FALSE(ok);
+        EXPECT_NE(w.error().find(std::strerror(f.err)), std::string::npos) << w.error();
+        EXPECT_EQ(read(target), "old");
+        EXPECT_EQ(files(), 1u);
+    }
+}
+
+TEST_F(SafeWriterTest, FolderSyncFailureIsReportedAfterTheReplace) {
+    std::ofstream(target) << "old";
+    pf::file_faults().dir_sync = EIO;
+    pf::SafeWriter w;
+    ASSERT_TRUE(w.open(target));
+    w.write("new\n");
+    EXPECT_FALSE(w.commit());
+    EXPECT_NE(w.error().find("sync"), std::string::npos);
+    EXPECT_EQ(read(target), "new\r\n");
+    EXPECT_EQ(files(), 1u);
+}
+
+TEST_F(SafeWriterTest, TargetsThatCannotBeWritten) {
+    pf::SafeWriter w;
+    EXPECT_FALSE(w.open(dir + "/missing/a.scn"));
+    EXPECT_NE(w.error().find("No such file"), std::string::npos) << w.error();
+
+    std::filesystem::create_directory(target);
+    EXPECT_FALSE(w.open(target));
+    EXPECT_TRUE(std::filesystem::is_directory(target));
+
+    // A full disk: the write or the flush fails, never reported as success.
+    if (std::filesystem::exists("/dev/full")) {
+        pf::SafeWriter full;
+        bool ok = full.open("/dev/full") && full.write("x\n") && full.commit();
+        EXPECT_FALSE(ok);
+        EXPECT_NE(full.error().find(std::strerror(ENOSPC)), std::string::npos) << full.error();
+        EXPECT_TRUE(std::filesystem::is_character_file("/dev/full"));
+    }
+}
+
+TEST_F(SafeWriterTest, AbandonedWriterRemovesItsTemporary) {
+    std::string temp;
+    {
+        pf::SafeWriter w;
+        ASSERT_TRUE(w.open(target));
+        w.write("x\n");
+        temp = w.temp_path();
+        EXPECT_TRUE(std::filesystem::exists(temp));
+    }
+    EXPECT_FALSE(std::filesystem::exists(temp));
+    EXPECT_FALSE(std::filesystem::exists(target));
+}
+
+TEST(Paths, FullPathIsLexical) {
+    std::string cwd = pf::current_dir();
+    EXPECT_EQ(pf::full_path("a.scn"), cwd + "/a.scn");
+    EXPECT_EQ(pf::full_path("/x/./y//z/../a.scn"), "/x/y/a.scn");
+    EXPECT_EQ(pf::full_path("/"), "/");
+    EXPECT_EQ(pf::full_path("/.."), "/");
+    EXPECT_EQ(pf::full_path("/x/y/"), "/x/y/");
+    EXPECT_TRUE(pf::file_exists("/"));
+    EXPECT_FALSE(pf::file_exists(""));
+    EXPECT_FALSE(pf::change_dir("/nonexistent/qm"));
+    EXPECT_EQ(pf::current_dir(), cwd);
+}
+
+} // namespace
