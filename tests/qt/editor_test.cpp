@@ -195,6 +195,36 @@ TEST_F(Editor, StartsWithAboutThenEditsAndExits) {
     EXPECT_TRUE(f.readAll().contains("oob=" QM_EXAMPLES "/main.oob"));
 }
 
+TEST_F(Editor, OpenShowsTheScenarioInTheLists) {
+    ASSERT_TRUE(QFile::copy(QM_EXAMPLES "/sample.scn", scratch.filePath("SAMPLE.SCN")));
+    run({
+        {"the About box", [&] { return shown(1); },
+         [&] { widget<QPushButton>(pf::find_dialog(1), 1)->click(); }},
+        {"About closed", [&] { return !pf::find_dialog(1); }, [&] { menu("&File", "&Open"); }},
+        {"the Open dialog", [&] { return qobject_cast<QFileDialog*>(QApplication::activeModalWidget()); },
+         [&] {
+             auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+             EXPECT_EQ(d->selectedNameFilter(), "Scenerio");
+             EXPECT_EQ(d->fileMode(), QFileDialog::ExistingFile);
+             d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QStringLiteral("SAMPLE.SCN"));
+             static_cast<QDialog*>(d)->accept();
+         }},
+        {"the scenario shown", [&] { return pf::lb_count(hwndMain, 107) > 0 && !QApplication::activeModalWidget(); },
+         [&] {
+             backend->flush_lists();
+             const QString path = QDir(scratch.path()).absoluteFilePath("SAMPLE.SCN");
+             EXPECT_EQ(backend->window_of(hwndMain)->windowTitle(), path);
+             EXPECT_EQ(list(107)->model()->rowCount(), pf::lb_count(hwndMain, 107));
+             EXPECT_EQ(list(108)->model()->rowCount(), pf::lb_count(hwndMain, 108));
+             EXPECT_EQ(widget<QLineEdit>(hwndMain, 101)->text().toStdString(), pf::window_text(pf::get_item(hwndMain, 101)));
+             EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr); // the busy cursor is gone
+             shot("editor-opened.png");
+             backend->window_of(hwndMain)->close();
+         }},
+    });
+    EXPECT_EQ(result, 0);
+}
+
 TEST_F(Editor, MissingOrderOfBattleAsksForAnotherBeforeTheAboutBox) {
     write_ini(QFile::encodeName(scratch.filePath("none.oob")));
     // An order-of-battle file in a letter case the filter must still match.
