@@ -384,7 +384,7 @@ QWidget* DialogView::make_control(Win ctl, const res::Control& c) {
         e->setValidator(new Cp1252Validator(backend_, e));
         e->setText(text);
         e->setCursorPosition(0);
-        QObject::connect(e, &QLineEdit::textEdited, e, [this, ctl, e](const QString& now) {
+        QObject::connect(e, &QLineEdit::textEdited, e, [this, ctl](const QString& now) {
             if (backend_->syncing()) return;
             std::string bytes;
             if (!utf8_to_cp1252(now.toStdString(), bytes)) {
@@ -393,7 +393,6 @@ QWidget* DialogView::make_control(Win ctl, const res::Control& c) {
                 sync_text(ctl);
                 return;
             }
-            (void)e;
             QMsg m;
             m.kind = QKind::SetText;
             m.target = dlg_;

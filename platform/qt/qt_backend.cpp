@@ -232,11 +232,13 @@ bool QtBackend::eventFilter(QObject* obj, QEvent* ev) {
     QWidget* first = QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
     if (!w || w != first) return false;
 
+    // Keys for a control of ours, or for a dialog with no control focused;
+    // the menu bar and other windows keep their own keys.
     Win ctl = control_at(w);
     Win dlg = ctl ? parent_of(ctl) : 0;
     if (!dlg) {
         for (auto& [d, v] : views_)
-            if (v->window() == w->window()) dlg = d;
+            if (v->window() == w || v->client() == w) dlg = d;
         if (!dlg) return false;
     }
     const auto* ke = static_cast<QKeyEvent*>(ev);

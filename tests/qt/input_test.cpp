@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QListView>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -167,6 +168,17 @@ TEST_F(Input, DialogKeysAndCloseGoToTheModel) {
     pump(main);
     EXPECT_TRUE(got_command(main, pf::kIdOk, 0));
     EXPECT_TRUE(got_command(main, pf::kIdCancel, 0));
+
+    // The menu bar keeps its own keys.
+    received().clear();
+    auto* bar = win->findChild<QMenuBar*>();
+    ASSERT_NE(bar, nullptr);
+    bar->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), bar);
+    press_key(bar, Qt::Key_Escape);
+    press_key(bar, Qt::Key_Right);
+    pump(main);
+    EXPECT_FALSE(got_command(main, pf::kIdCancel, 0));
 
     // Closing the window asks the procedure; the window stays until it is destroyed.
     received().clear();
