@@ -75,6 +75,17 @@ std::string_view ListStore::at(int index) const {
 }
 
 void ListStore::insert_into(int block, int pos, std::string_view text) {
+    // Appending past a full last block starts a new one, so a list filled
+    // in order keeps its blocks full instead of splitting them in halves.
+    if (block == static_cast<int>(blocks_.size()) - 1 && pos == kMaxBlock &&
+        blocks_[block].count() == kMaxBlock) {
+        blocks_[block].chars.shrink_to_fit();
+        blocks_[block].ends.shrink_to_fit();
+        blocks_.emplace_back();
+        rebuild_fenwick();
+        ++block;
+        pos = 0;
+    }
     blocks_[block].insert(pos, text);
     ++size_;
     if (blocks_[block].count() <= kMaxBlock) {
@@ -91,6 +102,8 @@ void ListStore::insert_into(int block, int pos, std::string_view text) {
     for (std::size_t k = half; k < full.ends.size(); ++k) tail.ends.push_back(full.ends[k] - cut);
     full.chars.resize(cut);
     full.ends.resize(half);
+    full.chars.shrink_to_fit();
+    full.ends.shrink_to_fit();
     blocks_.insert(blocks_.begin() + block + 1, std::move(tail));
     rebuild_fenwick();
 }

@@ -119,7 +119,20 @@ TEST_F(OobCmd, MissingFileAndUsageErrors)
     EXPECT_EQ(r.out.rfind("usage: qmscn oob FILE [--side 1|2]\n", 0), 0u);
 }
 
-TEST_F(OobCmd, UnreadableFileReportsAfterWhatWasListed)
+TEST_F(OobCmd, FullOutputIsAFailure)
+{
+    if (!fs::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full";
+    const fs::path err = dir / "err";
+    const std::string cmd = std::string("'") + QMSCN_PATH + "' oob '" + kWorked +
+                            "' >/dev/full 2>'" + err.string() + "'";
+    const int status = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(Slurp(err), "qmscn oob: could not write the listing\n");
+}
+
+TEST_F(OobCmd, UnreadableFileIsReported)
 {
     if (!std::ifstream("/proc/self/mem"))
         GTEST_SKIP() << "no /proc/self/mem";

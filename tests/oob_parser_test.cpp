@@ -46,7 +46,7 @@ std::vector<std::string> Briefs(std::string_view text, int side)
     return out;
 }
 
-TEST(OobParser, WorkedExampleMatchesToTheCharacter)
+TEST(OobParser, SmallOutlineMatchesToTheCharacter)
 {
     for (const char* file : {"oob_worked.oob", "oob_worked_crlf.oob"}) {
         SCOPED_TRACE(file);

@@ -51,7 +51,7 @@ protected:
     }
 };
 
-TEST_F(OobSelect, AddUnitFromTheWorkedExample)
+TEST_F(OobSelect, AddUnitFromEachKindOfEntry)
 {
     struct Row {
         int index;

@@ -1,4 +1,4 @@
-// The worked example's listings, written with "·" for each space.
+// Both sides' listings of tests/data/oob_worked.oob, "·" for each space.
 #pragma once
 
 #include <string>

@@ -15,9 +15,11 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
 #include <QStyleOptionButton>
+#include <QToolTip>
 #include <QStylePainter>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -89,9 +91,14 @@ void EntryModel::refresh() {
 
 QValidator::State Cp1252Validator::validate(QString& input, int& pos) const {
     (void)pos;
+    if (backend_->syncing()) return Acceptable; // the model's own text always has its bytes
     for (char32_t c : input.toUcs4()) {
         if (cp1252_byte(c) < 0) {
             QApplication::beep();
+            QToolTip::showText(box_->mapToGlobal(QPoint(0, box_->height())),
+                               QStringLiteral("\u201c%1\u201d cannot be stored in a scenario file.")
+                                   .arg(QString::fromUcs4(&c, 1)),
+                               box_);
             return Invalid;
         }
     }
@@ -126,6 +133,37 @@ void ModelCheck::paintEvent(QPaintEvent* ev) {
 
 bool ModelCheck::hitButton(const QPoint& pos) const {
     return text_left_ ? rect().contains(pos) : QCheckBox::hitButton(pos);
+}
+
+// ---- group boxes and style ---------------------------------------------------
+
+void GroupFrame::paintEvent(QPaintEvent* ev) {
+    (void)ev;
+    QPainter p(this);
+    const QFontMetrics fm(font());
+    const QString t = title();
+    const QRect line = rect().adjusted(0, fm.height() / 2, -1, -1);
+    p.setPen(palette().color(QPalette::Dark));
+    p.drawRect(line);
+    if (t.isEmpty()) return;
+    const int pad = fm.horizontalAdvance(QLatin1Char(' ')) / 2 + 1;
+    QRect label(fm.averageCharWidth() + 2, 0, fm.horizontalAdvance(t) + 2 * pad, fm.height());
+    label = label.intersected(rect());
+    p.fillRect(label, palette().color(QPalette::Window));
+    p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+    p.drawText(label, Qt::AlignCenter | Qt::TextShowMnemonic, t);
+}
+
+int DialogStyle::pixelMetric(PixelMetric m, const QStyleOption* opt, const QWidget* w) const {
+    switch (m) {
+    case PM_IndicatorWidth:
+    case PM_IndicatorHeight:
+    case PM_ExclusiveIndicatorWidth:
+    case PM_ExclusiveIndicatorHeight: return 13;
+    case PM_CheckBoxLabelSpacing:
+    case PM_RadioButtonLabelSpacing: return 4;
+    default: return QProxyStyle::pixelMetric(m, opt, w);
+    }
 }
 
 // ---- windows ---------------------------------------------------------------
@@ -343,10 +381,10 @@ QWidget* DialogView::make_control(Win ctl, const res::Control& c) {
         auto* e = new QLineEdit(client_);
         e->setFrame((c.style & res::kBorder) != 0);
         e->setReadOnly((c.style & res::kReadOnly) != 0);
-        e->setValidator(new Cp1252Validator(e));
+        e->setValidator(new Cp1252Validator(backend_, e));
         e->setText(text);
         e->setCursorPosition(0);
-        QObject::connect(e, &QLineEdit::textEdited, e, [this, ctl, e](const QString& now) {
+        QObject::connect(e, &QLineEdit::textEdited, e, [this, ctl](const QString& now) {
             if (backend_->syncing()) return;
             std::string bytes;
             if (!utf8_to_cp1252(now.toStdString(), bytes)) {
@@ -355,7 +393,6 @@ QWidget* DialogView::make_control(Win ctl, const res::Control& c) {
                 sync_text(ctl);
                 return;
             }
-            (void)e;
             QMsg m;
             m.kind = QKind::SetText;
             m.target = dlg_;
@@ -391,7 +428,7 @@ QWidget* DialogView::make_control(Win ctl, const res::Control& c) {
         return k;
     }
     case res::Kind::GroupBox: {
-        auto* g = new QGroupBox(text, client_);
+        auto* g = new GroupFrame(text, client_);
         g->setAttribute(Qt::WA_TransparentForMouseEvents);
         return g;
     }
@@ -476,9 +513,10 @@ QListView* DialogView::list_view(Win list) const { return qobject_cast<QListView
 void DialogView::sync_all() {
     sync_caption();
     for (auto& [ctl, w] : widgets_) {
+        // Input to dialogs under a modal one is held back by Qt's window
+        // modality, so the controls keep their look.
         sync_text(ctl);
         sync_check(ctl);
-        sync_enabled(ctl);
         if (entries(ctl)) {
             sync_font(ctl);
             sync_list_selection(ctl);

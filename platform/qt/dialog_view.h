@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QCheckBox>
 #include <QFont>
+#include <QGroupBox>
+#include <QProxyStyle>
 #include <QRadioButton>
 #include <QValidator>
 #include <QWidget>
@@ -40,12 +42,17 @@ private:
     int refreshes_ = 0;
 };
 
-// Refuses any edit that leaves a character with no Windows-1252 byte, with a beep.
+// Refuses a user's edit that leaves a character with no Windows-1252 byte,
+// with a beep and a tip at the box saying why.
 class Cp1252Validator : public QValidator {
     Q_OBJECT
 public:
-    using QValidator::QValidator;
+    Cp1252Validator(QtBackend* backend, QWidget* box) : QValidator(box), backend_(backend), box_(box) {}
     State validate(QString& input, int& pos) const override;
+
+private:
+    QtBackend* backend_;
+    QWidget* box_;
 };
 
 // Radio buttons and check boxes whose check state only the model changes:
@@ -76,6 +83,27 @@ protected:
 
 private:
     bool text_left_;
+};
+
+// A group box drawn as a dialog's: one line round the group, broken by the
+// title near its top left corner.
+class GroupFrame : public QGroupBox {
+    Q_OBJECT
+public:
+    using QGroupBox::QGroupBox;
+
+protected:
+    void paintEvent(QPaintEvent* ev) override;
+};
+
+// The application style with the indicator sizes and spacing of dialog
+// controls, so that labels keep the room their templates give them.
+class DialogStyle : public QProxyStyle {
+    Q_OBJECT
+public:
+    using QProxyStyle::QProxyStyle;
+    int pixelMetric(PixelMetric m, const QStyleOption* opt = nullptr,
+                    const QWidget* w = nullptr) const override;
 };
 
 // The top-level window: a close request goes to the model, which decides.

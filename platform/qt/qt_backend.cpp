@@ -9,6 +9,7 @@
 #include <QListView>
 #include <QMetaObject>
 #include <QScreen>
+#include <QStyleFactory>
 #include <QTimer>
 
 #include <cstdlib>
@@ -32,12 +33,21 @@ struct QtBackend::Sync {
 };
 
 QtBackend::QtBackend() {
+    if (!qobject_cast<DialogStyle*>(QApplication::style()))
+        QApplication::setStyle(new DialogStyle(QStyleFactory::create(QApplication::style()->name())));
     qApp->installEventFilter(this);
     connect(qApp, &QApplication::focusChanged, this, &QtBackend::focus_changed);
     const QPixmap ic = icon_pixmap(1);
     if (!ic.isNull()) QApplication::setWindowIcon(QIcon(ic));
-    if (const char* shot = std::getenv("QMX_SCREENSHOT"); shot && *shot)
-        screenshot_path_ = QString::fromLocal8Bit(shot);
+    if (const char* shot = std::getenv("QMX_SCREENSHOT"); shot && *shot) {
+        // Taken from the first event loop that runs long enough for the
+        // windows to be painted: the editor's own, or a message box's.
+        const QString path = QString::fromLocal8Bit(shot);
+        QTimer::singleShot(700, this, [this, path] {
+            save_screenshot(path);
+            if (const char* q = std::getenv("QMX_SCREENSHOT_QUIT"); q && *q == '1') QCoreApplication::exit(0);
+        });
+    }
 }
 
 QtBackend::~QtBackend() {
@@ -222,11 +232,13 @@ bool QtBackend::eventFilter(QObject* obj, QEvent* ev) {
     QWidget* first = QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
     if (!w || w != first) return false;
 
+    // Keys for a control of ours, or for a dialog with no control focused;
+    // the menu bar and other windows keep their own keys.
     Win ctl = control_at(w);
     Win dlg = ctl ? parent_of(ctl) : 0;
     if (!dlg) {
         for (auto& [d, v] : views_)
-            if (v->window() == w->window()) dlg = d;
+            if (v->window() == w || v->client() == w) dlg = d;
         if (!dlg) return false;
     }
     const auto* ke = static_cast<QKeyEvent*>(ev);
@@ -262,14 +274,6 @@ bool QtBackend::eventFilter(QObject* obj, QEvent* ev) {
 }
 
 bool QtBackend::wait_input() {
-    if (!screenshot_path_.isEmpty() && !screenshot_done_) {
-        // Once the first windows are up and painted.
-        screenshot_done_ = true;
-        QTimer::singleShot(700, this, [this] {
-            save_screenshot(screenshot_path_);
-            if (const char* q = std::getenv("QMX_SCREENSHOT_QUIT"); q && *q == '1') QCoreApplication::exit(0);
-        });
-    }
     if (quit_) return false;
     if (posted_) {
         posted_ = false;

@@ -3,6 +3,10 @@
 // the template's dialog units with the dialog font's base units. User actions
 // become input messages for the model; the model's hooks keep the widgets in
 // step with it.
+//
+// QMX_SCREENSHOT=file.png saves a picture of the open windows once the first
+// event loop has run for a moment; QMX_SCREENSHOT_QUIT=1 then ends the input
+// (the editor closes its dialogs and ends as when input runs out).
 #pragma once
 
 #include "platform/backend.h"
@@ -81,8 +85,6 @@ private:
     bool quit_ = false;
     QEventLoop* loop_ = nullptr;
     bool busy_ = false;
-    QString screenshot_path_;
-    bool screenshot_done_ = false;
 };
 
 // Qt name filters ("Scenerio (*.[sS][cC][nN])") for the request's filters:

@@ -5,10 +5,12 @@
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QListView>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QToolTip>
 
 using namespace qmtest;
 
@@ -108,6 +110,8 @@ TEST_F(Input, TypedTextReachesTheModelAsWindows1252) {
     EXPECT_EQ(title->text(), QString::fromUtf8("Gett\u00e9 \u20ac"));
     EXPECT_EQ(pf::window_text(pf::get_item(main, 101)), "Gett\xe9 \x80");
     EXPECT_FALSE(got_command(main, 101, pf::kNotifyChange));
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_TRUE(QToolTip::text().contains(QString::fromUtf8("\u03a9")));
 
     // Text the model sets shows, decoded.
     pf::set_item_text(main, 119, "\x93" "12\x94");
@@ -164,6 +168,17 @@ TEST_F(Input, DialogKeysAndCloseGoToTheModel) {
     pump(main);
     EXPECT_TRUE(got_command(main, pf::kIdOk, 0));
     EXPECT_TRUE(got_command(main, pf::kIdCancel, 0));
+
+    // The menu bar keeps its own keys.
+    received().clear();
+    auto* bar = win->findChild<QMenuBar*>();
+    ASSERT_NE(bar, nullptr);
+    bar->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), bar);
+    press_key(bar, Qt::Key_Escape);
+    press_key(bar, Qt::Key_Right);
+    pump(main);
+    EXPECT_FALSE(got_command(main, pf::kIdCancel, 0));
 
     // Closing the window asks the procedure; the window stays until it is destroyed.
     received().clear();

@@ -68,12 +68,15 @@ void check_against_template(pf::QtBackend& backend, pf::Win dlg, int tmpl) {
         EXPECT_TRUE(kind_matches(c.kind, w)) << w->metaObject()->className();
         EXPECT_EQ(w->geometry(), expected_rect(b, c));
         if (c.kind != res::Kind::Edit && c.kind != res::Kind::List && c.kind != res::Kind::Icon &&
-            c.kind != res::Kind::Frame)
+            c.kind != res::Kind::Frame) {
             EXPECT_EQ(shown_text(w).toStdString(), c.text ? c.text : "");
-        if (c.kind == res::Kind::Edit)
+        }
+        if (c.kind == res::Kind::Edit) {
             EXPECT_EQ(qobject_cast<QLineEdit*>(w)->isReadOnly(), (c.style & res::kReadOnly) != 0);
-        if (c.kind == res::Kind::Button)
+        }
+        if (c.kind == res::Kind::Button) {
             EXPECT_EQ(qobject_cast<QPushButton*>(w)->isDefault(), (c.style & res::kDefault) != 0);
+        }
     }
     const res::Rect size = res::to_pixels(b, 0, 0, d->w, d->h);
     EXPECT_EQ(backend.client_of(dlg)->size(), QSize(size.w, size.h));

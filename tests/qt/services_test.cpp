@@ -4,8 +4,12 @@
 #include <QCursor>
 #include <QDir>
 #include <QFile>
+#include <QElapsedTimer>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -23,6 +27,10 @@ void when_open(std::function<void(W*)> act) {
     QTimer::singleShot(0, [act] {
         auto* w = qobject_cast<W*>(QApplication::activeModalWidget());
         ASSERT_NE(w, nullptr);
+        // A failed check inside act must not leave the window waiting for ever.
+        QTimer::singleShot(5000, [p = QPointer<QDialog>(w)] {
+            if (p && p->isVisible()) p->reject();
+        });
         act(w);
     });
 }
@@ -77,20 +85,37 @@ TEST_F(Services, FileDialogFiltersIgnoreCaseAndReturnTheFullPath) {
     EXPECT_EQ(listed(filters[0]), (QStringList{"A.SCN", "b.scn", "c.Scn"}));
     EXPECT_EQ(listed(filters[1]).size(), 5);
 
-    QStringList offered;
+    QStringList offered, shown;
     QString start, selected_filter;
     when_open<QFileDialog>([&](QFileDialog* d) {
         offered = d->nameFilters();
         start = d->directory().absolutePath();
         selected_filter = d->selectedNameFilter();
+        // The names the dialog itself lists (or leaves enabled) under the first filter.
+        auto* fsm = d->findChild<QFileSystemModel*>();
+        ASSERT_NE(fsm, nullptr);
+        const QModelIndex root = fsm->index(dir.path());
+        QElapsedTimer waited;
+        waited.start();
+        while (fsm->rowCount(root) < 3 && waited.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        for (int r = 0; r < fsm->rowCount(root); ++r) {
+            const QModelIndex at = fsm->index(r, 0, root);
+            if (fsm->flags(at) & Qt::ItemIsEnabled) shown << at.data().toString();
+        }
+        shown.sort();
         EXPECT_EQ(d->fileMode(), QFileDialog::ExistingFile);
         EXPECT_EQ(d->acceptMode(), QFileDialog::AcceptOpen);
-        d->selectFile(QStringLiteral("c.Scn"));
-        static_cast<QDialog*>(d)->accept(); // as the Open button does
+        // The user types the name into the name box and presses Open.
+        auto* name = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        name->setText(QStringLiteral("c.Scn"));
+        static_cast<QDialog*>(d)->accept();
     });
     ASSERT_TRUE(backend->file_dialog(req));
     EXPECT_EQ(offered, filters);
-    EXPECT_EQ(selected_filter, filters[0]);
+    EXPECT_EQ(selected_filter, "Scenerio"); // the patterns are not shown
+    EXPECT_EQ(shown, (QStringList{"A.SCN", "b.scn", "c.Scn"}));
     EXPECT_EQ(start, QDir(dir.path()).absolutePath());
     EXPECT_EQ(req.chosen, QFile::encodeName(QDir(dir.path()).absoluteFilePath("c.Scn")).toStdString());
 
