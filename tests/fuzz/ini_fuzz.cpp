@@ -13,13 +13,24 @@
 
 namespace {
 
+std::string temp_dir;
+
+// The scratch folder goes when the fuzzer exits (it ends runs with exit()).
+void remove_temp() {
+    if (temp_dir.empty()) return;
+    std::remove((temp_dir + "/qmx.ini").c_str());
+    rmdir(temp_dir.c_str());
+}
+
 std::string temp_file() {
     static std::string path;
     if (path.empty()) {
         char tmpl[] = "/tmp/qm_ini_fuzz_XXXXXX";
         if (!mkdtemp(tmpl))
             std::abort();
-        path = std::string(tmpl) + "/qmx.ini";
+        temp_dir = tmpl;
+        std::atexit(remove_temp);
+        path = temp_dir + "/qmx.ini";
     }
     return path;
 }

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -38,6 +39,11 @@ struct Env {
         if (!win || !mkdtemp(name.data()))
             std::abort();
         dir = name.data();
+    }
+    // The fuzzer ends its runs with exit(), which runs this for the static Env.
+    ~Env() {
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
     }
 };
 
