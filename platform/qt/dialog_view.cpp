@@ -87,6 +87,90 @@ void EntryModel::refresh() {
     ++refreshes_;
 }
 
+// ---- ModelList ---------------------------------------------------------------
+
+ModelList::ModelList(QtBackend* backend, Win dlg, Win ctl, bool extended, QWidget* parent)
+    : QListView(parent), backend_(backend), dlg_(dlg), ctl_(ctl), extended_(extended) {
+    setSelectionMode(extended ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+}
+
+QItemSelectionModel::SelectionFlags ModelList::selectionCommand(const QModelIndex& index,
+                                                                const QEvent* ev) const {
+    // The model decides what an extended list selects; the view only moves its current entry.
+    if (extended_) return QItemSelectionModel::NoUpdate;
+    return QListView::selectionCommand(index, ev);
+}
+
+void ModelList::pick(int row, int mode) {
+    if (backend_->syncing()) return;
+    QMsg m;
+    m.kind = QKind::ListSelect;
+    m.target = dlg_;
+    m.ctl = ctl_;
+    m.index = row;
+    m.code = mode;
+    backend_->post(std::move(m));
+}
+
+void ModelList::mousePressEvent(QMouseEvent* ev) {
+    if (extended_ && ev->button() == Qt::LeftButton) {
+        const QModelIndex at = indexAt(ev->position().toPoint());
+        const bool ctrl = ev->modifiers() & Qt::ControlModifier;
+        const bool shift = ev->modifiers() & Qt::ShiftModifier;
+        if (at.isValid()) {
+            pick(at.row(), shift ? (ctrl ? kSelRangeAdd : kSelRange) : (ctrl ? kSelToggle : kSelPlain));
+            drag_row_ = at.row();
+            drag_mode_ = ctrl ? kSelRangeAdd : kSelRange;
+        }
+    }
+    QListView::mousePressEvent(ev);
+}
+
+void ModelList::mouseMoveEvent(QMouseEvent* ev) {
+    // Dragging with the button held takes the range from the anchor to the entry under it.
+    if (extended_ && drag_row_ >= 0 && (ev->buttons() & Qt::LeftButton)) {
+        const QModelIndex at = indexAt(ev->position().toPoint());
+        if (at.isValid() && at.row() != drag_row_) {
+            drag_row_ = at.row();
+            pick(at.row(), drag_mode_);
+        }
+    }
+    QListView::mouseMoveEvent(ev);
+}
+
+void ModelList::mouseReleaseEvent(QMouseEvent* ev) {
+    if (ev->button() == Qt::LeftButton) drag_row_ = -1;
+    QListView::mouseReleaseEvent(ev);
+}
+
+void ModelList::keyPressEvent(QKeyEvent* ev) {
+    if (!extended_) return QListView::keyPressEvent(ev);
+    if (ev->matches(QKeySequence::SelectAll)) {
+        ev->accept(); // not a list box key; the view must not select behind the model's back
+        return;
+    }
+    const bool ctrl = ev->modifiers() & Qt::ControlModifier;
+    const bool shift = ev->modifiers() & Qt::ShiftModifier;
+    if (ev->key() == Qt::Key_Space) {
+        // Space picks the focus entry (Qt's view would search for the next entry instead).
+        if (currentIndex().isValid()) pick(currentIndex().row(), ctrl ? kSelToggle : (shift ? kSelRange : kSelPlain));
+        ev->accept();
+        return;
+    }
+    const QModelIndex before = currentIndex();
+    QListView::keyPressEvent(ev);
+    const QModelIndex now = currentIndex();
+    if (now.isValid() && now != before) pick(now.row(), shift ? kSelRange : (ctrl ? kSelCaret : kSelPlain));
+}
+
+void ModelList::focusInEvent(QFocusEvent* ev) {
+    // Qt makes the first entry current when a list without one takes the focus.
+    focusing_ = true;
+    QListView::focusInEvent(ev);
+    if (resync) resync();
+    focusing_ = false;
+}
+
 // ---- Cp1252Validator -------------------------------------------------------
 
 QValidator::State Cp1252Validator::validate(QString& input, int& pos) const {
@@ -456,20 +540,20 @@ QWidget* DialogView::make_control(Win ctl, const res::Control& c) {
 }
 
 QWidget* DialogView::make_list(Win ctl, const res::Control& c) {
-    auto* v = new QListView(client_);
+    auto* v = new ModelList(backend_, dlg_, ctl, (c.style & res::kExtended) != 0, client_);
     auto* model = new EntryModel(ctl, v);
     v->setModel(model);
     v->setUniformItemSizes(true);
     v->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    v->setSelectionMode((c.style & res::kExtended) ? QAbstractItemView::ExtendedSelection
-                                                   : QAbstractItemView::SingleSelection);
     v->setVerticalScrollBarPolicy((c.style & res::kVScroll) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded);
     v->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     v->setTextElideMode(Qt::ElideNone);
     entries_[ctl] = model;
+    v->resync = [this, ctl] { sync_list_selection(ctl); };
     QObject::connect(v->selectionModel(), &QItemSelectionModel::currentChanged, v,
-                     [this, ctl](const QModelIndex& now) {
-                         if (backend_->syncing() || !now.isValid()) return;
+                     [this, ctl, v](const QModelIndex& now) {
+                         // An extended list posts its picks itself, with their mode.
+                         if (backend_->syncing() || v->focusing() || v->extended() || !now.isValid()) return;
                          QMsg m;
                          m.kind = QKind::ListSelect;
                          m.target = dlg_;
@@ -508,7 +592,7 @@ EntryModel* DialogView::entries(Win list) const {
     return it == entries_.end() ? nullptr : it->second;
 }
 
-QListView* DialogView::list_view(Win list) const { return qobject_cast<QListView*>(widget(list)); }
+ModelList* DialogView::list_view(Win list) const { return qobject_cast<ModelList*>(widget(list)); }
 
 void DialogView::sync_all() {
     sync_caption();
@@ -562,19 +646,37 @@ void DialogView::sync_font(Win ctl) {
 void DialogView::sync_caption() { window_->setWindowTitle(qtext(window_text(dlg_))); }
 
 void DialogView::sync_list_selection(Win list) {
-    QListView* v = list_view(list);
+    ModelList* v = list_view(list);
     EntryModel* model = entries(list);
     if (!v || !model) return;
+    const int rows = model->rowCount();
     const int sel = lb_selected(parent_of(list), item_id(list));
     QItemSelectionModel* sm = v->selectionModel();
-    if (sel < 0 || sel >= model->rowCount()) {
+    if (v->extended()) {
+        // Runs of selected entries, then the focus entry, which need not be one of them.
+        QItemSelection shown;
+        const std::vector<int> on = ctl_selection(list);
+        for (std::size_t i = 0; i < on.size() && on[i] < rows;) {
+            std::size_t j = i;
+            while (j + 1 < on.size() && on[j + 1] == on[j] + 1 && on[j + 1] < rows) ++j;
+            shown.select(model->index(on[i]), model->index(on[j]));
+            i = j + 1;
+        }
+        sm->select(shown, QItemSelectionModel::ClearAndSelect);
+        if (sel < 0 || sel >= rows) {
+            sm->clearCurrentIndex();
+            return;
+        }
+        sm->setCurrentIndex(model->index(sel), QItemSelectionModel::NoUpdate);
+        v->scrollTo(model->index(sel));
+        return;
+    }
+    if (sel < 0 || sel >= rows) {
         sm->clear();
         return;
     }
     const QModelIndex at = model->index(sel);
-    const bool selected = lb_is_selected(parent_of(list), item_id(list), sel) ||
-                          v->selectionMode() == QAbstractItemView::SingleSelection;
-    sm->setCurrentIndex(at, selected ? QItemSelectionModel::ClearAndSelect : QItemSelectionModel::Clear);
+    sm->setCurrentIndex(at, QItemSelectionModel::ClearAndSelect);
     v->scrollTo(at);
 }
 

@@ -5,6 +5,7 @@
 #include "resources/templates.h"
 
 #include <QAbstractListModel>
+#include <QListView>
 #include <QPointer>
 #include <QCheckBox>
 #include <QFont>
@@ -14,9 +15,9 @@
 #include <QValidator>
 #include <QWidget>
 
+#include <functional>
 #include <map>
 
-class QListView;
 class QMenuBar;
 
 namespace pf {
@@ -40,6 +41,40 @@ private:
     Win list_;
     int rows_ = 0;
     int refreshes_ = 0;
+};
+
+// A list whose selection is the model's. In an extended list the user's
+// clicks, drags and keys go to the model as picks with their mode (Ctrl
+// toggles, Shift takes a range), and the view only shows what the model
+// answers; a plain list reports its current entry. Taking the focus changes
+// nothing: the view keeps the model's current entry, or none.
+class ModelList : public QListView {
+    Q_OBJECT
+public:
+    ModelList(QtBackend* backend, Win dlg, Win ctl, bool extended, QWidget* parent);
+    bool extended() const { return extended_; }
+    bool focusing() const { return focusing_; }
+    // Shows the model's selection again (set by the dialog's view).
+    std::function<void()> resync;
+
+protected:
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                         const QEvent* ev = nullptr) const override;
+    void mousePressEvent(QMouseEvent* ev) override;
+    void mouseMoveEvent(QMouseEvent* ev) override;
+    void mouseReleaseEvent(QMouseEvent* ev) override;
+    void keyPressEvent(QKeyEvent* ev) override;
+    void focusInEvent(QFocusEvent* ev) override;
+
+private:
+    void pick(int row, int mode);
+
+    QtBackend* backend_;
+    Win dlg_, ctl_;
+    bool extended_;
+    bool focusing_ = false;
+    int drag_row_ = -1;  // row last picked while the button is held; -1 when not held
+    int drag_mode_ = 0;
 };
 
 // Refuses a user's edit that leaves a character with no Windows-1252 byte,
@@ -149,7 +184,7 @@ public:
     Win control_of(const QWidget* w) const;
     bool has(Win ctl) const { return widgets_.count(ctl) != 0; }
     EntryModel* entries(Win list) const;
-    QListView* list_view(Win list) const;
+    ModelList* list_view(Win list) const;
 
     // Widgets follow the model.
     void sync_all();

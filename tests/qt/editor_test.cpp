@@ -104,9 +104,13 @@ protected:
         if (!dir.isEmpty()) backend->save_screenshot(QDir(dir).filePath(QString::fromLatin1(name)));
     }
     void double_click(QListView* v, int row) {
+        mouse(v, row, {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                       QEvent::MouseButtonRelease});
+    }
+    void click(QListView* v, int row) { mouse(v, row, {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}); }
+    void mouse(QListView* v, int row, std::initializer_list<QEvent::Type> events) {
         const QPoint at = v->visualRect(v->model()->index(row, 0)).center();
-        for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
-                               QEvent::MouseButtonRelease}) {
+        for (QEvent::Type t : events) {
             QMouseEvent ev(t, at, v->viewport()->mapToGlobal(at), Qt::LeftButton,
                            t == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
             QApplication::sendEvent(v->viewport(), &ev);
@@ -146,7 +150,7 @@ TEST_F(Editor, StartsWithAboutThenEditsAndExits) {
          [&] {
              shot("editor-main.png");
              // Pick the second element of the order of battle and add it as a unit.
-             list(109)->setCurrentIndex(list(109)->model()->index(1, 0));
+             click(list(109), 1);
              widget<QPushButton>(hwndMain, 120)->click();
          }},
         {"the unit listed", [&] { return pf::lb_count(hwndMain, 107) == 1 && list(107)->model()->rowCount() == 1; },
