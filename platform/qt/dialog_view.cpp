@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QStyleOptionButton>
 #include <QToolTip>
+#include <QStringDecoder>
 #include <QStylePainter>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -31,6 +32,18 @@ namespace pf {
 namespace {
 
 QString qtext(const std::string& cp1252) { return QString::fromStdString(cp1252_to_utf8(cp1252)); }
+
+// A caption is most often the scenario's path, which holds the file system's
+// bytes (UTF-8 here) rather than Windows-1252: text that is valid UTF-8 with
+// bytes above 127 is taken as such, anything else as Windows-1252.
+QString caption_text(const std::string& bytes) {
+    if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return QString::fromLatin1(bytes.data(), qsizetype(bytes.size()));
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
+    if (!utf8.hasError()) return text;
+    return qtext(bytes);
+}
 
 // Paints a radio button or check box with its text on the left and the
 // indicator at the right end, as the text-left style asks.
@@ -643,7 +656,7 @@ void DialogView::sync_font(Win ctl) {
     w->setFont(d ? font_from_desc(*d) : font_);
 }
 
-void DialogView::sync_caption() { window_->setWindowTitle(qtext(window_text(dlg_))); }
+void DialogView::sync_caption() { window_->setWindowTitle(caption_text(window_text(dlg_))); }
 
 void DialogView::sync_list_selection(Win list) {
     ModelList* v = list_view(list);

@@ -3,6 +3,7 @@
 // Victory Conditions and Exit.
 #include "qt_support.h"
 
+#include "app/files.h"
 #include "app/frame.h"
 
 #include <QDir>
@@ -39,10 +40,11 @@ protected:
         qputenv("QMX_INI", QFile::encodeName(ini));
         ResetFrame();
     }
-    void write_ini(const QByteArray& oob) {
+    void write_ini(const QByteArray& oob, const QString& dir = {}) {
         QFile f(ini);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("[QMW]\r\ndir=" + QFile::encodeName(scratch.path()) + "\r\noob=" + oob + "\r\n");
+        f.write("[QMW]\r\ndir=" + QFile::encodeName(dir.isEmpty() ? scratch.path() : dir) + "\r\noob=" + oob +
+                "\r\n");
     }
     void TearDown() override {
         if (old_ini.isNull())
@@ -199,8 +201,13 @@ TEST_F(Editor, StartsWithAboutThenEditsAndExits) {
     EXPECT_TRUE(f.readAll().contains("oob=" QM_EXAMPLES "/main.oob"));
 }
 
-TEST_F(Editor, OpenShowsTheScenarioInTheLists) {
-    ASSERT_TRUE(QFile::copy(QM_EXAMPLES "/sample.scn", scratch.filePath("SAMPLE.SCN")));
+TEST_F(Editor, OpenShowsTheScenarioInTheListsAndItsPathInTheCaption) {
+    // A folder whose name is not ASCII: the caption must show it as the dialog gave it.
+    const QString folder = scratch.filePath(QString::fromUtf8("Caf\u00e9 \u00c6r\u00f8"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(QFile::copy(QM_EXAMPLES "/sample.scn", QDir(folder).filePath("SAMPLE.SCN")));
+    write_ini(QM_EXAMPLES "/main.oob", folder);
+    QString returned;
     run({
         {"the About box", [&] { return shown(1); },
          [&] { widget<QPushButton>(pf::find_dialog(1), 1)->click(); }},
@@ -210,14 +217,18 @@ TEST_F(Editor, OpenShowsTheScenarioInTheLists) {
              auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
              EXPECT_EQ(d->selectedNameFilter(), "Scenerio");
              EXPECT_EQ(d->fileMode(), QFileDialog::ExistingFile);
+             EXPECT_EQ(QDir(d->directory()).absolutePath(), QDir(folder).absolutePath());
              d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QStringLiteral("SAMPLE.SCN"));
              static_cast<QDialog*>(d)->accept();
+             returned = d->selectedFiles().value(0);
          }},
         {"the scenario shown", [&] { return pf::lb_count(hwndMain, 107) > 0 && !QApplication::activeModalWidget(); },
          [&] {
              backend->flush_lists();
-             const QString path = QDir(scratch.path()).absoluteFilePath("SAMPLE.SCN");
+             const QString path = QDir(folder).absoluteFilePath("SAMPLE.SCN");
+             EXPECT_EQ(returned, path);
              EXPECT_EQ(backend->window_of(hwndMain)->windowTitle(), path);
+             EXPECT_EQ(szScnFile, QFile::encodeName(path).toStdString()); // the file system's bytes
              EXPECT_EQ(list(107)->model()->rowCount(), pf::lb_count(hwndMain, 107));
              EXPECT_EQ(list(108)->model()->rowCount(), pf::lb_count(hwndMain, 108));
              EXPECT_EQ(widget<QLineEdit>(hwndMain, 101)->text().toStdString(), pf::window_text(pf::get_item(hwndMain, 101)));

@@ -116,6 +116,25 @@ TEST_F(Render, MainWindowFollowsTemplate2) {
     maybe_save(*backend, "template2.png");
 }
 
+TEST_F(Render, CaptionsShowPathBytesAsUtf8AndOtherTextAsWindows1252) {
+    const pf::Win main = pf::create_dialog(2, 0, record_proc);
+    const struct {
+        const char* bytes;
+        const char* shown; // UTF-8
+    } cases[] = {
+        {"NONAME.SCN", "NONAME.SCN"},
+        {"/home/ann/Caf\xc3\xa9 \xc3\x86r\xc3\xb8/A.SCN", "/home/ann/Caf\u00e9 \u00c6r\u00f8/A.SCN"}, // a UTF-8 path
+        {"/home/ann/Caf\xe9/A.SCN", "/home/ann/Caf\u00e9/A.SCN"},  // not UTF-8: Windows-1252
+        {"\x93Gettysburg\x94 \x80", "\u201cGettysburg\u201d \u20ac"},
+        {"\xc3\xa9\xe9", "\u00c3\u00a9\u00e9"},                       // UTF-8 start, then a stray byte
+        {"\xe2\x82", "\u00e2\u201a"},                               // a cut sequence
+    };
+    for (const auto& c : cases) {
+        pf::set_window_text(main, c.bytes);
+        EXPECT_EQ(backend->window_of(main)->windowTitle(), QString::fromUtf8(c.shown)) << c.bytes;
+    }
+}
+
 TEST_F(Render, MainMenuHasItsCommandsAndHelpAtTheRight) {
     const pf::Win main = pf::create_dialog(2, 0, record_proc);
     QMenuBar* bar = backend->window_of(main)->findChild<QMenuBar*>();
