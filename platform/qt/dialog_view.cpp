@@ -26,6 +26,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <type_traits>
 
 namespace pf {
 
@@ -74,6 +75,27 @@ void paint_text_left(Button* b, QStyle::SubElement ind_el, QStyle::PrimitiveElem
         fr.rect = text.adjusted(-1, 0, 1, 0).intersected(b->rect());
         p.drawPrimitive(QStyle::PE_FrameFocusRect, fr);
     }
+}
+
+// The x (client pixels, exclusive) up to which the text of control i may
+// run on: the nearest control to its right on the same rows, the right line
+// of a frame that holds it, or the dialog's edge, less a gap of two pixels.
+int free_right(const res::Dialog& d, std::size_t i, res::Base b) {
+    const res::Control& c = d.controls[i];
+    const res::Rect r = res::to_pixels(b, c.x, c.y, c.w, c.h);
+    const int right = r.x + r.w;
+    int bound = res::to_pixels(b, 0, 0, d.w, 0).w;
+    for (std::size_t j = 0; j < d.controls.size(); ++j) {
+        if (j == i) continue;
+        const res::Control& o = d.controls[j];
+        const res::Rect q = res::to_pixels(b, o.x, o.y, o.w, o.h);
+        if (q.y >= r.y + r.h || q.y + q.h <= r.y) continue; // not on the same rows
+        const bool frame = o.kind == res::Kind::Frame || o.kind == res::Kind::GroupBox;
+        const bool holds = frame && q.x <= r.x && q.x + q.w >= right && q.y <= r.y && q.y + q.h >= r.y + r.h;
+        if (!holds && q.x + q.w <= r.x) continue; // to its left
+        bound = std::min(bound, std::max(holds ? q.x + q.w - 1 : q.x, right));
+    }
+    return std::max(right, bound - 2);
 }
 
 } // namespace
@@ -215,6 +237,12 @@ void ModelRadio::paintEvent(QPaintEvent* ev) {
                     QStyle::CE_RadioButtonLabel);
 }
 
+QStyleOptionButton ModelRadio::option() const {
+    QStyleOptionButton o;
+    initStyleOption(&o);
+    return o;
+}
+
 bool ModelRadio::hitButton(const QPoint& pos) const {
     return text_left_ ? rect().contains(pos) : QRadioButton::hitButton(pos);
 }
@@ -226,6 +254,12 @@ void ModelCheck::paintEvent(QPaintEvent* ev) {
     if (!text_left_) return QCheckBox::paintEvent(ev);
     paint_text_left(this, QStyle::SE_CheckBoxIndicator, QStyle::PE_IndicatorCheckBox,
                     QStyle::CE_CheckBoxLabel);
+}
+
+QStyleOptionButton ModelCheck::option() const {
+    QStyleOptionButton o;
+    initStyleOption(&o);
+    return o;
 }
 
 bool ModelCheck::hitButton(const QPoint& pos) const {
@@ -280,9 +314,102 @@ void DialogWindow::closeEvent(QCloseEvent* ev) {
 ClientArea::ClientArea(QtBackend* backend, Win dlg, res::Base base, QWidget* parent)
     : QWidget(parent), backend_(backend), dlg_(dlg), base_(base) {}
 
+namespace {
+
+// Where the text of w ends (exclusive, in w's pixels) when it is not cut,
+// with the rectangle it is drawn in and the option to draw it with; false
+// for widgets whose text does not run to the right.
+struct TextPlace {
+    QRect rect;      // where the widget lays the text out, widened without limit
+    int stop = 0;    // where the widget's own drawing cuts the text
+    int end = 0;
+    QStyleOptionButton button; // for check boxes and radio buttons
+    bool is_button = false;
+};
+
+template <class B>
+bool button_place(const B* b, TextPlace& out) {
+    if (b->text_left() || b->text().isEmpty()) return false;
+    out.button = b->option();
+    const QStyle::SubElement el =
+        std::is_same_v<B, ModelCheck> ? QStyle::SE_CheckBoxContents : QStyle::SE_RadioButtonContents;
+    out.stop = b->style()->subElementRect(el, &out.button, b).right() + 1;
+    out.button.rect = QRect(0, 0, 0x7fff, b->height());
+    out.rect = b->style()->subElementRect(el, &out.button, b);
+    out.button.rect = out.rect;
+    out.end = out.rect.left() + b->fontMetrics().horizontalAdvance(QString(b->text()).remove(QLatin1Char('&')));
+    out.is_button = true;
+    return true;
+}
+
+bool text_place(const QWidget* w, TextPlace& out) {
+    if (auto* c = qobject_cast<const ModelCheck*>(w)) return button_place(c, out);
+    if (auto* r = qobject_cast<const ModelRadio*>(w)) return button_place(r, out);
+    auto* l = qobject_cast<const QLabel*>(w);
+    if (!l || !l->pixmap().isNull() || l->wordWrap() || !(l->alignment() & Qt::AlignLeft) || l->text().isEmpty())
+        return false;
+    out.rect = l->contentsRect();
+    out.stop = out.rect.right() + 1;
+    out.rect.setWidth(0x7fff);
+    out.end = out.rect.left() + l->fontMetrics().horizontalAdvance(l->text());
+    return true;
+}
+
+} // namespace
+
+QRect ClientArea::overflow_rect(const Overflow& o) const {
+    TextPlace tp;
+    if (!o.w->isVisibleTo(this) || !text_place(o.w, tp)) return {};
+    const QRect g = o.w->geometry();
+    const int stop = g.left() + std::min(tp.stop, g.width());
+    const int end = std::min(g.left() + tp.end, o.right);
+    if (end <= stop) return {};
+    return QRect(stop, g.top(), end - stop, g.height());
+}
+
+QRect ClientArea::overflow_rect(const QWidget* w) const {
+    for (const Overflow& o : overflow_)
+        if (o.w == w) return overflow_rect(o);
+    return {};
+}
+
+void ClientArea::paintEvent(QPaintEvent* ev) {
+    (void)ev;
+    QPainter p(this);
+    for (const Overflow& o : overflow_) {
+        const QRect beyond = overflow_rect(o);
+        if (beyond.isEmpty()) continue;
+        TextPlace tp;
+        text_place(o.w, tp);
+        p.save();
+        p.translate(o.w->pos());
+        p.setClipRect(beyond.translated(-o.w->pos()));
+        p.setFont(o.w->font());
+        if (tp.is_button) {
+            o.w->style()->drawControl(qobject_cast<ModelCheck*>(o.w) ? QStyle::CE_CheckBoxLabel
+                                                                    : QStyle::CE_RadioButtonLabel,
+                                      &tp.button, &p, o.w);
+        } else {
+            auto* l = static_cast<QLabel*>(o.w);
+            l->style()->drawItemText(&p, tp.rect, int(QStyle::visualAlignment(l->layoutDirection(), l->alignment())),
+                                     l->palette(), l->isEnabled(), l->text(), l->foregroundRole());
+        }
+        p.restore();
+    }
+}
+
 void ClientArea::mousePressEvent(QMouseEvent* ev) {
     if (ev->button() != Qt::LeftButton || base_.x <= 0 || base_.y <= 0) return QWidget::mousePressEvent(ev);
     const QPoint p = ev->position().toPoint();
+    for (const Overflow& o : overflow_) {
+        // The run-on text of a check box or radio button is part of it.
+        auto* b = qobject_cast<QAbstractButton*>(o.w);
+        if (b && b->isEnabled() && overflow_rect(o).contains(p)) {
+            b->setFocus(Qt::MouseFocusReason);
+            b->click();
+            return;
+        }
+    }
     QMsg m;
     m.kind = QKind::MouseDown;
     m.target = dlg_;
@@ -394,6 +521,13 @@ DialogView::DialogView(QtBackend* backend, Win dlg, QWidget* owner)
             w->setGeometry(r.x, r.y, r.w, r.h);
         widgets_[ctl] = w;
         controls_[w] = ctl;
+    }
+    // Texts may run on into the empty space to the right of their controls.
+    const std::vector<Win> kids = children(dlg_);
+    for (std::size_t i = 0; i < kids.size() && i < tmpl_->controls.size(); ++i) {
+        const res::Kind k = tmpl_->controls[i].kind;
+        if (k == res::Kind::Label || k == res::Kind::Check || k == res::Kind::Radio)
+            if (QWidget* w = widget(kids[i])) client_->allow_overflow(w, free_right(*tmpl_, i, base_));
     }
     // Frames lie beneath the controls they enclose.
     for (auto& [ctl, w] : widgets_) {
