@@ -34,18 +34,6 @@ namespace {
 
 QString qtext(const std::string& cp1252) { return QString::fromStdString(cp1252_to_utf8(cp1252)); }
 
-// A caption is most often the scenario's path, which holds the file system's
-// bytes (UTF-8 here) rather than Windows-1252: text that is valid UTF-8 with
-// bytes above 127 is taken as such, anything else as Windows-1252.
-QString caption_text(const std::string& bytes) {
-    if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
-        return QString::fromLatin1(bytes.data(), qsizetype(bytes.size()));
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
-    if (!utf8.hasError()) return text;
-    return qtext(bytes);
-}
-
 // Paints a radio button or check box with its text on the left and the
 // indicator at the right end, as the text-left style asks.
 template <class Button>
@@ -99,6 +87,15 @@ int free_right(const res::Dialog& d, std::size_t i, res::Base b) {
 }
 
 } // namespace
+
+QString caption_text(const std::string& bytes) {
+    if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return QString::fromLatin1(bytes.data(), qsizetype(bytes.size()));
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
+    if (!utf8.hasError()) return text;
+    return qtext(bytes);
+}
 
 // ---- EntryModel ------------------------------------------------------------
 

@@ -239,6 +239,10 @@ private:
     std::map<Win, EntryModel*> entries_;
 };
 
+// Captions and message texts often hold a path, whose bytes are the file
+// system's (UTF-8 here) rather than Windows-1252: text that is valid UTF-8
+// with bytes above 127 is shown as UTF-8, anything else as Windows-1252.
+QString caption_text(const std::string& bytes);
 // The dialog font of a template: its face when this system has it, else a
 // sans-serif face of the same point size.
 QFont dialog_font(const res::Dialog& d);
