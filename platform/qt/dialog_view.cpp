@@ -370,6 +370,11 @@ QRect ClientArea::overflow_rect(const QWidget* w) const {
     return {};
 }
 
+void ClientArea::redraw_run_on(const QWidget* w) {
+    for (const Overflow& o : overflow_)
+        if (o.w == w) update(QRect(QPoint(w->x(), w->y()), QPoint(o.right - 1, w->y() + w->height() - 1)));
+}
+
 void ClientArea::paintEvent(QPaintEvent* ev) {
     (void)ev;
     QPainter p(this);
@@ -769,6 +774,7 @@ void DialogView::sync_text(Win ctl) {
     } else if (auto* l = qobject_cast<QLabel*>(w)) {
         if (l->pixmap().isNull()) l->setText(text);
     }
+    client_->redraw_run_on(w);
 }
 
 void DialogView::sync_check(Win ctl) {
@@ -777,7 +783,10 @@ void DialogView::sync_check(Win ctl) {
 }
 
 void DialogView::sync_enabled(Win ctl) {
-    if (QWidget* w = widget(ctl)) w->setEnabled(is_enabled(ctl));
+    if (QWidget* w = widget(ctl)) {
+        w->setEnabled(is_enabled(ctl));
+        client_->redraw_run_on(w);
+    }
 }
 
 void DialogView::sync_font(Win ctl) {

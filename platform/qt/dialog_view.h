@@ -178,6 +178,8 @@ public:
     // Client pixels where the text of w runs on beyond the part w draws;
     // empty when w draws all of it.
     QRect overflow_rect(const QWidget* w) const;
+    // The text or look of w changed: its run-on space is drawn again.
+    void redraw_run_on(const QWidget* w);
 
 protected:
     void mousePressEvent(QMouseEvent* ev) override;
