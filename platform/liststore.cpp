@@ -32,8 +32,31 @@ void ListStore::Block::erase(int i) {
     for (std::size_t k = i; k < ends.size(); ++k) ends[k] -= len;
 }
 
+std::uint64_t ListStore::key_of(std::string_view text) {
+    std::uint64_t k = 0;
+    for (std::size_t i = 0; i < 8; ++i) {
+        unsigned char c = i < text.size() ? static_cast<unsigned char>(text[i]) : 0;
+        if (c >= 'A' && c <= 'Z') c = static_cast<unsigned char>(c + 32);
+        k = k << 8 | c;
+    }
+    return k;
+}
+
+void ListStore::refresh_key(int block) {
+    const Block& b = blocks_[block];
+    last_key_[block] = b.count() ? key_of(b.text(b.count() - 1)) : 0;
+}
+
 void ListStore::fen_add(int block, int delta) {
     for (int i = block + 1; i < static_cast<int>(fen_.size()); i += i & -i) fen_[i] += delta;
+}
+
+// Adds the node of a new, empty last block: it covers the blocks
+// (i - lowbit(i), i], of which only the new one is not counted yet.
+void ListStore::fen_push_empty() {
+    int i = static_cast<int>(fen_.size());
+    fen_.push_back(0);
+    fen_[i] = block_start(i - 1) - block_start(i - (i & -i));
 }
 
 void ListStore::rebuild_fenwick() {
@@ -82,13 +105,15 @@ void ListStore::insert_into(int block, int pos, std::string_view text) {
         blocks_[block].chars.shrink_to_fit();
         blocks_[block].ends.shrink_to_fit();
         blocks_.emplace_back();
-        rebuild_fenwick();
+        last_key_.push_back(0);
+        fen_push_empty();
         ++block;
         pos = 0;
     }
     blocks_[block].insert(pos, text);
     ++size_;
     if (blocks_[block].count() <= kMaxBlock) {
+        if (pos == blocks_[block].count() - 1) refresh_key(block);
         fen_add(block, 1);
         return;
     }
@@ -105,12 +130,16 @@ void ListStore::insert_into(int block, int pos, std::string_view text) {
     full.chars.shrink_to_fit();
     full.ends.shrink_to_fit();
     blocks_.insert(blocks_.begin() + block + 1, std::move(tail));
+    last_key_.insert(last_key_.begin() + block + 1, 0);
+    refresh_key(block);
+    refresh_key(block + 1);
     rebuild_fenwick();
 }
 
 int ListStore::insert(int index, std::string_view text) {
     if (blocks_.empty()) {
         blocks_.emplace_back();
+        last_key_.assign(1, 0);
         rebuild_fenwick();
     }
     int b, p;
@@ -127,11 +156,15 @@ int ListStore::insert(int index, std::string_view text) {
 int ListStore::insert_sorted(std::string_view text) {
     if (blocks_.empty()) return insert(0, text);
     // First block whose last entry sorts after text; else the last block.
+    std::uint64_t key = key_of(text);
     int lo = 0, hi = static_cast<int>(blocks_.size()) - 1;
     while (lo < hi) {
         int mid = (lo + hi) / 2;
         const Block& blk = blocks_[mid];
-        if (blk.count() > 0 && compare_nocase(blk.text(blk.count() - 1), text) > 0)
+        bool after = last_key_[mid] != key
+                         ? last_key_[mid] > key
+                         : blk.count() > 0 && compare_nocase(blk.text(blk.count() - 1), text) > 0;
+        if (after)
             hi = mid;
         else
             lo = mid + 1;
@@ -157,14 +190,17 @@ void ListStore::erase(int index) {
     --size_;
     if (blocks_[b].count() == 0 && blocks_.size() > 1) {
         blocks_.erase(blocks_.begin() + b);
+        last_key_.erase(last_key_.begin() + b);
         rebuild_fenwick();
     } else {
+        refresh_key(b);
         fen_add(b, -1);
     }
 }
 
 void ListStore::clear() {
     blocks_.clear();
+    last_key_.clear();
     fen_.clear();
     size_ = 0;
 }

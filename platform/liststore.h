@@ -43,9 +43,17 @@ private:
     int block_start(int block) const; // entries before block
     void fen_add(int block, int delta);
     void rebuild_fenwick();
+    void fen_push_empty();
     void insert_into(int block, int pos, std::string_view text);
 
+    // First eight bytes of a text, letters folded, as one number: orders
+    // texts as compare_nocase does wherever the two keys differ.
+    static std::uint64_t key_of(std::string_view text);
+    void refresh_key(int block);
+
     std::vector<Block> blocks_;
+    std::vector<std::uint64_t> last_key_; // key of each block's last text, kept in one array
+                                          // so the search over blocks stays in the cache
     std::vector<int> fen_; // Fenwick tree over block counts, 1-based
     int size_ = 0;
 };

@@ -329,12 +329,14 @@ std::string full_path(const std::string& path) {
         i = j + 1;
     }
     std::string out;
-    for (const std::string& p : parts)
-        out += "/" + p;
+    for (const std::string& p : parts) {
+        out += '/';
+        out += p;
+    }
     if (out.empty())
-        out = "/";
+        out.push_back('/');
     else if (!path.empty() && path.back() == '/')
-        out += "/";
+        out.push_back('/');
     return out;
 }
 

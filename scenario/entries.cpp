@@ -7,15 +7,44 @@
 
 UNITREC pass_unit;
 
+namespace {
+
+// A signed decimal as printf's "%0<width>li" writes it: zeros after the
+// sign up to `width` characters in all.
+void AppendNumber(std::string& out, long v, int width) {
+    char digits[24];
+    int n = 0;
+    unsigned long m = v < 0 ? 0ul - static_cast<unsigned long>(v) : static_cast<unsigned long>(v);
+    do {
+        digits[n++] = static_cast<char>('0' + m % 10);
+        m /= 10;
+    } while (m);
+    int len = n + (v < 0);
+    if (v < 0)
+        out += '-';
+    if (len < width)
+        out.append(static_cast<std::size_t>(width - len), '0');
+    while (n)
+        out += digits[--n];
+}
+
+} // namespace
+
 std::string FormatUnitEntry(const UNITREC& u) {
-    // The identifier is written whole, padded to ten characters.
+    // The identifier is written whole, padded to ten characters; then
+    // " %02i %02i %02i %02i %02i %02i,%02i %02li" of the fields.
     std::string out = u.name;
+    out.reserve(out.size() + 40);
     if (out.size() < 10)
         out.append(10 - out.size(), ' ');
-    char nums[128];
-    std::snprintf(nums, sizeof nums, " %02i %02i %02i %02i %02i %02i,%02i %02li", u.dir, u.loc,
-                  u.st, u.fa, u.mv, u.x, u.y, static_cast<long>(u.flags));
-    out += nums;
+    for (std::int16_t v : {u.dir, u.loc, u.st, u.fa, u.mv, u.x}) {
+        out += ' ';
+        AppendNumber(out, v, 2);
+    }
+    out += ',';
+    AppendNumber(out, u.y, 2);
+    out += ' ';
+    AppendNumber(out, u.flags, 2);
     return out;
 }
 

@@ -4,11 +4,13 @@
 #include "app/files.h"
 #include "oob/listing.h"
 #include "platform/backend.h"
+#include "platform/liststore.h"
 #include "scenario/entries.h"
 #include "scenario/scan.h"
 #include "scenario/scnfile.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 std::string lastfileline;
@@ -37,18 +39,18 @@ void scan_header_line(int n, std::string_view line) {
     FieldScan sc(line);
     switch (n) {
     case 3:
-        sc.auto16(s.year), sc.auto16(s.month), sc.auto16(s.day), sc.auto16(s.hour);
-        sc.auto16(s.minute), sc.auto16(s.first_side), sc.auto16(s.first_phase);
-        sc.auto16(s.hdr_extra), sc.auto16(s.turns);
+        sc.auto16(s.year); sc.auto16(s.month); sc.auto16(s.day); sc.auto16(s.hour);
+        sc.auto16(s.minute); sc.auto16(s.first_side); sc.auto16(s.first_phase);
+        sc.auto16(s.hdr_extra); sc.auto16(s.turns);
         break;
-    case 4: sc.auto16(s.inf_pts), sc.auto16(s.cav_pts), sc.auto16(s.art_pts); break;
-    case 5: sc.auto16(s.inf_q), sc.auto16(s.cav_q), sc.auto16(s.art_q); break;
+    case 4: sc.auto16(s.inf_pts); sc.auto16(s.cav_pts); sc.auto16(s.art_pts); break;
+    case 5: sc.auto16(s.inf_q); sc.auto16(s.cav_q); sc.auto16(s.art_q); break;
     case 6:
-        sc.auto16(s.major_defeat), sc.auto16(s.minor_defeat), sc.auto16(s.minor_victory);
+        sc.auto16(s.major_defeat); sc.auto16(s.minor_defeat); sc.auto16(s.minor_victory);
         sc.auto16(s.major_victory);
         break;
-    case 7: sc.auto16(s.q1a), sc.auto16(s.q1b), sc.auto16(s.q1c); break;
-    case 8: sc.auto16(s.q2a), sc.auto16(s.q2b); break;
+    case 7: sc.auto16(s.q1a); sc.auto16(s.q1b); sc.auto16(s.q1c); break;
+    case 8: sc.auto16(s.q2a); sc.auto16(s.q2b); break;
     case 9:
         for (std::int16_t& v : s.hdr_tail)
             sc.auto16(v);
@@ -77,13 +79,62 @@ std::string unit_entry_of(std::string_view line) {
     UNITREC u{};
     FieldScan sc(fields_of(line));
     sc.word(u.name);
-    sc.auto16(u.dir), sc.auto16(u.loc), sc.auto16(u.st), sc.auto16(u.fa), sc.auto16(u.mv);
-    sc.auto32(u.flags), sc.auto16(u.x), sc.auto16(u.y);
+    sc.auto16(u.dir); sc.auto16(u.loc); sc.auto16(u.st); sc.auto16(u.fa); sc.auto16(u.mv);
+    sc.auto32(u.flags); sc.auto16(u.x); sc.auto16(u.y);
     return FormatUnitEntry(u);
 }
 
-// Mode 107: the sorted list places each entry in text order.
+// The units of a file, gathered so that they go into the sorted list in
+// its own order (ASCII letters without regard to case, then file order for
+// equal texts, as one-by-one appends place them): each append then lands
+// at the list's end, where the list's search stays in the cache.
+class UnitBatch {
+public:
+    void add(pf::Win window, std::string_view entry) {
+        // Offsets are 32-bit: a batch that would outgrow them goes in first
+        // (the list still sorts what follows).
+        if (packed_.size() + entry.size() > UINT32_MAX)
+            append_to(window);
+        std::uint64_t prefix = 0;
+        for (std::size_t i = 0; i < 8; ++i)
+            prefix = prefix << 8 | (i < entry.size() ? fold(entry[i]) : 0u);
+        keys_.push_back({prefix, static_cast<std::uint32_t>(packed_.size()),
+                         static_cast<std::uint32_t>(entry.size())});
+        packed_ += entry;
+    }
+    void append_to(pf::Win window) {
+        std::sort(keys_.begin(), keys_.end(), [this](const Key& a, const Key& b) {
+            if (a.prefix != b.prefix)
+                return a.prefix < b.prefix;
+            int c = pf::compare_nocase(text(a), text(b));
+            return c != 0 ? c < 0 : a.offset < b.offset;
+        });
+        for (const Key& k : keys_)
+            pf::lb_append(window, kIdUnits, text(k));
+        keys_.clear();
+        packed_.clear();
+    }
+
+private:
+    struct Key {
+        std::uint64_t prefix; // the first eight bytes, folded, big-endian
+        std::uint32_t offset; // in packed_, which is in file order
+        std::uint32_t size;
+    };
+    static unsigned fold(char c) {
+        unsigned char b = static_cast<unsigned char>(c);
+        return b >= 'A' && b <= 'Z' ? b + 32u : b;
+    }
+    std::string_view text(const Key& k) const {
+        return std::string_view(packed_).substr(k.offset, k.size);
+    }
+    std::string packed_; // the entries end to end
+    std::vector<Key> keys_;
+};
+
+// Mode 107.
 void load_units(pf::Win window, pf::TextReader& f) {
+    UnitBatch batch;
     std::string line;
     for (;;) {
         if (!next_line(f, line)) {
@@ -95,8 +146,9 @@ void load_units(pf::Win window, pf::TextReader& f) {
             break;
         }
         strip_line_end(line);
-        pf::lb_append(window, kIdUnits, unit_entry_of(line));
+        batch.add(window, unit_entry_of(line));
     }
+    batch.append_to(window);
 }
 
 // A member entry always begins with a blank: the line without its first
@@ -133,9 +185,9 @@ struct Group {
 void read_group(pf::TextReader& f, std::string_view line, Group& g) {
     g.h = RSVHDR{};
     FieldScan sc(fields_of(line));
-    sc.auto16(g.h.year), sc.auto16(g.h.month), sc.auto16(g.h.day), sc.auto16(g.h.hour);
-    sc.auto16(g.h.minute), sc.auto16(g.h.prot), sc.auto16(g.h.x), sc.auto16(g.h.y);
-    sc.auto16(g.h.count), sc.auto16(g.h.rsv_q);
+    sc.auto16(g.h.year); sc.auto16(g.h.month); sc.auto16(g.h.day); sc.auto16(g.h.hour);
+    sc.auto16(g.h.minute); sc.auto16(g.h.prot); sc.auto16(g.h.x); sc.auto16(g.h.y);
+    sc.auto16(g.h.count); sc.auto16(g.h.rsv_q);
     g.open = true;
     std::string m;
     for (int i = 0; i < g.h.count; ++i) {
@@ -179,7 +231,7 @@ void load_reserves(pf::Win window, pf::TextReader& f) {
 void scan_objective(std::string_view line, OBJECTIVE& o) {
     o = OBJECTIVE{};
     FieldScan sc(fields_of(line));
-    sc.auto16(o.x), sc.auto16(o.y), sc.auto16(o.value), sc.auto16(o.side);
+    sc.auto16(o.x); sc.auto16(o.y); sc.auto16(o.value); sc.auto16(o.side);
 }
 
 // The run of objective lines right after the reserve stage.

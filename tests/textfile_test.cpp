@@ -191,6 +191,18 @@ TEST_F(SafeWriterTest, TargetsThatCannotBeWritten) {
     }
 }
 
+TEST_F(SafeWriterTest, LinkedTargetReplacesTheFileItNames) {
+    std::filesystem::create_directory(dir + "/real");
+    std::ofstream(dir + "/real/a.scn") << "old";
+    std::filesystem::create_symlink(dir + "/real/a.scn", target);
+    pf::SafeWriter w;
+    ASSERT_TRUE(w.open(target));
+    w.write("new\n");
+    ASSERT_TRUE(w.commit()) << w.error();
+    EXPECT_TRUE(std::filesystem::is_symlink(target));
+    EXPECT_EQ(read(dir + "/real/a.scn"), "new\r\n");
+}
+
 TEST_F(SafeWriterTest, AbandonedWriterRemovesItsTemporary) {
     std::string temp;
     {

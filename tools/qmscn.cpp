@@ -4,10 +4,6 @@
 #include <cstdio>
 #include <cstring>
 
-// The order-of-battle command lives in its own file, which a build may not
-// have yet; the table then leaves it out.
-[[gnu::weak]] int CmdOob(int argc, char** argv);
-
 namespace {
 
 struct Command {
@@ -26,8 +22,7 @@ const Command kCommands[] = {
 void usage(std::FILE* to) {
     std::fprintf(to, "usage: qmscn COMMAND [ARGS]\n\ncommands:\n");
     for (const Command& c : kCommands)
-        if (c.run)
-            std::fprintf(to, "  %s\n", c.summary);
+        std::fprintf(to, "  %s\n", c.summary);
     std::fprintf(to, "\n'qmscn COMMAND --help' describes a command.\n");
 }
 
@@ -43,7 +38,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     for (const Command& c : kCommands)
-        if (c.run && std::strcmp(argv[1], c.name) == 0)
+        if (std::strcmp(argv[1], c.name) == 0)
             return c.run(argc - 1, argv + 1);
     std::fprintf(stderr, "qmscn: unknown command '%s'\n\n", argv[1]);
     usage(stderr);

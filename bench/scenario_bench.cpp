@@ -1,0 +1,171 @@
+// Open and Save of scenario files: a typical scenario, and large files to
+// show how both grow. Files live in $QM_BENCH_DIR (default /tmp), so the
+// cost of syncing to the disk is part of Save.
+#include "app/files.h"
+#include "app/frame.h"
+#include "platform/headless/headless.h"
+#include "platform/textfile.h"
+#include "scenario/scnfile.h"
+#include "scenario/writer.h"
+
+#include <benchmark/benchmark.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+int PlainDP(pf::Win, pf::Msg, int, int) { return 0; }
+
+struct Env {
+    pf::Headless hl;
+    pf::Win win = 0;
+    std::string dir;
+    Env() {
+        pf::install_backend(&hl);
+        win = pf::create_dialog(kTmplMain, 0, PlainDP);
+        const char* base = std::getenv("QM_BENCH_DIR");
+        std::string tmpl = std::string(base ? base : "/tmp") + "/qmbench-XXXXXX";
+        std::vector<char> name(tmpl.begin(), tmpl.end());
+        name.push_back('\0');
+        if (!win || !mkdtemp(name.data()))
+            std::abort();
+        dir = name.data();
+    }
+    ~Env() {
+        std::string cmd = "rm -rf '" + dir + "'";
+        if (std::system(cmd.c_str()) != 0)
+            std::fprintf(stderr, "could not remove %s\n", dir.c_str());
+    }
+    void forget() {
+        hl.boxes.clear();
+        hl.captions.clear();
+        hl.cursors.clear();
+        hl.repaints.clear();
+        hl.file_requests.clear();
+    }
+};
+
+Env& env() {
+    static Env e;
+    return e;
+}
+
+// A scenario of `units` unit lines in random order, `groups` reserve groups
+// of two members, `objs` objectives and `trailing` further lines.
+std::string make_file(int units, int groups, int objs, int trailing) {
+    std::string path = env().dir + "/s" + std::to_string(units) + "_" + std::to_string(groups) + "_" +
+                       std::to_string(objs) + "_" + std::to_string(trailing) + ".scn";
+    static std::map<std::string, bool> made;
+    if (made[path])
+        return path;
+    std::mt19937 rng(12345);
+    std::vector<std::string> ids;
+    ids.reserve(units);
+    for (int i = 0; i < units; ++i)
+        ids.push_back(std::to_string(1 + i % 2) + "." + std::to_string(1 + (i / 2) % 50) + "." +
+                      std::to_string(1 + i / 100));
+    std::shuffle(ids.begin(), ids.end(), rng);
+    // Written as it is made, so the generator adds nothing to the peak.
+    std::ofstream s(path, std::ios::binary);
+    s << "1\r\nHarrow Creek\r\n1863 7 1 8 0 0 0 1 8\r\n10 20 30\r\n10 20 30\r\n"
+         "200 300 400 500\r\n0 0 0\r\n0 0\r\n0 0 0 0 0 0\r\n";
+    for (const std::string& id : ids)
+        s << "1 " << id << " 1 2 5 3 4 " << rng() % 64 << " " << rng() % 99 << " " << rng() % 99
+          << "\r\n";
+    for (int g = 0; g < groups; ++g)
+        s << "2 1863 7 2 14 30 1 12 40 2 0\r\n    2." << g << ".1\r\n    2." << g << ".2\r\n";
+    for (int o = 0; o < objs; ++o)
+        s << "7 " << o << " 15 100 0\r\n";
+    for (int t = 0; t < trailing; ++t)
+        s << t % 7 << " " << t << " trailing section line\r\n";
+    made[path] = true;
+    return path;
+}
+
+long peak_rss_kb() {
+    std::ifstream f("/proc/self/status");
+    std::string key;
+    while (f >> key) {
+        if (key == "VmHWM:") {
+            long kb = 0;
+            f >> kb;
+            return kb;
+        }
+        f.ignore(1 << 20, '\n');
+    }
+    return -1;
+}
+
+double file_mb(const std::string& p) {
+    struct stat st;
+    return ::stat(p.c_str(), &st) == 0 ? st.st_size / 1048576.0 : 0;
+}
+
+void open_file(const std::string& path) {
+    Env& e = env();
+    NewScn(e.win);
+    if (OnOpenFile(e.win, path.c_str()) != 1 || ScnFileOpen != 1)
+        std::abort();
+    e.forget();
+}
+
+void BM_OpenTypical(benchmark::State& state) {
+    std::string p = make_file(1000, 100, 20, 2000);
+    for (auto _ : state)
+        open_file(p);
+    state.counters["units"] = pf::lb_count(env().win, kIdUnits);
+}
+
+void BM_SaveTypical(benchmark::State& state) {
+    std::string p = make_file(1000, 100, 20, 2000);
+    open_file(p);
+    for (auto _ : state) {
+        if (OnSaveFile(env().win, 0) != 1)
+            std::abort();
+        env().forget();
+    }
+}
+
+// Unit lines in random order and a tenth as many reserve groups.
+void BM_OpenLarge(benchmark::State& state) {
+    int n = static_cast<int>(state.range(0));
+    std::string p = make_file(n, n / 10, 20, 2000);
+    for (auto _ : state)
+        open_file(p);
+    state.counters["file_MB"] = file_mb(p);
+    state.counters["peak_rss_MB"] = peak_rss_kb() / 1024.0;
+    state.SetComplexityN(n);
+}
+
+void BM_SaveLarge(benchmark::State& state) {
+    int n = static_cast<int>(state.range(0));
+    std::string p = make_file(n, n / 10, 20, 2000);
+    open_file(p);
+    for (auto _ : state) {
+        if (OnSaveFile(env().win, 0) != 1)
+            std::abort();
+        env().forget();
+    }
+    state.counters["file_MB"] = file_mb(p);
+    state.counters["peak_rss_MB"] = peak_rss_kb() / 1024.0;
+    state.SetComplexityN(n);
+}
+
+BENCHMARK(BM_OpenTypical)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveTypical)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenLarge)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3)
+    ->Complexity(benchmark::oNLogN);
+BENCHMARK(BM_SaveLarge)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3)
+    ->Complexity(benchmark::oNLogN);
+
+} // namespace
