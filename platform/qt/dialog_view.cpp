@@ -128,9 +128,14 @@ ModelList::ModelList(QtBackend* backend, Win dlg, Win ctl, bool extended, QWidge
 
 QItemSelectionModel::SelectionFlags ModelList::selectionCommand(const QModelIndex& index,
                                                                 const QEvent* ev) const {
-    // The model decides what an extended list selects; the view only moves its current entry.
-    if (extended_) return QItemSelectionModel::NoUpdate;
-    return QListView::selectionCommand(index, ev);
+    // The model decides what an extended list selects; the view only moves
+    // its current entry. A plain list keeps one entry selected: Ctrl does not
+    // take it away, nor does a click below the entries.
+    if (extended_ || !index.isValid()) return QItemSelectionModel::NoUpdate;
+    const QItemSelectionModel::SelectionFlags f = QListView::selectionCommand(index, ev);
+    if (f & (QItemSelectionModel::Deselect | QItemSelectionModel::Toggle))
+        return QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows;
+    return f;
 }
 
 void ModelList::pick(int row, int mode) {

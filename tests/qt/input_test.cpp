@@ -232,6 +232,11 @@ TEST_F(Input, ExtendedListTakesCtrlAndShiftAndShowsTheModelsSelection) {
     pump(main);
     EXPECT_EQ(model_sel(107), (std::vector<int>{2}));
     EXPECT_EQ(view_sel(units), (std::vector<int>{2}));
+    click_at(units->viewport(), third, Qt::ControlModifier);
+    click_at(units->viewport(), QPoint(third.x(), units->viewport()->height() - 2)); // below the entries
+    pump(main);
+    EXPECT_EQ(model_sel(107), (std::vector<int>{2}));
+    EXPECT_EQ(view_sel(units), (std::vector<int>{2}));
 }
 
 TEST_F(Input, DialogKeysAndCloseGoToTheModel) {
