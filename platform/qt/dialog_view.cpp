@@ -318,13 +318,13 @@ ClientArea::ClientArea(QtBackend* backend, Win dlg, res::Base base, QWidget* par
 
 namespace {
 
-// Where the text of w ends (exclusive, in w's pixels) when it is not cut,
-// with the rectangle it is drawn in and the option to draw it with; false
-// for widgets whose text does not run to the right.
+// How a label, check box or radio button lays out its one line of text,
+// in its own pixels. text_place() gives false for widgets whose text does
+// not run to the right (centred or wrapped labels, text-left buttons).
 struct TextPlace {
     QRect rect;      // where the widget lays the text out, widened without limit
     int stop = 0;    // where the widget's own drawing cuts the text
-    int end = 0;
+    int end = 0;     // where the text ends when nothing cuts it
     QStyleOptionButton button; // for check boxes and radio buttons
     bool is_button = false;
 };
