@@ -150,7 +150,9 @@ void ModelList::pick(int row, int mode) {
 }
 
 void ModelList::mousePressEvent(QMouseEvent* ev) {
-    if (extended_ && ev->button() == Qt::LeftButton) {
+    // Only the left button picks entries.
+    if (ev->button() != Qt::LeftButton) return ev->accept();
+    if (extended_) {
         const QModelIndex at = indexAt(ev->position().toPoint());
         const bool ctrl = ev->modifiers() & Qt::ControlModifier;
         const bool shift = ev->modifiers() & Qt::ShiftModifier;
@@ -176,8 +178,14 @@ void ModelList::mouseMoveEvent(QMouseEvent* ev) {
 }
 
 void ModelList::mouseReleaseEvent(QMouseEvent* ev) {
-    if (ev->button() == Qt::LeftButton) drag_row_ = -1;
+    if (ev->button() != Qt::LeftButton) return ev->accept();
+    drag_row_ = -1;
     QListView::mouseReleaseEvent(ev);
+}
+
+void ModelList::mouseDoubleClickEvent(QMouseEvent* ev) {
+    if (ev->button() != Qt::LeftButton) return ev->accept();
+    QListView::mouseDoubleClickEvent(ev);
 }
 
 void ModelList::keyPressEvent(QKeyEvent* ev) {

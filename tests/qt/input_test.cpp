@@ -143,6 +143,20 @@ TEST_F(Input, ListSelectionAndDoubleClickNotify) {
     pump(main);
     EXPECT_TRUE(got_command(main, 109, pf::kNotifyDblClk));
 
+    // The right button picks nothing.
+    received().clear();
+    for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                           QEvent::MouseButtonRelease}) {
+        const QPoint first = view->visualRect(view->model()->index(0, 0)).center();
+        QMouseEvent ev(t, first, view->viewport()->mapToGlobal(first), Qt::RightButton,
+                       t == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::RightButton, Qt::NoModifier);
+        QApplication::sendEvent(view->viewport(), &ev);
+    }
+    pump(main);
+    EXPECT_EQ(pf::lb_selected(main, 109), 1);
+    EXPECT_FALSE(got_command(main, 109, pf::kNotifySelChange));
+    EXPECT_FALSE(got_command(main, 109, pf::kNotifyDblClk));
+
     // Selecting from the program shows, and is not reported back.
     received().clear();
     pf::lb_select(main, 109, 2);
