@@ -12,7 +12,7 @@ pf::Handle hcursor = 0;
 
 namespace {
 
-constexpr std::size_t kNameBuf = 80; // OnOpenFile's name and full-path buffers
+constexpr std::size_t kNameBuf = kPathMax; // OnOpenFile's name and full-path buffers
 
 void path_too_long(pf::Win owner, std::size_t max) {
     pf::message_box(owner, "The path is too long: at most " + std::to_string(max) + " characters.",
@@ -84,8 +84,7 @@ int OnOpenFile(pf::Win window, const char* name) {
     }
     // The directory from its first separator through its last one, and ".".
     std::string dir = full.substr(0, full.rfind('/') + 1) + ".";
-    if (dir.size() <= kDirMax)
-        szDir = dir;
+    szDir = dir;
     if (!pf::change_dir(dir)) {
         pf::restore_cursor(hcursor);
         return 0;

@@ -12,7 +12,9 @@ extern int ScnFileOpen;       // 1 when the scenario came from / was saved to sz
 extern std::string szDir;     // scenario directory, without drive, ending in "."
 extern pf::Handle hcursor;    // cursor saved while the busy cursor shows
 
-constexpr std::size_t kDirMax = 65; // characters szDir holds
+// Paths are kept whole up to what the file system takes, never cut to a
+// shorter name (a cut path names another file or folder).
+constexpr std::size_t kPathMax = 4096;
 
 const std::vector<pf::FileFilter>& ScenarioFilters();
 const std::vector<pf::FileFilter>& OobFilters();

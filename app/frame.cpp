@@ -27,7 +27,7 @@ namespace {
 
 constexpr const char* kCaption = "Quillmoor";
 constexpr const char* kIniSection = "QMW";
-constexpr std::size_t kIniValueMax = 79;
+constexpr std::size_t kIniValueMax = kPathMax - 1; // paths are kept whole
 
 void Tell(Win owner, const char* text) {
     pf::message_box(owner, text, kCaption, pf::Icon::Information, pf::Buttons::Ok);

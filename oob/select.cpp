@@ -18,7 +18,7 @@ constexpr int kIdOobList = 109;
 constexpr int kCmdAddUnit = 120;
 constexpr std::size_t kTypeAt = 54;   // first character of an entry's tail
 constexpr std::size_t kStrengthAt = 56; // third character of the tail
-constexpr std::size_t kOobPathSize = 80;
+constexpr std::size_t kOobPathSize = kPathMax;
 
 bool IsBlank(char c)
 {

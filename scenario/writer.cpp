@@ -215,7 +215,7 @@ int OnSaveFile(pf::Win window, int save_as) {
     std::string target;
     bool ask = szScnFile.empty() || save_as == 1;
     if (ask) {
-        if (!FileDialog(window, target, 100, ScenarioFilters(), 1))
+        if (!FileDialog(window, target, kPathMax, ScenarioFilters(), 1))
             return 0;
     } else {
         target = szScnFile;

@@ -76,8 +76,8 @@ TEST_F(FilesTest, FailedOpensLeaveTheScenario) {
     EXPECT_TRUE(hl.boxes.empty());
     EXPECT_EQ(szDir, "/before/.");
     EXPECT_EQ(pf::current_dir(), cwd);
-    // A path longer than the dialog's buffer is refused, not cut.
-    hl.answer_file("/" + std::string(90, 'p') + ".scn");
+    // A path longer than the file system takes is refused, not cut.
+    hl.answer_file("/" + std::string(kPathMax, 'p') + ".scn");
     EXPECT_EQ(OnOpenFile(win, nullptr), 0);
     ASSERT_EQ(hl.boxes.size(), 1u);
     EXPECT_EQ(hl.boxes[0].caption, "Quillmoor");
@@ -111,23 +111,19 @@ TEST_F(FilesTest, RelativeNameIsOpenedAgainstTheCurrentDirectory) {
     EXPECT_EQ(scn_file.title, "Opened");
 }
 
-TEST_F(FilesTest, DirectoryTooLongForSzDirKeepsTheOldValue) {
-    std::string deep = path(std::string(70, 'd'));
-    std::filesystem::create_directory(deep);
+TEST_F(FilesTest, LongPathsAreKeptWhole) {
+    // Deeper than the 80- and 66-character buffers of the original design:
+    // a path is never cut to another name, nor refused.
+    std::string deep = path(std::string(70, 'd') + "/" + std::string(70, 'e'));
+    std::filesystem::create_directories(deep);
     spit(deep + "/x.scn", crlf(kFile));
-    szDir = "/before/.";
     ASSERT_TRUE(pf::change_dir(deep));
-    ASSERT_EQ(OnOpenFile(win, "x.scn"), 0); // its full path does not fit 79 characters
-    EXPECT_EQ(szDir, "/before/.");
-
-    std::string mid = path(std::string(50, 'm'));
-    std::filesystem::create_directory(mid);
-    spit(mid + "/x.scn", crlf(kFile));
-    ASSERT_EQ(OnOpenFile(win, (mid + "/x.scn").c_str()), 1);
-    EXPECT_GT(mid.size() + 2, kDirMax);
-    EXPECT_EQ(szDir, "/before/.");
-    EXPECT_EQ(pf::current_dir(), mid);
+    ASSERT_EQ(OnOpenFile(win, "x.scn"), 1);
+    EXPECT_EQ(szScnFile, deep + "/x.scn");
+    EXPECT_EQ(szDir, deep + "/.");
+    EXPECT_EQ(pf::current_dir(), deep);
     EXPECT_EQ(ScnFileOpen, 1);
+    EXPECT_TRUE(hl.boxes.empty());
 }
 
 TEST_F(FilesTest, NewScnDefaultsAndHeaderDisplay) {

@@ -100,14 +100,15 @@ TEST_F(Frame, SettingsAreReadAtStartAndWrittenBack) {
     ReadIni();
     EXPECT_EQ(szDir, "d:\\games\\scn\\.");
     EXPECT_EQ(File_OOB, "army.oob");
-    szDir = "/home/u/scn/.";
+    const std::string deep = "/home/u/" + std::string(150, 's') + "/.";
+    szDir = deep; // longer than the original 66-character buffer: kept whole
     WriteIni();
     std::string text = ReadFile(ini);
     EXPECT_NE(text.find("; kept"), std::string::npos);
     EXPECT_NE(text.find("x=1"), std::string::npos);
-    EXPECT_NE(text.find("/home/u/scn/."), std::string::npos);
+    EXPECT_NE(text.find(deep), std::string::npos);
     ReadIni();
-    EXPECT_EQ(szDir, "/home/u/scn/.");
+    EXPECT_EQ(szDir, deep);
 }
 
 TEST_F(Frame, HeaderNumberBoxesFollowEveryKeystroke) {

@@ -153,7 +153,6 @@ TEST_F(OobSelect, ChangeOobListsTheNewUnionSideAndKeepsTheChoice)
     Pump();
     Choose(1); // 2.1 of the old file
     Oob("other.oob", "H\nUnion Reserve\nBegin\n B Guard\nEnd\nRebs\n");
-    // The name box holds 79 characters: answer with a short relative name.
     const std::string cwd = pf::current_dir();
     ASSERT_TRUE(pf::change_dir(dir.string()));
     const std::string other = "other.oob";
