@@ -28,6 +28,7 @@ void touched(Win dlg, int id, ListData* l) {
 
 void shift_selection(ListData* l, int index, int delta) {
     if (l->caret >= index) l->caret += delta;
+    if (l->anchor >= index) l->anchor += delta;
     if (l->selected.empty()) return;
     std::set<int> moved;
     for (int s : l->selected) moved.insert(s >= index ? s + delta : s);
@@ -60,6 +61,7 @@ int lb_delete(Win dlg, int id, int index) {
     if (!l || index < 0 || index >= l->store.size()) return -1;
     l->store.erase(index);
     if (l->caret == index) l->caret = -1;
+    if (l->anchor == index) l->anchor = -1;
     l->selected.erase(index);
     shift_selection(l, index + 1, -1);
     touched(dlg, id, l);
@@ -71,6 +73,7 @@ void lb_clear(Win dlg, int id) {
     if (!l) return;
     l->store.clear();
     l->caret = -1;
+    l->anchor = -1;
     l->selected.clear();
     touched(dlg, id, l);
 }
@@ -80,6 +83,7 @@ int lb_select(Win dlg, int id, int index) {
     if (!l) return -1;
     if (index < -1 || index >= l->store.size()) return -1;
     l->caret = index;
+    l->anchor = index;
     l->selected.clear();
     if (index >= 0) l->selected.insert(index);
     if (Backend* b = backend()) b->on_list_select(get_item(dlg, id));
@@ -93,7 +97,7 @@ int lb_selected(Win dlg, int id) {
 
 bool lb_is_selected(Win dlg, int id, int index) {
     ListData* l = list_of(dlg, id);
-    return l && (l->caret == index || l->selected.count(index));
+    return l && l->selected.count(index);
 }
 
 int lb_text(Win dlg, int id, int index, std::string& out) {
@@ -123,6 +127,12 @@ void lb_resume_redraw(Win dlg, int id) {
 int ctl_selected(Win list) {
     WinRec* r = rec(list);
     return r && r->list ? r->list->caret : -1;
+}
+
+std::vector<int> ctl_selection(Win list) {
+    WinRec* r = rec(list);
+    if (!r || !r->list) return {};
+    return {r->list->selected.begin(), r->list->selected.end()};
 }
 
 bool ctl_redraw_suspended(Win list) {

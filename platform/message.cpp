@@ -106,7 +106,9 @@ void tab(Win dlg, bool back) {
 
 void click_control(Win ctl);
 
-void arrow(Win dlg, bool forward) {
+void pick(Win ctl, int index, int mode);
+
+void arrow(Win dlg, bool forward, int mode) {
     Win f = focus();
     if (!f || parent_of(f) != dlg) return;
     const res::Control* t = tmpl_of(f);
@@ -115,9 +117,7 @@ void arrow(Win dlg, bool forward) {
         int n = r->list->store.size();
         int next = r->list->caret + (forward ? 1 : -1);
         if (n == 0 || next < 0 || next >= n) return;
-        r->list->caret = next;
-        r->list->selected = {next};
-        if (Backend* b = backend()) b->on_list_select(f);
+        pick(f, next, mode);
         if (t->style & res::kNotify) notify(dlg, t->id, kNotifySelChange);
         return;
     }
@@ -138,14 +138,14 @@ int default_button(Win dlg) {
     return kIdOk;
 }
 
-void key(Win dlg, Key k) {
+void key(Win dlg, Key k, int mode) {
     switch (k) {
     case Key::Tab: tab(dlg, false); break;
     case Key::BackTab: tab(dlg, true); break;
     case Key::Down:
-    case Key::Right: arrow(dlg, true); break;
+    case Key::Right: arrow(dlg, true, mode); break;
     case Key::Up:
-    case Key::Left: arrow(dlg, false); break;
+    case Key::Left: arrow(dlg, false, mode); break;
     case Key::Enter: {
         Win f = focus();
         if (f && parent_of(f) == dlg && tmpl_of(f)->kind == res::Kind::Button)
@@ -187,13 +187,46 @@ void edit_text(Win ctl, const std::string& text) {
     notify(r->parent, r->id, kNotifyChange);
 }
 
-void list_select(Win ctl, int index, bool dbl) {
+// The entries from a to b, both included, become selected.
+void select_range(ListData& l, int a, int b) {
+    if (a > b) std::swap(a, b);
+    for (int i = a; i <= b; ++i) l.selected.insert(l.selected.end(), i);
+}
+
+// The user picked entry `index` of a list: it takes the focus, and the
+// selection changes as `mode` says (extended lists) or becomes that entry.
+void pick(Win ctl, int index, int mode) {
+    WinRec* r = rec(ctl);
+    ListData& l = *r->list;
+    if (!(r->ctl->style & res::kExtended)) mode = kSelPlain;
+    switch (mode) {
+    case kSelToggle:
+        if (!l.selected.erase(index)) l.selected.insert(index);
+        l.anchor = index;
+        break;
+    case kSelRange:
+    case kSelRangeAdd:
+        if (l.anchor < 0) l.anchor = index;
+        if (mode == kSelRange) l.selected.clear();
+        select_range(l, l.anchor, index);
+        break;
+    case kSelCaret: break;
+    default:
+        l.selected = {index};
+        l.anchor = index;
+        break;
+    }
+    l.caret = index;
+    if (Backend* b = backend()) b->on_list_select(ctl);
+}
+
+void list_select(Win ctl, int index, int mode, bool dbl) {
     WinRec* r = rec(ctl);
     if (!r || !r->list || index < 0 || index >= r->list->store.size()) return;
     const res::Control* t = r->ctl;
-    r->list->caret = index;
-    r->list->selected = {index};
-    if (Backend* b = backend()) b->on_list_select(ctl);
+    // A double-click on an entry of an extended selection keeps the selection.
+    if (dbl) mode = r->list->selected.count(index) ? kSelCaret : kSelPlain;
+    pick(ctl, index, mode);
     if (!(t->style & res::kNotify)) return;
     if (dbl)
         notify(r->parent, t->id, kNotifyDblClk);
@@ -210,7 +243,7 @@ void close_request(Win dlg) {
 void deliver(Win dlg, QMsg& m) {
     switch (m.kind) {
     case QKind::Command: send_command(dlg, m.id, m.code, m.ctl); break;
-    case QKind::Key: key(dlg, m.key); break;
+    case QKind::Key: key(dlg, m.key, m.code); break;
     case QKind::Click:
         set_focus(m.ctl);
         click_control(m.ctl);
@@ -224,8 +257,8 @@ void deliver(Win dlg, QMsg& m) {
             edit_text(m.ctl, r->text.substr(0, r->text.size() - 1));
         break;
     case QKind::Focus: set_focus(m.ctl); break;
-    case QKind::ListSelect: list_select(m.ctl, m.index, false); break;
-    case QKind::ListDblClk: list_select(m.ctl, m.index, true); break;
+    case QKind::ListSelect: list_select(m.ctl, m.index, m.code, false); break;
+    case QKind::ListDblClk: list_select(m.ctl, m.index, kSelPlain, true); break;
     case QKind::CloseRequest: close_request(dlg); break;
     case QKind::MouseDown:
         if (WinRec* r = rec(dlg); r && r->proc) r->proc(dlg, Msg::LButtonDown, m.id, m.code);

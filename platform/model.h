@@ -18,6 +18,7 @@ struct ListData {
     ListStore store;
     int caret = -1;          // the selected entry, or the focus entry of an extended list
     std::set<int> selected;  // extended selection
+    int anchor = -1;         // where a range selection of an extended list starts
     bool redraw_off = false;
     bool dirty = false;      // changed while redraw was off
 };

@@ -34,6 +34,18 @@ enum : int {
     kNotifyChange = 0x300, // edit box: text changed
 };
 
+// How a user's pick changes the selection of an extended list (QMsg.code of
+// ListSelect, and of an arrow Key when an extended list has the focus). The
+// picked entry always takes the focus; lists without extended selection
+// always select the picked entry alone.
+enum : int {
+    kSelPlain = 0,    // the entry alone (click, arrow)
+    kSelToggle = 1,   // the entry's state flips (Ctrl+click, Ctrl+Space)
+    kSelRange = 2,    // the entries from the anchor to it, alone (Shift+click, Shift+arrow)
+    kSelRangeAdd = 3, // the same range added to the selection (Ctrl+Shift+click)
+    kSelCaret = 4,    // the focus moves, the selection stays (Ctrl+arrow)
+};
+
 // Command ids the keyboard handling produces.
 enum : int { kIdOk = 1, kIdCancel = 2 };
 
@@ -44,13 +56,15 @@ enum class Key { Tab, BackTab, Enter, Escape, Up, Down, Left, Right };
 enum class QKind {
     Command,      // posted command: target, id, code
     Quit,         // code = exit code
-    Key,          // key pressed in window target (the focused control's dialog)
+    Key,          // key pressed in window target (the focused control's dialog);
+                  // code = kSel* mode of an arrow in an extended list
     Click,        // user clicked control `ctl`
     SetText,      // user changed edit `ctl` to `text` (one notification)
     TypeChar,     // user typed `text` (one character) at the end of edit `ctl`
     Backspace,    // user removed the last character of edit `ctl`
     Focus,        // user put the focus on control `ctl`
-    ListSelect,   // user moved list `ctl` to entry `index` (extended: also selects it)
+    ListSelect,   // user moved list `ctl` to entry `index`; code = kSel* mode
+                  // (extended lists only; other lists select the entry alone)
     ListDblClk,   // user double-clicked entry `index` of list `ctl`
     CloseRequest, // user asked dialog `target` to close
     MouseDown,    // left button at x,y (dialog units) in dialog `target`
@@ -173,5 +187,6 @@ Win find_dialog(int tmpl);          // most recent open dialog of template tmpl;
 bool is_enabled(Win w);             // false while a modal dialog above it runs
 bool ctl_checked(Win ctl);
 int ctl_selected(Win list);         // caret entry of a list
+std::vector<int> ctl_selection(Win list); // selected entries of a list, ascending
 bool ctl_redraw_suspended(Win list);
 } // namespace pf

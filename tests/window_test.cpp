@@ -2,6 +2,7 @@
 // sent and posted commands, and the modal runner.
 #include "harness.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -125,6 +126,67 @@ TEST_F(WindowModel, ListsNotifyUserSelectionAndDoubleClickOnly) {
                                           {pf::Msg::Command, 109, pf::kNotifySelChange},
                                           {pf::Msg::Command, 109, pf::kNotifyDblClk}}));
     EXPECT_EQ(pf::lb_selected(main, 109), 1);
+}
+
+TEST_F(WindowModel, ExtendedListSelectsAsTheUserPicksAndReportsTheFocusEntry) {
+    for (const char* t : {"a", "b", "c", "d", "e", "f"}) pf::lb_append(main, 109, t);
+    auto selection = [&](int id) {
+        std::vector<int> on;
+        for (int i = 0; i < pf::lb_count(main, id); ++i)
+            if (pf::lb_is_selected(main, id, i)) on.push_back(i);
+        return on;
+    };
+    // Each step: the user's pick, then the selection and the focus entry.
+    struct Step {
+        int index;    // entry picked, or -1 for Down, -2 for Up
+        int mode;
+        std::vector<int> selected;
+        int focus;
+    } steps[] = {
+        {1, pf::kSelPlain, {1}, 1},
+        {3, pf::kSelRange, {1, 2, 3}, 3},         // Shift+click: from the anchor
+        {5, pf::kSelToggle, {1, 2, 3, 5}, 5},     // Ctrl+click adds, and anchors
+        {2, pf::kSelToggle, {1, 3, 5}, 2},        // Ctrl+click removes; the focus stays on it
+        {0, pf::kSelRangeAdd, {0, 1, 2, 3, 5}, 0},// Ctrl+Shift+click: anchor 2 to 0, added
+        {-1, pf::kSelRange, {1, 2}, 1},           // Shift+Down: anchor 2 to 1, alone
+        {-1, pf::kSelCaret, {1, 2}, 2},           // Ctrl+Down moves the focus only
+        {-2, pf::kSelPlain, {1}, 1},              // Up selects the entry alone
+        {4, pf::kSelPlain, {4}, 4},
+    };
+    hl.focus(2, 109);
+    for (const Step& st : steps) {
+        if (st.index >= 0)
+            hl.select(2, 109, st.index, st.mode);
+        else
+            hl.key(2, st.index == -1 ? pf::Key::Down : pf::Key::Up, st.mode);
+        hl.call([&, st] {
+            EXPECT_EQ(selection(109), st.selected) << "pick " << st.index << " mode " << st.mode;
+            EXPECT_EQ(pf::lb_selected(main, 109), st.focus) << "pick " << st.index << " mode " << st.mode;
+        });
+    }
+    Pump();
+    EXPECT_EQ(std::count(events.begin(), events.end(), Event{pf::Msg::Command, 109, pf::kNotifySelChange}),
+              std::ptrdiff_t(std::size(steps)));
+    EXPECT_TRUE(hl.missed.empty());
+
+    // The selection moves with its entries; the program's select makes one entry the selection.
+    hl.select(2, 109, 1);
+    hl.select(2, 109, 3, pf::kSelToggle);
+    Pump();
+    pf::lb_delete(main, 109, 0);
+    EXPECT_EQ(selection(109), (std::vector<int>{0, 2}));
+    EXPECT_EQ(pf::lb_selected(main, 109), 2);
+    pf::lb_select(main, 109, 4);
+    EXPECT_EQ(selection(109), (std::vector<int>{4}));
+
+    // Lists without extended selection take the entry alone, whatever the mode.
+    for (const char* t : {"x", "y", "z"}) pf::lb_append(main, 108, t);
+    hl.select(2, 108, 0);
+    hl.select(2, 108, 2, pf::kSelRange);
+    hl.select(2, 108, 1, pf::kSelToggle);
+    Pump();
+    EXPECT_EQ(selection(108), (std::vector<int>{1}));
+    EXPECT_EQ(pf::lb_selected(main, 108), 1);
 }
 
 TEST_F(WindowModel, SuspendedListRepaintsOnceAtResume) {

@@ -20,8 +20,8 @@ void Headless::set_text(int tmpl, int id, const std::string& text) {
 
 void Headless::click(int tmpl, int id) { push({QKind::Click, tmpl, id, -1, Key::Tab, {}, {}}); }
 
-void Headless::select(int tmpl, int id, int index) {
-    push({QKind::ListSelect, tmpl, id, index, Key::Tab, {}, {}});
+void Headless::select(int tmpl, int id, int index, int mode) {
+    push({QKind::ListSelect, tmpl, id, index, Key::Tab, {}, {}, mode});
 }
 
 void Headless::double_click(int tmpl, int id, int index) {
@@ -31,7 +31,7 @@ void Headless::double_click(int tmpl, int id, int index) {
 
 void Headless::focus(int tmpl, int id) { push({QKind::Focus, tmpl, id, -1, Key::Tab, {}, {}}); }
 
-void Headless::key(int tmpl, Key k) { push({QKind::Key, tmpl, 0, -1, k, {}, {}}); }
+void Headless::key(int tmpl, Key k, int mode) { push({QKind::Key, tmpl, 0, -1, k, {}, {}, mode}); }
 
 void Headless::close(int tmpl) { push({QKind::CloseRequest, tmpl, 0, -1, Key::Tab, {}, {}}); }
 
@@ -76,6 +76,7 @@ bool Headless::wait_input() {
         break;
     }
     m.key = a.key;
+    if (a.kind == QKind::Key || a.kind == QKind::ListSelect) m.code = a.code;
     if (!m.target) {
         missed.push_back("dialog " + std::to_string(a.tmpl));
         return true;

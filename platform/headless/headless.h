@@ -20,10 +20,10 @@ public:
     void backspace(int tmpl, int id, int times = 1);
     void set_text(int tmpl, int id, const std::string& text); // one change
     void click(int tmpl, int id);
-    void select(int tmpl, int id, int index);                 // list entry
+    void select(int tmpl, int id, int index, int mode = kSelPlain); // list entry
     void double_click(int tmpl, int id, int index);           // selects, then double-clicks
     void focus(int tmpl, int id);
-    void key(int tmpl, Key k);                                // to the focused control
+    void key(int tmpl, Key k, int mode = kSelPlain);          // to the focused control
     void close(int tmpl);                                     // close request
     void mouse_down(int tmpl, int x, int y);
     void menu(int tmpl, int command);                         // a menu item chosen
@@ -76,6 +76,7 @@ private:
         Key key = Key::Tab;
         std::string text;
         std::function<void()> fn;
+        int code = 0; // kSel* mode of a list pick or an arrow
     };
     void push(Action a) { script_.push_back(std::move(a)); }
     std::deque<Action> script_;

@@ -20,11 +20,13 @@
 #include <QPushButton>
 #include <QStyleOptionButton>
 #include <QToolTip>
+#include <QStringDecoder>
 #include <QStylePainter>
 #include <QVBoxLayout>
 #include <QWindow>
 
 #include <algorithm>
+#include <type_traits>
 
 namespace pf {
 
@@ -63,7 +65,37 @@ void paint_text_left(Button* b, QStyle::SubElement ind_el, QStyle::PrimitiveElem
     }
 }
 
+// The x (client pixels, exclusive) up to which the text of control i may
+// run on: the nearest control to its right on the same rows, the right line
+// of a frame that holds it, or the dialog's edge, less a gap of two pixels.
+int free_right(const res::Dialog& d, std::size_t i, res::Base b) {
+    const res::Control& c = d.controls[i];
+    const res::Rect r = res::to_pixels(b, c.x, c.y, c.w, c.h);
+    const int right = r.x + r.w;
+    int bound = res::to_pixels(b, 0, 0, d.w, 0).w;
+    for (std::size_t j = 0; j < d.controls.size(); ++j) {
+        if (j == i) continue;
+        const res::Control& o = d.controls[j];
+        const res::Rect q = res::to_pixels(b, o.x, o.y, o.w, o.h);
+        if (q.y >= r.y + r.h || q.y + q.h <= r.y) continue; // not on the same rows
+        const bool frame = o.kind == res::Kind::Frame || o.kind == res::Kind::GroupBox;
+        const bool holds = frame && q.x <= r.x && q.x + q.w >= right && q.y <= r.y && q.y + q.h >= r.y + r.h;
+        if (!holds && q.x + q.w <= r.x) continue; // to its left
+        bound = std::min(bound, std::max(holds ? q.x + q.w - 1 : q.x, right));
+    }
+    return std::max(right, bound - 2);
+}
+
 } // namespace
+
+QString caption_text(const std::string& bytes) {
+    if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return QString::fromLatin1(bytes.data(), qsizetype(bytes.size()));
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
+    if (!utf8.hasError()) return text;
+    return qtext(bytes);
+}
 
 // ---- EntryModel ------------------------------------------------------------
 
@@ -85,6 +117,103 @@ void EntryModel::refresh() {
     rows_ = std::max(0, lb_count(parent_of(list_), item_id(list_)));
     endResetModel();
     ++refreshes_;
+}
+
+// ---- ModelList ---------------------------------------------------------------
+
+ModelList::ModelList(QtBackend* backend, Win dlg, Win ctl, bool extended, QWidget* parent)
+    : QListView(parent), backend_(backend), dlg_(dlg), ctl_(ctl), extended_(extended) {
+    setSelectionMode(extended ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+}
+
+QItemSelectionModel::SelectionFlags ModelList::selectionCommand(const QModelIndex& index,
+                                                                const QEvent* ev) const {
+    // The model decides what an extended list selects; the view only moves
+    // its current entry. A plain list keeps one entry selected: Ctrl does not
+    // take it away, nor does a click below the entries.
+    if (extended_ || !index.isValid()) return QItemSelectionModel::NoUpdate;
+    const QItemSelectionModel::SelectionFlags f = QListView::selectionCommand(index, ev);
+    if (f & (QItemSelectionModel::Deselect | QItemSelectionModel::Toggle))
+        return QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows;
+    return f;
+}
+
+void ModelList::pick(int row, int mode) {
+    if (backend_->syncing()) return;
+    QMsg m;
+    m.kind = QKind::ListSelect;
+    m.target = dlg_;
+    m.ctl = ctl_;
+    m.index = row;
+    m.code = mode;
+    backend_->post(std::move(m));
+}
+
+void ModelList::mousePressEvent(QMouseEvent* ev) {
+    // Only the left button picks entries.
+    if (ev->button() != Qt::LeftButton) return ev->accept();
+    if (extended_) {
+        const QModelIndex at = indexAt(ev->position().toPoint());
+        const bool ctrl = ev->modifiers() & Qt::ControlModifier;
+        const bool shift = ev->modifiers() & Qt::ShiftModifier;
+        if (at.isValid()) {
+            pick(at.row(), shift ? (ctrl ? kSelRangeAdd : kSelRange) : (ctrl ? kSelToggle : kSelPlain));
+            drag_row_ = at.row();
+            drag_mode_ = ctrl ? kSelRangeAdd : kSelRange;
+        }
+    }
+    QListView::mousePressEvent(ev);
+}
+
+void ModelList::mouseMoveEvent(QMouseEvent* ev) {
+    // Dragging with the button held takes the range from the anchor to the entry under it.
+    if (extended_ && drag_row_ >= 0 && (ev->buttons() & Qt::LeftButton)) {
+        const QModelIndex at = indexAt(ev->position().toPoint());
+        if (at.isValid() && at.row() != drag_row_) {
+            drag_row_ = at.row();
+            pick(at.row(), drag_mode_);
+        }
+    }
+    QListView::mouseMoveEvent(ev);
+}
+
+void ModelList::mouseReleaseEvent(QMouseEvent* ev) {
+    if (ev->button() != Qt::LeftButton) return ev->accept();
+    drag_row_ = -1;
+    QListView::mouseReleaseEvent(ev);
+}
+
+void ModelList::mouseDoubleClickEvent(QMouseEvent* ev) {
+    if (ev->button() != Qt::LeftButton) return ev->accept();
+    QListView::mouseDoubleClickEvent(ev);
+}
+
+void ModelList::keyPressEvent(QKeyEvent* ev) {
+    if (!extended_) return QListView::keyPressEvent(ev);
+    if (ev->matches(QKeySequence::SelectAll)) {
+        ev->accept(); // not a list box key; the view must not select behind the model's back
+        return;
+    }
+    const bool ctrl = ev->modifiers() & Qt::ControlModifier;
+    const bool shift = ev->modifiers() & Qt::ShiftModifier;
+    if (ev->key() == Qt::Key_Space) {
+        // Space picks the focus entry (Qt's view would search for the next entry instead).
+        if (currentIndex().isValid()) pick(currentIndex().row(), ctrl ? kSelToggle : (shift ? kSelRange : kSelPlain));
+        ev->accept();
+        return;
+    }
+    const QModelIndex before = currentIndex();
+    QListView::keyPressEvent(ev);
+    const QModelIndex now = currentIndex();
+    if (now.isValid() && now != before) pick(now.row(), shift ? kSelRange : (ctrl ? kSelCaret : kSelPlain));
+}
+
+void ModelList::focusInEvent(QFocusEvent* ev) {
+    // Qt makes the first entry current when a list without one takes the focus.
+    focusing_ = true;
+    QListView::focusInEvent(ev);
+    if (resync) resync();
+    focusing_ = false;
 }
 
 // ---- Cp1252Validator -------------------------------------------------------
@@ -118,6 +247,12 @@ void ModelRadio::paintEvent(QPaintEvent* ev) {
                     QStyle::CE_RadioButtonLabel);
 }
 
+QStyleOptionButton ModelRadio::option() const {
+    QStyleOptionButton o;
+    initStyleOption(&o);
+    return o;
+}
+
 bool ModelRadio::hitButton(const QPoint& pos) const {
     return text_left_ ? rect().contains(pos) : QRadioButton::hitButton(pos);
 }
@@ -129,6 +264,12 @@ void ModelCheck::paintEvent(QPaintEvent* ev) {
     if (!text_left_) return QCheckBox::paintEvent(ev);
     paint_text_left(this, QStyle::SE_CheckBoxIndicator, QStyle::PE_IndicatorCheckBox,
                     QStyle::CE_CheckBoxLabel);
+}
+
+QStyleOptionButton ModelCheck::option() const {
+    QStyleOptionButton o;
+    initStyleOption(&o);
+    return o;
 }
 
 bool ModelCheck::hitButton(const QPoint& pos) const {
@@ -183,9 +324,107 @@ void DialogWindow::closeEvent(QCloseEvent* ev) {
 ClientArea::ClientArea(QtBackend* backend, Win dlg, res::Base base, QWidget* parent)
     : QWidget(parent), backend_(backend), dlg_(dlg), base_(base) {}
 
+namespace {
+
+// How a label, check box or radio button lays out its one line of text,
+// in its own pixels. text_place() gives false for widgets whose text does
+// not run to the right (centred or wrapped labels, text-left buttons).
+struct TextPlace {
+    QRect rect;      // where the widget lays the text out, widened without limit
+    int stop = 0;    // where the widget's own drawing cuts the text
+    int end = 0;     // where the text ends when nothing cuts it
+    QStyleOptionButton button; // for check boxes and radio buttons
+    bool is_button = false;
+};
+
+template <class B>
+bool button_place(const B* b, TextPlace& out) {
+    if (b->text_left() || b->text().isEmpty()) return false;
+    out.button = b->option();
+    const QStyle::SubElement el =
+        std::is_same_v<B, ModelCheck> ? QStyle::SE_CheckBoxContents : QStyle::SE_RadioButtonContents;
+    out.stop = b->style()->subElementRect(el, &out.button, b).right() + 1;
+    out.button.rect = QRect(0, 0, 0x7fff, b->height());
+    out.rect = b->style()->subElementRect(el, &out.button, b);
+    out.button.rect = out.rect;
+    out.end = out.rect.left() + b->fontMetrics().horizontalAdvance(QString(b->text()).remove(QLatin1Char('&')));
+    out.is_button = true;
+    return true;
+}
+
+bool text_place(const QWidget* w, TextPlace& out) {
+    if (auto* c = qobject_cast<const ModelCheck*>(w)) return button_place(c, out);
+    if (auto* r = qobject_cast<const ModelRadio*>(w)) return button_place(r, out);
+    auto* l = qobject_cast<const QLabel*>(w);
+    if (!l || !l->pixmap().isNull() || l->wordWrap() || !(l->alignment() & Qt::AlignLeft) || l->text().isEmpty())
+        return false;
+    out.rect = l->contentsRect();
+    out.stop = out.rect.right() + 1;
+    out.rect.setWidth(0x7fff);
+    out.end = out.rect.left() + l->fontMetrics().horizontalAdvance(l->text());
+    return true;
+}
+
+} // namespace
+
+QRect ClientArea::overflow_rect(const Overflow& o) const {
+    TextPlace tp;
+    if (!o.w->isVisibleTo(this) || !text_place(o.w, tp)) return {};
+    const QRect g = o.w->geometry();
+    const int stop = g.left() + std::min(tp.stop, g.width());
+    const int end = std::min(g.left() + tp.end, o.right);
+    if (end <= stop) return {};
+    return QRect(stop, g.top(), end - stop, g.height());
+}
+
+QRect ClientArea::overflow_rect(const QWidget* w) const {
+    for (const Overflow& o : overflow_)
+        if (o.w == w) return overflow_rect(o);
+    return {};
+}
+
+void ClientArea::redraw_run_on(const QWidget* w) {
+    for (const Overflow& o : overflow_)
+        if (o.w == w) update(QRect(QPoint(w->x(), w->y()), QPoint(o.right - 1, w->y() + w->height() - 1)));
+}
+
+void ClientArea::paintEvent(QPaintEvent* ev) {
+    (void)ev;
+    QPainter p(this);
+    for (const Overflow& o : overflow_) {
+        const QRect beyond = overflow_rect(o);
+        if (beyond.isEmpty()) continue;
+        TextPlace tp;
+        text_place(o.w, tp);
+        p.save();
+        p.translate(o.w->pos());
+        p.setClipRect(beyond.translated(-o.w->pos()));
+        p.setFont(o.w->font());
+        if (tp.is_button) {
+            o.w->style()->drawControl(qobject_cast<ModelCheck*>(o.w) ? QStyle::CE_CheckBoxLabel
+                                                                    : QStyle::CE_RadioButtonLabel,
+                                      &tp.button, &p, o.w);
+        } else {
+            auto* l = static_cast<QLabel*>(o.w);
+            l->style()->drawItemText(&p, tp.rect, int(QStyle::visualAlignment(l->layoutDirection(), l->alignment())),
+                                     l->palette(), l->isEnabled(), l->text(), l->foregroundRole());
+        }
+        p.restore();
+    }
+}
+
 void ClientArea::mousePressEvent(QMouseEvent* ev) {
     if (ev->button() != Qt::LeftButton || base_.x <= 0 || base_.y <= 0) return QWidget::mousePressEvent(ev);
     const QPoint p = ev->position().toPoint();
+    for (const Overflow& o : overflow_) {
+        // The run-on text of a check box or radio button is part of it.
+        auto* b = qobject_cast<QAbstractButton*>(o.w);
+        if (b && b->isEnabled() && overflow_rect(o).contains(p)) {
+            b->setFocus(Qt::MouseFocusReason);
+            b->click();
+            return;
+        }
+    }
     QMsg m;
     m.kind = QKind::MouseDown;
     m.target = dlg_;
@@ -297,6 +536,13 @@ DialogView::DialogView(QtBackend* backend, Win dlg, QWidget* owner)
             w->setGeometry(r.x, r.y, r.w, r.h);
         widgets_[ctl] = w;
         controls_[w] = ctl;
+    }
+    // Texts may run on into the empty space to the right of their controls.
+    const std::vector<Win> kids = children(dlg_);
+    for (std::size_t i = 0; i < kids.size() && i < tmpl_->controls.size(); ++i) {
+        const res::Kind k = tmpl_->controls[i].kind;
+        if (k == res::Kind::Label || k == res::Kind::Check || k == res::Kind::Radio)
+            if (QWidget* w = widget(kids[i])) client_->allow_overflow(w, free_right(*tmpl_, i, base_));
     }
     // Frames lie beneath the controls they enclose.
     for (auto& [ctl, w] : widgets_) {
@@ -456,20 +702,20 @@ QWidget* DialogView::make_control(Win ctl, const res::Control& c) {
 }
 
 QWidget* DialogView::make_list(Win ctl, const res::Control& c) {
-    auto* v = new QListView(client_);
+    auto* v = new ModelList(backend_, dlg_, ctl, (c.style & res::kExtended) != 0, client_);
     auto* model = new EntryModel(ctl, v);
     v->setModel(model);
     v->setUniformItemSizes(true);
     v->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    v->setSelectionMode((c.style & res::kExtended) ? QAbstractItemView::ExtendedSelection
-                                                   : QAbstractItemView::SingleSelection);
     v->setVerticalScrollBarPolicy((c.style & res::kVScroll) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded);
     v->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     v->setTextElideMode(Qt::ElideNone);
     entries_[ctl] = model;
+    v->resync = [this, ctl] { sync_list_selection(ctl); };
     QObject::connect(v->selectionModel(), &QItemSelectionModel::currentChanged, v,
-                     [this, ctl](const QModelIndex& now) {
-                         if (backend_->syncing() || !now.isValid()) return;
+                     [this, ctl, v](const QModelIndex& now) {
+                         // An extended list posts its picks itself, with their mode.
+                         if (backend_->syncing() || v->focusing() || v->extended() || !now.isValid()) return;
                          QMsg m;
                          m.kind = QKind::ListSelect;
                          m.target = dlg_;
@@ -508,7 +754,7 @@ EntryModel* DialogView::entries(Win list) const {
     return it == entries_.end() ? nullptr : it->second;
 }
 
-QListView* DialogView::list_view(Win list) const { return qobject_cast<QListView*>(widget(list)); }
+ModelList* DialogView::list_view(Win list) const { return qobject_cast<ModelList*>(widget(list)); }
 
 void DialogView::sync_all() {
     sync_caption();
@@ -541,6 +787,7 @@ void DialogView::sync_text(Win ctl) {
     } else if (auto* l = qobject_cast<QLabel*>(w)) {
         if (l->pixmap().isNull()) l->setText(text);
     }
+    client_->redraw_run_on(w);
 }
 
 void DialogView::sync_check(Win ctl) {
@@ -549,7 +796,10 @@ void DialogView::sync_check(Win ctl) {
 }
 
 void DialogView::sync_enabled(Win ctl) {
-    if (QWidget* w = widget(ctl)) w->setEnabled(is_enabled(ctl));
+    if (QWidget* w = widget(ctl)) {
+        w->setEnabled(is_enabled(ctl));
+        client_->redraw_run_on(w);
+    }
 }
 
 void DialogView::sync_font(Win ctl) {
@@ -559,22 +809,40 @@ void DialogView::sync_font(Win ctl) {
     w->setFont(d ? font_from_desc(*d) : font_);
 }
 
-void DialogView::sync_caption() { window_->setWindowTitle(qtext(window_text(dlg_))); }
+void DialogView::sync_caption() { window_->setWindowTitle(caption_text(window_text(dlg_))); }
 
 void DialogView::sync_list_selection(Win list) {
-    QListView* v = list_view(list);
+    ModelList* v = list_view(list);
     EntryModel* model = entries(list);
     if (!v || !model) return;
+    const int rows = model->rowCount();
     const int sel = lb_selected(parent_of(list), item_id(list));
     QItemSelectionModel* sm = v->selectionModel();
-    if (sel < 0 || sel >= model->rowCount()) {
+    if (v->extended()) {
+        // Runs of selected entries, then the focus entry, which need not be one of them.
+        QItemSelection shown;
+        const std::vector<int> on = ctl_selection(list);
+        for (std::size_t i = 0; i < on.size() && on[i] < rows;) {
+            std::size_t j = i;
+            while (j + 1 < on.size() && on[j + 1] == on[j] + 1 && on[j + 1] < rows) ++j;
+            shown.select(model->index(on[i]), model->index(on[j]));
+            i = j + 1;
+        }
+        sm->select(shown, QItemSelectionModel::ClearAndSelect);
+        if (sel < 0 || sel >= rows) {
+            sm->clearCurrentIndex();
+            return;
+        }
+        sm->setCurrentIndex(model->index(sel), QItemSelectionModel::NoUpdate);
+        v->scrollTo(model->index(sel));
+        return;
+    }
+    if (sel < 0 || sel >= rows) {
         sm->clear();
         return;
     }
     const QModelIndex at = model->index(sel);
-    const bool selected = lb_is_selected(parent_of(list), item_id(list), sel) ||
-                          v->selectionMode() == QAbstractItemView::SingleSelection;
-    sm->setCurrentIndex(at, selected ? QItemSelectionModel::ClearAndSelect : QItemSelectionModel::Clear);
+    sm->setCurrentIndex(at, QItemSelectionModel::ClearAndSelect);
     v->scrollTo(at);
 }
 

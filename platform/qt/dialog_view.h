@@ -5,18 +5,21 @@
 #include "resources/templates.h"
 
 #include <QAbstractListModel>
+#include <QListView>
 #include <QPointer>
 #include <QCheckBox>
 #include <QFont>
 #include <QGroupBox>
 #include <QProxyStyle>
 #include <QRadioButton>
+#include <QStyleOptionButton>
 #include <QValidator>
 #include <QWidget>
 
+#include <functional>
 #include <map>
+#include <vector>
 
-class QListView;
 class QMenuBar;
 
 namespace pf {
@@ -42,6 +45,41 @@ private:
     int refreshes_ = 0;
 };
 
+// A list whose selection is the model's. In an extended list the user's
+// clicks, drags and keys go to the model as picks with their mode (Ctrl
+// toggles, Shift takes a range), and the view only shows what the model
+// answers; a plain list reports its current entry. Taking the focus changes
+// nothing: the view keeps the model's current entry, or none.
+class ModelList : public QListView {
+    Q_OBJECT
+public:
+    ModelList(QtBackend* backend, Win dlg, Win ctl, bool extended, QWidget* parent);
+    bool extended() const { return extended_; }
+    bool focusing() const { return focusing_; }
+    // Shows the model's selection again (set by the dialog's view).
+    std::function<void()> resync;
+
+protected:
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                         const QEvent* ev = nullptr) const override;
+    void mousePressEvent(QMouseEvent* ev) override;
+    void mouseMoveEvent(QMouseEvent* ev) override;
+    void mouseReleaseEvent(QMouseEvent* ev) override;
+    void mouseDoubleClickEvent(QMouseEvent* ev) override;
+    void keyPressEvent(QKeyEvent* ev) override;
+    void focusInEvent(QFocusEvent* ev) override;
+
+private:
+    void pick(int row, int mode);
+
+    QtBackend* backend_;
+    Win dlg_, ctl_;
+    bool extended_;
+    bool focusing_ = false;
+    int drag_row_ = -1;  // row last picked while the button is held; -1 when not held
+    int drag_mode_ = 0;
+};
+
 // Refuses a user's edit that leaves a character with no Windows-1252 byte,
 // with a beep and a tip at the box saying why.
 class Cp1252Validator : public QValidator {
@@ -61,6 +99,8 @@ class ModelRadio : public QRadioButton {
     Q_OBJECT
 public:
     ModelRadio(const QString& text, bool text_left, QWidget* parent);
+    bool text_left() const { return text_left_; }
+    QStyleOptionButton option() const;
 
 protected:
     void nextCheckState() override {}
@@ -75,6 +115,8 @@ class ModelCheck : public QCheckBox {
     Q_OBJECT
 public:
     ModelCheck(const QString& text, bool text_left, QWidget* parent);
+    bool text_left() const { return text_left_; }
+    QStyleOptionButton option() const;
 
 protected:
     void nextCheckState() override {}
@@ -122,18 +164,39 @@ private:
 
 // The client area the controls sit on; a left click on it (labels, frames
 // and icons let clicks through) goes to the model in dialog units.
+//
+// The dialog font may be wider than the one the templates were laid out in,
+// so a label's or button's text can be longer than its control. Where the
+// template leaves the space to the right of such a control empty, the client
+// area draws the rest of the text there, and a click on it is a click on the
+// button; the control itself keeps its template place and size.
 class ClientArea : public QWidget {
     Q_OBJECT
 public:
     ClientArea(QtBackend* backend, Win dlg, res::Base base, QWidget* parent);
+    // Text of w may run on up to x = right (exclusive, client pixels).
+    void allow_overflow(QWidget* w, int right) { overflow_.push_back({w, right}); }
+    // Client pixels where the text of w runs on beyond the part w draws;
+    // empty when w draws all of it.
+    QRect overflow_rect(const QWidget* w) const;
+    // The text or look of w changed: its run-on space is drawn again.
+    void redraw_run_on(const QWidget* w);
 
 protected:
     void mousePressEvent(QMouseEvent* ev) override;
+    void paintEvent(QPaintEvent* ev) override;
 
 private:
+    struct Overflow {
+        QWidget* w;
+        int right;
+    };
+    QRect overflow_rect(const Overflow& o) const;
+
     QtBackend* backend_;
     Win dlg_;
     res::Base base_;
+    std::vector<Overflow> overflow_;
 };
 
 class DialogView {
@@ -149,7 +212,7 @@ public:
     Win control_of(const QWidget* w) const;
     bool has(Win ctl) const { return widgets_.count(ctl) != 0; }
     EntryModel* entries(Win list) const;
-    QListView* list_view(Win list) const;
+    ModelList* list_view(Win list) const;
 
     // Widgets follow the model.
     void sync_all();
@@ -179,6 +242,10 @@ private:
     std::map<Win, EntryModel*> entries_;
 };
 
+// Captions and message texts often hold a path, whose bytes are the file
+// system's (UTF-8 here) rather than Windows-1252: text that is valid UTF-8
+// with bytes above 127 is shown as UTF-8, anything else as Windows-1252.
+QString caption_text(const std::string& bytes);
 // The dialog font of a template: its face when this system has it, else a
 // sans-serif face of the same point size.
 QFont dialog_font(const res::Dialog& d);

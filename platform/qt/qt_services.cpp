@@ -73,7 +73,7 @@ int QtBackend::message_box(Win owner, const std::string& text, const std::string
     case Buttons::YesNo: std_buttons = QMessageBox::Yes | QMessageBox::No; break;
     case Buttons::YesNoCancel: std_buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel; break;
     }
-    QMessageBox box(qt_icon(icon), qtext(caption), qtext(text), std_buttons, window_of(owner));
+    QMessageBox box(qt_icon(icon), caption_text(caption), caption_text(text), std_buttons, window_of(owner));
     box.setWindowModality(Qt::ApplicationModal);
     switch (box.exec()) {
     case QMessageBox::Ok: return kResOk;

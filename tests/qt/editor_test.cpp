@@ -3,6 +3,7 @@
 // Victory Conditions and Exit.
 #include "qt_support.h"
 
+#include "app/files.h"
 #include "app/frame.h"
 
 #include <QDir>
@@ -39,10 +40,11 @@ protected:
         qputenv("QMX_INI", QFile::encodeName(ini));
         ResetFrame();
     }
-    void write_ini(const QByteArray& oob) {
+    void write_ini(const QByteArray& oob, const QString& dir = {}) {
         QFile f(ini);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("[QMW]\r\ndir=" + QFile::encodeName(scratch.path()) + "\r\noob=" + oob + "\r\n");
+        f.write("[QMW]\r\ndir=" + QFile::encodeName(dir.isEmpty() ? scratch.path() : dir) + "\r\noob=" + oob +
+                "\r\n");
     }
     void TearDown() override {
         if (old_ini.isNull())
@@ -104,9 +106,13 @@ protected:
         if (!dir.isEmpty()) backend->save_screenshot(QDir(dir).filePath(QString::fromLatin1(name)));
     }
     void double_click(QListView* v, int row) {
+        mouse(v, row, {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                       QEvent::MouseButtonRelease});
+    }
+    void click(QListView* v, int row) { mouse(v, row, {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}); }
+    void mouse(QListView* v, int row, std::initializer_list<QEvent::Type> events) {
         const QPoint at = v->visualRect(v->model()->index(row, 0)).center();
-        for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
-                               QEvent::MouseButtonRelease}) {
+        for (QEvent::Type t : events) {
             QMouseEvent ev(t, at, v->viewport()->mapToGlobal(at), Qt::LeftButton,
                            t == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
             QApplication::sendEvent(v->viewport(), &ev);
@@ -146,7 +152,7 @@ TEST_F(Editor, StartsWithAboutThenEditsAndExits) {
          [&] {
              shot("editor-main.png");
              // Pick the second element of the order of battle and add it as a unit.
-             list(109)->setCurrentIndex(list(109)->model()->index(1, 0));
+             click(list(109), 1);
              widget<QPushButton>(hwndMain, 120)->click();
          }},
         {"the unit listed", [&] { return pf::lb_count(hwndMain, 107) == 1 && list(107)->model()->rowCount() == 1; },
@@ -195,8 +201,13 @@ TEST_F(Editor, StartsWithAboutThenEditsAndExits) {
     EXPECT_TRUE(f.readAll().contains("oob=" QM_EXAMPLES "/main.oob"));
 }
 
-TEST_F(Editor, OpenShowsTheScenarioInTheLists) {
-    ASSERT_TRUE(QFile::copy(QM_EXAMPLES "/sample.scn", scratch.filePath("SAMPLE.SCN")));
+TEST_F(Editor, OpenShowsTheScenarioInTheListsAndItsPathInTheCaption) {
+    // A folder whose name is not ASCII: the caption must show it as the dialog gave it.
+    const QString folder = scratch.filePath(QString::fromUtf8("Caf\u00e9 \u00c6r\u00f8"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(QFile::copy(QM_EXAMPLES "/sample.scn", QDir(folder).filePath("SAMPLE.SCN")));
+    write_ini(QM_EXAMPLES "/main.oob", folder);
+    QString returned;
     run({
         {"the About box", [&] { return shown(1); },
          [&] { widget<QPushButton>(pf::find_dialog(1), 1)->click(); }},
@@ -206,14 +217,18 @@ TEST_F(Editor, OpenShowsTheScenarioInTheLists) {
              auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
              EXPECT_EQ(d->selectedNameFilter(), "Scenerio");
              EXPECT_EQ(d->fileMode(), QFileDialog::ExistingFile);
+             EXPECT_EQ(QDir(d->directory()).absolutePath(), QDir(folder).absolutePath());
              d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QStringLiteral("SAMPLE.SCN"));
              static_cast<QDialog*>(d)->accept();
+             returned = d->selectedFiles().value(0);
          }},
         {"the scenario shown", [&] { return pf::lb_count(hwndMain, 107) > 0 && !QApplication::activeModalWidget(); },
          [&] {
              backend->flush_lists();
-             const QString path = QDir(scratch.path()).absoluteFilePath("SAMPLE.SCN");
+             const QString path = QDir(folder).absoluteFilePath("SAMPLE.SCN");
+             EXPECT_EQ(returned, path);
              EXPECT_EQ(backend->window_of(hwndMain)->windowTitle(), path);
+             EXPECT_EQ(szScnFile, QFile::encodeName(path).toStdString()); // the file system's bytes
              EXPECT_EQ(list(107)->model()->rowCount(), pf::lb_count(hwndMain, 107));
              EXPECT_EQ(list(108)->model()->rowCount(), pf::lb_count(hwndMain, 108));
              EXPECT_EQ(widget<QLineEdit>(hwndMain, 101)->text().toStdString(), pf::window_text(pf::get_item(hwndMain, 101)));

@@ -12,6 +12,10 @@
 #include <QRadioButton>
 #include <QToolTip>
 
+#include <algorithm>
+#include <functional>
+#include <string>
+
 using namespace qmtest;
 
 namespace {
@@ -28,15 +32,15 @@ void press_key(QWidget* w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier)
     QApplication::sendEvent(w, &press);
 }
 
-void mouse(QWidget* w, QEvent::Type type, QPoint at) {
+void mouse(QWidget* w, QEvent::Type type, QPoint at, Qt::KeyboardModifiers mods = Qt::NoModifier) {
     QMouseEvent ev(type, at, w->mapToGlobal(at), Qt::LeftButton,
-                   type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+                   type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, mods);
     QApplication::sendEvent(w, &ev);
 }
 
-void click_at(QWidget* w, QPoint at) {
-    mouse(w, QEvent::MouseButtonPress, at);
-    mouse(w, QEvent::MouseButtonRelease, at);
+void click_at(QWidget* w, QPoint at, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    mouse(w, QEvent::MouseButtonPress, at, mods);
+    mouse(w, QEvent::MouseButtonRelease, at, mods);
 }
 
 class Input : public QtFixture {};
@@ -139,12 +143,114 @@ TEST_F(Input, ListSelectionAndDoubleClickNotify) {
     pump(main);
     EXPECT_TRUE(got_command(main, 109, pf::kNotifyDblClk));
 
+    // The right button picks nothing.
+    received().clear();
+    for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                           QEvent::MouseButtonRelease}) {
+        const QPoint first = view->visualRect(view->model()->index(0, 0)).center();
+        QMouseEvent ev(t, first, view->viewport()->mapToGlobal(first), Qt::RightButton,
+                       t == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::RightButton, Qt::NoModifier);
+        QApplication::sendEvent(view->viewport(), &ev);
+    }
+    pump(main);
+    EXPECT_EQ(pf::lb_selected(main, 109), 1);
+    EXPECT_FALSE(got_command(main, 109, pf::kNotifySelChange));
+    EXPECT_FALSE(got_command(main, 109, pf::kNotifyDblClk));
+
     // Selecting from the program shows, and is not reported back.
     received().clear();
     pf::lb_select(main, 109, 2);
     pump(main);
     EXPECT_EQ(view->currentIndex().row(), 2);
     EXPECT_FALSE(got_command(main, 109, pf::kNotifySelChange));
+}
+
+TEST_F(Input, ExtendedListTakesCtrlAndShiftAndShowsTheModelsSelection) {
+    const pf::Win main = pf::create_dialog(2, 0, record_proc);
+    for (int i = 0; i < 8; ++i) pf::lb_append(main, 109, "1." + std::to_string(i) + " entry");
+    for (const char* e : {"a", "b", "c"}) pf::lb_append(main, 107, e);
+    QCoreApplication::processEvents();
+    auto* view = widget<QListView>(main, 109);
+    ASSERT_NE(view, nullptr);
+    auto row = [&](int r) { return view->visualRect(view->model()->index(r, 0)).center(); };
+    auto model_sel = [&](int id) {
+        std::vector<int> on;
+        for (int i = 0; i < pf::lb_count(main, id); ++i)
+            if (pf::lb_is_selected(main, id, i)) on.push_back(i);
+        return on;
+    };
+    auto view_sel = [&](QListView* v) {
+        std::vector<int> on;
+        for (const QModelIndex& i : v->selectionModel()->selectedIndexes()) on.push_back(i.row());
+        std::sort(on.begin(), on.end());
+        return on;
+    };
+    const struct {
+        const char* what;
+        std::function<void()> act;
+        std::vector<int> selected;
+        int focus;
+    } steps[] = {
+        {"click", [&] { click_at(view->viewport(), row(1)); }, {1}, 1},
+        {"Shift+click", [&] { click_at(view->viewport(), row(4), Qt::ShiftModifier); }, {1, 2, 3, 4}, 4},
+        {"Ctrl+click", [&] { click_at(view->viewport(), row(6), Qt::ControlModifier); }, {1, 2, 3, 4, 6}, 6},
+        {"Ctrl+click on a selected entry", [&] { click_at(view->viewport(), row(2), Qt::ControlModifier); },
+         {1, 3, 4, 6}, 2},
+        {"Shift+Down", [&] { press_key(view, Qt::Key_Down, Qt::ShiftModifier); }, {2, 3}, 3},
+        {"Ctrl+Down", [&] { press_key(view, Qt::Key_Down, Qt::ControlModifier); }, {2, 3}, 4},
+        {"Ctrl+Space", [&] { press_key(view, Qt::Key_Space, Qt::ControlModifier); }, {2, 3, 4}, 4},
+        {"Down", [&] { press_key(view, Qt::Key_Down); }, {5}, 5},
+        {"drag from 1 to 3",
+         [&] {
+             mouse(view->viewport(), QEvent::MouseButtonPress, row(1));
+             mouse(view->viewport(), QEvent::MouseMove, row(2));
+             mouse(view->viewport(), QEvent::MouseMove, row(3));
+             mouse(view->viewport(), QEvent::MouseButtonRelease, row(3));
+         },
+         {1, 2, 3}, 3},
+    };
+    view->setFocus();
+    int notified = 0;
+    for (const auto& st : steps) {
+        SCOPED_TRACE(st.what);
+        received().clear();
+        st.act();
+        pump(main);
+        EXPECT_EQ(model_sel(109), st.selected);
+        EXPECT_EQ(pf::lb_selected(main, 109), st.focus);
+        EXPECT_EQ(view_sel(view), st.selected);
+        EXPECT_EQ(view->currentIndex().row(), st.focus);
+        for (const Received& r : received()) notified += r.id == 109 && r.code == pf::kNotifySelChange;
+        EXPECT_TRUE(got_command(main, 109, pf::kNotifySelChange));
+    }
+    EXPECT_EQ(notified, 11); // the drag picks three entries
+
+    // Ctrl+A is no list box key: the view does not select behind the model's back.
+    press_key(view, Qt::Key_A, Qt::ControlModifier);
+    pump(main);
+    EXPECT_EQ(view_sel(view), (std::vector<int>{1, 2, 3}));
+
+    // The Units list keeps one selected entry, modifiers or not; taking the
+    // focus with Tab selects nothing.
+    auto* units = widget<QListView>(main, 107);
+    received().clear();
+    units->setFocus(Qt::TabFocusReason);
+    pump(main);
+    EXPECT_EQ(pf::lb_selected(main, 107), -1);
+    EXPECT_FALSE(units->currentIndex().isValid());
+    EXPECT_FALSE(got_command(main, 107, pf::kNotifySelChange));
+    const QPoint first = units->visualRect(units->model()->index(0, 0)).center();
+    const QPoint third = units->visualRect(units->model()->index(2, 0)).center();
+    click_at(units->viewport(), first);
+    click_at(units->viewport(), third, Qt::ShiftModifier);
+    pump(main);
+    EXPECT_EQ(model_sel(107), (std::vector<int>{2}));
+    EXPECT_EQ(view_sel(units), (std::vector<int>{2}));
+    click_at(units->viewport(), third, Qt::ControlModifier);
+    click_at(units->viewport(), QPoint(third.x(), units->viewport()->height() - 2)); // below the entries
+    pump(main);
+    EXPECT_EQ(model_sel(107), (std::vector<int>{2}));
+    EXPECT_EQ(view_sel(units), (std::vector<int>{2}));
 }
 
 TEST_F(Input, DialogKeysAndCloseGoToTheModel) {

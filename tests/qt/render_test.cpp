@@ -13,7 +13,10 @@
 #include <QListView>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
+#include <QStyleOptionButton>
 
 using namespace qmtest;
 
@@ -116,6 +119,25 @@ TEST_F(Render, MainWindowFollowsTemplate2) {
     maybe_save(*backend, "template2.png");
 }
 
+TEST_F(Render, CaptionsShowPathBytesAsUtf8AndOtherTextAsWindows1252) {
+    const pf::Win main = pf::create_dialog(2, 0, record_proc);
+    const struct {
+        const char* bytes;
+        const char* shown; // UTF-8
+    } cases[] = {
+        {"NONAME.SCN", "NONAME.SCN"},
+        {"/home/ann/Caf\xc3\xa9 \xc3\x86r\xc3\xb8/A.SCN", "/home/ann/Caf\u00e9 \u00c6r\u00f8/A.SCN"}, // a UTF-8 path
+        {"/home/ann/Caf\xe9/A.SCN", "/home/ann/Caf\u00e9/A.SCN"},  // not UTF-8: Windows-1252
+        {"\x93Gettysburg\x94 \x80", "\u201cGettysburg\u201d \u20ac"},
+        {"\xc3\xa9\xe9", "\u00c3\u00a9\u00e9"},                       // UTF-8 start, then a stray byte
+        {"\xe2\x82", "\u00e2\u201a"},                               // a cut sequence
+    };
+    for (const auto& c : cases) {
+        pf::set_window_text(main, c.bytes);
+        EXPECT_EQ(backend->window_of(main)->windowTitle(), QString::fromUtf8(c.shown)) << c.bytes;
+    }
+}
+
 TEST_F(Render, MainMenuHasItsCommandsAndHelpAtTheRight) {
     const pf::Win main = pf::create_dialog(2, 0, record_proc);
     QMenuBar* bar = backend->window_of(main)->findChild<QMenuBar*>();
@@ -194,6 +216,89 @@ TEST_F(Render, EditingDialogsFollowTheirTemplates) {
         QCoreApplication::processEvents();
         EXPECT_EQ(backend->window_of(dlg), nullptr);
     }
+}
+
+bool ink(QRgb c) { return qGray(c) < 160; }
+
+// The rightmost dark column of `text` drawn alone in font f from x = 0.
+int ink_right_of(const QFont& f, const QString& text) {
+    const QFontMetrics fm(f);
+    QImage img(fm.horizontalAdvance(text) + 20, fm.height() + 4, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    p.setFont(f);
+    p.setPen(Qt::black);
+    p.drawText(QPoint(0, fm.ascent() + 2), text);
+    p.end();
+    int last = -1;
+    for (int x = 0; x < img.width(); ++x)
+        for (int y = 0; y < img.height(); ++y)
+            if (ink(img.pixel(x, y))) last = x;
+    return last;
+}
+
+// Where the last letter of a check box's, radio button's (text on the right)
+// or left-aligned label's text ends when nothing cuts it, in client pixels;
+// -1 for other controls.
+int text_ink_right(QWidget* w) {
+    QString text;
+    int start = 0;
+    auto* radio = qobject_cast<pf::ModelRadio*>(w);
+    auto* check = qobject_cast<pf::ModelCheck*>(w);
+    if (radio || check) {
+        if (radio ? radio->text_left() : check->text_left()) return -1;
+        const QStyleOptionButton opt = radio ? radio->option() : check->option();
+        start = w->style()->subElementRect(radio ? QStyle::SE_RadioButtonContents : QStyle::SE_CheckBoxContents, &opt, w).left();
+        text = opt.text;
+    } else if (auto* l = qobject_cast<QLabel*>(w); l && l->pixmap().isNull() && !l->wordWrap() &&
+                                                 (l->alignment() & Qt::AlignLeft)) {
+        start = l->contentsRect().left();
+        text = l->text();
+    }
+    if (text.isEmpty()) return -1;
+    return w->x() + start + ink_right_of(w->font(), text);
+}
+
+TEST_F(Render, TextsLongerThanTheirControlsRunOnIntoTheFreeSpace) {
+    const pf::Win main = pf::create_dialog(2, 0, record_proc);
+    int checked = 0, run_on = 0;
+    for (int tmpl : {2, 1, 3, 4, 5, 6}) {
+        const pf::Win dlg = tmpl == 2 ? main : pf::create_dialog(tmpl, main, record_proc);
+        QWidget* client = backend->client_of(dlg);
+        const QImage shown = client->grab().toImage();
+        for (pf::Win ctl : pf::children(dlg)) {
+            QWidget* w = backend->widget_of(ctl);
+            const int ink_right = text_ink_right(w);
+            if (ink_right < 0) continue;
+            SCOPED_TRACE(testing::Message() << "template " << tmpl << " control " << pf::item_id(ctl) << " "
+                                            << pf::window_text(ctl));
+            // The rightmost dark pixel on the control's rows, up to just past the text's end.
+            int last = -1;
+            for (int x = w->x(); x <= std::min(ink_right + 1, shown.width() - 1); ++x)
+                for (int y = w->y(); y < w->y() + w->height() && y < shown.height(); ++y)
+                    if (ink(shown.pixel(x, y))) last = x;
+            EXPECT_GE(last, ink_right) << "text cut at " << last << ", ends at " << ink_right;
+            ++checked;
+            run_on += !static_cast<pf::ClientArea*>(client)->overflow_rect(w).isEmpty();
+        }
+        if (tmpl == 3) {
+            // "uncrew" is one that runs on; a click on its run-on text is a click on the box.
+            QWidget* uncrew = backend->widget_of(pf::get_item(dlg, 129));
+            ASSERT_GT(text_ink_right(uncrew), uncrew->x() + uncrew->width());
+            const QPoint at(uncrew->x() + uncrew->width() + 1, uncrew->y() + uncrew->height() / 2);
+            EXPECT_EQ(client->childAt(at), nullptr);
+            QMouseEvent press(QEvent::MouseButtonPress, at, client->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                              Qt::NoModifier);
+            QApplication::sendEvent(client, &press);
+            pump(dlg);
+            EXPECT_TRUE(pf::is_checked(dlg, 129));
+            EXPECT_TRUE(got_command(dlg, 129, pf::kNotifyClicked));
+            maybe_save(*backend, "template3-run-on.png");
+        }
+        if (dlg != main) pf::destroy_window(dlg);
+    }
+    EXPECT_GT(checked, 60);
+    EXPECT_GE(run_on, 2);
 }
 
 TEST_F(Render, ListsUseTheModelFontAndKeepNoItemPerEntry) {

@@ -61,6 +61,15 @@ TEST_F(Services, MessageBoxShowsTextAndAnswersWithTheButtonPressed) {
         EXPECT_EQ(text, QString::fromUtf8("Caf\u00e9 is missing"));
         EXPECT_EQ(icon, QMessageBox::Information);
     }
+    // A message that names a file shows the path as the file system spells it.
+    QString text;
+    when_open<QMessageBox>([&](QMessageBox* box) {
+        text = box->text();
+        box->button(QMessageBox::Ok)->click();
+    });
+    backend->message_box(0, "Could not read scn file /tmp/Caf\xc3\xa9/A.SCN", "Quillmoor", pf::Icon::Information,
+                         pf::Buttons::Ok);
+    EXPECT_EQ(text, QString::fromUtf8("Could not read scn file /tmp/Caf\u00e9/A.SCN"));
 }
 
 TEST_F(Services, FileDialogFiltersIgnoreCaseAndReturnTheFullPath) {
