@@ -50,6 +50,7 @@ void TextReader::close() {
     pending_ = -2;
     eof_ = false;
     error_ = false;
+    read_count_ = 0;
 }
 
 int TextReader::next_byte() {
@@ -67,6 +68,13 @@ int TextReader::next_byte() {
     }
     if (!file_)
         return -1;
+    long fail_at = file_faults().read_after;
+    if (fail_at >= 0 && read_count_ >= fail_at) {
+        error_ = true;
+        eof_ = true;
+        return -1;
+    }
+    ++read_count_;
     int b = getc_unlocked(file_);
     if (b == EOF) {
         if (std::ferror(file_))

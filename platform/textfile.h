@@ -38,6 +38,7 @@ private:
     bool mem_ = false;
     std::string_view data_;
     std::size_t pos_ = 0;
+    long read_count_ = 0; // bytes read from the file, for the read fault seam
     int pending_ = -2; // byte looked ahead, -2 for none
     bool eof_ = false;
     bool error_ = false;
@@ -82,6 +83,7 @@ struct FileFaults {
     int fsync = 0;
     int rename = 0;
     int dir_sync = 0;
+    long read_after = -1; // reads of a file fail once it has given this many bytes
 };
 FileFaults& file_faults();
 

@@ -304,6 +304,13 @@ TEST_F(SaveFaultTest, SaveWhoseStepsFailKeepsTheOldFile) {
     expect_failed_save(0, "Could not open new file");
 }
 
+TEST_F(SaveFaultTest, OldFileThatCannotBeReadToItsEndIsNotReplaced) {
+    open_a();
+    pf::file_faults().read_after = 60; // inside the header of the old file
+    expect_failed_save(0, "Could not read scn file");
+    EXPECT_EQ(strays({"a.scn"}), std::vector<std::string>{});
+}
+
 TEST_F(SaveFaultTest, OldFileGoneIsReported) {
     open_a();
     std::filesystem::rename(path("a.scn"), path("moved.scn"));
