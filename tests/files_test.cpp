@@ -112,7 +112,7 @@ TEST_F(FilesTest, RelativeNameIsOpenedAgainstTheCurrentDirectory) {
 }
 
 TEST_F(FilesTest, LongPathsAreKeptWhole) {
-    // Deeper than the 80- and 66-character buffers of the original design:
+    // Far deeper than 80 characters:
     // a path is never cut to another name, nor refused.
     std::string deep = path(std::string(70, 'd') + "/" + std::string(70, 'e'));
     std::filesystem::create_directories(deep);

@@ -101,7 +101,7 @@ TEST_F(Frame, SettingsAreReadAtStartAndWrittenBack) {
     EXPECT_EQ(szDir, "d:\\games\\scn\\.");
     EXPECT_EQ(File_OOB, "army.oob");
     const std::string deep = "/home/u/" + std::string(150, 's') + "/.";
-    szDir = deep; // longer than the original 66-character buffer: kept whole
+    szDir = deep; // well over 65 characters: kept whole
     WriteIni();
     std::string text = ReadFile(ini);
     EXPECT_NE(text.find("; kept"), std::string::npos);
