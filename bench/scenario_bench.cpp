@@ -7,6 +7,7 @@
 #include "platform/textfile.h"
 #include "scenario/scnfile.h"
 #include "scenario/writer.h"
+#include "tests/support/files.h"
 
 #include <benchmark/benchmark.h>
 
@@ -26,25 +27,21 @@ namespace {
 
 int PlainDP(pf::Win, pf::Msg, int, int) { return 0; }
 
+const char* BenchBase() {
+    const char* base = std::getenv("QM_BENCH_DIR");
+    return base ? base : "/tmp";
+}
+
 struct Env {
     pf::Headless hl;
     pf::Win win = 0;
-    std::string dir;
+    qmtest::ScratchDir scratch{"qmbench", BenchBase()};
+    std::string dir = scratch.str();
     Env() {
         pf::install_backend(&hl);
         win = pf::create_dialog(kTmplMain, 0, PlainDP);
-        const char* base = std::getenv("QM_BENCH_DIR");
-        std::string tmpl = std::string(base ? base : "/tmp") + "/qmbench-XXXXXX";
-        std::vector<char> name(tmpl.begin(), tmpl.end());
-        name.push_back('\0');
-        if (!win || !mkdtemp(name.data()))
+        if (!win)
             std::abort();
-        dir = name.data();
-    }
-    ~Env() {
-        std::string cmd = "rm -rf '" + dir + "'";
-        if (std::system(cmd.c_str()) != 0)
-            std::fprintf(stderr, "could not remove %s\n", dir.c_str());
     }
     void forget() {
         hl.boxes.clear();

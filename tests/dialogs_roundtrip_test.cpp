@@ -3,6 +3,7 @@
 
 #include "app/files.h"
 #include "oob/select.h"
+#include "support/files.h"
 
 #include <unistd.h>
 
@@ -14,28 +15,19 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Slurp(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-}
+std::string Slurp(const std::string& path) { return qmtest::ReadBytes(path); }
 
 class RoundTripTest : public dlgtest::DialogTest {
 protected:
     void SetUp() override {
         DialogTest::SetUp();
         saved_cwd = fs::current_path();
-        dir = fs::temp_directory_path() / ("qm-dlg-" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
         fs::current_path(dir); // Save writes its temporary file here
         path = (dir / "ROUND.SCN").string();
         pf::send_command(main, 2101); // New
     }
     void TearDown() override {
         fs::current_path(saved_cwd);
-        fs::remove_all(dir);
         curr_oob_unit.clear();
         curr_oob_type = ' ';
         szScnFile.clear();
@@ -63,7 +55,8 @@ protected:
         EXPECT_EQ(szScnFile, path);
     }
 
-    fs::path saved_cwd, dir;
+    qmtest::ScratchDir scratch{"qm-dlg"};
+    fs::path saved_cwd, dir = scratch.path();
     std::string path;
     std::string saved; // the file as Save As wrote it
 };

@@ -6,6 +6,7 @@
 #include "app/frame.h"
 #include "platform/headless/headless.h"
 #include "platform/window.h"
+#include "support/files.h"
 
 #include <gtest/gtest.h>
 
@@ -24,9 +25,11 @@ protected:
     void Pump();
     pf::Win Main() const { return hwndMain; }
     std::string ListText(int id, int index) const;
-    std::string ReadFile(const std::filesystem::path& p) const;
+    std::string ReadFile(const std::filesystem::path& p) const { return qmtest::ReadBytes(p); }
 
     pf::Headless hl;
-    std::filesystem::path dir; // scratch folder of this test
-    std::filesystem::path ini;
+    qmtest::SavedEnv env{"QMX_INI"};
+    qmtest::ScratchDir scratch{"qm-test"};
+    std::filesystem::path dir = scratch.path(); // scratch folder of this test
+    std::filesystem::path ini = dir / "qmx.ini";
 };

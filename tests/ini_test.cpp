@@ -2,6 +2,8 @@
 // safe replacement. Every test works in its own temporary folder.
 #include "platform/ini.h"
 
+#include "support/files.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -18,34 +20,8 @@ namespace {
 
 class Ini : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string tmpl = (fs::temp_directory_path() / "qm_ini_XXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        dir = tmpl;
-        path = dir + "/qmx.ini";
-        for (const char* name : {"QMX_INI", "XDG_CONFIG_HOME", "HOME"}) {
-            const char* v = std::getenv(name);
-            saved.emplace_back(name, v ? std::optional<std::string>(v) : std::nullopt);
-        }
-    }
-    void TearDown() override {
-        for (auto& [name, v] : saved) {
-            if (v)
-                setenv(name.c_str(), v->c_str(), 1);
-            else
-                unsetenv(name.c_str());
-        }
-        fs::remove_all(dir);
-    }
-    void write(const std::string& p, const std::string& data) {
-        std::ofstream(p, std::ios::binary) << data;
-    }
-    std::string read(const std::string& p) {
-        std::ifstream in(p, std::ios::binary);
-        std::ostringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
-    }
+    void write(const std::string& p, const std::string& data) { qmtest::WriteBytes(p, data); }
+    std::string read(const std::string& p) { return qmtest::ReadBytes(p); }
     std::string get(const std::string& section = "QMW", const std::string& key = "dir",
                     std::size_t max_len = 79) {
         return pf::ini_get(path, section, key, "c:\\qmw", max_len);
@@ -58,8 +34,10 @@ protected:
         return out;
     }
 
-    std::string dir, path;
-    std::vector<std::pair<std::string, std::optional<std::string>>> saved;
+    qmtest::SavedEnv env{"QMX_INI", "XDG_CONFIG_HOME", "HOME"};
+    qmtest::ScratchDir scratch{"qm_ini"};
+    std::string dir = scratch.str();
+    std::string path = dir + "/qmx.ini";
 };
 
 TEST_F(Ini, MissingFileSectionOrKeyGivesTheDefault) {

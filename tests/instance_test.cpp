@@ -2,6 +2,8 @@
 // over once the holder has ended, however it ended.
 #include "platform/instance.h"
 
+#include "support/files.h"
+
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -20,27 +22,8 @@ namespace {
 
 class Instance : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string tmpl = (fs::temp_directory_path() / "qm_lock_XXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        dir = tmpl;
-        lock = dir + "/qmedt.lock";
-        for (const char* name : {"QMX_LOCK", "XDG_RUNTIME_DIR", "TMPDIR"}) {
-            const char* v = std::getenv(name);
-            saved.emplace_back(name, v ? std::optional<std::string>(v) : std::nullopt);
-        }
-        setenv("QMX_LOCK", lock.c_str(), 1);
-    }
-    void TearDown() override {
-        pf::release_instance_lock();
-        for (auto& [name, v] : saved) {
-            if (v)
-                setenv(name.c_str(), v->c_str(), 1);
-            else
-                unsetenv(name.c_str());
-        }
-        fs::remove_all(dir);
-    }
+    void SetUp() override { setenv("QMX_LOCK", lock.c_str(), 1); }
+    void TearDown() override { pf::release_instance_lock(); }
     // Whether a separate process gets the lock.
     static bool child_acquires() {
         pid_t pid = fork();
@@ -52,15 +35,14 @@ protected:
         return WEXITSTATUS(status) == 0;
     }
     std::string content() {
-        std::ifstream in(lock);
-        std::ostringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
+        return qmtest::ReadBytes(lock);
     }
     static std::string pid_line(pid_t pid) { return std::to_string(pid) + "\n"; }
 
-    std::string dir, lock;
-    std::vector<std::pair<std::string, std::optional<std::string>>> saved;
+    qmtest::SavedEnv env{"QMX_LOCK", "XDG_RUNTIME_DIR", "TMPDIR"};
+    qmtest::ScratchDir scratch{"qm_lock"};
+    std::string dir = scratch.str();
+    std::string lock = dir + "/qmedt.lock";
 };
 
 TEST_F(Instance, SecondCopyIsRefusedWhileTheFirstHoldsTheLock) {

@@ -1,6 +1,7 @@
 // qmscn oob: prints the list's entries, exit codes, UTF-8 output.
 #include "oob/parser.h"
 #include "oob_worked.h"
+#include "support/files.h"
 
 #include <gtest/gtest.h>
 
@@ -24,23 +25,7 @@ struct Result {
 
 class OobCmd : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        dir = fs::temp_directory_path() / ("qm-oobcmd-" + std::to_string(::getpid()));
-        fs::create_directories(dir);
-    }
-    void TearDown() override
-    {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-    static std::string Slurp(const fs::path& p)
-    {
-        std::ifstream in(p, std::ios::binary);
-        std::ostringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    static std::string Slurp(const fs::path& p) { return qmtest::ReadBytes(p); }
     Result Qmscn(const std::string& args)
     {
         const fs::path out = dir / "out", err = dir / "err";
@@ -56,7 +41,8 @@ protected:
             s += e + "\n";
         return s;
     }
-    fs::path dir;
+    qmtest::ScratchDir scratch{"qm-oobcmd"};
+    fs::path dir = scratch.path();
 };
 
 const std::string kWorked = QM_TEST_DATA "/oob_worked.oob";

@@ -1,4 +1,6 @@
 // The qmscn companion: output, exit codes and files, run as a user runs it.
+#include "support/files.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -17,13 +19,6 @@ struct ToolRun {
 
 class QmscnTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/qmtool-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
-
     ToolRun run(const std::string& args) {
         std::string err = dir + "/stderr.txt";
         std::string cmd = std::string(QMSCN_PATH) + " " + args + " 2>" + err;
@@ -41,16 +36,10 @@ protected:
         std::filesystem::remove(err);
         return r;
     }
-    static std::string read(const std::string& p) {
-        std::ifstream f(p, std::ios::binary);
-        std::stringstream ss;
-        ss << f.rdbuf();
-        return ss.str();
-    }
-    void write(const std::string& p, const std::string& bytes) {
-        std::ofstream(p, std::ios::binary) << bytes;
-    }
-    std::string dir;
+    static std::string read(const std::string& p) { return qmtest::ReadBytes(p); }
+    void write(const std::string& p, const std::string& bytes) { qmtest::WriteBytes(p, bytes); }
+    qmtest::ScratchDir scratch{"qmtool"};
+    std::string dir = scratch.str();
 };
 
 const std::string kExample = QM_TEST_DATA "/example.scn";

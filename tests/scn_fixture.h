@@ -9,6 +9,7 @@
 #include "scenario/reader.h"
 #include "scenario/scnfile.h"
 #include "scenario/writer.h"
+#include "support/files.h"
 
 #include <gtest/gtest.h>
 
@@ -24,28 +25,9 @@ namespace scntest {
 
 inline int PlainDP(pf::Win, pf::Msg, int, int) { return 0; }
 
-inline std::string slurp(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-}
-
-inline void spit(const std::string& path, const std::string& bytes) {
-    std::ofstream f(path, std::ios::binary | std::ios::trunc);
-    f << bytes;
-}
-
-// "a\nb\n" -> "a\r\nb\r\n"
-inline std::string crlf(const std::string& s) {
-    std::string out;
-    for (char c : s) {
-        if (c == '\n')
-            out += '\r';
-        out += c;
-    }
-    return out;
-}
+inline std::string slurp(const std::string& path) { return qmtest::ReadBytes(path); }
+inline void spit(const std::string& path, const std::string& bytes) { qmtest::WriteBytes(path, bytes); }
+inline std::string crlf(const std::string& s) { return qmtest::Crlf(s); }
 
 inline std::vector<std::string> entries(pf::Win w, int id) {
     std::vector<std::string> out;
@@ -67,16 +49,10 @@ protected:
         ASSERT_NE(win, 0);
         NewScn(win);
         start_dir = pf::current_dir();
-        char tmpl[] = "/tmp/qmscn-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
     }
     void TearDown() override {
         pf::file_faults() = pf::FileFaults{};
         pf::change_dir(start_dir);
-        std::filesystem::permissions(dir, std::filesystem::perms::owner_all,
-                                     std::filesystem::perm_options::add);
-        std::filesystem::remove_all(dir);
         pf::install_backend(nullptr);
         pf::reset_model();
     }
@@ -103,7 +79,9 @@ protected:
 
     pf::Headless hl;
     pf::Win win = 0;
-    std::string dir, start_dir;
+    qmtest::ScratchDir scratch{"qmscn"};
+    std::string dir = scratch.str();
+    std::string start_dir;
 };
 
 } // namespace scntest

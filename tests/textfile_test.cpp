@@ -1,6 +1,8 @@
 // The file layer: text-mode line reads and the safe replacement of a file.
 #include "platform/textfile.h"
 
+#include "support/files.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -81,26 +83,16 @@ class SafeWriterTest : public ::testing::Test {
 protected:
     void SetUp() override {
         pf::file_faults() = pf::FileFaults{};
-        char tmpl[] = "/tmp/qmsafe-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
-        target = dir + "/a.scn";
     }
-    void TearDown() override {
-        pf::file_faults() = pf::FileFaults{};
-        std::filesystem::remove_all(dir);
-    }
-    std::string read(const std::string& p) {
-        std::ifstream f(p, std::ios::binary);
-        std::stringstream ss;
-        ss << f.rdbuf();
-        return ss.str();
-    }
+    void TearDown() override { pf::file_faults() = pf::FileFaults{}; }
+    std::string read(const std::string& p) { return qmtest::ReadBytes(p); }
     std::size_t files() {
         return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(dir),
                                                       std::filesystem::directory_iterator()));
     }
-    std::string dir, target;
+    qmtest::ScratchDir scratch{"qmsafe"};
+    std::string dir = scratch.str();
+    std::string target = dir + "/a.scn";
 };
 
 TEST_F(SafeWriterTest, ReplacesTheFileWithCrLfAndKeepsItsPermissions) {

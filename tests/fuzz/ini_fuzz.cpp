@@ -2,6 +2,7 @@
 // read back as written, leave other keys alone, refuse without a trace
 // what it cannot store, and a second identical write must change nothing.
 #include "platform/ini.h"
+#include "tests/support/files.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -13,38 +14,14 @@
 
 namespace {
 
-std::string temp_dir;
-
 // The scratch folder goes when the fuzzer exits (it ends runs with exit()).
-void remove_temp() {
-    if (temp_dir.empty()) return;
-    std::remove((temp_dir + "/qmx.ini").c_str());
-    rmdir(temp_dir.c_str());
-}
-
 std::string temp_file() {
-    static std::string path;
-    if (path.empty()) {
-        char tmpl[] = "/tmp/qm_ini_fuzz_XXXXXX";
-        if (!mkdtemp(tmpl))
-            std::abort();
-        temp_dir = tmpl;
-        std::atexit(remove_temp);
-        path = temp_dir + "/qmx.ini";
-    }
-    return path;
+    static const qmtest::ScratchDir scratch{"qm_ini_fuzz", "/tmp"};
+    return scratch.str() + "/qmx.ini";
 }
 
-void store(const std::string& path, const std::string& data) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << data;
-}
-
-std::string load(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+void store(const std::string& path, const std::string& data) { qmtest::WriteBytes(path, data); }
+std::string load(const std::string& path) { return qmtest::ReadBytes(path); }
 
 std::string trimmed(std::string s) {
     const char* blanks = " \t\r\v\f";

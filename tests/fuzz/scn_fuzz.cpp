@@ -9,6 +9,7 @@
 #include "scenario/scan.h"
 #include "scenario/scnfile.h"
 #include "scenario/writer.h"
+#include "tests/support/files.h"
 
 #include <unistd.h>
 
@@ -28,22 +29,14 @@ int PlainDP(pf::Win, pf::Msg, int, int) { return 0; }
 struct Env {
     pf::Headless hl;
     pf::Win win = 0;
-    std::string dir;
+    // The fuzzer ends its runs with exit(), which removes the static Env's folder.
+    qmtest::ScratchDir scratch{"qmfuzz", access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp"};
+    std::string dir = scratch.str();
     Env() {
         pf::install_backend(&hl);
         win = pf::create_dialog(kTmplMain, 0, PlainDP);
-        std::string base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-        std::string tmpl = base + "/qmfuzz-XXXXXX";
-        std::vector<char> name(tmpl.begin(), tmpl.end());
-        name.push_back('\0');
-        if (!win || !mkdtemp(name.data()))
+        if (!win)
             std::abort();
-        dir = name.data();
-    }
-    // The fuzzer ends its runs with exit(), which runs this for the static Env.
-    ~Env() {
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
     }
 };
 
@@ -54,12 +47,6 @@ void check(bool ok, const char* what) {
     }
 }
 
-std::string slurp(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-}
 
 // Reads `in` as Open does and writes `out` as Save As does.
 std::string resave(Env& e, const std::string& in, const std::string& out) {
@@ -74,7 +61,7 @@ std::string resave(Env& e, const std::string& in, const std::string& out) {
     e.hl.cursors.clear();
     e.hl.repaints.clear();
     e.hl.file_requests.clear();
-    return slurp(out);
+    return qmtest::ReadBytes(out);
 }
 
 struct Piece {
@@ -92,15 +79,6 @@ std::vector<Piece> pieces(const std::string& bytes) {
     return out;
 }
 
-std::string crlf(const std::string& s) {
-    std::string out;
-    for (char c : s) {
-        if (c == '\n')
-            out += '\r';
-        out += c;
-    }
-    return out;
-}
 
 // Where the old file's trailing sections begin: after its first nine lines
 // and its runs of unit, reserve and objective lines.
@@ -133,7 +111,7 @@ std::size_t tail_index(const std::vector<Piece>& p) {
 std::string trailing(const std::vector<Piece>& p) {
     std::string out;
     for (std::size_t i = tail_index(p); i < p.size(); ++i)
-        out += crlf(p[i].text);
+        out += qmtest::Crlf(p[i].text);
     return out;
 }
 
