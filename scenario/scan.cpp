@@ -1,6 +1,8 @@
 // Field scanning for lines of the scenario file and list entries.
 #include "scenario/scan.h"
 
+#include <type_traits>
+
 namespace {
 
 bool is_space(char c) {
@@ -102,37 +104,24 @@ std::string FieldScan::leading_word() {
     return std::string(s.substr(start, pos - start));
 }
 
-bool FieldScan::auto16(std::int16_t& f) {
+namespace {
+
+// Reads one number with `read` and stores it, wrapped to the field's width.
+template <class Field>
+bool store(FieldScan& sc, bool (FieldScan::*read)(std::uint32_t&), Field& f) {
     std::uint32_t v;
-    if (!int_auto(v))
+    if (!(sc.*read)(v))
         return false;
-    f = to16(v);
+    f = static_cast<Field>(static_cast<std::make_unsigned_t<Field>>(v));
     return true;
 }
 
-bool FieldScan::auto32(std::int32_t& f) {
-    std::uint32_t v;
-    if (!int_auto(v))
-        return false;
-    f = to32(v);
-    return true;
-}
+} // namespace
 
-bool FieldScan::dec16(std::int16_t& f) {
-    std::uint32_t v;
-    if (!int_dec(v))
-        return false;
-    f = to16(v);
-    return true;
-}
-
-bool FieldScan::dec32(std::int32_t& f) {
-    std::uint32_t v;
-    if (!int_dec(v))
-        return false;
-    f = to32(v);
-    return true;
-}
+bool FieldScan::auto16(std::int16_t& f) { return store(*this, &FieldScan::int_auto, f); }
+bool FieldScan::auto32(std::int32_t& f) { return store(*this, &FieldScan::int_auto, f); }
+bool FieldScan::dec16(std::int16_t& f) { return store(*this, &FieldScan::int_dec, f); }
+bool FieldScan::dec32(std::int32_t& f) { return store(*this, &FieldScan::int_dec, f); }
 
 std::int16_t ReserveLineCount(std::string_view line) {
     FieldScan sc(line.substr(line.size() < 2 ? line.size() : 2));

@@ -39,7 +39,3 @@ private:
 // The member count of a reserve header line of the file, read as the
 // reader reads it (the ninth number from the line's third character on).
 std::int16_t ReserveLineCount(std::string_view line);
-
-// Values kept modulo 2^16 (2^32) as signed numbers.
-inline std::int16_t to16(std::uint32_t v) { return static_cast<std::int16_t>(static_cast<std::uint16_t>(v)); }
-inline std::int32_t to32(std::uint32_t v) { return static_cast<std::int32_t>(v); }
