@@ -2,6 +2,8 @@
 // sorted list; OK stores at most kMaxObj of them, in list order.
 #include "dialogs/objectives.h"
 
+#include "dialogs/dialog_end.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -74,13 +76,7 @@ int OnObjOk(pf::Win dlg) {
         ++stored;
     }
     scn_file.num_obj = static_cast<std::int16_t>(stored);
-    pf::end_dialog(dlg, 1);
-    return 1;
-}
-
-int OnObjEnd(pf::Win dlg) {
-    pf::end_dialog(dlg, 1);
-    return 1;
+    return EndEditDialog(dlg);
 }
 
 } // namespace
@@ -119,11 +115,11 @@ int OBJDP(pf::Win dlg, pf::Msg msg, int id, int code) {
         case kAddObj: return OnAddObj(dlg);
         case kDelObj: return OnDelObj(dlg);
         case kOk: return OnObjOk(dlg);
-        case kCancel: return OnObjEnd(dlg);
+        case kCancel: return EndEditDialog(dlg);
         default: return 0;
         }
     case pf::Msg::Close:
-        return OnObjEnd(dlg);
+        return EndEditDialog(dlg);
     default:
         return 0;
     }

@@ -3,6 +3,7 @@
 // `count` member entries.
 #include "dialogs/reserves.h"
 
+#include "dialogs/dialog_end.h"
 #include "app/frame.h"
 #include "oob/select.h"
 #include "scenario/entries.h"
@@ -51,13 +52,7 @@ int OnRsvOk(pf::Win dlg) {
     rsv_hdr.prot = ReadBox(dlg, kProt);
     rsv_hdr.rsv_q = ReadBox(dlg, kRsvQ);
     pass_unit.text = FormatRsvHdr(rsv_hdr);
-    pf::end_dialog(dlg, 1);
-    return 1;
-}
-
-int OnRsvEnd(pf::Win dlg) {
-    pf::end_dialog(dlg, 1);
-    return 1;
+    return EndEditDialog(dlg);
 }
 
 // Runs the Reserves dialog on pass_unit.text; false when it cannot run.
@@ -83,10 +78,10 @@ int RESERVEDP(pf::Win dlg, pf::Msg msg, int id, int code) {
         return OnRsvInit(dlg);
     case pf::Msg::Command:
         if (id == kOk) return OnRsvOk(dlg);
-        if (id == kCancel) return OnRsvEnd(dlg);
+        if (id == kCancel) return EndEditDialog(dlg);
         return 0;
     case pf::Msg::Close:
-        return OnRsvEnd(dlg);
+        return EndEditDialog(dlg);
     default:
         return 0;
     }

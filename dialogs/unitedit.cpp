@@ -2,6 +2,7 @@
 // entry in place, Del Unit removes it.
 #include "dialogs/unitedit.h"
 
+#include "dialogs/dialog_end.h"
 #include "app/frame.h"
 #include "scenario/entries.h"
 #include "scenario/scnfile.h"
@@ -75,13 +76,7 @@ int OnUnitOk(pf::Win dlg) {
     u.x = ReadBox(dlg, kX);
     u.y = ReadBox(dlg, kY);
     pass_unit.text = FormatUnitEntry(u);
-    pf::end_dialog(dlg, 1);
-    return 1;
-}
-
-int OnUnitEnd(pf::Win dlg) {
-    pf::end_dialog(dlg, 1);
-    return 1;
+    return EndEditDialog(dlg);
 }
 
 } // namespace
@@ -93,10 +88,10 @@ int UNITEDITDP(pf::Win dlg, pf::Msg msg, int id, int code) {
         return OnUnitInit(dlg);
     case pf::Msg::Command:
         if (id == kOk) return OnUnitOk(dlg);
-        if (id == kCancel) return OnUnitEnd(dlg);
+        if (id == kCancel) return EndEditDialog(dlg);
         return 0;
     case pf::Msg::Close:
-        return OnUnitEnd(dlg);
+        return EndEditDialog(dlg);
     default:
         return 0;
     }

@@ -3,6 +3,7 @@
 // stores the value it was filled from, negative ones included.
 #include "dialogs/victory.h"
 
+#include "dialogs/dialog_end.h"
 #include "scenario/scnfile.h"
 
 #include <cstdint>
@@ -37,13 +38,7 @@ int OnVictoryInit(pf::Win dlg) {
 int OnVictoryOk(pf::Win dlg) {
     for (const VictoryBox& b : kBoxes)
         scn_file.*b.field = static_cast<std::int16_t>(pf::get_item_uint(dlg, b.id));
-    pf::end_dialog(dlg, 1);
-    return 1;
-}
-
-int OnVictoryEnd(pf::Win dlg) {
-    pf::end_dialog(dlg, 1);
-    return 1;
+    return EndEditDialog(dlg);
 }
 
 } // namespace
@@ -55,10 +50,10 @@ int VICTORYDP(pf::Win dlg, pf::Msg msg, int id, int code) {
         return OnVictoryInit(dlg);
     case pf::Msg::Command:
         if (id == kOk) return OnVictoryOk(dlg);
-        if (id == kCancel) return OnVictoryEnd(dlg);
+        if (id == kCancel) return EndEditDialog(dlg);
         return 0;
     case pf::Msg::Close:
-        return OnVictoryEnd(dlg);
+        return EndEditDialog(dlg);
     default:
         return 0;
     }
