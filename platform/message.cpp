@@ -106,7 +106,7 @@ void tab(Win dlg, bool back) {
 
 void click_control(Win ctl);
 
-void pick(Win ctl, int index, int mode);
+void list_select(Win ctl, int index, int mode, bool dbl);
 
 void arrow(Win dlg, bool forward, int mode) {
     Win f = focus();
@@ -117,8 +117,7 @@ void arrow(Win dlg, bool forward, int mode) {
         int n = r->list->store.size();
         int next = r->list->caret + (forward ? 1 : -1);
         if (n == 0 || next < 0 || next >= n) return;
-        pick(f, next, mode);
-        if (t->style & res::kNotify) notify(dlg, t->id, kNotifySelChange);
+        list_select(f, next, mode, false);
         return;
     }
     std::vector<Win> g = group_of(dlg, f);
