@@ -8,6 +8,7 @@
 #include "editor/dialog.h"
 #include "editor/files.h"
 #include "editor/mainview.h"
+#include "editor/map_window.h"
 #include "editor/oob_select.h"
 #include "editor/save.h"
 #include "platform/backend.h"
@@ -91,9 +92,16 @@ int OnSaveAs(Win window, int, int) { return OnSaveFile(window, 1); }
 int OnVictory(Win window, int, int) { return Dialog(window, kTmplVictory, dpVictory); }
 int OnObjectives(Win window, int, int) { return Dialog(window, kTmplObj, dpObj); }
 
-// Handlers of the lists and buttons, each owned by its subsystem.
-int Units(Win w, int, int code) { return OnUnitsList(w, code); }
-int Reserves(Win w, int, int code) { return OnReservesList(w, code); }
+// Handlers of the lists and buttons, each owned by its subsystem. The map
+// follows what the user selects in the Units and Reserves lists.
+int Units(Win w, int, int code) {
+    if (code == pf::kNotifySelChange) MapListPicked(scn::List::Units, pf::lb_selected(w, kIdUnits));
+    return OnUnitsList(w, code);
+}
+int Reserves(Win w, int, int code) {
+    if (code == pf::kNotifySelChange) MapListPicked(scn::List::Reserves, pf::lb_selected(w, kIdReserves));
+    return OnReservesList(w, code);
+}
 int Oob(Win w, int, int code) { return OnOobList(w, code); }
 int Side(Win w, int id, int) { return OnSide(w, id == kIdUnion ? 1 : 2); }
 int AddUnit(Win w, int, int) { return OnAddUnit(w); }
@@ -103,6 +111,8 @@ int DelRsv(Win w, int, int) { return OnDelRsv(w); }
 int AddRsvUnit(Win w, int, int) { return OnAddRsvUnit(w); }
 int DelRsvUnit(Win w, int, int) { return OnDelRsvUnit(w); }
 int ChangeOob(Win w, int, int) { return OnChangeOob(w); }
+int Map(Win w, int, int) { return OnMapCommand(w); }
+int OddColumns(Win w, int, int) { return OnOddColumns(w); }
 
 struct Entry {
     int id;
@@ -118,7 +128,7 @@ constexpr Entry kCommands[] = {
     {122, AddRsv},       {123, DelRsv},       {124, AddRsvUnit},  {125, DelRsvUnit},
     {2001, OnExit},      {2002, OnHelp},      {2012, OnAbout},    {2101, OnNew},
     {2102, OnOpen},      {2103, OnSave},      {2104, OnSaveAs},   {2105, OnVictory},
-    {2106, OnObjectives}, {2191, ChangeOob},
+    {2106, OnObjectives}, {2191, ChangeOob},  {2201, Map},        {2209, OddColumns},
 };
 
 const Entry* Find(int id) {

@@ -9,6 +9,8 @@
 #include "editor/dialog.h"
 #include "editor/files.h"
 #include "editor/mainview.h"
+#include "editor/map_window.h"
+#include "map/settings.h"
 #include "platform/backend.h"
 #include "platform/ini.h"
 #include "platform/textfile.h"
@@ -50,6 +52,30 @@ bool MakeListFont(Win window) {
     if (!hfont) return false;
     for (int id : {kIdOob, kIdUnits, kIdReserves}) pf::set_font(pf::get_item(window, id), hfont);
     return true;
+}
+
+// "mapwin", "mapodd" and "mapsize": a value not of its form keeps the default.
+void ReadMapSettings(const std::string& path) {
+    constexpr std::size_t kMax = 64;
+    if (auto p = hexmap::ParsePlace(pf::ini_get(path, kIniSection, "mapwin", "", kMax))) {
+        editor.map.place = {p->x, p->y, p->w, p->h};
+        editor.map.placed = true;
+    }
+    if (auto odd = hexmap::ParseOdd(pf::ini_get(path, kIniSection, "mapodd", "", kMax))) editor.map.odd_lower = *odd;
+    if (auto size = hexmap::ParseSize(pf::ini_get(path, kIniSection, "mapsize", "", kMax))) {
+        editor.map.cols = size->cols;
+        editor.map.rows = size->rows;
+    }
+}
+
+// The map size is the designer's to write; it is only read.
+void WriteMapSettings(const std::string& path) {
+    MapRememberPlace();
+    if (editor.map.placed) {
+        const pf::Place& p = editor.map.place;
+        pf::ini_put(path, kIniSection, "mapwin", hexmap::FormatPlace({p.x, p.y, p.w, p.h}));
+    }
+    pf::ini_put(path, kIniSection, "mapodd", editor.map.odd_lower ? "1" : "0");
 }
 
 void Release(Handle& inst) {
@@ -102,11 +128,14 @@ int OnCreate(Win window) {
     pf::send_command(window, kIdUnion, 0);
     pf::send_command(window, kCmdNew, 0);
     LoadMainData(window);
+    pf::check_menu_item(window, kCmdOddColumns, editor.map.odd_lower);
     pf::post_command(window, kCmdAbout, 0);
     return 1;
 }
 
 void OnDestroy(Win window) {
+    MapRememberPlace();
+    MapClose();
     OnCloseFile(window);
     FreeSystemResources(window);
     WriteIni();
@@ -137,12 +166,14 @@ void ReadIni() {
     qmwdir = pf::ini_get(path, kIniSection, "dir", "c:\\qmw", kIniValueMax);
     File_OOB = pf::ini_get(path, kIniSection, "oob", "main.oob", kIniValueMax);
     scn::DocSetFile(editor.doc, szScnFile, ScnFileOpen, qmwdir);
+    ReadMapSettings(path);
 }
 
 void WriteIni() {
     std::string path = pf::settings_path();
     pf::ini_put(path, kIniSection, "dir", szDir);
     pf::ini_put(path, kIniSection, "oob", File_OOB);
+    WriteMapSettings(path);
 }
 
 void ResetAll() {

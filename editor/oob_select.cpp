@@ -2,6 +2,7 @@
 #include "editor/oob_select.h"
 
 #include "editor/files.h"
+#include "editor/map_window.h"
 #include "editor/readscn.h"
 #include "editor/state.h"
 
@@ -98,5 +99,6 @@ int OnChangeOob(pf::Win window)
     if (FileDialog(window, File_OOB, kOobPathSize, OobFilters(), 0) == 0)
         return 1;
     ListSide(window, 1);
+    MapOobChanged();
     return 1;
 }

@@ -1,10 +1,13 @@
 // The editor's records, their one definition, and their reset.
 #include "editor/state.h"
 
+#include "editor/map_window.h"
+
 EditorState editor;
 FrameState frame;
 
 void ResetEditor() {
+    MapForget();
     scn::DocReset(editor.doc);
     editor.doc.observers.clear();
     // Member by member: the document keeps its place, which the lists and
@@ -17,6 +20,7 @@ void ResetEditor() {
     editor.rsv_hdr = RSVHDR{};
     editor.lastfileline.clear();
     editor.hcursor = 0;
+    editor.map = MapSettings{};
     frame = FrameState{};
     BindDocumentLists();
 }

@@ -14,6 +14,14 @@
 
 using namespace ids; // the template, control and command numbers
 
+// The map window's settings ("mapwin", "mapodd", "mapsize" of qmx.ini).
+struct MapSettings {
+    bool placed = false; // the window's place is known
+    pf::Place place;
+    bool odd_lower = true;
+    int cols = 0, rows = 0; // the map size; 0 when not known
+};
+
 struct EditorState {
     scn::Document doc;
     std::string File_OOB = "MAIN.OOB"; // order-of-battle file
@@ -24,6 +32,7 @@ struct EditorState {
     RSVHDR rsv_hdr{};                  // the header the Reserves dialog edits
     std::string lastfileline;          // line read by one reader stage, handed to the next
     pf::Handle hcursor = 0;            // cursor saved while the busy cursor shows
+    MapSettings map;
 };
 
 struct FrameState {

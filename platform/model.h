@@ -42,6 +42,13 @@ struct WinRec {
     bool ended = false;
     int result = 0;
     std::unique_ptr<ListData> list;
+    // Dialogs: where the window stands, and the checked menu items.
+    Place place;
+    bool placed = false;
+    std::set<int> menu_checked;
+    // Canvas controls: the program's side and the view's size.
+    CanvasClient* canvas = nullptr;
+    PixelRect canvas_size;
 };
 
 WinRec* rec(Win w);           // nullptr for a dead or unknown handle

@@ -7,8 +7,8 @@ namespace ids {
 // Dialog templates and the menu.
 enum : int {
     kTmplAbout = 1, kTmplMain = 2, kTmplUnitEdit = 3, kTmplObj = 4, kTmplVictory = 5,
-    kTmplReserve = 6,
-    kMenuMain = 1,
+    kTmplReserve = 6, kTmplMap = 7, kTmplSaveMap = 8,
+    kMenuMain = 1, kMenuMap = 2,
 };
 
 // OK and Cancel of every editing dialog.
@@ -28,7 +28,17 @@ enum : int {
     kCmdExit = 2001, kCmdHelp = 2002, kCmdAbout = 2012, kCmdNew = 2101, kCmdOpen = 2102,
     kCmdSave = 2103, kCmdSaveAs = 2104, kCmdVictory = 2105, kCmdObjectives = 2106,
     kCmdChangeOob = 2191,
+    kCmdMap = 2201, kCmdOddColumns = 2209, // View
 };
+
+// The map window (template 7, menu 2), its context menu, and Save Map (template 8).
+namespace mapwin {
+enum : int {
+    kCanvas = 101,
+    kCmdSaveMap = 2301, kCmdClose = 2302, kCmdAddUnitHere = 2311,
+    kWhole = 101, kView = 102,
+};
+} // namespace mapwin
 
 // Unit Edit (template 3): Dir and Loc buttons go clockwise from the top; the
 // check boxes are flag bits 0 to 23.

@@ -204,6 +204,20 @@ constexpr Control kReserveControls[] = {
     {Kind::Button, 5103, "Cancel", 72, 96, 50, 14, kPush},
 };
 
+// ---- template 7: the map window --------------------------------------------
+constexpr Control kMapControls[] = {
+    {Kind::Canvas, 101, "", 0, 0, 320, 220, kTabStop | kFill},
+};
+
+// ---- template 8: Save Map ----------------------------------------------------
+constexpr Control kSaveMapControls[] = {
+    {Kind::Frame, kNoId, "", 8, 6, 134, 38, 0},
+    {Kind::Radio, 101, "&Whole map", 16, 12, 110, 12, kTabStop | kGroup},
+    {Kind::Radio, 102, "&Current view", 16, 27, 110, 12, 0},
+    {Kind::Button, 5102, "OK", 14, 52, 50, 14, kPush | kDefault | kGroup},
+    {Kind::Button, 5103, "Cancel", 86, 52, 50, 14, kPush},
+};
+
 constexpr Dialog kDialogs[] = {
     {1, "Quillmoor Scenerio Editor", 5, 13, 196, 141, kFont, 8, kCaption | kSysMenu | kModalFrame,
      0, kAboutControls},
@@ -214,6 +228,8 @@ constexpr Dialog kDialogs[] = {
     {4, "Objectives", 6, 15, 171, 153, kFont, 8, kEditorFrame, 0, kObjControls},
     {5, "Victory Conditions", 6, 15, 180, 191, kFont, 8, kEditorFrame, 0, kVictoryControls},
     {6, "Reserves", 6, 15, 194, 119, kFont, 8, kEditorFrame, 0, kReserveControls},
+    {7, "Map", 20, 20, 320, 220, kFont, 8, kCaption | kSysMenu | kSizing | kMinMax, 2, kMapControls},
+    {8, "Save Map", 6, 15, 150, 74, kFont, 8, kEditorFrame, 0, kSaveMapControls},
 };
 
 // ---- menu 1 ----------------------------------------------------------------
@@ -230,10 +246,22 @@ constexpr MenuItem kMenu1[] = {
     {1, "&Objectives", 2106, false},
     {0, "&Configure", 0, false},
     {1, "&Change OOB", 2191, false},
+    {0, "&View", 0, false},
+    {1, "&Map", 2201, false, "Ctrl+M"},
+    {1, nullptr, 0, false},
+    {1, "&Odd columns lower", 2209, false, nullptr, true},
     {0, "&Help", 0, true},
     {1, "&Contents", 2002, false},
     {1, nullptr, 0, false},
     {1, "&About", 2012, false},
+};
+
+// ---- menu 2: the map window -------------------------------------------------
+constexpr MenuItem kMenu2[] = {
+    {0, "&Map", 0, false},
+    {1, "Save map &as...", 2301, false},
+    {1, nullptr, 0, false},
+    {1, "&Close", 2302, false},
 };
 
 // ---- icon 1: crossed sabres over a hex ------------------------------------
@@ -295,6 +323,7 @@ const Dialog* find_dialog(int number) {
 
 std::span<const MenuItem> menu(int number) {
     if (number == 1) return kMenu1;
+    if (number == 2) return kMenu2;
     return {};
 }
 

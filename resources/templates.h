@@ -7,7 +7,8 @@
 
 namespace res {
 
-enum class Kind { Edit, Label, Button, Radio, Check, GroupBox, List, Icon, Frame };
+// Canvas: a surface the program draws on and takes pointer input from.
+enum class Kind { Edit, Label, Button, Radio, Check, GroupBox, List, Icon, Frame, Canvas };
 
 // Control style bits.
 enum : unsigned {
@@ -23,6 +24,7 @@ enum : unsigned {
     kCenter = 1u << 9,    // label: centred
     kMultiLine = 1u << 10,// label: several lines
     kBorder = 1u << 11,   // edit: bordered
+    kFill = 1u << 12,     // fills the dialog's client area as it is resized
 };
 
 // Dialog frame style bits.
@@ -61,6 +63,8 @@ struct MenuItem {
     const char* text; // "&" marks the mnemonic; nullptr for a separator
     int command;      // 0 for a menu of the bar and for separators
     bool right;       // menu placed at the right end of the bar
+    const char* shortcut = nullptr; // key that chooses the item, as "Ctrl+M" or "F7"
+    bool checkable = false;         // the item shows a check mark (pf::check_menu_item)
 };
 
 const Dialog* find_dialog(int number); // nullptr when there is none

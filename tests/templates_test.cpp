@@ -10,7 +10,7 @@
 namespace {
 
 TEST(Templates, IdsUniqueAndControlsInsideEveryDialog) {
-    for (int n = 1; n <= 6; ++n) {
+    for (int n = 1; n <= 8; ++n) {
         const res::Dialog* d = res::find_dialog(n);
         ASSERT_NE(d, nullptr) << "template " << n;
         EXPECT_EQ(d->number, n);
@@ -28,7 +28,7 @@ TEST(Templates, IdsUniqueAndControlsInsideEveryDialog) {
         }
     }
     EXPECT_EQ(res::find_dialog(0), nullptr);
-    EXPECT_EQ(res::find_dialog(7), nullptr);
+    EXPECT_EQ(res::find_dialog(9), nullptr);
 }
 
 std::vector<int> tab_stops(int tmpl) {
@@ -113,9 +113,14 @@ TEST(Templates, MenuAndIcon) {
             EXPECT_STREQ(m.text, "&Help");
         }
     }
-    EXPECT_EQ(commands, (std::vector<int>{2101, 2102, 2103, 2104, 2001, 2105, 2106, 2191, 2002, 2012}));
+    EXPECT_EQ(commands,
+              (std::vector<int>{2101, 2102, 2103, 2104, 2001, 2105, 2106, 2191, 2201, 2209, 2002, 2012}));
     EXPECT_EQ(right, 1);
-    EXPECT_TRUE(res::menu(2).empty());
+    std::vector<int> map_commands;
+    for (const res::MenuItem& m : res::menu(2))
+        if (m.command) map_commands.push_back(m.command);
+    EXPECT_EQ(map_commands, (std::vector<int>{2301, 2302})); // the map window's menu
+    EXPECT_TRUE(res::menu(3).empty());
 
     const res::IconData* ic = res::icon(1);
     ASSERT_NE(ic, nullptr);

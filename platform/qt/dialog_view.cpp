@@ -1,6 +1,7 @@
 #include "platform/qt/dialog_view.h"
 
 #include "platform/cp1252.h"
+#include "platform/qt/canvas_widget.h"
 #include "platform/qt/qt_backend.h"
 
 #include <QApplication>
@@ -337,6 +338,21 @@ int DialogStyle::pixelMetric(PixelMetric m, const QStyleOption* opt, const QWidg
 DialogWindow::DialogWindow(QtBackend* backend, Win dlg, QWidget* parent, Qt::WindowFlags flags)
     : QWidget(parent, flags), backend_(backend), dlg_(dlg) {}
 
+void DialogWindow::note_place() {
+    if (backend_->syncing() || !isVisible()) return;
+    note_window_place(dlg_, {x(), y(), width(), height()});
+}
+
+void DialogWindow::moveEvent(QMoveEvent* ev) {
+    QWidget::moveEvent(ev);
+    note_place();
+}
+
+void DialogWindow::resizeEvent(QResizeEvent* ev) {
+    QWidget::resizeEvent(ev);
+    note_place();
+}
+
 void DialogWindow::closeEvent(QCloseEvent* ev) {
     // Whether the window goes is the dialog procedure's decision.
     ev->ignore();
@@ -436,6 +452,11 @@ void ClientArea::paintEvent(QPaintEvent* ev) {
         }
         p.restore();
     }
+}
+
+void ClientArea::resizeEvent(QResizeEvent* ev) {
+    QWidget::resizeEvent(ev);
+    for (QWidget* w : fill_) w->setGeometry(rect());
 }
 
 void ClientArea::mousePressEvent(QMouseEvent* ev) {
@@ -559,6 +580,7 @@ DialogView::DialogView(QtBackend* backend, Win dlg, QWidget* owner)
             w->setGeometry(r.x, r.y, ic.width(), ic.height()); // an icon control takes the icon's size
         else
             w->setGeometry(r.x, r.y, r.w, r.h);
+        if (c->style & res::kFill) client_->fill_with(w);
         widgets_[ctl] = w;
         controls_[w] = ctl;
     }
@@ -624,8 +646,15 @@ void DialogView::build_menu(int number) {
             continue;
         }
         QAction* a = current->addAction(qtext(it.text));
+        if (it.shortcut) a->setShortcut(QKeySequence(QString::fromLatin1(it.shortcut)));
+        if (it.checkable) {
+            a->setCheckable(true);
+            checkable_[it.command] = a;
+        }
         const int command = it.command;
-        QObject::connect(a, &QAction::triggered, window_, [this, command] {
+        QObject::connect(a, &QAction::triggered, window_, [this, command, a] {
+            // A check mark is the model's to set: the command decides.
+            if (a->isCheckable()) a->setChecked(menu_item_checked(dlg_, command));
             QMsg m;
             m.kind = QKind::Command;
             m.target = dlg_;
@@ -705,6 +734,11 @@ QWidget* DialogView::make_control(Win ctl, const res::Control& c) {
     }
     case res::Kind::List:
         return make_list(ctl, c);
+    case res::Kind::Canvas: {
+        const CanvasFactory& make = backend_->canvas_factory();
+        CanvasWidget* w = make ? make(backend_, dlg_, ctl, client_) : nullptr;
+        return w ? w : new CanvasWidget(backend_, dlg_, ctl, client_);
+    }
     case res::Kind::Icon: {
         auto* l = new QLabel(client_);
         l->setPixmap(icon_pixmap(1));
@@ -783,6 +817,7 @@ ModelList* DialogView::list_view(Win list) const { return qobject_cast<ModelList
 
 void DialogView::sync_all() {
     sync_caption();
+    sync_menu_checks();
     for (auto& [ctl, w] : widgets_) {
         // Input to dialogs under a modal one is held back by Qt's window
         // modality, so the controls keep their look.
@@ -832,6 +867,17 @@ void DialogView::sync_font(Win ctl) {
     if (!w) return;
     const FontDesc* d = font_desc(font_of(ctl));
     w->setFont(d ? font_from_desc(*d) : font_);
+}
+
+void DialogView::sync_place() {
+    Place p;
+    if (!window_place(dlg_, p)) return;
+    window_->move(p.x, p.y);
+    if (p.w > 0 && p.h > 0 && (tmpl_->style & res::kSizing)) window_->resize(p.w, p.h);
+}
+
+void DialogView::sync_menu_checks() {
+    for (auto& [command, a] : checkable_) a->setChecked(menu_item_checked(dlg_, command));
 }
 
 void DialogView::sync_caption() { window_->setWindowTitle(caption_text(window_text(dlg_))); }

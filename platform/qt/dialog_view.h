@@ -160,8 +160,12 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* ev) override;
+    // Where the user puts the window is noted in the model.
+    void moveEvent(QMoveEvent* ev) override;
+    void resizeEvent(QResizeEvent* ev) override;
 
 private:
+    void note_place();
     QtBackend* backend_;
     Win dlg_;
 };
@@ -185,10 +189,13 @@ public:
     QRect overflow_rect(const QWidget* w) const;
     // The text or look of w changed: its run-on space is drawn again.
     void redraw_run_on(const QWidget* w);
+    // w covers the whole client area, however it is resized.
+    void fill_with(QWidget* w) { fill_.push_back(w); }
 
 protected:
     void mousePressEvent(QMouseEvent* ev) override;
     void paintEvent(QPaintEvent* ev) override;
+    void resizeEvent(QResizeEvent* ev) override;
 
 private:
     struct Overflow {
@@ -201,6 +208,7 @@ private:
     Win dlg_;
     res::Base base_;
     std::vector<Overflow> overflow_;
+    std::vector<QWidget*> fill_;
 };
 
 class DialogView {
@@ -226,6 +234,8 @@ public:
     void sync_font(Win ctl);
     void sync_caption();
     void sync_list_selection(Win list);
+    void sync_place();       // the window goes where the model says
+    void sync_menu_checks(); // check marks of the menu's items
     void place(QWidget* owner);
 
 private:
@@ -241,6 +251,7 @@ private:
     QPointer<DialogWindow> window_;
     ClientArea* client_ = nullptr;
     QMenuBar* menu_bar_ = nullptr;
+    std::map<int, QAction*> checkable_; // menu items with a check mark, by command
     std::map<Win, QWidget*> widgets_;
     std::map<const QWidget*, Win> controls_;
     std::map<Win, EntryModel*> entries_;

@@ -1,6 +1,7 @@
 // Each template renders as Qt widgets of the right kind, text and place.
 #include "qt_support.h"
 
+#include "platform/qt/canvas_widget.h"
 #include "platform/qt/dialog_view.h"
 
 #include <QDir>
@@ -50,6 +51,7 @@ bool kind_matches(res::Kind k, QWidget* w) {
     case res::Kind::Frame:
         return qobject_cast<QFrame*>(w) && qobject_cast<QFrame*>(w)->frameShape() == QFrame::Box &&
                !qobject_cast<QLabel*>(w) && !qobject_cast<QAbstractScrollArea*>(w);
+    case res::Kind::Canvas: return qobject_cast<pf::CanvasWidget*>(w);
     }
     return false;
 }
@@ -164,7 +166,7 @@ TEST_F(Render, MainMenuHasItsCommandsAndHelpAtTheRight) {
     EXPECT_EQ(titles(bar), left);
     EXPECT_EQ(titles(corner), right);
     EXPECT_EQ(right, QStringList{"&Help"});
-    EXPECT_EQ(left, (QStringList{"&File", "&Edit", "&Configure"}));
+    EXPECT_EQ(left, (QStringList{"&File", "&Edit", "&Configure", "&View"}));
     // Items of the left menus first, then the right ones, as the bars show them.
     for (bool want_right : {false, true}) {
         bool in = false;
@@ -178,7 +180,7 @@ TEST_F(Render, MainMenuHasItsCommandsAndHelpAtTheRight) {
         }
     }
     EXPECT_EQ(shown, data);
-    EXPECT_TRUE(shown.contains("  &Exit") && shown.contains("  &About") && shown.count("-") == 2);
+    EXPECT_TRUE(shown.contains("  &Exit") && shown.contains("  &About") && shown.count("-") == 3);
 
     // Choosing an item sends its command to the main window.
     for (QMenuBar* b : {bar, corner})
