@@ -299,7 +299,6 @@ void post_quit(int code) {
 
 void post_input(QMsg m) { g_queue.push_back(std::move(m)); }
 
-int quit_code() { return g_quit_code; }
 
 bool get_message(QMsg& m) {
     for (;;) {

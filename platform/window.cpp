@@ -289,7 +289,6 @@ const FontDesc* font_desc(Handle font) {
     return it == g_fonts.end() ? nullptr : &it->second;
 }
 
-Handle load_cursor(Cursor c) { return static_cast<Handle>(c); }
 
 Handle set_cursor(Cursor c) {
     Handle old = g_cursor;

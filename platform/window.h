@@ -170,7 +170,6 @@ bool get_message(QMsg& m);
 // Dialog keyboard handling and delivery of input for dlg and its controls.
 bool is_dialog_message(Win dlg, QMsg& m);
 void dispatch_message(QMsg& m);
-int quit_code();
 
 // ---- fonts and cursors -----------------------------------------------------
 struct FontDesc {
@@ -187,7 +186,6 @@ const FontDesc* font_desc(Handle font);
 
 enum class Cursor : Handle { None = 0, Arrow = 1, Wait = 2 };
 Handle set_cursor(Cursor c); // returns the cursor shown before
-Handle load_cursor(Cursor c);
 void restore_cursor(Handle c);
 
 // ---- fault seams for tests -------------------------------------------------
@@ -210,7 +208,5 @@ Win owner_of(Win dlg);
 Win find_dialog(int tmpl);          // most recent open dialog of template tmpl; 0 if none
 bool is_enabled(Win w);             // false while a modal dialog above it runs
 bool ctl_checked(Win ctl);
-int ctl_selected(Win list);         // caret entry of a list
 std::vector<int> ctl_selection(Win list); // selected entries of a list, ascending
-bool ctl_redraw_suspended(Win list);
 } // namespace pf
