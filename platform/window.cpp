@@ -222,6 +222,35 @@ std::uint16_t read_uint16(std::string_view text, bool* ok) {
     return any ? static_cast<std::uint16_t>(v) : 0;
 }
 
+int read_int(std::string_view text, bool* ok) {
+    std::size_t i = 0;
+    while (i < text.size() && text[i] == ' ') ++i;
+    const bool minus = i < text.size() && text[i] == '-';
+    if (minus) ++i;
+    const long limit = minus ? 32768 : 65535;
+    long v = 0;
+    bool any = false;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        any = true;
+        v = v * 10 + (text[i] - '0');
+        if (v > limit) {
+            if (ok) *ok = false;
+            return 0;
+        }
+    }
+    if (ok) *ok = any;
+    return any ? static_cast<int>(minus ? -v : v) : 0;
+}
+
+int get_item_int(Win dlg, int id, bool* ok) {
+    WinRec* c = ctl_rec(dlg, id);
+    if (!c) {
+        if (ok) *ok = false;
+        return 0;
+    }
+    return read_int(c->text, ok);
+}
+
 unsigned get_item_uint(Win dlg, int id, bool* ok) {
     WinRec* c = ctl_rec(dlg, id);
     if (!c) {

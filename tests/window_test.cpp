@@ -90,6 +90,31 @@ TEST_F(WindowModel, ReadsNumbersAsUnsignedDecimals) {
     EXPECT_EQ(pf::get_item_text(main, 104, 3), "-2"); // a buffer of 3 holds two characters
 }
 
+TEST_F(WindowModel, ReadsSignedNumbersAsTheBoxShowsThem) {
+    struct Case {
+        const char* text;
+        int value;
+        bool ok;
+    } cases[] = {{"-1", -1, true},        {"  -25536", -25536, true}, {" 12x", 12, true},
+                 {"-3", -3, true},        {"-32768", -32768, true},   {"-32769", 0, false},
+                 {"65535", 65535, true},  {"65536", 0, false},        {"-", 0, false},
+                 {"- 3", 0, false},       {"--3", 0, false},          {"+3", 0, false},
+                 {"", 0, false},          {"-0", 0, true},            {"-99999999999999999999", 0, false}};
+    for (const Case& c : cases) {
+        bool ok = !c.ok;
+        EXPECT_EQ(pf::read_int(c.text, &ok), c.value) << c.text;
+        EXPECT_EQ(ok, c.ok) << c.text;
+    }
+    // Every value a box shows signed reads back as the same 16-bit pattern.
+    for (int v : {-32768, -25536, -1, 0, 1, 32767}) {
+        pf::set_item_int(main, 104, v, true);
+        EXPECT_EQ(static_cast<std::int16_t>(pf::get_item_int(main, 104)), v);
+    }
+    bool ok = true;
+    EXPECT_EQ(pf::get_item_int(main, 9999, &ok), 0); // no such box
+    EXPECT_FALSE(ok);
+}
+
 TEST_F(WindowModel, ListOperationsAndTheirErrors) {
     EXPECT_EQ(pf::lb_append(main, 107, "b"), 0);
     EXPECT_EQ(pf::lb_append(main, 107, "A"), 0); // sorted, case ignored
