@@ -1,5 +1,6 @@
 // Windows and controls of the model: creation from templates, text, numbers
 // and buttons, fonts, cursors and procedure instances.
+#include "platform/edit_input.h"
 #include "platform/model.h"
 
 #include <map>
@@ -190,6 +191,7 @@ void set_item_text(Win dlg, int id, std::string_view text) {
     WinRec* c = ctl_rec(dlg, id);
     if (!c) return;
     c->text.assign(text);
+    cut_to_limit(*c->ctl, c->text);
     changed(get_item(dlg, id), Change::Text);
     if (c->ctl->kind == res::Kind::Edit) notify(dlg, id, kNotifyChange);
 }

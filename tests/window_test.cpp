@@ -70,6 +70,59 @@ TEST_F(WindowModel, ReadOnlyEditIgnoresTheUser) {
     EXPECT_TRUE(events.empty());
 }
 
+// A box holds one line: whatever the user types or pastes, in any box.
+TEST_F(WindowModel, TypedOrPastedLineBreaksBecomeBlanks) {
+    pf::Win unit = pf::create_dialog(3, main, Recorder);
+    struct Case {
+        int tmpl, id;
+        bool paste;
+        const char* input;
+        const char* held;
+    } cases[] = {{2, 101, true, "Harrow\r\nCreek", "Harrow  Creek"},
+                 {2, 101, true, "\nA\rB\n", " A B "},
+                 {2, 102, false, "1\n2", "1 2"},
+                 {3, 116, false, "\r\r", "  "},
+                 {3, 119, true, "12\n", "12 "}};
+    for (const Case& c : cases) {
+        pf::Win dlg = c.tmpl == 2 ? main : unit;
+        pf::set_item_text(dlg, c.id, "");
+        if (c.paste)
+            hl.set_text(c.tmpl, c.id, c.input);
+        else
+            hl.type(c.tmpl, c.id, c.input);
+        Pump();
+        EXPECT_EQ(pf::get_item_text(dlg, c.id), c.held) << c.id;
+    }
+}
+
+TEST_F(WindowModel, TitleBoxTakesAtMost79Characters) {
+    const std::string pasted(112, 'P');
+    hl.set_text(2, 101, pasted);
+    Pump();
+    EXPECT_EQ(pf::get_item_text(main, 101), pasted.substr(0, 79));
+    EXPECT_EQ(events, (std::vector<Event>{{pf::Msg::Command, 101, pf::kNotifyChange}}));
+
+    // A full box takes no typed character, and says nothing changed.
+    events.clear();
+    hl.type(2, 101, "xy");
+    Pump();
+    EXPECT_EQ(pf::get_item_text(main, 101), pasted.substr(0, 79));
+    EXPECT_TRUE(events.empty());
+    hl.backspace(2, 101);
+    hl.type(2, 101, "xy");
+    Pump();
+    EXPECT_EQ(pf::get_item_text(main, 101), pasted.substr(0, 78) + "x");
+
+    // The program's own text is held within the limit too, so every view
+    // shows what the model holds.
+    pf::set_item_text(main, 101, std::string(100, 'Q'));
+    EXPECT_EQ(pf::get_item_text(main, 101), std::string(79, 'Q'));
+    // Boxes without a limit take the whole text.
+    hl.set_text(2, 102, pasted);
+    Pump();
+    EXPECT_EQ(pf::get_item_text(main, 102), pasted);
+}
+
 TEST_F(WindowModel, ReadsNumbersAsUnsignedDecimals) {
     struct Case {
         const char* text;
