@@ -49,15 +49,14 @@ struct Editor {
     pf::Headless hl;
     pf::Win win = 0;
     Editor() {
-        pf::reset_model();
-        ResetFrame();
+        ResetAll();
         pf::install_backend(&hl);
         win = pf::create_dialog(kTmplMain, 0, PlainDP);
         NewScn(win);
     }
     ~Editor() {
         pf::install_backend(nullptr);
-        pf::reset_model();
+        ResetAll();
     }
     Editor(const Editor&) = delete;
     Editor& operator=(const Editor&) = delete;
