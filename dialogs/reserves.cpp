@@ -17,8 +17,9 @@ using scn::List;
 // The header being edited is rsv_hdr; its `count` is shown nowhere and goes
 // back unchanged.
 
+// Read back signed, as the box shows it, so OK keeps what nobody edited.
 std::int16_t ReadBox(pf::Win dlg, int id) {
-    return static_cast<std::int16_t>(pf::get_item_uint(dlg, id));
+    return static_cast<std::int16_t>(pf::get_item_int(dlg, id));
 }
 
 int OnRsvInit(pf::Win dlg) {

@@ -29,8 +29,9 @@ std::int16_t HexValue(pf::Win dlg, int first) {
     return 1;
 }
 
+// Read back signed, as the box shows it, so OK keeps what nobody edited.
 std::int16_t ReadBox(pf::Win dlg, int id) {
-    return static_cast<std::int16_t>(pf::get_item_uint(dlg, id));
+    return static_cast<std::int16_t>(pf::get_item_int(dlg, id));
 }
 
 int OnUnitInit(pf::Win dlg) {

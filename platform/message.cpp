@@ -1,5 +1,6 @@
 // The message queue, the loop's delivery of user input with the dialog
 // keyboard handling, and the modal-dialog runner.
+#include "platform/edit_input.h"
 #include "platform/model.h"
 
 #include <algorithm>
@@ -178,10 +179,17 @@ void click_control(Win ctl) {
     notify(dlg, r->id, kNotifyClicked);
 }
 
-void edit_text(Win ctl, const std::string& text) {
+bool is_full(const WinRec& box) {
+    return box.ctl->limit > 0 && box.text.size() >= static_cast<std::size_t>(box.ctl->limit);
+}
+
+// The user's new text for edit box ctl: one line, within the box's limit.
+void edit_text(Win ctl, std::string text) {
     WinRec* r = rec(ctl);
     if (!r || r->ctl->kind != res::Kind::Edit || (r->ctl->style & res::kReadOnly)) return;
-    r->text = text;
+    blank_line_breaks(text);
+    cut_to_limit(*r->ctl, text);
+    r->text = std::move(text);
     changed(ctl, Change::Text);
     notify(r->parent, r->id, kNotifyChange);
 }
@@ -249,7 +257,8 @@ void deliver(Win dlg, QMsg& m) {
         break;
     case QKind::SetText: edit_text(m.ctl, m.text); break;
     case QKind::TypeChar:
-        if (WinRec* r = rec(m.ctl)) edit_text(m.ctl, r->text + m.text);
+        // A full box takes no more characters.
+        if (WinRec* r = rec(m.ctl); r && !is_full(*r)) edit_text(m.ctl, r->text + m.text);
         break;
     case QKind::Backspace:
         if (WinRec* r = rec(m.ctl); r && !r->text.empty())

@@ -113,6 +113,12 @@ void set_item_int(Win dlg, int id, int value, bool is_signed);
 // character; no digit or above 65535 gives 0 (and *ok false).
 unsigned get_item_uint(Win dlg, int id, bool* ok = nullptr);
 std::uint16_t read_uint16(std::string_view text, bool* ok = nullptr);
+// Signed decimal, as set_item_int shows a signed value: leading blanks
+// skipped, an optional '-', digits to the first other character; no digit
+// or a value outside -32768..65535 gives 0 (and *ok false). Stored into a
+// 16-bit field, every value shown comes back as the same bit pattern.
+int get_item_int(Win dlg, int id, bool* ok = nullptr);
+int read_int(std::string_view text, bool* ok = nullptr);
 
 void check_radio(Win dlg, int first, int last, int id); // id outside: all cleared
 void check_button(Win dlg, int id, bool checked);

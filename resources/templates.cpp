@@ -25,7 +25,7 @@ constexpr Control kAboutControls[] = {
 
 // ---- template 2: the main window -----------------------------------------
 constexpr Control kMainControls[] = {
-    {Kind::Edit, 101, "", 29, 10, 288, 12, kEdit},
+    {Kind::Edit, 101, "", 29, 10, 288, 12, kEdit, 79}, // the 79 characters a title keeps
     {Kind::Label, kNoId, "Title", 4, 12, 19, 8, 0},
     {Kind::Label, kNoId, "Date", 3, 35, 20, 8, 0},
     {Kind::Edit, 102, "", 29, 35, 12, 12, kEdit},

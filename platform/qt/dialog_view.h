@@ -85,7 +85,7 @@ private:
 };
 
 // Refuses a user's edit that leaves a character with no Windows-1252 byte,
-// with a beep and a tip at the box saying why.
+// with a beep and a tip at the box saying why; line breaks become blanks.
 class Cp1252Validator : public QValidator {
     Q_OBJECT
 public:
