@@ -182,7 +182,9 @@ TEST_F(Instance, ReadOnlyLockFileStillLocks) {
         chmod(dir.c_str(), 0755);
     }
     qmtest::WriteBytes(lock, "");
-    if (root) ASSERT_EQ(chown(lock.c_str(), 65534, 65534), 0);
+    if (root) {
+        ASSERT_EQ(chown(lock.c_str(), 65534, 65534), 0);
+    }
     chmod(lock.c_str(), 0400);
     chmod(dir.c_str(), 0555); // nor may the file be made anew
 
