@@ -37,20 +37,10 @@ int answer_early(const std::vector<std::string>& args) {
     return 0;
 }
 
-void open_handed_file(pf::QtBackend& backend, const std::string& file) {
-    pf::post_call([file] {
-        if (pf::is_window(hwndMain)) OnOpenFile(hwndMain, file.c_str());
-    });
-    backend.bring_to_front(hwndMain);
-}
+int open_file(pf::Win main, const std::string& file) { return OnOpenFile(main, file.c_str()); }
 
 // As the Exit command does: the settings are written and the program ends.
-void end_as_exit() {
-    if (pf::is_window(hwndMain))
-        pf::send_command(hwndMain, 2001);
-    else
-        pf::post_quit(0);
-}
+void end_as_exit(pf::Win main) { pf::send_command(main, 2001); }
 
 } // namespace
 
@@ -78,12 +68,10 @@ int main(int argc, char** argv) {
     pf::QtBackend backend;
     pf::install_backend(&backend);
     const int listen_fd = first ? pf::listen_for_requests(kName) : -1;
-    pf::OutsideRequests outside(
-        &backend, listen_fd, [&backend](const std::string& file) { open_handed_file(backend, file); },
-        end_as_exit);
+    pf::OutsideRequests outside(&backend, listen_fd, [] { return hwndMain; }, open_file, end_as_exit);
     if (first && !cl.file.empty()) {
         const std::string file = cl.file;
-        pf::post_call([file] { OnOpenFile(hwndMain, file.c_str()); }); // once the window is up
+        pf::post_call([file] { open_file(hwndMain, file); }); // once the window is up
     }
     const int result = WINMAIN(1, first ? 0 : 1);
     pf::install_backend(nullptr);

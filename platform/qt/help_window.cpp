@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -65,7 +66,7 @@ void HelpWindow::show_document(const HelpLookup& found, const std::string& name)
     } else {
         browser_->home();
     }
-    browser_->scrollToAnchor(QStringLiteral("contents"));
+    browser_->verticalScrollBar()->setValue(0); // the contents open the document
     contents_->setEnabled(true);
 }
 

@@ -37,9 +37,10 @@ void catch_end_signals() {
     for (int sig : {SIGTERM, SIGINT, SIGHUP}) ::sigaction(sig, &sa, nullptr);
 }
 
-OutsideRequests::OutsideRequests(QtBackend* backend, int listen_fd,
-                                 std::function<void(const std::string&)> open, std::function<void()> end)
-    : backend_(backend), listen_fd_(listen_fd), open_(std::move(open)), end_(std::move(end)) {
+OutsideRequests::OutsideRequests(QtBackend* backend, int listen_fd, std::function<Win()> main, OpenFn open,
+                                 EndFn end)
+    : backend_(backend), listen_fd_(listen_fd), main_(std::move(main)), open_(std::move(open)),
+      end_(std::move(end)) {
     if (signal_pipe[0] >= 0) {
         signals_ = new QSocketNotifier(signal_pipe[0], QSocketNotifier::Read, this);
         connect(signals_, &QSocketNotifier::activated, this, &OutsideRequests::take_signals);
@@ -60,13 +61,23 @@ void OutsideRequests::take_signals() {
     if (!any || ending_) return;
     ending_ = true;
     backend_->begin_ending();
-    backend_->call_from_loop(end_);
+    backend_->call_from_loop([this] {
+        const Win main = main_();
+        if (is_window(main))
+            end_(main);
+        else
+            post_quit(0);
+    });
 }
 
 void OutsideRequests::take_files() {
     while (std::optional<std::string> file = take_request(listen_fd_)) {
         if (ending_) continue;
-        open_(*file);
+        post_call([this, path = *file] {
+            const Win main = main_();
+            if (is_window(main)) open_(main, path);
+        });
+        backend_->bring_to_front(main_());
     }
     backend_->wake();
 }

@@ -2,6 +2,8 @@
 // hands over, and SIGTERM, SIGINT or SIGHUP asking the program to end.
 #pragma once
 
+#include "platform/window.h"
+
 #include <QObject>
 
 #include <functional>
@@ -20,11 +22,15 @@ void catch_end_signals();
 class OutsideRequests : public QObject {
     Q_OBJECT
 public:
-    // `open` runs for each file handed over; `end` runs from the model's
-    // loop once a signal came, after Qt's own dialogs have been closed.
+    // `main` gives the main window. For each file handed over, the main
+    // window comes to the front and `open` runs from the model's loop once
+    // no modal dialog runs (as a posted command would). Once a signal came,
+    // Qt's own dialogs close and `end` runs from the model's loop at once,
+    // modal dialog or not (without a main window the loop is just ended).
     // listen_fd < 0: no files are taken.
-    OutsideRequests(QtBackend* backend, int listen_fd, std::function<void(const std::string&)> open,
-                    std::function<void()> end);
+    using OpenFn = std::function<void(Win main, const std::string& file)>;
+    using EndFn = std::function<void(Win main)>;
+    OutsideRequests(QtBackend* backend, int listen_fd, std::function<Win()> main, OpenFn open, EndFn end);
     ~OutsideRequests() override;
 
 private:
@@ -33,8 +39,9 @@ private:
 
     QtBackend* backend_;
     int listen_fd_;
-    std::function<void(const std::string&)> open_;
-    std::function<void()> end_;
+    std::function<Win()> main_;
+    OpenFn open_;
+    EndFn end_;
     QSocketNotifier* signals_ = nullptr;
     QSocketNotifier* files_ = nullptr;
     bool ending_ = false;
