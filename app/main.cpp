@@ -2,7 +2,7 @@
 // read before anything starts; a file given while another copy runs is
 // handed to that copy.
 #include "app/cmdline.h"
-#include "app/files.h"
+#include "editor/files.h"
 #include "app/frame.h"
 #include "platform/backend.h"
 #include "platform/helpfile.h"

@@ -3,7 +3,7 @@
 // --version, a file handed to the running copy, the end signals).
 #include "qt_support.h"
 
-#include "app/files.h"
+#include "editor/files.h"
 #include "app/frame.h"
 #include "platform/helpfile.h"
 #include "platform/instance.h"
@@ -290,7 +290,7 @@ protected:
                            "[QMW]\r\ndir=" + scratch.str() + "\r\noob=" QM_EXAMPLES "/main.oob\r\n");
         setenv("QMX_INI", (scratch.str() + "/qmx.ini").c_str(), 1);
         setenv("QMX_LOCK", (scratch.str() + "/qmedt.lock").c_str(), 1);
-        ResetFrame();
+        ResetAll();
         ASSERT_TRUE(pf::acquire_instance_lock("qmedt"));
         listen_fd = pf::listen_for_requests("qmedt");
         ASSERT_GE(listen_fd, 0);
@@ -298,7 +298,7 @@ protected:
     void TearDown() override {
         pf::stop_listening();
         pf::release_instance_lock();
-        ResetFrame();
+        ResetAll();
         QtFixture::TearDown();
     }
     // Another copy hands the file over, from a process of its own.
