@@ -36,13 +36,26 @@ bool takes_input(Win dlg) {
     return true;
 }
 
-bool is_input(QKind k) { return k != QKind::Command && k != QKind::Quit; }
+bool is_input(QKind k) { return k != QKind::Command && k != QKind::Quit && k != QKind::Call; }
+
+bool modal_running() {
+    return std::any_of(g_modal.begin(), g_modal.end(), [](Win d) { return rec(d) != nullptr; });
+}
 
 // Next message that may run now: input for disabled windows is dropped,
 // posted commands for windows under a modal dialog wait until it ends.
 bool take_ready(QMsg& out) {
     for (auto it = g_queue.begin(); it != g_queue.end();) {
         if (it->kind == QKind::Quit) {
+            out = std::move(*it);
+            g_queue.erase(it);
+            return true;
+        }
+        if (it->kind == QKind::Call) {
+            if (modal_running()) {
+                ++it;
+                continue;
+            }
             out = std::move(*it);
             g_queue.erase(it);
             return true;
@@ -271,6 +284,9 @@ void deliver(Win dlg, QMsg& m) {
     case QKind::MouseDown:
         if (WinRec* r = rec(dlg); r && r->proc) r->proc(dlg, Msg::LButtonDown, m.id, m.code);
         break;
+    case QKind::Call:
+        if (m.fn) m.fn();
+        break;
     case QKind::Quit: break;
     }
 }
@@ -308,6 +324,13 @@ void post_quit(int code) {
 
 void post_input(QMsg m) { g_queue.push_back(std::move(m)); }
 
+void post_call(std::function<void()> fn) {
+    QMsg m;
+    m.kind = QKind::Call;
+    m.fn = std::move(fn);
+    g_queue.push_back(std::move(m));
+}
+
 
 bool get_message(QMsg& m) {
     for (;;) {
@@ -333,6 +356,10 @@ bool is_dialog_message(Win dlg, QMsg& m) {
 }
 
 void dispatch_message(QMsg& m) {
+    if (m.kind == QKind::Call) {
+        if (m.fn) m.fn();
+        return;
+    }
     Win d = dialog_of(m);
     if (rec(d)) deliver(d, m);
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -68,6 +69,7 @@ enum class QKind {
     ListDblClk,   // user double-clicked entry `index` of list `ctl`
     CloseRequest, // user asked dialog `target` to close
     MouseDown,    // left button at x,y (dialog units) in dialog `target`
+    Call,         // posted call: runs `fn` once no modal dialog runs
 };
 
 struct QMsg {
@@ -79,6 +81,7 @@ struct QMsg {
     int index = -1;
     Key key = Key::Tab;
     std::string text;
+    std::function<void()> fn; // Call
 };
 
 // ---- procedure instances -------------------------------------------------
@@ -169,6 +172,10 @@ int send_command(Win w, int id, int code = 0, Win ctl = 0); // runs at once
 void post_command(Win w, int id, int code = 0);
 void post_quit(int code);
 void post_input(QMsg m); // backends queue user input here
+// Runs fn from the loop as soon as no modal dialog runs, in the order of
+// posting among commands: a request from outside the program (a file handed
+// over by another copy) waits, like a posted command, for the dialog to end.
+void post_call(std::function<void()> fn);
 
 // Takes the next message; false when it is the quit message (its code in
 // m.code) or when the backend has no more input to give.

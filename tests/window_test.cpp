@@ -346,6 +346,23 @@ TEST_F(WindowModel, ModalDialogBlocksItsOwnerAndReturnsItsResult) {
     EXPECT_EQ(pf::dialog_box(99, main, Recorder), -1);
 }
 
+TEST_F(WindowModel, PostedCallsWaitForTheModalDialogAndKeepTheirPlaceAmongCommands) {
+    std::vector<int> order;
+    pf::post_call([&] { order.push_back(1); });
+    pf::post_command(main, 700);
+    pf::post_call([&] { order.push_back(int(Commands().size())); });
+    hl.call([&] {
+        // Inside the dialog: a call posted now waits for its end.
+        pf::post_call([&] { order.push_back(pf::find_dialog(4) ? -1 : 3); });
+    });
+    hl.key(4, pf::Key::Enter);
+    EXPECT_EQ(pf::dialog_box(4, main, Recorder), 5102);
+    EXPECT_TRUE(order.empty()); // nothing ran while the dialog was open
+    Pump();
+    EXPECT_EQ(order, (std::vector<int>{1, 2, 3})); // 2: after command 700 and the dialog's 5102
+    EXPECT_EQ(Commands(), (std::vector<int>{5102, 700}));
+}
+
 TEST_F(WindowModel, DestroyWindowSendsDestroyAndForgetsControls) {
     pf::Win list = pf::get_item(main, 107);
     pf::destroy_window(main);
