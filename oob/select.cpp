@@ -79,7 +79,7 @@ int OnOobList(pf::Win window, int code)
 {
     if (code == pf::kNotifySelChange)
         TakeSelection(window);
-    else if (code == pf::kNotifyDblClk)
+    else if (code == pf::kNotifyDblClk || code == pf::kNotifyEnter)
         pf::post_command(window, kCmdAddUnit);
     return 1;
 }
@@ -95,7 +95,7 @@ int OnAddUnit(pf::Win window)
 {
     if (curr_oob_unit.empty() || curr_oob_type == ' ')
         return 1;
-    pf::lb_append(window, kIdUnits, OobUnitEntry(curr_oob_unit, curr_oob_st));
+    pf::lb_show(window, kIdUnits, pf::lb_append(window, kIdUnits, OobUnitEntry(curr_oob_unit, curr_oob_st)));
     return 1;
 }
 

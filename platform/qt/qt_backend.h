@@ -41,6 +41,7 @@ public:
     void on_change(Win w, Change what) override;
     void on_list_repaint(Win list) override;
     void on_list_select(Win list) override;
+    void on_list_show(Win list, int index) override;
     void on_modal(Win dlg, bool running) override;
 
     // Services.
@@ -79,6 +80,7 @@ private:
 
     std::map<Win, std::unique_ptr<DialogView>> views_;
     std::set<Win> dirty_lists_;
+    std::map<Win, int> pending_show_; // entry to scroll into view once the list is refilled
     bool flush_queued_ = false;
     int syncing_ = 0;
     bool posted_ = false;
