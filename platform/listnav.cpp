@@ -23,14 +23,7 @@ int lb_find(Win dlg, int id, std::string_view text, int from, bool forward) {
     const int n = l->store.size();
     if (finder.empty() || n == 0) return -1;
     if (from < 0 || from >= n) from = forward ? 0 : n - 1;
-    const int step = forward ? 1 : -1;
-    for (int k = 0, i = from; k < n; ++k) {
-        if (finder.in(l->store.at(i))) return i;
-        i += step;
-        if (i == n) i = 0;
-        if (i < 0) i = n - 1;
-    }
-    return -1;
+    return l->store.find(from, forward, [&finder](std::string_view entry) { return finder.in(entry); });
 }
 
 int lb_show(Win dlg, int id, int index) {

@@ -1,7 +1,6 @@
 // Looking for a text inside other texts with letter case ignored.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -13,7 +12,8 @@ namespace pf {
 unsigned char fold_case(unsigned char c);
 
 // Finds one text inside others, letter case ignored. Built once per search,
-// so that a scan through many entries pays for the set-up only once.
+// so that a scan through many entries pays for the set-up only once. Places
+// are tried sixteen at a time by their first and last byte, then compared.
 class TextFinder {
 public:
     explicit TextFinder(std::string_view needle);
@@ -22,8 +22,10 @@ public:
     bool in(std::string_view hay) const;
 
 private:
-    std::string needle_;                 // folded
-    std::array<unsigned char, 256> shift_{}; // skip after a mismatch, by the folded byte under the last place
+    bool at(const unsigned char* h) const; // whether the needle stands at h, folded
+
+    std::string needle_;                   // folded
+    unsigned char first_[2]{}, last_[2]{}; // the bytes that fold to its first and last byte
 };
 
 } // namespace pf

@@ -34,14 +34,23 @@ TEST(TextFinder, IgnoresLetterCaseOfWindows1252Letters) {
     };
     for (const Case& c : cases) EXPECT_EQ(pf::TextFinder(c.needle).in(c.hay), c.in) << c.needle << " in " << c.hay;
 
-    // Texts longer than the skip table holds.
-    std::string hay(400, 'x');
-    hay.replace(390, 3, "abc");
-    std::string needle(300, 'x');
-    needle += "abc";
-    EXPECT_TRUE(pf::TextFinder(needle).in(hay));
-    needle.back() = 'd';
-    EXPECT_FALSE(pf::TextFinder(needle).in(hay));
+    // At every place of texts long and short, among look-alikes that share
+    // its first or last letter; places are tried sixteen at a time.
+    const pf::TextFinder finder("bRiG");
+    for (std::size_t len : {4u, 15u, 19u, 20u, 35u, 64u, 79u}) {
+        std::string base;
+        while (base.size() < len) base += "brix drig ";
+        base.resize(len);
+        EXPECT_FALSE(finder.in(base)) << len;
+        for (std::size_t p = 0; p + 4 <= len; ++p) {
+            std::string hay = base;
+            hay.replace(p, 4, p % 2 ? "BRIG" : "brig");
+            EXPECT_TRUE(finder.in(hay)) << len << " at " << p;
+        }
+    }
+    std::string long_needle(300, 'x');
+    EXPECT_TRUE(pf::TextFinder(long_needle).in(std::string(400, 'X')));
+    EXPECT_FALSE(pf::TextFinder(long_needle + "y").in(std::string(400, 'x')));
 }
 
 int Quiet(pf::Win, pf::Msg msg, int, int) { return msg == pf::Msg::InitDialog ? 1 : 0; }
