@@ -61,21 +61,26 @@ void ReadMapSettings(const std::string& path) {
         editor.map.place = {p->x, p->y, p->w, p->h};
         editor.map.placed = true;
     }
-    if (auto odd = hexmap::ParseOdd(pf::ini_get(path, kIniSection, "mapodd", "", kMax))) editor.map.odd_lower = *odd;
+    if (auto odd = hexmap::ParseOdd(pf::ini_get(path, kIniSection, "mapodd", "", kMax))) {
+        editor.map.odd_lower = *odd;
+        editor.map.odd_set = true;
+    }
     if (auto size = hexmap::ParseSize(pf::ini_get(path, kIniSection, "mapsize", "", kMax))) {
         editor.map.cols = size->cols;
         editor.map.rows = size->rows;
     }
 }
 
-// The map size is the designer's to write; it is only read.
+// Written once the map has been used, so that the file of a user who never
+// opened it stays as it was. The map size is the designer's to write; it
+// is only read.
 void WriteMapSettings(const std::string& path) {
     MapRememberPlace();
     if (editor.map.placed) {
         const pf::Place& p = editor.map.place;
         pf::ini_put(path, kIniSection, "mapwin", hexmap::FormatPlace({p.x, p.y, p.w, p.h}));
     }
-    pf::ini_put(path, kIniSection, "mapodd", editor.map.odd_lower ? "1" : "0");
+    if (editor.map.odd_set) pf::ini_put(path, kIniSection, "mapodd", editor.map.odd_lower ? "1" : "0");
 }
 
 void Release(Handle& inst) {

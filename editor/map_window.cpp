@@ -3,6 +3,7 @@
 
 #include "editor/map_controller.h"
 #include "editor/state.h"
+#include "resources/templates.h"
 
 #include <memory>
 
@@ -20,11 +21,12 @@ int OnMapCommand(pf::Win main) {
         pf::set_focus(g_map->canvas());
         return 1;
     }
-    return pf::create_dialog(kTmplMap, main, MAPDP) ? 1 : 0;
+    return pf::create_dialog(res::kMapTemplate, main, MAPDP) ? 1 : 0;
 }
 
 int OnOddColumns(pf::Win main) {
     editor.map.odd_lower = !editor.map.odd_lower;
+    editor.map.odd_set = true;
     pf::check_menu_item(main, kCmdOddColumns, editor.map.odd_lower);
     if (g_map) g_map->set_odd_lower(editor.map.odd_lower);
     return 1;

@@ -19,6 +19,7 @@ struct MapSettings {
     bool placed = false; // the window's place is known
     pf::Place place;
     bool odd_lower = true;
+    bool odd_set = false;   // read from the settings or chosen: then written back
     int cols = 0, rows = 0; // the map size; 0 when not known
 };
 

@@ -49,6 +49,7 @@ struct WinRec {
     // Canvas controls: the program's side and the view's size.
     CanvasClient* canvas = nullptr;
     PixelRect canvas_size;
+    Win last_focus = 0;      // dialog: its control that has or last had the focus
 };
 
 WinRec* rec(Win w);           // nullptr for a dead or unknown handle

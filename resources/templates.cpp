@@ -2,10 +2,15 @@
 // stand in template order, which is also the order of the Tab key.
 #include "resources/templates.h"
 
+#include "resources/ids.h"
+#include "resources/version.h"
+
 #include <array>
 
 namespace res {
 namespace {
+
+using namespace ids;
 
 constexpr const char* kFont = "MS Sans Serif";
 constexpr unsigned kEdit = kTabStop | kBorder;
@@ -16,8 +21,10 @@ constexpr unsigned kEditorFrame = kCaption | kSysMenu | kModalFrame;
 constexpr Control kAboutControls[] = {
     {Kind::Label, kNoId,
      "Thank you for using the scenerio editor v1.1\n\n"
-     "Edit the units, reserves, objectives and victory conditions "
-     "of your scenarios, then save them for the game.",
+     "Quillmoor Scenerio Editor edits the units, reserves, objectives and "
+     "victory conditions of the game's scenario files.\n\n"
+     "Version " QM_VERSION "\n"
+     "Free software under the MIT License, without any warranty.",
      9, 12, 178, 82, kCenter | kMultiLine},
     {Kind::Icon, kNoId, "1", 88, 96, 18, 20, 0},
     {Kind::Button, 1, "OK", 70, 118, 50, 14, kPush | kDefault},
@@ -25,243 +32,268 @@ constexpr Control kAboutControls[] = {
 
 // ---- template 2: the main window -----------------------------------------
 constexpr Control kMainControls[] = {
-    {Kind::Edit, 101, "", 29, 10, 288, 12, kEdit},
+    {Kind::Edit, kIdTitle, "", 29, 10, 288, 12, kEdit, 79}, // the 79 characters a title keeps
     {Kind::Label, kNoId, "Title", 4, 12, 19, 8, 0},
     {Kind::Label, kNoId, "Date", 3, 35, 20, 8, 0},
-    {Kind::Edit, 102, "", 29, 35, 12, 12, kEdit},
+    {Kind::Edit, kIdMonth, "", 29, 35, 12, 12, kEdit},
     {Kind::Label, kNoId, "/", 45, 35, 5, 8, 0},
-    {Kind::Edit, 103, "", 52, 35, 13, 12, kEdit},
+    {Kind::Edit, kIdDay, "", 52, 35, 13, 12, kEdit},
     {Kind::Label, kNoId, "/", 68, 35, 5, 8, 0},
-    {Kind::Edit, 104, "", 76, 35, 20, 12, kEdit},
+    {Kind::Edit, kIdYear, "", 76, 35, 20, 12, kEdit},
     {Kind::Label, kNoId, "Time", 103, 35, 21, 8, 0},
-    {Kind::Edit, 105, "", 129, 35, 12, 12, kEdit},
+    {Kind::Edit, kIdHour, "", 129, 35, 12, 12, kEdit},
     {Kind::Label, kNoId, ":", 145, 35, 3, 8, 0},
-    {Kind::Edit, 106, "", 152, 35, 12, 12, kEdit},
-    {Kind::List, 107, "", 7, 93, 204, 69, kSorted | kNotify | kVScroll},
-    {Kind::List, 108, "", 217, 107, 138, 55, kNotify | kVScroll},
-    {Kind::List, 109, "", 69, 167, 286, 79, kNotify | kExtended | kVScroll},
+    {Kind::Edit, kIdMinute, "", 152, 35, 12, 12, kEdit},
+    {Kind::List, kIdUnits, "", 7, 93, 204, 69, kSorted | kNotify | kVScroll},
+    {Kind::List, kIdReserves, "", 217, 107, 138, 55, kNotify | kVScroll},
+    {Kind::List, kIdOob, "", 69, 167, 286, 79, kNotify | kExtended | kVScroll},
     {Kind::Label, kNoId, "Order of Battle", 8, 167, 52, 8, 0},
     {Kind::Label, kNoId, "Reserves", 217, 77, 38, 10, 0},
     {Kind::Label, kNoId, "Units", 6, 78, 60, 8, 0},
-    {Kind::Radio, 110, "Union", 8, 183, 30, 12, kGroup},
-    {Kind::Radio, 111, "Rebs", 8, 202, 28, 12, 0},
-    {Kind::GroupBox, 112, "First Turn", 175, 29, 160, 43, 0},
-    {Kind::Radio, 113, "Union Move", 182, 38, 50, 12, kTextLeft | kGroup},
-    {Kind::Radio, 114, "Def Fire", 239, 38, 37, 12, kTextLeft},
-    {Kind::Radio, 115, "Off Fire", 288, 38, 38, 12, kTextLeft},
-    {Kind::Radio, 116, "Reb Move", 182, 52, 50, 12, kTextLeft},
-    {Kind::Radio, 117, "Def Fire", 239, 52, 37, 12, kTextLeft},
-    {Kind::Radio, 118, "Off Fire", 288, 52, 38, 12, kTextLeft},
+    {Kind::Radio, kIdUnion, "Union", 8, 183, 30, 12, kGroup},
+    {Kind::Radio, kIdRebs, "Rebs", 8, 202, 28, 12, 0},
+    {Kind::GroupBox, kIdFirstTurn, "First Turn", 175, 29, 160, 43, 0},
+    {Kind::Radio, kIdUnionMove, "Union Move", 182, 38, 50, 12, kTextLeft | kGroup},
+    {Kind::Radio, kIdUnionDefFire, "Def Fire", 239, 38, 37, 12, kTextLeft},
+    {Kind::Radio, kIdUnionOffFire, "Off Fire", 288, 38, 38, 12, kTextLeft},
+    {Kind::Radio, kIdRebMove, "Reb Move", 182, 52, 50, 12, kTextLeft},
+    {Kind::Radio, kIdRebDefFire, "Def Fire", 239, 52, 37, 12, kTextLeft},
+    {Kind::Radio, kIdRebOffFire, "Off Fire", 288, 52, 38, 12, kTextLeft},
     {Kind::Label, kNoId, "Turns", 102, 59, 29, 8, kGroup},
-    {Kind::Edit, 119, "", 129, 59, 16, 12, kEdit},
-    {Kind::Button, 120, "Add Unit", 55, 75, 34, 12, kPush},
-    {Kind::Button, 121, "Del Unit", 105, 76, 34, 12, kPush},
-    {Kind::Button, 122, "Add RSV", 259, 77, 34, 11, kPush},
-    {Kind::Button, 123, "Del RSV", 259, 91, 34, 11, kPush},
-    {Kind::Button, 124, "Add Unit", 297, 77, 34, 11, kPush},
-    {Kind::Button, 125, "Del Unit", 297, 91, 34, 11, kPush},
+    {Kind::Edit, kIdTurns, "", 129, 59, 16, 12, kEdit},
+    {Kind::Button, kIdAddUnit, "Add Unit", 55, 75, 34, 12, kPush},
+    {Kind::Button, kIdDelUnit, "Del Unit", 105, 76, 34, 12, kPush},
+    {Kind::Button, kIdAddRsv, "Add RSV", 259, 77, 34, 11, kPush},
+    {Kind::Button, kIdDelRsv, "Del RSV", 259, 91, 34, 11, kPush},
+    {Kind::Button, kIdAddRsvUnit, "Add Unit", 297, 77, 34, 11, kPush},
+    {Kind::Button, kIdDelRsvUnit, "Del Unit", 297, 91, 34, 11, kPush},
 };
 
 // ---- template 3: Unit Edit -----------------------------------------------
 // Dir (104-109) and Loc (110-115) go clockwise from the top: values 1, 2, 4,
 // 8, 16, 32. The check boxes 117, 122-144 are flag bits 0 to 23.
 constexpr Control kUnitEditControls[] = {
-    {Kind::Edit, 101, "", 62, 13, 166, 12, kEdit | kReadOnly},
+    {Kind::Edit, unit::kName, "", 62, 13, 166, 12, kEdit | kReadOnly},
     {Kind::Frame, kNoId, "", 9, 52, 52, 60, 0},
     {Kind::Label, kNoId, "Dir", 30, 77, 15, 16, kCenter},
-    {Kind::Radio, 104, "", 31, 54, 9, 12, kGroup},
-    {Kind::Radio, 105, "", 47, 66, 9, 12, 0},
-    {Kind::Radio, 106, "", 47, 85, 9, 12, 0},
-    {Kind::Radio, 107, "", 31, 95, 9, 12, 0},
-    {Kind::Radio, 108, "", 15, 85, 9, 12, 0},
-    {Kind::Radio, 109, "", 15, 66, 9, 12, 0},
+    {Kind::Radio, unit::kDirFirst, "", 31, 54, 9, 12, kGroup},
+    {Kind::Radio, unit::kDirFirst + 1, "", 47, 66, 9, 12, 0},
+    {Kind::Radio, unit::kDirFirst + 2, "", 47, 85, 9, 12, 0},
+    {Kind::Radio, unit::kDirFirst + 3, "", 31, 95, 9, 12, 0},
+    {Kind::Radio, unit::kDirFirst + 4, "", 15, 85, 9, 12, 0},
+    {Kind::Radio, unit::kDirFirst + 5, "", 15, 66, 9, 12, 0},
     {Kind::Frame, kNoId, "", 65, 52, 53, 60, kGroup},
     {Kind::Label, kNoId, "Loc", 85, 78, 15, 16, kCenter},
-    {Kind::Radio, 110, "", 86, 55, 9, 12, kGroup},
-    {Kind::Radio, 111, "", 102, 67, 9, 12, 0},
-    {Kind::Radio, 112, "", 102, 86, 9, 12, 0},
-    {Kind::Radio, 113, "", 86, 96, 9, 12, 0},
-    {Kind::Radio, 114, "", 70, 86, 9, 12, 0},
-    {Kind::Radio, 115, "", 70, 67, 9, 12, 0},
+    {Kind::Radio, unit::kLocFirst, "", 86, 55, 9, 12, kGroup},
+    {Kind::Radio, unit::kLocFirst + 1, "", 102, 67, 9, 12, 0},
+    {Kind::Radio, unit::kLocFirst + 2, "", 102, 86, 9, 12, 0},
+    {Kind::Radio, unit::kLocFirst + 3, "", 86, 96, 9, 12, 0},
+    {Kind::Radio, unit::kLocFirst + 4, "", 70, 86, 9, 12, 0},
+    {Kind::Radio, unit::kLocFirst + 5, "", 70, 67, 9, 12, 0},
     {Kind::Label, kNoId, "ST", 135, 61, 12, 8, kGroup},
-    {Kind::Edit, 116, "", 159, 59, 17, 12, kEdit},
+    {Kind::Edit, unit::kSt, "", 159, 59, 17, 12, kEdit},
     {Kind::Label, kNoId, "FA", 135, 80, 12, 8, 0},
-    {Kind::Edit, 121, "", 159, 78, 16, 12, kEdit},
+    {Kind::Edit, unit::kFa, "", 159, 78, 16, 12, kEdit},
     {Kind::Label, kNoId, "MV", 135, 97, 14, 8, 0},
-    {Kind::Edit, 3117, "", 159, 95, 16, 12, kEdit},
+    {Kind::Edit, unit::kMv, "", 159, 95, 16, 12, kEdit},
     {Kind::Label, kNoId, "X", 190, 61, 8, 8, 0},
-    {Kind::Edit, 119, "", 207, 59, 17, 12, kEdit},
+    {Kind::Edit, unit::kX, "", 207, 59, 17, 12, kEdit},
     {Kind::Label, kNoId, "Y", 190, 80, 8, 8, 0},
-    {Kind::Edit, 120, "", 207, 78, 17, 12, kEdit},
-    {Kind::Check, 117, "Rout", 3, 123, 31, 12, kTabStop},
-    {Kind::Check, 122, "Brown", 40, 123, 31, 12, kTabStop},
-    {Kind::Check, 123, "Silver", 77, 123, 31, 12, kTabStop},
-    {Kind::Check, 124, "?1", 117, 123, 23, 12, kTabStop},
-    {Kind::Check, 125, "?2", 148, 123, 31, 12, kTabStop},
-    {Kind::Check, 126, "?3", 195, 123, 31, 12, kTabStop},
-    {Kind::Check, 127, "?4", 239, 123, 31, 12, kTabStop},
-    {Kind::Check, 128, "?5", 276, 123, 31, 12, kTabStop},
-    {Kind::Check, 129, "uncrew", 3, 140, 31, 12, kTabStop},
-    {Kind::Check, 130, "red F", 40, 140, 31, 12, kTabStop},
-    {Kind::Check, 131, "no cmd", 77, 140, 35, 12, kTabStop},
-    {Kind::Check, 132, "Star", 117, 140, 26, 12, kTabStop},
-    {Kind::Check, 133, "Disrupt", 148, 140, 38, 12, kTabStop},
-    {Kind::Check, 134, "?6", 195, 140, 31, 12, kTabStop},
-    {Kind::Check, 135, "?7", 239, 140, 31, 12, kTabStop},
-    {Kind::Check, 136, "?8", 276, 140, 31, 12, kTabStop},
-    {Kind::Check, 137, "?9", 3, 156, 31, 12, kTabStop},
-    {Kind::Check, 138, "no blt", 40, 156, 31, 12, kTabStop},
-    {Kind::Check, 139, "col/mnt", 77, 156, 34, 12, kTabStop},
-    {Kind::Check, 140, "?10", 117, 156, 24, 12, kTabStop},
-    {Kind::Check, 141, "out ammo", 148, 156, 41, 12, kTabStop},
-    {Kind::Check, 142, "Brstwrk", 195, 156, 36, 12, kTabStop},
-    {Kind::Check, 143, "?11", 239, 156, 31, 12, kTabStop},
-    {Kind::Check, 144, "?12", 276, 156, 31, 12, kTabStop},
-    {Kind::Button, 5102, "OK", 97, 176, 50, 14, kPush | kDefault},
-    {Kind::Button, 5103, "Cancel", 160, 176, 50, 14, kPush},
+    {Kind::Edit, unit::kY, "", 207, 78, 17, 12, kEdit},
+    {Kind::Check, unit::kFlagBoxes[0], "Rout", 3, 123, 31, 12, kTabStop},
+    {Kind::Check, unit::kFlagBoxes[1], "Brown", 40, 123, 31, 12, kTabStop},
+    {Kind::Check, unit::kFlagBoxes[2], "Silver", 77, 123, 31, 12, kTabStop},
+    {Kind::Check, unit::kFlagBoxes[3], "?1", 117, 123, 23, 12, kTabStop},
+    {Kind::Check, unit::kFlagBoxes[4], "?2", 148, 123, 31, 12, kTabStop},
+    {Kind::Check, unit::kFlagBoxes[5], "?3", 195, 123, 31, 12, kTabStop},
+    {Kind::Check, unit::kFlagBoxes[6], "?4", 239, 123, 31, 12, kTabStop},
+    {Kind::Check, unit::kFlagBoxes[7], "?5", 276, 123, 31, 12, kTabStop},
+    {Kind::Check, unit::kFlagBoxes[8], "uncrew", 3, 140, 31, 12, kTabStop},
+    {Kind::Check, unit::kFlagBoxes[9], "red F", 40, 140, 31, 12, kTabStop},
+    {Kind::Check, unit::kFlagBoxes[10], "no cmd", 77, 140, 35, 12, kTabStop},
+    {Kind::Check, unit::kFlagBoxes[11], "Star", 117, 140, 26, 12, kTabStop},
+    {Kind::Check, unit::kFlagBoxes[12], "Disrupt", 148, 140, 38, 12, kTabStop},
+    {Kind::Check, unit::kFlagBoxes[13], "?6", 195, 140, 31, 12, kTabStop},
+    {Kind::Check, unit::kFlagBoxes[14], "?7", 239, 140, 31, 12, kTabStop},
+    {Kind::Check, unit::kFlagBoxes[15], "?8", 276, 140, 31, 12, kTabStop},
+    {Kind::Check, unit::kFlagBoxes[16], "?9", 3, 156, 31, 12, kTabStop},
+    {Kind::Check, unit::kFlagBoxes[17], "no blt", 40, 156, 31, 12, kTabStop},
+    {Kind::Check, unit::kFlagBoxes[18], "col/mnt", 77, 156, 34, 12, kTabStop},
+    {Kind::Check, unit::kFlagBoxes[19], "?10", 117, 156, 24, 12, kTabStop},
+    {Kind::Check, unit::kFlagBoxes[20], "out ammo", 148, 156, 41, 12, kTabStop},
+    {Kind::Check, unit::kFlagBoxes[21], "Brstwrk", 195, 156, 36, 12, kTabStop},
+    {Kind::Check, unit::kFlagBoxes[22], "?11", 239, 156, 31, 12, kTabStop},
+    {Kind::Check, unit::kFlagBoxes[23], "?12", 276, 156, 31, 12, kTabStop},
+    {Kind::Button, kOk, "OK", 97, 176, 50, 14, kPush | kDefault},
+    {Kind::Button, kCancel, "Cancel", 160, 176, 50, 14, kPush | kCancelButton},
 };
 
 // ---- template 4: Objectives ----------------------------------------------
 constexpr Control kObjControls[] = {
     {Kind::Label, kNoId, "Location", 15, 11, 29, 8, 0},
-    {Kind::Edit, 106, "", 46, 9, 16, 12, kEdit},
+    {Kind::Edit, obj::kX, "", 46, 9, 16, 12, kEdit},
     {Kind::Label, kNoId, ",", 67, 11, 4, 8, 0},
-    {Kind::Edit, 107, "", 75, 9, 16, 12, kEdit},
+    {Kind::Edit, obj::kY, "", 75, 9, 16, 12, kEdit},
     {Kind::Label, kNoId, "Value", 15, 31, 22, 8, 0},
-    {Kind::Edit, 108, "", 46, 28, 16, 12, kEdit},
+    {Kind::Edit, obj::kValue, "", 46, 28, 16, 12, kEdit},
     {Kind::Frame, kNoId, "", 105, 7, 50, 40, 0},
-    {Kind::Radio, 104, "Union", 113, 12, 35, 12, kGroup},
-    {Kind::Radio, 105, "Reb", 113, 29, 35, 12, 0},
-    {Kind::Button, 109, "Add Obj", 34, 51, 34, 10, kPush | kGroup},
-    {Kind::Button, 110, "Del Obj", 93, 51, 34, 10, kPush},
-    {Kind::List, 101, "", 16, 66, 142, 61, kSorted | kVScroll},
-    {Kind::Button, 5102, "OK", 14, 132, 50, 14, kPush | kDefault},
-    {Kind::Button, 5103, "Cancel", 106, 132, 50, 14, kPush},
+    {Kind::Radio, obj::kUnion, "Union", 113, 12, 35, 12, kGroup},
+    {Kind::Radio, obj::kReb, "Reb", 113, 29, 35, 12, 0},
+    {Kind::Button, obj::kAddObj, "Add Obj", 34, 51, 34, 10, kPush | kGroup},
+    {Kind::Button, obj::kDelObj, "Del Obj", 93, 51, 34, 10, kPush},
+    {Kind::List, obj::kList, "", 16, 66, 142, 61, kSorted | kVScroll},
+    {Kind::Button, kOk, "OK", 14, 132, 50, 14, kPush | kDefault},
+    {Kind::Button, kCancel, "Cancel", 106, 132, 50, 14, kPush | kCancelButton},
 };
 
 // ---- template 5: Victory Conditions --------------------------------------
 constexpr Control kVictoryControls[] = {
     {Kind::Frame, kNoId, "", 5, 4, 167, 38, 0},
     {Kind::Label, kNoId, "Major Defeat", 9, 10, 50, 8, 0},
-    {Kind::Edit, 3101, "", 67, 8, 16, 12, kEdit},
+    {Kind::Edit, victory::kMajorDefeat, "", 67, 8, 16, 12, kEdit},
     {Kind::Label, kNoId, "Minor Defeat", 9, 28, 50, 8, 0},
-    {Kind::Edit, 3102, "", 67, 26, 16, 12, kEdit},
+    {Kind::Edit, victory::kMinorDefeat, "", 67, 26, 16, 12, kEdit},
     {Kind::Label, kNoId, "Major Victory", 93, 10, 54, 8, 0},
-    {Kind::Edit, 3103, "", 151, 8, 16, 12, kEdit},
+    {Kind::Edit, victory::kMajorVictory, "", 151, 8, 16, 12, kEdit},
     {Kind::Label, kNoId, "Minor Victory", 93, 28, 54, 8, 0},
-    {Kind::Edit, 3104, "", 151, 26, 16, 12, kEdit},
+    {Kind::Edit, victory::kMinorVictory, "", 151, 26, 16, 12, kEdit},
     {Kind::Label, kNoId, "Point Value", 24, 52, 44, 8, 0},
     {Kind::Frame, kNoId, "", 20, 49, 135, 50, 0},
     {Kind::Label, kNoId, "Inf", 26, 68, 14, 8, 0},
-    {Kind::Edit, 3105, "", 47, 66, 12, 12, kEdit},
+    {Kind::Edit, victory::kInfPts, "", 47, 66, 12, 12, kEdit},
     {Kind::Label, kNoId, "Cav", 67, 68, 16, 8, 0},
-    {Kind::Edit, 3106, "", 90, 66, 12, 12, kEdit},
+    {Kind::Edit, victory::kCavPts, "", 90, 66, 12, 12, kEdit},
     {Kind::Label, kNoId, "Art", 111, 68, 14, 8, 0},
-    {Kind::Edit, 3107, "", 132, 66, 12, 12, kEdit},
+    {Kind::Edit, victory::kArtPts, "", 132, 66, 12, 12, kEdit},
     {Kind::Label, kNoId, "Inf ?", 26, 86, 20, 8, 0},
-    {Kind::Edit, 3108, "", 47, 84, 12, 12, kEdit},
+    {Kind::Edit, victory::kInfQ, "", 47, 84, 12, 12, kEdit},
     {Kind::Label, kNoId, "Cav ?", 67, 86, 22, 8, 0},
-    {Kind::Edit, 3109, "", 90, 84, 12, 12, kEdit},
+    {Kind::Edit, victory::kCavQ, "", 90, 84, 12, 12, kEdit},
     {Kind::Label, kNoId, "Art ?", 111, 86, 20, 8, 0},
-    {Kind::Edit, 3110, "", 132, 84, 12, 12, kEdit},
+    {Kind::Edit, victory::kArtQ, "", 132, 84, 12, 12, kEdit},
     {Kind::Frame, kNoId, "", 20, 108, 136, 25, 0},
     {Kind::Label, kNoId, "? 1a", 25, 117, 18, 8, 0},
-    {Kind::Edit, 3111, "", 46, 115, 12, 12, kEdit},
+    {Kind::Edit, victory::kQ1a, "", 46, 115, 12, 12, kEdit},
     {Kind::Label, kNoId, "? 1b", 66, 117, 18, 8, 0},
-    {Kind::Edit, 3112, "", 89, 115, 12, 12, kEdit},
+    {Kind::Edit, victory::kQ1b, "", 89, 115, 12, 12, kEdit},
     {Kind::Label, kNoId, "? 1c", 110, 117, 18, 8, 0},
-    {Kind::Edit, 3113, "", 131, 115, 12, 12, kEdit},
+    {Kind::Edit, victory::kQ1c, "", 131, 115, 12, 12, kEdit},
     {Kind::Frame, kNoId, "", 19, 141, 136, 25, 0},
     {Kind::Label, kNoId, "? 2a", 25, 149, 18, 8, 0},
-    {Kind::Edit, 3114, "", 47, 147, 12, 12, kEdit},
+    {Kind::Edit, victory::kQ2a, "", 47, 147, 12, 12, kEdit},
     {Kind::Label, kNoId, "? 2b", 66, 149, 18, 8, 0},
-    {Kind::Edit, 3115, "", 89, 147, 12, 12, kEdit},
-    {Kind::Button, 5102, "OK", 27, 172, 50, 14, kPush | kDefault},
-    {Kind::Button, 5103, "Cancel", 102, 172, 50, 14, kPush},
+    {Kind::Edit, victory::kQ2b, "", 89, 147, 12, 12, kEdit},
+    {Kind::Button, kOk, "OK", 27, 172, 50, 14, kPush | kDefault},
+    {Kind::Button, kCancel, "Cancel", 102, 172, 50, 14, kPush | kCancelButton},
 };
 
 // ---- template 6: Reserves ------------------------------------------------
 constexpr Control kReserveControls[] = {
     {Kind::Label, kNoId, "Date", 10, 20, 18, 8, 0},
-    {Kind::Edit, 102, "", 36, 20, 12, 12, kEdit},
+    {Kind::Edit, rsv::kMonth, "", 36, 20, 12, 12, kEdit},
     {Kind::Label, kNoId, "/", 52, 20, 5, 8, 0},
-    {Kind::Edit, 103, "", 59, 20, 13, 12, kEdit},
+    {Kind::Edit, rsv::kDay, "", 59, 20, 13, 12, kEdit},
     {Kind::Label, kNoId, "/", 75, 20, 5, 8, 0},
-    {Kind::Edit, 104, "", 83, 20, 20, 12, kEdit},
+    {Kind::Edit, rsv::kYear, "", 83, 20, 20, 12, kEdit},
     {Kind::Label, kNoId, "Time", 110, 20, 18, 8, 0},
-    {Kind::Edit, 105, "", 136, 20, 12, 12, kEdit},
+    {Kind::Edit, rsv::kHour, "", 136, 20, 12, 12, kEdit},
     {Kind::Label, kNoId, ":", 152, 20, 4, 8, 0},
-    {Kind::Edit, 106, "", 159, 20, 12, 12, kEdit},
+    {Kind::Edit, rsv::kMinute, "", 159, 20, 12, 12, kEdit},
     {Kind::Label, kNoId, "X", 11, 48, 8, 8, 0},
-    {Kind::Edit, 119, "", 28, 46, 17, 12, kEdit},
+    {Kind::Edit, rsv::kX, "", 28, 46, 17, 12, kEdit},
     {Kind::Label, kNoId, "Y", 11, 67, 8, 8, 0},
-    {Kind::Edit, 120, "", 28, 65, 17, 12, kEdit},
+    {Kind::Edit, rsv::kY, "", 28, 65, 17, 12, kEdit},
     {Kind::Label, kNoId, "Prot", 70, 46, 18, 8, 0},
-    {Kind::Edit, 107, "", 106, 44, 17, 12, kEdit},
+    {Kind::Edit, rsv::kProt, "", 106, 44, 17, 12, kEdit},
     {Kind::Label, kNoId, "?", 70, 65, 6, 8, 0},
-    {Kind::Edit, 108, "", 106, 63, 17, 12, kEdit},
-    {Kind::Button, 5102, "OK", 12, 96, 50, 14, kPush | kDefault},
-    {Kind::Button, 5103, "Cancel", 72, 96, 50, 14, kPush},
+    {Kind::Edit, rsv::kRsvQ, "", 106, 63, 17, 12, kEdit},
+    {Kind::Button, kOk, "OK", 12, 96, 50, 14, kPush | kDefault},
+    {Kind::Button, kCancel, "Cancel", 72, 96, 50, 14, kPush | kCancelButton},
 };
 
-// ---- template 7: the map window --------------------------------------------
+// ---- the find box (our own) ---------------------------------------------
+constexpr Control kFindControls[] = {
+    {Kind::Label, kNoId, "Find", 6, 8, 20, 8, 0},
+    {Kind::Edit, 101, "", 28, 6, 96, 12, kEdit},
+    {Kind::Button, 102, "Next", 130, 5, 42, 14, kPush | kDefault},
+    {Kind::Button, 103, "Previous", 130, 22, 42, 14, kPush},
+    {Kind::Label, 104, "", 28, 24, 96, 10, 0},
+};
+
+// The main window gives extra width to its three lists (Units and Reserves
+// share it as their template widths do) and extra height to Order of Battle.
+constexpr Grow kMainGrow[] = {
+    {107, 0, 60, 0, 0},
+    {108, 60, 40, 0, 0},
+    {109, 0, 100, 0, 100},
+};
+
+// ---- the map window (our own) ----------------------------------------------
+// The canvas takes all of the window, however it is sized.
 constexpr Control kMapControls[] = {
-    {Kind::Canvas, 101, "", 0, 0, 320, 220, kTabStop | kFill},
+    {Kind::Canvas, mapwin::kCanvas, "", 0, 0, 320, 220, kTabStop},
+};
+constexpr Grow kMapGrow[] = {
+    {mapwin::kCanvas, 0, 100, 0, 100},
 };
 
-// ---- template 8: Save Map ----------------------------------------------------
+// ---- Save Map (our own) -------------------------------------------------------
 constexpr Control kSaveMapControls[] = {
     {Kind::Frame, kNoId, "", 8, 6, 134, 38, 0},
-    {Kind::Radio, 101, "&Whole map", 16, 12, 110, 12, kTabStop | kGroup},
-    {Kind::Radio, 102, "&Current view", 16, 27, 110, 12, 0},
-    {Kind::Button, 5102, "OK", 14, 52, 50, 14, kPush | kDefault | kGroup},
-    {Kind::Button, 5103, "Cancel", 86, 52, 50, 14, kPush},
+    {Kind::Radio, mapwin::kWhole, "&Whole map", 16, 12, 110, 12, kTabStop | kGroup},
+    {Kind::Radio, mapwin::kView, "&Current view", 16, 27, 110, 12, 0},
+    {Kind::Button, kOk, "OK", 14, 52, 50, 14, kPush | kDefault | kGroup},
+    {Kind::Button, kCancel, "Cancel", 86, 52, 50, 14, kPush | kCancelButton},
 };
 
 constexpr Dialog kDialogs[] = {
-    {1, "Quillmoor Scenerio Editor", 5, 13, 196, 141, kFont, 8, kCaption | kSysMenu | kModalFrame,
+    {kTmplAbout, "Quillmoor Scenerio Editor", 5, 13, 196, 141, kFont, 8, kCaption | kSysMenu | kModalFrame,
      0, kAboutControls},
-    {2, "Quillmoor Scenerio Editor", 0, 0, 360, 250, kFont, 8,
-     kCaption | kSysMenu | kSizing | kMinMax | kVisible, 1, kMainControls},
-    {3, "Unit Edit", 6, 9, 311, 195, kFont, 8, kCaption | kSysMenu | kSizing | kMinMax, 0,
+    {kTmplMain, "Quillmoor Scenerio Editor", 0, 0, 360, 250, kFont, 8,
+     kCaption | kSysMenu | kSizing | kMinMax | kVisible, 1, kMainControls, kMainGrow},
+    {kTmplUnitEdit, "Unit Edit", 6, 9, 311, 195, kFont, 8, kCaption | kSysMenu | kSizing | kMinMax, 0,
      kUnitEditControls},
-    {4, "Objectives", 6, 15, 171, 153, kFont, 8, kEditorFrame, 0, kObjControls},
-    {5, "Victory Conditions", 6, 15, 180, 191, kFont, 8, kEditorFrame, 0, kVictoryControls},
-    {6, "Reserves", 6, 15, 194, 119, kFont, 8, kEditorFrame, 0, kReserveControls},
-    {7, "Map", 20, 20, 320, 220, kFont, 8, kCaption | kSysMenu | kSizing | kMinMax, 2, kMapControls},
-    {8, "Save Map", 6, 15, 150, 74, kFont, 8, kEditorFrame, 0, kSaveMapControls},
+    {kTmplObj, "Objectives", 6, 15, 171, 153, kFont, 8, kEditorFrame, 0, kObjControls},
+    {kTmplVictory, "Victory Conditions", 6, 15, 180, 191, kFont, 8, kEditorFrame, 0, kVictoryControls},
+    {kTmplReserve, "Reserves", 6, 15, 194, 119, kFont, 8, kEditorFrame, 0, kReserveControls},
+    {kFindTemplate, "Find", 178, 4, 178, 40, kFont, 8, kEditorFrame, 0, kFindControls},
+    {kMapTemplate, "Map", 20, 20, 320, 220, kFont, 8, kCaption | kSysMenu | kSizing | kMinMax, kMapTemplate,
+     kMapControls, kMapGrow},
+    {kSaveMapTemplate, "Save Map", 6, 15, 150, 74, kFont, 8, kEditorFrame, 0, kSaveMapControls},
 };
 
 // ---- menu 1 ----------------------------------------------------------------
 constexpr MenuItem kMenu1[] = {
     {0, "&File", 0, false},
-    {1, "&New", 2101, false},
-    {1, "&Open", 2102, false},
-    {1, "&Save", 2103, false},
-    {1, "Save &as...", 2104, false},
+    {1, "&New", kCmdNew, false},
+    {1, "&Open", kCmdOpen, false},
+    {1, "&Save", kCmdSave, false},
+    {1, "Save &as...", kCmdSaveAs, false},
     {1, nullptr, 0, false},
-    {1, "&Exit", 2001, false},
+    {1, "&Exit", kCmdExit, false},
     {0, "&Edit", 0, false},
-    {1, "&Victory", 2105, false},
-    {1, "&Objectives", 2106, false},
+    {1, "&Victory", kCmdVictory, false},
+    {1, "&Objectives", kCmdObjectives, false},
+    {1, nullptr, 0, false},
+    {1, "&Find...", kCmdFind, false, "Ctrl+F"},
     {0, "&Configure", 0, false},
-    {1, "&Change OOB", 2191, false},
+    {1, "&Change OOB", kCmdChangeOob, false},
     {0, "&View", 0, false},
-    {1, "&Map", 2201, false, "Ctrl+M"},
+    {1, "&Map", kCmdMap, false, "Ctrl+M"},
     {1, nullptr, 0, false},
-    {1, "&Odd columns lower", 2209, false, nullptr, true},
+    {1, "&Odd columns lower", kCmdOddColumns, false, nullptr, true},
     {0, "&Help", 0, true},
-    {1, "&Contents", 2002, false},
+    {1, "&Contents", kCmdHelp, false},
     {1, nullptr, 0, false},
-    {1, "&About", 2012, false},
+    {1, "&About", kCmdAbout, false},
 };
 
-// ---- menu 2: the map window -------------------------------------------------
-constexpr MenuItem kMenu2[] = {
+// ---- the map window's menu ------------------------------------------------------
+constexpr MenuItem kMapMenu[] = {
     {0, "&Map", 0, false},
-    {1, "Save map &as...", 2301, false},
+    {1, "Save map &as...", mapwin::kCmdSaveMap, false},
     {1, nullptr, 0, false},
-    {1, "&Close", 2302, false},
+    {1, "&Close", mapwin::kCmdClose, false},
 };
 
 // ---- icon 1: crossed sabres over a hex ------------------------------------
@@ -323,7 +355,7 @@ const Dialog* find_dialog(int number) {
 
 std::span<const MenuItem> menu(int number) {
     if (number == 1) return kMenu1;
-    if (number == 2) return kMenu2;
+    if (number == kMapTemplate) return kMapMenu;
     return {};
 }
 

@@ -85,7 +85,7 @@ private:
 };
 
 // Refuses a user's edit that leaves a character with no Windows-1252 byte,
-// with a beep and a tip at the box saying why.
+// with a beep and a tip at the box saying why; line breaks become blanks.
 class Cp1252Validator : public QValidator {
     Q_OBJECT
 public:
@@ -150,6 +150,9 @@ public:
     using QProxyStyle::QProxyStyle;
     int pixelMetric(PixelMetric m, const QStyleOption* opt = nullptr,
                     const QWidget* w = nullptr) const override;
+    // The focus mark shows whether the focus came by key or by mouse.
+    void drawPrimitive(PrimitiveElement pe, const QStyleOption* opt, QPainter* p,
+                       const QWidget* w = nullptr) const override;
 };
 
 // The top-level window: a close request goes to the model, which decides.
@@ -189,8 +192,8 @@ public:
     QRect overflow_rect(const QWidget* w) const;
     // The text or look of w changed: its run-on space is drawn again.
     void redraw_run_on(const QWidget* w);
-    // w covers the whole client area, however it is resized.
-    void fill_with(QWidget* w) { fill_.push_back(w); }
+    // Called when the client area changes size (set by the dialog's view).
+    std::function<void()> resized;
 
 protected:
     void mousePressEvent(QMouseEvent* ev) override;
@@ -208,7 +211,6 @@ private:
     Win dlg_;
     res::Base base_;
     std::vector<Overflow> overflow_;
-    std::vector<QWidget*> fill_;
 };
 
 class DialogView {
@@ -237,6 +239,9 @@ public:
     void sync_place();       // the window goes where the model says
     void sync_menu_checks(); // check marks of the menu's items
     void place(QWidget* owner);
+    // Puts every control at its template place, moved and widened by the
+    // template's Grow rules for the client area's size beyond the template's.
+    void lay_out();
 
 private:
     void build_menu(int number);
