@@ -63,13 +63,15 @@ void MapController::view_changed() {
     redraw_all();
 }
 
+void MapController::user_moved_view() {
+    fitted_ = false;
+    view_changed();
+}
+
 void MapController::resized(pf::Win, int w, int h) {
     scene_.view.w = w;
     scene_.view.h = h;
-    if (fit_pending_ && w > 0 && h > 0) {
-        scene_.view.fit(scene_.world());
-        fit_pending_ = false;
-    }
+    if (fitted_) scene_.view.fit(scene_.world());
     view_changed();
 }
 
@@ -110,7 +112,7 @@ void MapController::centre_on(const Item& it) {
     const hexmap::Box b = hexmap::ItemBox(scene_.grid(), it);
     scene_.view.cx = (b.x0 + b.x1) / 2;
     scene_.view.cy = (b.y0 + b.y1) / 2;
-    view_changed();
+    user_moved_view();
 }
 
 void MapController::follow_list(scn::List list, int index) {

@@ -45,6 +45,7 @@ private:
     void redraw_hex(hexmap::Hex h);
     void redraw_all();
     void view_changed();
+    void user_moved_view(); // the user zoomed or panned: a new size keeps the view
 
     void press(const pf::CanvasInput& in);
     void move(const pf::CanvasInput& in);
@@ -58,7 +59,7 @@ private:
     hexmap::Scene scene_;
     hexmap::OobNames names_;
     int token_ = 0;
-    bool fit_pending_ = true;
+    bool fitted_ = true;         // the view shows everything until the user moves it
     bool telling_lists_ = false; // the map itself is selecting in a list
 
     struct Press {

@@ -35,13 +35,13 @@ void MapController::input(pf::Win, const pf::CanvasInput& in) {
     case pf::CanvasEvent::DoubleClick: double_click(in); break;
     case pf::CanvasEvent::Wheel:
         scene_.view.zoom_at(std::pow(kWheelStep, in.delta / 120.0), in.x, in.y);
-        view_changed();
+        user_moved_view();
         break;
     case pf::CanvasEvent::Key: key(in); break;
     case pf::CanvasEvent::ContextMenu: context_menu(in); break;
     case pf::CanvasEvent::Scroll:
         hexmap::ScrollTo(scene_.view, scene_.world(), in.x, in.y);
-        view_changed();
+        user_moved_view();
         break;
     }
 }
@@ -90,7 +90,7 @@ void MapController::move(const pf::CanvasInput& in) {
     scene_.view.pan(in.x - p.last_x, in.y - p.last_y);
     p.last_x = in.x;
     p.last_y = in.y;
-    view_changed();
+    user_moved_view();
 }
 
 void MapController::release(const pf::CanvasInput& in) {
@@ -141,12 +141,16 @@ void MapController::key(const pf::CanvasInput& in) {
     case pf::CanvasKey::Right: v.pan(-v.w * kKeyPan, 0); break;
     case pf::CanvasKey::Up: v.pan(0, v.h * kKeyPan); break;
     case pf::CanvasKey::Down: v.pan(0, -v.h * kKeyPan); break;
-    case pf::CanvasKey::Home: v.fit(scene_.world()); break;
+    case pf::CanvasKey::Home:
+        v.fit(scene_.world());
+        fitted_ = true;
+        view_changed();
+        return;
     case pf::CanvasKey::ZoomIn: v.zoom_at(kKeyZoom, v.w / 2.0, v.h / 2.0); break;
     case pf::CanvasKey::ZoomOut: v.zoom_at(1 / kKeyZoom, v.w / 2.0, v.h / 2.0); break;
     case pf::CanvasKey::None: return;
     }
-    view_changed();
+    user_moved_view();
 }
 
 void MapController::context_menu(const pf::CanvasInput& in) {

@@ -83,7 +83,7 @@ void MapIndex::add(const Item& it, int hint, std::uint32_t epoch, Dirty* dirty) 
     in.epoch = epoch;
     ids_.put(it.id, slot);
     Chunk& c = chunks_[chunk_key(it.x, it.y)];
-    c.slots.push_back(slot);
+    c.cells.push_back(slot);
     if (it.kind == ItemKind::Counter) {
         ++c.counters[SideNo(it.side)];
         ++counters_;
@@ -101,16 +101,16 @@ void MapIndex::remove(std::uint32_t slot, Dirty* dirty) {
     auto ci = chunks_.find(chunk_key(it.x, it.y));
     if (ci != chunks_.end()) {
         Chunk& c = ci->second;
-        auto pos = std::find(c.slots.begin(), c.slots.end(), slot);
-        if (pos != c.slots.end()) {
-            *pos = c.slots.back();
-            c.slots.pop_back();
+        auto pos = std::find(c.cells.begin(), c.cells.end(), slot);
+        if (pos != c.cells.end()) {
+            *pos = c.cells.back();
+            c.cells.pop_back();
         }
         if (it.kind == ItemKind::Counter)
             --c.counters[SideNo(it.side)];
         else
             --c.markers;
-        if (c.slots.empty()) chunks_.erase(ci);
+        if (c.cells.empty()) chunks_.erase(ci);
     }
     if (it.kind == ItemKind::Counter)
         --counters_;
@@ -150,7 +150,7 @@ std::vector<const Item*> MapIndex::at(Hex h) const {
     std::vector<const Item*> out;
     auto ci = chunks_.find(chunk_key(h.x, h.y));
     if (ci != chunks_.end())
-        for (std::uint32_t s : ci->second.slots)
+        for (std::uint32_t s : ci->second.cells)
             if (items_[s].x == h.x && items_[s].y == h.y) out.push_back(&items_[s]);
     for (const Item& o : objectives_)
         if (o.x == h.x && o.y == h.y) out.push_back(&o);
@@ -349,6 +349,7 @@ MapIndex::Dirty MapIndex::apply(const scn::Document& d, const scn::DocChange& c)
 // ---- list indexes -----------------------------------------------------------
 
 void MapIndex::resync(const scn::Document& d, List l) const {
+    ++walks_;
     const pf::ListStore& s = scn::Entries(d, l);
     Shifts& sh = shifts_[ListNo(l)];
     sh.base = sh.now();

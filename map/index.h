@@ -60,6 +60,10 @@ public:
     // is not there.
     int list_index(const scn::Document& d, const Item& it) const;
 
+    // How often list_index had to walk a whole list (its shifts ran out):
+    // the cost that stays rare.
+    std::size_t walks() const { return walks_; }
+
     // The smallest and largest x and y of every item; empty when there is none.
     HexRange bounds() const;
     std::size_t counters() const { return counters_; }
@@ -68,7 +72,7 @@ public:
 
 private:
     struct Chunk {
-        std::vector<std::uint32_t> slots;
+        std::vector<std::uint32_t> cells;
         int counters[3] = {};
         int markers = 0;
     };
@@ -103,7 +107,7 @@ private:
     void resync(const scn::Document& d, scn::List l) const;
     static void touch(Dirty* dirty, Hex h);
 
-    std::vector<Item> items_; // counters and markers; dead slots have id 0
+    std::vector<Item> items_; // counters and markers; dead cells have id 0
     std::vector<std::uint32_t> free_;
     IdTable ids_;
     std::unordered_map<std::uint32_t, Chunk> chunks_;
@@ -111,6 +115,7 @@ private:
     mutable Shifts shifts_[2]; // Units, Reserves
     Axis xs_, ys_;
     std::size_t counters_ = 0, markers_ = 0;
+    mutable std::size_t walks_ = 0;
 };
 
 template <class Fn>
@@ -119,7 +124,7 @@ void MapIndex::each_in(const HexRange& r, Fn&& fn) const {
     for (const Item& o : objectives_)
         if (r.contains({o.x, o.y})) fn(o);
     auto visit = [&](const Chunk& c) {
-        for (std::uint32_t s : c.slots) {
+        for (std::uint32_t s : c.cells) {
             const Item& it = items_[s];
             if (r.contains({it.x, it.y})) fn(it);
         }
@@ -145,7 +150,7 @@ void MapIndex::each_chunk_in(const HexRange& r, Fn&& fn) const {
     const int cy0 = r.y0 >> kChunkShift, cy1 = r.y1 >> kChunkShift;
     for (const auto& [key, c] : chunks_) {
         const int cx = static_cast<std::int16_t>(key >> 16), cy = static_cast<std::int16_t>(key & 0xffff);
-        if (cx < cx0 || cx > cx1 || cy < cy0 || cy > cy1 || c.slots.empty()) continue;
+        if (cx < cx0 || cx > cx1 || cy < cy0 || cy > cy1 || c.cells.empty()) continue;
         ChunkInfo info;
         info.cx = cx;
         info.cy = cy;

@@ -12,8 +12,8 @@
 
 namespace hexmap {
 
-constexpr double kCounterHalf = 0.27;   // half the side of a counter
-constexpr double kPlaceDistance = 0.47; // from the centre to a counter placed toward a side
+constexpr double kCounterHalf = 0.32;   // half the side of a counter
+constexpr double kPlaceDistance = 0.42; // from the centre to a counter placed toward a side
 constexpr double kStarOuter = 0.55, kStarInner = 0.23;
 
 Box CounterBox(const HexGrid& g, const Item& counter);

@@ -42,7 +42,7 @@ std::string Text(std::string_view cp1252) {
         case '>': out += "&gt;"; break;
         case '"': out += "&quot;"; break;
         default:
-            if (static_cast<unsigned char>(c) >= 0x20 || c == '\t') out += c;
+            if (static_cast<unsigned char>(c) >= 0x20 || c == '\t' || c == '\n') out += c;
         }
     }
     return out;
@@ -121,7 +121,9 @@ void Writer::head() {
     out_ += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\"";
     out_ += size;
     out_ += " viewBox=\"";
-    pt({box_.x0, box_.y0});
+    Num(out_, box_.x0 * kSvgScale);
+    out_ += ' ';
+    Num(out_, box_.y0 * kSvgScale);
     out_ += ' ';
     out_ += w + ' ' + h + "\">\n<title>" + Text(s_.doc().scn_file.title) + "</title>\n<style>\n";
     out_ += ".paper{fill:" + Colour(style::kPaper) + "}\n";

@@ -17,6 +17,7 @@ const Command kCommands[] = {
     {"resave", CmdResave, "resave IN OUT         read IN as Open does, write OUT as Save As does"},
     {"new", CmdNew, "new OUT               write the file a new scenario's first Save writes"},
     {"oob", CmdOob, "oob FILE [--side 1|2] list one side of an order-of-battle file"},
+    {"map", CmdMap, "map FILE ... -o OUT   write the map of a scenario as SVG"},
 };
 
 void usage(std::FILE* to) {

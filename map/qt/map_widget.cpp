@@ -62,7 +62,7 @@ QImage MapWidget::picture(bool whole) {
     Viewport v = s->view;
     if (whole) {
         const hexmap::Box& w = s->world();
-        double zoom = v.zoom;
+        double zoom = std::max(v.zoom, kPictureZoom);
         const double longest = std::max(w.x1 - w.x0, w.y1 - w.y0);
         if (longest * zoom > kMaxPicture) zoom = kMaxPicture / longest;
         v.zoom = zoom;

@@ -32,7 +32,9 @@ private:
 // Canvas controls get the map's view from now on.
 void InstallMapView(pf::QtBackend& backend);
 
-// Pictures of the whole extent are at most this many pixels wide or high.
+// Pictures of the whole extent: at the view's zoom, or larger so that the
+// counters' labels can be read, but at most this many pixels wide or high.
+constexpr double kPictureZoom = 30;
 constexpr int kMaxPicture = 8192;
 
 } // namespace hexmap
