@@ -83,6 +83,7 @@ void MapController::on_change(const scn::DocChange& c) {
         return;
     }
     const hexmap::MapIndex::Dirty d = scene_.apply(c);
+    if (c.kind == scn::ChangeKind::Record) keep_objective_selected();
     if (scene_.selected && !scene_.index().find(*scene_.selected)) scene_.selected.reset();
     if (scene_.drag && !scene_.index().find(scene_.drag->item)) scene_.drag.reset();
     if (d.all) {
@@ -94,11 +95,26 @@ void MapController::on_change(const scn::DocChange& c) {
 
 // ---- selection -----------------------------------------------------------------
 
+// The objectives' slots may have been reordered: the selection stays with
+// the objective it showed, or goes when it is gone.
+void MapController::keep_objective_selected() {
+    if (!scene_.selected || scene_.selected->kind != ItemKind::Objective) return;
+    const Item& was = selected_objective_;
+    for (const Item& o : scene_.index().objectives())
+        if (o.x == was.x && o.y == was.y && o.value == was.value && o.side == was.side) {
+            scene_.selected = o.ref();
+            return;
+        }
+    scene_.selected.reset();
+}
+
 void MapController::select(std::optional<ItemRef> item, bool tell_lists) {
     if (scene_.selected == item) return;
     if (scene_.selected) redraw_item(*scene_.selected);
     scene_.selected = item;
     if (item) redraw_item(*item);
+    if (item && item->kind == ItemKind::Objective)
+        if (const Item* o = scene_.index().find(*item)) selected_objective_ = *o;
     if (!tell_lists || !item || item->kind == ItemKind::Objective) return;
     const Item* it = scene_.index().find(*item);
     const int index = it ? scene_.index().list_index(editor.doc, *it) : -1;

@@ -39,6 +39,7 @@ public:
 
 private:
     void on_change(const scn::DocChange& c);
+    void keep_objective_selected();
     void select(std::optional<hexmap::ItemRef> item, bool tell_lists);
     void centre_on(const hexmap::Item& it);
     void redraw_item(const hexmap::ItemRef& r);
@@ -61,6 +62,7 @@ private:
     int token_ = 0;
     bool fitted_ = true;         // the view shows everything until the user moves it
     bool telling_lists_ = false; // the map itself is selecting in a list
+    hexmap::Item selected_objective_; // what the selected objective shows: it is found again after reordering
 
     struct Press {
         int x = 0, y = 0;       // where the button went down

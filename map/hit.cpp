@@ -23,9 +23,15 @@ bool OnShape(const HexGrid& g, const Item& it, Pt p, double slack) {
 } // namespace
 
 std::vector<const Item*> ItemsAt(const MapIndex& index, const HexGrid& g, Pt p, double slack) {
-    std::vector<const Item*> out;
-    for (const Item* it : index.at(g.hex_at(p)))
-        if (OnShape(g, *it, p, slack)) out.push_back(it);
+    // Shapes that hold the point come before those it only comes near.
+    std::vector<const Item*> out, near;
+    for (const Item* it : index.at(g.hex_at(p))) {
+        if (OnShape(g, *it, p, 0))
+            out.push_back(it);
+        else if (OnShape(g, *it, p, slack))
+            near.push_back(it);
+    }
+    out.insert(out.end(), near.begin(), near.end());
     return out;
 }
 

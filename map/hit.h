@@ -8,8 +8,8 @@
 
 namespace hexmap {
 
-// The items whose shapes hold p (or come within `slack` world units of it),
-// the top one first. Only the hex that holds p is looked at.
+// The items whose shapes hold p, the top one first, then those whose shapes
+// come within `slack` world units of it. Only the hex that holds p is looked at.
 std::vector<const Item*> ItemsAt(const MapIndex& index, const HexGrid& g, Pt p, double slack);
 
 } // namespace hexmap

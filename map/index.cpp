@@ -4,6 +4,8 @@
 #include "scenario/entries.h"
 
 #include <algorithm>
+#include <iterator>
+#include <tuple>
 
 namespace hexmap {
 
@@ -208,14 +210,19 @@ void MapIndex::load_objectives(const SCNFILE& s, std::vector<Item>& out) const {
 void MapIndex::set_objectives(const SCNFILE& s, Dirty* dirty) {
     std::vector<Item> now;
     load_objectives(s, now);
-    const std::size_t n = std::max(now.size(), objectives_.size());
-    for (std::size_t i = 0; i < n; ++i) {
-        const Item* a = i < objectives_.size() ? &objectives_[i] : nullptr;
-        const Item* b = i < now.size() ? &now[i] : nullptr;
-        if (a && b && SameLook(*a, *b)) continue;
-        if (a) touch(dirty, {a->x, a->y});
-        if (b) touch(dirty, {b->x, b->y});
-    }
+    // A hex is drawn again when the objectives it shows differ; the order of
+    // the slots does not show (the Objectives dialog stores them sorted).
+    auto shown = [](const std::vector<Item>& v) {
+        std::vector<std::tuple<int, int, int, int>> out;
+        for (const Item& o : v) out.emplace_back(o.x, o.y, o.value, int(o.side));
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    const auto before = shown(objectives_), after = shown(now);
+    std::vector<std::tuple<int, int, int, int>> changed;
+    std::set_symmetric_difference(before.begin(), before.end(), after.begin(), after.end(),
+                                  std::back_inserter(changed));
+    for (const auto& [x, y, value, side] : changed) touch(dirty, {x, y});
     for (const Item& o : objectives_) {
         xs_.remove(o.x);
         ys_.remove(o.y);

@@ -126,7 +126,9 @@ TEST(MapIndex, StaysInStepThroughEveryKindOfChange) {
         default: if (units > 1) scn::DocInsert(f.d, List::Units, next(units + 1), Unit("3.3", next(9), next(9))); break;
         }
         if (step < 1000 && step % 50 == 0) ExpectInStep(f);
-        if (step == 1000) EXPECT_EQ(f.index.walks(), 0u);
+        if (step == 1000) {
+            EXPECT_EQ(f.index.walks(), 0u);
+        }
         if (step > 2950) ExpectInStep(f);
     }
     EXPECT_GE(f.index.walks(), 1u);
@@ -190,6 +192,11 @@ TEST(MapIndex, MarksTheHexesWhoseDrawingChanged) {
              r.obj[1].x = 8;
              scn::DocSetRecord(f.d, r, scn::Field::Objectives);
          }, {{2, 2}, {8, 2}}},
+        {"the objectives in another order (as the dialog sorts them)", [&] {
+             SCNFILE r = f.d.scn_file;
+             std::swap(r.obj[0], r.obj[1]);
+             scn::DocSetRecord(f.d, r, scn::Field::Objectives);
+         }, {}},
         {"the title", [&] {
              SCNFILE r = f.d.scn_file;
              r.title = "Other";
