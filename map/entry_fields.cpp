@@ -20,9 +20,16 @@ void SkipSpace(const FieldScan& sc, std::size_t& pos) {
 
 // A signed decimal of at least `width` characters, zeros after the sign.
 void AppendNumber(std::string& out, int v, int width) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%0*d", width, v);
-    out += buf;
+    char digits[16];
+    int n = 0;
+    unsigned m = v < 0 ? 0u - static_cast<unsigned>(v) : static_cast<unsigned>(v);
+    do {
+        digits[n++] = static_cast<char>('0' + m % 10);
+        m /= 10;
+    } while (m);
+    if (v < 0) out += '-';
+    for (int len = n + (v < 0); len < width; ++len) out += '0';
+    while (n) out += digits[--n];
 }
 
 // The entry with [from, to) replaced by "x,y" of the given width.
@@ -44,28 +51,63 @@ bool ReadHex(FieldScan& sc, std::size_t& from, std::size_t& to, std::int16_t& x,
     return ok;
 }
 
-void CopyLabel(char (&label)[12], std::string_view text) {
-    const std::size_t n = std::min(text.size(), sizeof label - 1);
-    std::memcpy(label, text.data(), n);
-    label[n] = 0;
-}
+} // namespace
+
+namespace {
+
+// Reads numbers as FieldScan's dec16 and dec32 do (blanks skipped, a sign,
+// decimal digits, the value wrapped to the field), without a call per
+// character: the map reads every unit entry when it opens.
+struct Numbers {
+    const char* p;
+    const char* e;
+    bool ok = true;
+    bool number(std::uint32_t& v) {
+        if (!ok) return false;
+        while (p < e && IsSpace(*p)) ++p;
+        bool neg = false;
+        if (p < e && (*p == '-' || *p == '+')) neg = *p++ == '-';
+        const char* start = p;
+        std::uint32_t n = 0;
+        while (p < e && static_cast<unsigned char>(*p - '0') < 10) n = n * 10 + static_cast<std::uint32_t>(*p++ - '0');
+        if (p == start) return ok = false;
+        v = neg ? 0u - n : n;
+        return true;
+    }
+    void field(std::int16_t& f) {
+        std::uint32_t v;
+        if (number(v)) f = static_cast<std::int16_t>(static_cast<std::uint16_t>(v));
+    }
+    void field(std::int32_t& f) {
+        std::uint32_t v;
+        if (number(v)) f = static_cast<std::int32_t>(v);
+    }
+    void lit(char c) {
+        if (!ok) return;
+        if (p < e && *p == c)
+            ++p;
+        else
+            ok = false;
+    }
+};
 
 } // namespace
 
 UnitFields ReadUnitFields(std::string_view entry) {
     UnitFields u;
-    FieldScan sc(entry);
-    while (sc.pos < entry.size() && !IsSpace(entry[sc.pos])) ++sc.pos;
-    u.id = entry.substr(0, sc.pos);
-    sc.dec16(u.dir);
-    sc.dec16(u.loc);
-    sc.dec16(u.st);
-    sc.dec16(u.fa);
-    sc.dec16(u.mv);
-    sc.dec16(u.x);
-    sc.lit(',');
-    sc.dec16(u.y);
-    sc.dec32(u.flags);
+    std::size_t end = 0;
+    while (end < entry.size() && !IsSpace(entry[end])) ++end;
+    u.id = entry.substr(0, end);
+    Numbers n{entry.data() + end, entry.data() + entry.size()};
+    n.field(u.dir);
+    n.field(u.loc);
+    n.field(u.st);
+    n.field(u.fa);
+    n.field(u.mv);
+    n.field(u.x);
+    n.lit(',');
+    n.field(u.y);
+    n.field(u.flags);
     return u;
 }
 
@@ -102,13 +144,36 @@ Item CounterOf(std::string_view entry, std::uint64_t id) {
     it.x = u.x;
     it.y = u.y;
     it.value = u.st;
-    CopyLabel(it.label, LastPart(u.id));
     return it;
 }
 
-Item MarkerOf(std::string_view entry, std::uint64_t id, Side side) {
+namespace {
+
+// The numbers of a header entry, read as ParseRsvHdr reads them.
+RSVHDR ReadHeader(std::string_view entry) {
     RSVHDR h{};
-    ParseRsvHdr(entry, h);
+    Numbers n{entry.data(), entry.data() + entry.size()};
+    n.field(h.month);
+    n.lit('/');
+    n.field(h.day);
+    n.lit('/');
+    n.field(h.year);
+    n.field(h.hour);
+    n.lit(':');
+    n.field(h.minute);
+    n.field(h.x);
+    n.lit(',');
+    n.field(h.y);
+    n.field(h.prot);
+    n.field(h.count);
+    n.field(h.rsv_q);
+    return h;
+}
+
+} // namespace
+
+Item MarkerOf(std::string_view entry, std::uint64_t id, Side side) {
+    const RSVHDR h = ReadHeader(entry);
     Item it;
     it.id = id;
     it.kind = ItemKind::Reserve;
@@ -116,10 +181,23 @@ Item MarkerOf(std::string_view entry, std::uint64_t id, Side side) {
     it.x = h.x;
     it.y = h.y;
     it.value = h.count;
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%02d/%02d %02d:%02d", h.month, h.day, h.hour, h.minute);
-    CopyLabel(it.label, buf);
     return it;
+}
+
+std::string CounterLabel(std::string_view unit_entry) { return std::string(LastPart(ReadUnitFields(unit_entry).id)); }
+
+std::string MarkerLabel(std::string_view header_entry) {
+    const RSVHDR h = ReadHeader(header_entry);
+    // "%02d/%02d %02d:%02d" of month, day, hour and minute.
+    std::string when;
+    AppendNumber(when, h.month, 2);
+    when += '/';
+    AppendNumber(when, h.day, 2);
+    when += ' ';
+    AppendNumber(when, h.hour, 2);
+    when += ':';
+    AppendNumber(when, h.minute, 2);
+    return when;
 }
 
 std::optional<std::string> UnitEntryAt(std::string_view entry, int x, int y) {

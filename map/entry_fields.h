@@ -29,6 +29,10 @@ std::string_view LastPart(std::string_view id);
 // The counter of a unit entry, or the marker of a reserve header entry.
 Item CounterOf(std::string_view entry, std::uint64_t id);
 Item MarkerOf(std::string_view entry, std::uint64_t id, Side side);
+// What a counter shows as its name (the identifier's last part), or a
+// marker as its arrival ("MM/DD HH:MM").
+std::string CounterLabel(std::string_view unit_entry);
+std::string MarkerLabel(std::string_view header_entry);
 
 // The entry with its map hex set to x,y: the unit entry's "x,y" field or
 // the header entry's, written as its producers write it; nothing else of

@@ -9,6 +9,7 @@
 
 namespace hexmap {
 
+using Ids = IdTable<MapIndex::IdOf>;
 using scn::ChangeKind;
 using scn::List;
 
@@ -18,9 +19,10 @@ constexpr std::size_t kMaxShifts = 1024; // then indexes are found again by one 
 
 int ListNo(List l) { return l == List::Units ? 0 : 1; }
 
+// The same drawing, labels aside (the changes of entries compare those).
 bool SameLook(const Item& a, const Item& b) {
     return a.kind == b.kind && a.side == b.side && a.loc == b.loc && a.dir == b.dir && a.marks == b.marks &&
-           a.x == b.x && a.y == b.y && a.value == b.value && std::equal(a.label, a.label + sizeof a.label, b.label);
+           a.x == b.x && a.y == b.y && a.value == b.value;
 }
 
 int SideNo(Side s) { return static_cast<int>(s); }
@@ -65,12 +67,11 @@ std::uint32_t MapIndex::chunk_key(int x, int y) {
            (static_cast<std::uint32_t>(y >> kChunkShift) & 0xffffu);
 }
 
-void MapIndex::touch(Dirty* dirty, Hex h) {
-    if (!dirty) return;
-    if (std::find(dirty->hexes.begin(), dirty->hexes.end(), h) == dirty->hexes.end()) dirty->hexes.push_back(h);
+void MapIndex::touch_hex(Dirty& dirty, Hex h) {
+    if (std::find(dirty.hexes.begin(), dirty.hexes.end(), h) == dirty.hexes.end()) dirty.hexes.push_back(h);
 }
 
-void MapIndex::add(const Item& it, int hint, std::uint32_t epoch, Dirty* dirty) {
+std::uint32_t MapIndex::store(const Item& it, int hint, std::uint32_t epoch) {
     std::uint32_t slot;
     if (!free_.empty()) {
         slot = free_.back();
@@ -84,25 +85,88 @@ void MapIndex::add(const Item& it, int hint, std::uint32_t epoch, Dirty* dirty) 
     in.hint = hint;
     in.epoch = epoch;
     ids_.put(it.id, slot);
-    Chunk& c = chunks_[chunk_key(it.x, it.y)];
-    c.cells.push_back(slot);
-    if (it.kind == ItemKind::Counter) {
-        ++c.counters[SideNo(it.side)];
-        ++counters_;
-    } else {
-        ++c.markers;
-        ++markers_;
-    }
+    ++(it.kind == ItemKind::Counter ? counters_ : markers_);
     xs_.add(it.x);
     ys_.add(it.y);
+    return slot;
+}
+
+void MapIndex::count_in(Chunk& c, std::uint32_t slot) {
+    const Item& it = items_[slot];
+    c.cells.push_back(slot);
+    if (it.kind == ItemKind::Counter)
+        ++c.counters[SideNo(it.side)];
+    else
+        ++c.markers;
+}
+
+void MapIndex::add(const Item& it, int hint, std::uint32_t epoch, Dirty* dirty) {
+    const std::uint32_t slot = store(it, hint, epoch);
+    count_in(chunks_.at(chunks_.get(chunk_key(it.x, it.y))), slot);
     touch(dirty, {it.x, it.y});
+}
+
+void MapIndex::Loaded::note(std::uint32_t slot, const Item& it) {
+    added.push_back(slot);
+    Where w;
+    w.cx = static_cast<std::int16_t>(it.x >> kChunkShift);
+    w.cy = static_cast<std::int16_t>(it.y >> kChunkShift);
+    w.counter = it.kind == ItemKind::Counter;
+    w.side = static_cast<std::uint8_t>(it.side);
+    where.push_back(w);
+    cx0 = std::min<int>(cx0, w.cx);
+    cx1 = std::max<int>(cx1, w.cx);
+    cy0 = std::min<int>(cy0, w.cy);
+    cy1 = std::max<int>(cy1, w.cy);
+}
+
+void MapIndex::bucket(const Loaded& in) {
+    const std::vector<std::uint32_t>& added = in.added;
+    if (added.empty()) return;
+    const std::size_t w = std::size_t(in.cx1 - in.cx0 + 1), h = std::size_t(in.cy1 - in.cy0 + 1);
+    if (w * h > std::max<std::size_t>(4096, added.size())) { // spread thin: chunk by chunk
+        for (std::uint32_t s : added) count_in(chunks_.at(chunks_.get(chunk_key(items_[s].x, items_[s].y))), s);
+        return;
+    }
+    // The chunks as a grid: counted first, each chunk then sized once and
+    // filled through a cursor, with one table lookup a chunk.
+    auto cell = [&](const Where& p) { return std::size_t(p.cy - in.cy0) * w + std::size_t(p.cx - in.cx0); };
+    std::vector<std::uint32_t> count(w * h, 0);
+    for (const Where& p : in.where) ++count[cell(p)];
+    std::vector<std::uint32_t*> cursor(w * h, nullptr);
+    std::vector<Chunk*> chunk(w * h, nullptr);
+    for (std::size_t g = 0; g < count.size(); ++g) {
+        if (!count[g]) continue;
+        const int cx = in.cx0 + int(g % w), cy = in.cy0 + int(g / w);
+        chunks_.get(chunk_key(cx << kChunkShift, cy << kChunkShift));
+    }
+    // The table is complete: its chunks stay where they are from here on.
+    for (std::size_t g = 0; g < count.size(); ++g) {
+        if (!count[g]) continue;
+        const int cx = in.cx0 + int(g % w), cy = in.cy0 + int(g / w);
+        Chunk& c = chunks_.at(chunks_.find(chunk_key(cx << kChunkShift, cy << kChunkShift)));
+        const std::size_t had = c.cells.size();
+        c.cells.resize(had + count[g]);
+        cursor[g] = c.cells.data() + had;
+        chunk[g] = &c;
+    }
+    for (std::size_t k = 0; k < added.size(); ++k) {
+        const Where& p = in.where[k];
+        const std::size_t g = cell(p);
+        *cursor[g]++ = added[k];
+        Chunk& c = *chunk[g];
+        if (p.counter)
+            ++c.counters[p.side];
+        else
+            ++c.markers;
+    }
 }
 
 void MapIndex::remove(std::uint32_t slot, Dirty* dirty) {
     Item& it = items_[slot];
-    auto ci = chunks_.find(chunk_key(it.x, it.y));
-    if (ci != chunks_.end()) {
-        Chunk& c = ci->second;
+    const std::uint32_t ci = chunks_.find(chunk_key(it.x, it.y));
+    if (ci != decltype(chunks_)::kNone) {
+        Chunk& c = chunks_.at(ci);
         auto pos = std::find(c.cells.begin(), c.cells.end(), slot);
         if (pos != c.cells.end()) {
             *pos = c.cells.back();
@@ -112,7 +176,6 @@ void MapIndex::remove(std::uint32_t slot, Dirty* dirty) {
             --c.counters[SideNo(it.side)];
         else
             --c.markers;
-        if (c.cells.empty()) chunks_.erase(ci);
     }
     if (it.kind == ItemKind::Counter)
         --counters_;
@@ -144,15 +207,15 @@ const Item* MapIndex::find(ItemRef r) const {
     if (r.kind == ItemKind::Objective)
         return r.id < objectives_.size() ? &objectives_[static_cast<std::size_t>(r.id)] : nullptr;
     const std::uint32_t s = ids_.find(r.id);
-    if (s == IdTable::kNone || items_[s].kind != r.kind) return nullptr;
+    if (s == Ids::kNone || items_[s].kind != r.kind) return nullptr;
     return &items_[s];
 }
 
 std::vector<const Item*> MapIndex::at(Hex h) const {
     std::vector<const Item*> out;
-    auto ci = chunks_.find(chunk_key(h.x, h.y));
-    if (ci != chunks_.end())
-        for (std::uint32_t s : ci->second.cells)
+    const std::uint32_t ci = chunks_.find(chunk_key(h.x, h.y));
+    if (ci != decltype(chunks_)::kNone)
+        for (std::uint32_t s : chunks_.at(ci).cells)
             if (items_[s].x == h.x && items_[s].y == h.y) out.push_back(&items_[s]);
     for (const Item& o : objectives_)
         if (o.x == h.x && o.y == h.y) out.push_back(&o);
@@ -165,14 +228,22 @@ std::vector<const Item*> MapIndex::at(Hex h) const {
 
 // ---- building ---------------------------------------------------------------
 
+namespace {
+
+// The side of a member entry's identifier.
+Side MemberSide(std::string_view m) {
+    const std::size_t b = m.find_first_not_of(' ');
+    if (b == std::string_view::npos) return Side::Other;
+    const std::size_t e = m.find(' ', b);
+    return SideOfId(m.substr(b, e == std::string_view::npos ? std::string_view::npos : e - b));
+}
+
+} // namespace
+
 Side MapIndex::group_side(const pf::ListStore& s, int header) const {
     if (header + 1 >= s.size()) return Side::Other;
     const std::string_view m = s.at(header + 1);
-    if (!IsMemberEntry(m)) return Side::Other;
-    std::size_t b = m.find_first_not_of(' ');
-    if (b == std::string_view::npos) return Side::Other;
-    std::size_t e = m.find(' ', b);
-    return SideOfId(m.substr(b, e == std::string_view::npos ? std::string_view::npos : e - b));
+    return IsMemberEntry(m) ? MemberSide(m) : Side::Other;
 }
 
 void MapIndex::load_list(const scn::Document& d, List l) {
@@ -181,15 +252,29 @@ void MapIndex::load_list(const scn::Document& d, List l) {
     sh.base = sh.now();
     sh.ops.clear();
     const std::uint32_t now = sh.now();
-    const int n = s.size();
-    for (int i = 0; i < n; ++i) {
-        const std::string_view text = s.at(i);
-        const std::uint64_t id = s.tag(i);
-        if (l == List::Units)
-            add(CounterOf(text, id), i, now, nullptr);
-        else if (!IsMemberEntry(text))
-            add(MarkerOf(text, id, group_side(s, i)), i, now, nullptr);
+    Loaded loaded;
+    loaded.added.reserve(std::size_t(s.size()));
+    loaded.where.reserve(std::size_t(s.size()));
+    if (l == List::Units) {
+        s.each([&](int i, std::string_view text, std::uint64_t id) {
+            const Item it = CounterOf(text, id);
+            loaded.note(store(it, i, now), it);
+        });
+    } else {
+        // A header's side is its first member's: seen right after it.
+        bool first = false;
+        s.each([&](int i, std::string_view text, std::uint64_t id) {
+            if (!IsMemberEntry(text)) {
+                const Item it = MarkerOf(text, id, Side::Other);
+                loaded.note(store(it, i, now), it);
+                first = true;
+                return;
+            }
+            if (first) items_[loaded.added.back()].side = MemberSide(text);
+            first = false;
+        });
     }
+    bucket(loaded);
 }
 
 void MapIndex::load_objectives(const SCNFILE& s, std::vector<Item>& out) const {
@@ -211,7 +296,7 @@ void MapIndex::set_objectives(const SCNFILE& s, Dirty* dirty) {
     std::vector<Item> now;
     load_objectives(s, now);
     // A hex is drawn again when the objectives it shows differ; the order of
-    // the slots does not show (the Objectives dialog stores them sorted).
+    // the added does not show (the Objectives dialog stores them sorted).
     auto shown = [](const std::vector<Item>& v) {
         std::vector<std::tuple<int, int, int, int>> out;
         for (const Item& o : v) out.emplace_back(o.x, o.y, o.value, int(o.side));
@@ -243,7 +328,7 @@ void MapIndex::build(const scn::Document& d) {
     xs_ = Axis{};
     ys_ = Axis{};
     counters_ = markers_ = 0;
-    const std::size_t n = static_cast<std::size_t>(d.units.size() + d.reserves.size());
+    const std::size_t n = static_cast<std::size_t>(d.units.size()) + static_cast<std::size_t>(d.reserves.size());
     items_.reserve(n);
     ids_.reserve(n);
     load_list(d, List::Units);
@@ -270,10 +355,13 @@ void MapIndex::apply_units(const scn::Document& d, const scn::DocChange& c, Dirt
         break;
     case ChangeKind::Removed:
         log_shift(List::Units, c.index, -1);
-        if (std::uint32_t s = ids_.find(c.id); s != IdTable::kNone) remove(s, &dirty);
+        if (std::uint32_t s = ids_.find(c.id); s != Ids::kNone) remove(s, &dirty);
         break;
     case ChangeKind::Replaced:
-        if (std::uint32_t s = ids_.find(c.id); s != IdTable::kNone) replace(s, CounterOf(c.text, c.id), &dirty);
+        if (std::uint32_t s = ids_.find(c.id); s != Ids::kNone) {
+            replace(s, CounterOf(c.text, c.id), &dirty);
+            if (CounterLabel(c.old_text) != CounterLabel(c.text)) touch(&dirty, {items_[s].x, items_[s].y});
+        }
         break;
     case ChangeKind::Reset:
         clear_kind(ItemKind::Counter);
@@ -291,7 +379,7 @@ void MapIndex::refresh_group_above(const scn::Document& d, int index, Dirty* dir
     while (h >= 0 && IsMemberEntry(s.at(h))) --h;
     if (h < 0) return;
     const std::uint32_t slot = ids_.find(s.tag(h));
-    if (slot == IdTable::kNone) return;
+    if (slot == Ids::kNone) return;
     Item now = items_[slot];
     now.side = group_side(s, h);
     replace(slot, now, dirty);
@@ -308,15 +396,16 @@ void MapIndex::apply_reserves(const scn::Document& d, const scn::DocChange& c, D
         break;
     case ChangeKind::Removed:
         log_shift(List::Reserves, c.index, -1);
-        if (std::uint32_t slot = ids_.find(c.id); slot != IdTable::kNone) remove(slot, &dirty);
+        if (std::uint32_t slot = ids_.find(c.id); slot != Ids::kNone) remove(slot, &dirty);
         refresh_group_above(d, c.index, &dirty);
         break;
     case ChangeKind::Replaced: {
         const std::uint32_t slot = ids_.find(c.id);
         const bool header = !IsMemberEntry(c.text);
-        if (slot != IdTable::kNone && header) {
+        if (slot != Ids::kNone && header) {
             replace(slot, MarkerOf(c.text, c.id, group_side(s, c.index)), &dirty);
-        } else if (slot != IdTable::kNone) {
+            if (MarkerLabel(c.old_text) != MarkerLabel(c.text)) touch(&dirty, {items_[slot].x, items_[slot].y});
+        } else if (slot != Ids::kNone) {
             remove(slot, &dirty);
         } else if (header) {
             add(MarkerOf(c.text, c.id, group_side(s, c.index)), c.index, shifts_[1].now(), &dirty);
@@ -353,6 +442,13 @@ MapIndex::Dirty MapIndex::apply(const scn::Document& d, const scn::DocChange& c)
     return dirty;
 }
 
+std::string MapIndex::label(const scn::Document& d, const Item& it) const {
+    if (it.kind == ItemKind::Objective) return {};
+    const int at = list_index(d, it);
+    if (at < 0) return {};
+    return it.kind == ItemKind::Counter ? CounterLabel(d.units.at(at)) : MarkerLabel(d.reserves.at(at));
+}
+
 // ---- list indexes -----------------------------------------------------------
 
 void MapIndex::resync(const scn::Document& d, List l) const {
@@ -366,7 +462,7 @@ void MapIndex::resync(const scn::Document& d, List l) const {
         if (it.id != 0 && it.kind == k) it.hint = -1;
     for (int i = 0; i < s.size(); ++i) {
         const std::uint32_t slot = ids_.find(s.tag(i));
-        if (slot == IdTable::kNone || items_[slot].kind != k) continue;
+        if (slot == Ids::kNone || items_[slot].kind != k) continue;
         items_[slot].hint = i;
         items_[slot].epoch = sh.now();
     }

@@ -5,12 +5,12 @@
 #pragma once
 
 #include "map/hex.h"
+#include "map/chunk_table.h"
 #include "map/id_table.h"
 #include "map/item.h"
 #include "scenario/document.h"
 
 #include <cstdint>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -28,6 +28,10 @@ class MapIndex {
 public:
     // Hexes are kept in square chunks of 2^kChunkShift hexes a side.
     static constexpr int kChunkShift = 4;
+
+    MapIndex() = default;
+    MapIndex(const MapIndex&) = delete; // its id table points into its own items
+    MapIndex& operator=(const MapIndex&) = delete;
 
     void build(const scn::Document& d);
 
@@ -60,6 +64,10 @@ public:
     // is not there.
     int list_index(const scn::Document& d, const Item& it) const;
 
+    // What the item shows as its name or arrival, read from its entry;
+    // empty for an objective.
+    std::string label(const scn::Document& d, const Item& it) const;
+
     // How often list_index had to walk a whole list (its shifts ran out):
     // the cost that stays rare.
     std::size_t walks() const { return walks_; }
@@ -69,6 +77,12 @@ public:
     std::size_t counters() const { return counters_; }
     std::size_t markers() const { return markers_; }
     const std::vector<Item>& objectives() const { return objectives_; }
+
+    // The id of an item's slot, for the id table.
+    struct IdOf {
+        const std::vector<Item>* items;
+        std::uint64_t operator()(std::uint32_t slot) const { return (*items)[slot].id; }
+    };
 
 private:
     struct Chunk {
@@ -92,6 +106,23 @@ private:
     };
 
     static std::uint32_t chunk_key(int x, int y);
+    // An item in the items, the ids and the coordinates, not yet in a chunk.
+    std::uint32_t store(const Item& it, int hint, std::uint32_t epoch);
+    void count_in(Chunk& c, std::uint32_t slot);
+    // Stored items not yet in chunks: their slots, and a compact copy of
+    // each one's chunk and side.
+    struct Where {
+        std::int16_t cx, cy;
+        std::uint8_t counter, side;
+    };
+    struct Loaded {
+        std::vector<std::uint32_t> added;
+        std::vector<Where> where;
+        int cx0 = 1 << 20, cy0 = 1 << 20, cx1 = -(1 << 20), cy1 = -(1 << 20);
+        void note(std::uint32_t slot, const Item& it);
+    };
+    // Puts stored items into their chunks.
+    void bucket(const Loaded& in);
     void add(const Item& it, int hint, std::uint32_t epoch, Dirty* dirty);
     void remove(std::uint32_t slot, Dirty* dirty);
     void replace(std::uint32_t slot, const Item& now, Dirty* dirty);
@@ -105,12 +136,15 @@ private:
     void apply_units(const scn::Document& d, const scn::DocChange& c, Dirty& dirty);
     void apply_reserves(const scn::Document& d, const scn::DocChange& c, Dirty& dirty);
     void resync(const scn::Document& d, scn::List l) const;
-    static void touch(Dirty* dirty, Hex h);
+    static void touch(Dirty* dirty, Hex h) {
+        if (dirty) touch_hex(*dirty, h);
+    }
+    static void touch_hex(Dirty& dirty, Hex h);
 
     std::vector<Item> items_; // counters and markers; dead cells have id 0
     std::vector<std::uint32_t> free_;
-    IdTable ids_;
-    std::unordered_map<std::uint32_t, Chunk> chunks_;
+    IdTable<IdOf> ids_{IdOf{&items_}};
+    ChunkTable<Chunk> chunks_;
     std::vector<Item> objectives_;
     mutable Shifts shifts_[2]; // Units, Reserves
     Axis xs_, ys_;
@@ -124,8 +158,12 @@ void MapIndex::each_in(const HexRange& r, Fn&& fn) const {
     for (const Item& o : objectives_)
         if (r.contains({o.x, o.y})) fn(o);
     auto visit = [&](const Chunk& c) {
-        for (std::uint32_t s : c.cells) {
-            const Item& it = items_[s];
+        // A chunk's items lie anywhere among the items: ask for them a few ahead.
+        constexpr std::size_t kAhead = 8;
+        const std::size_t n = c.cells.size();
+        for (std::size_t k = 0; k < n; ++k) {
+            if (k + kAhead < n) __builtin_prefetch(&items_[c.cells[k + kAhead]]);
+            const Item& it = items_[c.cells[k]];
             if (r.contains({it.x, it.y})) fn(it);
         }
     };
@@ -133,13 +171,13 @@ void MapIndex::each_in(const HexRange& r, Fn&& fn) const {
     const int cy0 = r.y0 >> kChunkShift, cy1 = r.y1 >> kChunkShift;
     const double cells = double(cx1 - cx0 + 1) * double(cy1 - cy0 + 1);
     if (cells > double(chunks_.size())) {
-        for (const auto& [key, c] : chunks_) visit(c);
+        chunks_.each([&](std::uint32_t, const Chunk& c) { visit(c); });
         return;
     }
     for (int cx = cx0; cx <= cx1; ++cx)
         for (int cy = cy0; cy <= cy1; ++cy) {
-            auto it = chunks_.find(chunk_key(cx << kChunkShift, cy << kChunkShift));
-            if (it != chunks_.end()) visit(it->second);
+            const std::uint32_t at = chunks_.find(chunk_key(cx << kChunkShift, cy << kChunkShift));
+            if (at != decltype(chunks_)::kNone) visit(chunks_.at(at));
         }
 }
 
@@ -148,16 +186,16 @@ void MapIndex::each_chunk_in(const HexRange& r, Fn&& fn) const {
     if (r.empty()) return;
     const int cx0 = r.x0 >> kChunkShift, cx1 = r.x1 >> kChunkShift;
     const int cy0 = r.y0 >> kChunkShift, cy1 = r.y1 >> kChunkShift;
-    for (const auto& [key, c] : chunks_) {
+    chunks_.each([&](std::uint32_t key, const Chunk& c) {
         const int cx = static_cast<std::int16_t>(key >> 16), cy = static_cast<std::int16_t>(key & 0xffff);
-        if (cx < cx0 || cx > cx1 || cy < cy0 || cy > cy1 || c.cells.empty()) continue;
+        if (cx < cx0 || cx > cx1 || cy < cy0 || cy > cy1 || c.cells.empty()) return;
         ChunkInfo info;
         info.cx = cx;
         info.cy = cy;
-        for (int s = 0; s < 3; ++s) info.counters[s] = c.counters[s];
+        for (int k = 0; k < 3; ++k) info.counters[k] = c.counters[k];
         info.markers = c.markers;
         fn(info);
-    }
+    });
 }
 
 } // namespace hexmap

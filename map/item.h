@@ -24,18 +24,18 @@ struct ItemRef {
 
 struct Item {
     std::uint64_t id = 0; // entry id, or objective slot
+    // Where the entry stood in its list when last known (see MapIndex).
+    mutable std::int32_t hint = -1;
+    mutable std::uint32_t epoch = 0;
+    std::int16_t x = 0, y = 0;
+    std::int16_t value = 0; // counter: strength; reserve: members; objective: value
     ItemKind kind = ItemKind::Counter;
     Side side = Side::Other;
     std::int8_t loc = -1;  // counter: the side its place lies toward, -1 the centre
     std::int8_t dir = -1;  // counter: the side it faces, -1 none
     std::uint8_t marks = 0;
-    std::int16_t x = 0, y = 0;
-    std::int16_t value = 0; // counter: strength; reserve: members; objective: value
-    // counter: the identifier's last part; reserve: "MM/DD HH:MM" of arrival
-    char label[12] = {};
-    // Where the entry stood in its list when last known (see MapIndex).
-    mutable std::int32_t hint = -1;
-    mutable std::uint32_t epoch = 0;
+    // Labels (a counter's identifier, a marker's arrival) are read from the
+    // entries when drawn: a million items stay small.
 
     ItemRef ref() const { return {kind, id}; }
 };

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
 
 namespace hexmap {
 
@@ -61,36 +60,52 @@ Box ItemBox(const HexGrid& g, const Item& it) {
 
 DrawList Collect(const MapIndex& index, const HexRange& r) {
     DrawList out;
+    // Counters by hex, in a hex by id: hexes do not overlap, so this is the
+    // order of drawing. Sorted by copies of their keys, so that the sort
+    // does not go back to the items.
+    struct Key {
+        std::uint32_t hex;
+        Item it;
+        bool operator<(const Key& k) const { return hex != k.hex ? hex < k.hex : it.id < k.it.id; }
+    };
+    std::vector<Key> counters;
     index.each_in(r, [&](const Item& it) {
         switch (it.kind) {
         case ItemKind::Objective: out.objectives.push_back(&it); break;
         case ItemKind::Reserve: out.markers.push_back(&it); break;
-        case ItemKind::Counter: out.counters.push_back(&it); break;
+        case ItemKind::Counter:
+            counters.push_back({std::uint32_t(std::uint16_t(it.x)) << 16 | std::uint16_t(it.y), it});
+            break;
         }
     });
-    auto by_id = [](const Item* a, const Item* b) { return a->id < b->id; };
-    std::sort(out.markers.begin(), out.markers.end(), by_id);
-    std::sort(out.counters.begin(), out.counters.end(), by_id);
-    // Counters sharing a place: only the last (the top) is drawn, with the count.
-    auto place = [](const Item* c) {
-        return std::uint64_t(std::uint16_t(c->x)) << 24 | std::uint64_t(std::uint16_t(c->y)) << 8 |
-               std::uint64_t(std::uint8_t(c->loc + 1));
-    };
-    std::unordered_map<std::uint64_t, int> count;
-    count.reserve(out.counters.size());
-    for (const Item* c : out.counters) ++count[place(c)];
-    std::vector<const Item*> shown;
-    shown.reserve(out.counters.size());
-    for (auto it = out.counters.rbegin(); it != out.counters.rend(); ++it) {
-        auto pos = count.find(place(*it));
-        if (pos->second == 0) continue; // a lower counter of a stack already shown
-        shown.push_back(*it);
-        out.stack.push_back(pos->second);
-        pos->second = 0;
+    std::sort(out.markers.begin(), out.markers.end(), [](const Item* a, const Item* b) { return a->id < b->id; });
+    std::sort(counters.begin(), counters.end());
+    // A counter with a later one at its place is left out.
+    out.counters.reserve(counters.size());
+    out.stack.reserve(counters.size());
+    for (std::size_t i = 0; i < counters.size();) {
+        std::size_t end = i + 1;
+        while (end < counters.size() && counters[end].hex == counters[i].hex) ++end;
+        if (end == i + 1) {
+            out.counters.push_back(counters[i].it);
+            out.stack.push_back(1);
+            i = end;
+            continue;
+        }
+        for (std::size_t k = i; k < end; ++k) {
+            int same = 0;
+            bool covered = false;
+            for (std::size_t j = i; j < end; ++j) {
+                if (counters[j].it.loc != counters[k].it.loc) continue;
+                ++same;
+                covered |= j > k;
+            }
+            if (covered) continue;
+            out.counters.push_back(counters[k].it);
+            out.stack.push_back(same);
+        }
+        i = end;
     }
-    std::reverse(shown.begin(), shown.end());
-    std::reverse(out.stack.begin(), out.stack.end());
-    out.counters = std::move(shown);
     return out;
 }
 

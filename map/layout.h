@@ -25,12 +25,14 @@ void StarPoints(const HexGrid& g, Hex h, Pt out[10]);
 // The box an item is drawn in.
 Box ItemBox(const HexGrid& g, const Item& it);
 
-// The items of a range of hexes in the order they are drawn (objectives,
-// then reserve markers, then counters, the later entry over the earlier).
-// A counter covered by a later one at the same place is left out; the top
-// one knows how many the stack holds.
+// The items of a range of hexes in the order they are drawn: objectives,
+// then reserve markers, then counters hex by hex, in a hex the later entry
+// over the earlier. A counter covered by a later one at the same place is
+// left out; the top one knows how many the stack holds.
+// The counters are copies, side by side in memory, for the painter.
 struct DrawList {
-    std::vector<const Item*> objectives, markers, counters;
+    std::vector<const Item*> objectives, markers;
+    std::vector<Item> counters;
     std::vector<int> stack; // per counter: how many lie at its place (1 when alone)
 };
 DrawList Collect(const MapIndex& index, const HexRange& r);

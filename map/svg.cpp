@@ -227,7 +227,7 @@ void Writer::marker(const Item& m) {
     attr("height", b.y1 - b.y0);
     out_ += " stroke=\"" + Colour(style::SideColour(m.side)) + "\"/>";
     const double mid = (b.x0 + b.x1) / 2;
-    text({mid, b.y0 + 0.2}, "when", m.label);
+    text({mid, b.y0 + 0.2}, "when", s_.index().label(s_.doc(), m));
     text({mid, b.y0 + 0.4}, "ms", std::to_string(m.value) + (m.value == 1 ? " unit" : " units"));
     out_ += "</g>\n";
 }
@@ -251,7 +251,7 @@ void Writer::counter(const Item& c, int stack) {
         polygon(f, 3, "face");
     }
     const double mid = (b.x0 + b.x1) / 2;
-    text({mid, b.y0 + 0.22}, "id", c.label);
+    text({mid, b.y0 + 0.22}, "id", s_.index().label(s_.doc(), c));
     text({mid, b.y1 - 0.06}, "st", std::to_string(c.value));
     if (c.marks) {
         std::string m;
@@ -276,7 +276,7 @@ std::string Writer::write() {
     const DrawList items = Collect(s_.index(), {x0, y0, x1, y1});
     for (const Item* o : items.objectives) objective(*o);
     for (const Item* m : items.markers) marker(*m);
-    for (std::size_t i = 0; i < items.counters.size(); ++i) counter(*items.counters[i], items.stack[i]);
+    for (std::size_t i = 0; i < items.counters.size(); ++i) counter(items.counters[i], items.stack[i]);
     out_ += "</svg>\n";
     return std::move(out_);
 }

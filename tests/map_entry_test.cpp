@@ -51,14 +51,23 @@ TEST(MapEntry, CountersAndMarkersTakeWhatTheyShow) {
     EXPECT_EQ(c.loc, 1); // 2: upper right
     EXPECT_EQ(c.dir, 1);
     EXPECT_EQ(c.value, 3);
-    EXPECT_EQ(std::string(c.label), "5");
+    EXPECT_EQ(hexmap::CounterLabel("2.3.2.2.5  02 02 03 02 03 47,10 1052673"), "5");
     EXPECT_EQ(c.marks, hexmap::kMarkRout | hexmap::kMarkDisrupt | hexmap::kMarkOutAmmo); // 0x101001
     EXPECT_EQ(hexmap::CounterOf("1.1        00 03 01 00 00 00,00 00", 1).loc, -1); // 3 is no side: the centre
+    // Header entries read as ParseRsvHdr reads them.
+    for (const char* e : {"07/02/1863 14:30 62,-20 1 9 0", kDefaultRsvHdr, "7/2/1863 9:5 3,4 1", "07/02/1863 14:30 62 20 1 9 0",
+                          "-1/+2/0008 -3:70000 -32768,32767 0 -7 2"}) {
+        RSVHDR h{};
+        ParseRsvHdr(e, h);
+        const hexmap::Item r = hexmap::MarkerOf(e, 1, hexmap::Side::Other);
+        EXPECT_EQ(std::vector<int>({r.x, r.y, r.value}), std::vector<int>({h.x, h.y, h.count})) << e;
+    }
     const hexmap::Item m = hexmap::MarkerOf("07/02/1863 14:30 62,-20 1 9 0", 4, hexmap::Side::Union);
     EXPECT_EQ(m.x, 62);
     EXPECT_EQ(m.y, -20);
     EXPECT_EQ(m.value, 9);
-    EXPECT_EQ(std::string(m.label), "07/02 14:30");
+    EXPECT_EQ(hexmap::MarkerLabel("07/02/1863 14:30 62,-20 1 9 0"), "07/02 14:30");
+    EXPECT_EQ(hexmap::MarkerLabel("7/2/1863 9:5 3,4 1 0 0"), "07/02 09:05");
 }
 
 TEST(MapEntry, ANewHexChangesOnlyTheEntrysHexField) {

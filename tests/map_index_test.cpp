@@ -58,11 +58,11 @@ struct Followed {
 
 using Look = std::tuple<int, std::uint64_t, int, int, int, int, int, int, int, std::string>;
 
-std::vector<Look> Looks(const MapIndex& ix) {
+std::vector<Look> Looks(const scn::Document& d, const MapIndex& ix) {
     std::vector<Look> out;
     ix.each_in({-40000, -40000, 40000, 40000}, [&](const Item& it) {
         out.emplace_back(int(it.kind), it.id, it.x, it.y, int(it.side), it.loc, it.dir, it.marks, it.value,
-                         std::string(it.label));
+                         ix.label(d, it));
     });
     std::sort(out.begin(), out.end());
     return out;
@@ -72,7 +72,7 @@ std::vector<Look> Looks(const MapIndex& ix) {
 void ExpectInStep(Followed& f) {
     MapIndex fresh;
     fresh.build(f.d);
-    ASSERT_EQ(Looks(f.index), Looks(fresh));
+    ASSERT_EQ(Looks(f.d, f.index), Looks(f.d, fresh));
     EXPECT_EQ(f.index.bounds(), fresh.bounds());
     for (List l : {List::Units, List::Reserves}) {
         const pf::ListStore& s = scn::Entries(f.d, l);
@@ -152,8 +152,8 @@ TEST(MapIndex, AHexListsCountersOverMarkersOverObjectives) {
     const std::vector<const Item*> at = f.index.at({4, 5});
     ASSERT_EQ(at.size(), 4u);
     EXPECT_EQ(at[0]->kind, ItemKind::Counter);
-    EXPECT_EQ(std::string(at[0]->label), "2"); // the later entry on top
-    EXPECT_EQ(std::string(at[1]->label), "1");
+    EXPECT_EQ(f.index.label(f.d, *at[0]), "2"); // the later entry on top
+    EXPECT_EQ(f.index.label(f.d, *at[1]), "1");
     EXPECT_EQ(at[2]->kind, ItemKind::Reserve);
     EXPECT_EQ(at[3]->kind, ItemKind::Objective);
     EXPECT_EQ(at[3]->value, 100);

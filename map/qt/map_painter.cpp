@@ -8,6 +8,7 @@
 #include <QFont>
 #include <QPainter>
 #include <QPolygonF>
+#include <QRegion>
 
 #include <algorithm>
 #include <cmath>
@@ -20,7 +21,7 @@ namespace {
 // Sizes (pixels) from which the parts of the picture are drawn.
 constexpr double kGridFrom = 5;       // hex width
 constexpr double kCountersFrom = 6;   // hex width; below it the chunks' colours
-constexpr double kOutlineFrom = 4;    // counter side
+constexpr double kOutlineFrom = 6;    // counter side
 constexpr double kFacingFrom = 8;     // counter side
 constexpr double kLabelsFrom = 18;    // counter side
 constexpr double kMarkerTextFrom = 34; // marker width
@@ -52,13 +53,18 @@ HexRange RangeIn(const Scene& s, const Box& b, int grow) {
 void Grid(Frame& f, const HexRange& r) {
     // Three sides of every hex (top, upper left, lower left); the others are
     // those of its neighbours, which the one hex more all round supplies.
-    std::vector<QLineF> lines;
+    // Whole pixels: thin lines between whole pixels take the fast way.
+    std::vector<QLine> lines;
     lines.reserve(std::size_t(std::max(0, r.x1 - r.x0 + 1)) * std::size_t(std::max(0, r.y1 - r.y0 + 1)) * 3);
     Pt c[6];
+    auto px = [&](const Pt& p) {
+        const QPointF q = f.at(p);
+        return QPoint(int(std::lround(q.x())), int(std::lround(q.y())));
+    };
     for (int x = r.x0; x <= r.x1; ++x)
         for (int y = r.y0; y <= r.y1; ++y) {
             f.s.grid().corners({x, y}, c);
-            const QPointF p0 = f.at(c[0]), p1 = f.at(c[1]), p4 = f.at(c[4]), p5 = f.at(c[5]);
+            const QPoint p0 = px(c[0]), p1 = px(c[1]), p4 = px(c[4]), p5 = px(c[5]);
             lines.emplace_back(p0, p1);
             lines.emplace_back(p5, p0);
             lines.emplace_back(p4, p5);
@@ -107,75 +113,101 @@ void Markers(Frame& f, const std::vector<const Item*>& markers) {
         f.p.drawRect(r);
         if (r.width() < kMarkerTextFrom) continue;
         f.p.setPen(Rgb(style::kInk));
-        const QString when = Q(m->label);
+        const QString when = Q(f.s.index().label(f.s.doc(), *m));
         const QString count = QString::number(m->value) + (m->value == 1 ? " unit" : " units");
         f.p.drawText(QRectF(r.left(), r.top(), r.width(), r.height() / 2), Qt::AlignCenter, when);
         f.p.drawText(QRectF(r.left(), r.center().y(), r.width(), r.height() / 2), Qt::AlignCenter, count);
     }
 }
 
-void Counter(Frame& f, const Item& c, int stack, const QFont& label_font, const QFont& count_font) {
+// What every counter of one paint shares.
+struct CounterStyle {
+    QColor side[3];
+    QColor ink, light, status;
+    QFont label, count;
+    double half = 0; // pixels
+    double side_px = 0;
+};
+
+CounterStyle StyleFor(Frame& f) {
+    CounterStyle st;
+    for (int k = 0; k < 3; ++k) st.side[k] = Rgb(style::SideColour(Side(k)));
+    st.ink = Rgb(style::kInk);
+    st.light = Rgb(style::kLight);
+    st.status = Rgb(style::kStatus);
+    st.half = kCounterHalf * f.v.zoom;
+    st.side_px = 2 * st.half;
+    st.label = f.p.font();
+    st.label.setBold(true);
+    st.label.setPixelSize(std::max(6, int(st.side_px * 0.34)));
+    st.count = st.label;
+    st.count.setPixelSize(std::max(6, int(st.side_px * 0.26)));
+    return st;
+}
+
+void Counter(Frame& f, const CounterStyle& st, const Item& c, int stack) {
     const Box b = CounterBox(f.s.grid(), c);
-    const QRectF r = f.rect(b);
-    const double side = r.width();
-    f.p.fillRect(r, Rgb(style::SideColour(c.side)));
+    const QPointF mid = f.at({(b.x0 + b.x1) / 2, (b.y0 + b.y1) / 2});
+    const double side = st.side_px;
+    // Whole pixels: the fills then need no blending at their edges.
+    const QRect r(int(std::lround(mid.x() - st.half)), int(std::lround(mid.y() - st.half)),
+                  std::max(1, int(std::lround(side))), std::max(1, int(std::lround(side))));
     if (side >= kOutlineFrom) {
-        f.p.setPen(QPen(Rgb(style::kInk), 0));
-        f.p.setBrush(Qt::NoBrush);
-        f.p.drawRect(r);
+        f.p.fillRect(r, st.ink);
+        f.p.fillRect(r.adjusted(1, 1, -1, -1), st.side[int(c.side)]);
+    } else {
+        f.p.fillRect(r, st.side[int(c.side)]);
     }
     if (side >= kFacingFrom && c.dir >= 0) {
         Pt t[3];
         FacingMark(b, c.dir, t);
         const QPointF pts[3] = {f.at(t[0]), f.at(t[1]), f.at(t[2])};
         f.p.setPen(Qt::NoPen);
-        f.p.setBrush(Rgb(style::kLight));
+        f.p.setBrush(st.light);
         f.p.drawConvexPolygon(pts, 3);
     }
-    if (c.marks && side >= kFacingFrom) {
-        const double m = side * 0.22;
-        f.p.fillRect(QRectF(r.right() - m, r.top(), m, m), Rgb(style::kStatus));
+    if (c.marks && side >= kFacingFrom && side < kLabelsFrom) {
+        const int m = std::max(2, int(side * 0.22));
+        f.p.fillRect(QRect(r.right() - m + 1, r.top(), m, m), st.status);
     }
     if (side >= kLabelsFrom) {
-        f.p.setFont(label_font);
-        f.p.setPen(Rgb(style::kLight));
-        f.p.drawText(QRectF(r.left(), r.top(), r.width(), r.height() / 2), Qt::AlignCenter, Q(c.label));
-        f.p.drawText(QRectF(r.left(), r.center().y(), r.width(), r.height() / 2), Qt::AlignCenter,
+        f.p.setFont(st.label);
+        f.p.setPen(st.light);
+        const QRectF rf(r);
+        f.p.drawText(QRectF(rf.left(), rf.top(), rf.width(), rf.height() / 2), Qt::AlignCenter,
+                     Q(f.s.index().label(f.s.doc(), c)));
+        f.p.drawText(QRectF(rf.left(), rf.center().y(), rf.width(), rf.height() / 2), Qt::AlignCenter,
                      QString::number(c.value));
         if (c.marks) {
             QString m;
             if (c.marks & kMarkRout) m += 'R';
             if (c.marks & kMarkDisrupt) m += 'D';
             if (c.marks & kMarkOutAmmo) m += 'A';
-            f.p.setFont(count_font);
-            f.p.setPen(Rgb(style::kInk));
+            f.p.setFont(st.count);
+            f.p.setPen(st.ink);
             const double w = side * 0.22 * m.size() + 2;
-            f.p.fillRect(QRectF(r.right() - w, r.top() - side * 0.12, w, side * 0.3), Rgb(style::kStatus));
-            f.p.drawText(QRectF(r.right() - w, r.top() - side * 0.12, w, side * 0.3), Qt::AlignCenter, m);
+            const QRectF tag(rf.right() - w, rf.top() - side * 0.12, w, side * 0.3);
+            f.p.fillRect(tag, st.status);
+            f.p.drawText(tag, Qt::AlignCenter, m);
         }
     }
     if (stack > 1 && side >= kFacingFrom) {
         // The stack's count on a tab at the lower left corner.
         const double d = std::max(8.0, side * 0.4);
         const QRectF tab(r.left() - d * 0.45, r.bottom() - d * 0.55, d, d);
-        f.p.setPen(QPen(Rgb(style::kInk), 0));
-        f.p.setBrush(Rgb(style::kLight));
+        f.p.setPen(QPen(st.ink, 0));
+        f.p.setBrush(st.light);
         f.p.drawEllipse(tab);
         if (side >= kLabelsFrom) {
-            f.p.setFont(count_font);
+            f.p.setFont(st.count);
             f.p.drawText(tab, Qt::AlignCenter, QString::number(stack));
         }
     }
 }
 
 void Counters(Frame& f, const DrawList& items) {
-    const double side = 2 * kCounterHalf * f.v.zoom;
-    QFont label = f.p.font();
-    label.setBold(true);
-    label.setPixelSize(std::max(6, int(side * 0.34)));
-    QFont count = label;
-    count.setPixelSize(std::max(6, int(side * 0.26)));
-    for (std::size_t i = 0; i < items.counters.size(); ++i) Counter(f, *items.counters[i], items.stack[i], label, count);
+    const CounterStyle st = StyleFor(f);
+    for (std::size_t i = 0; i < items.counters.size(); ++i) Counter(f, st, items.counters[i], items.stack[i]);
 }
 
 // From far out: each chunk of hexes in the colour of the side with most counters there.
@@ -252,7 +284,12 @@ void MapPainter::paint(QPainter& p, const Scene& s, const Viewport& v, const QRe
     Frame f{p, s, v};
     p.save();
     p.setClipRect(area);
-    p.fillRect(area, Rgb(style::kBackground));
+    // The background only where the paper does not cover it.
+    {
+        QRegion beyond(area);
+        beyond -= f.rect(s.world()).toAlignedRect().intersected(area).adjusted(1, 1, -1, -1);
+        for (const QRect& r : beyond) p.fillRect(r, Rgb(style::kBackground));
+    }
     const Box visible{v.to_world(area.left(), area.top()).x, v.to_world(area.left(), area.top()).y,
                       v.to_world(area.right() + 1, area.bottom() + 1).x, v.to_world(area.right() + 1, area.bottom() + 1).y};
     const Box& world = s.world();
@@ -289,15 +326,7 @@ void MapPainter::paint(QPainter& p, const Scene& s, const Viewport& v, const QRe
     if (s.selected)
         if (const Item* it = s.index().find(*s.selected)) {
             // A counter under others of its stack comes to the top while selected.
-            if (it->kind == ItemKind::Counter && hex_px >= kCountersFrom) {
-                QFont label = p.font();
-                label.setBold(true);
-                const double side = 2 * kCounterHalf * v.zoom;
-                label.setPixelSize(std::max(6, int(side * 0.34)));
-                QFont count = label;
-                count.setPixelSize(std::max(6, int(side * 0.26)));
-                Counter(f, *it, 1, label, count);
-            }
+            if (it->kind == ItemKind::Counter && hex_px >= kCountersFrom) Counter(f, StyleFor(f), *it, 1);
             Selection(f, *it);
         }
     if (s.drag) DragGhost(f, *s.drag);
