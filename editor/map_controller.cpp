@@ -87,6 +87,7 @@ void MapController::on_change(const scn::DocChange& c) {
     if (scene_.selected && !scene_.index().find(*scene_.selected)) scene_.selected.reset();
     if (scene_.drag && !scene_.index().find(scene_.drag->item)) scene_.drag.reset();
     if (d.all) {
+        if (fitted_) scene_.view.fit(scene_.world()); // another scenario, or a wider one: all of it in view
         view_changed();
         return;
     }

@@ -55,6 +55,8 @@ bool ReadHex(FieldScan& sc, std::size_t& from, std::size_t& to, std::int16_t& x,
 
 namespace {
 
+bool Digit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
+
 // Reads numbers as FieldScan's dec16 and dec32 do (blanks skipped, a sign,
 // decimal digits, the value wrapped to the field), without a call per
 // character: the map reads every unit entry when it opens.
@@ -62,19 +64,27 @@ struct Numbers {
     const char* p;
     const char* e;
     bool ok = true;
-    bool number(std::uint32_t& v) {
+    __attribute__((always_inline)) bool number(std::uint32_t& v) {
         if (!ok) return false;
+        // As the producers write them: one blank, then the digits.
+        if (e - p >= 2 && p[0] == ' ' && Digit(p[1])) {
+            std::uint32_t n = std::uint32_t(p[1] - '0');
+            p += 2;
+            while (p < e && Digit(*p)) n = n * 10 + static_cast<std::uint32_t>(*p++ - '0');
+            v = n;
+            return true;
+        }
         while (p < e && IsSpace(*p)) ++p;
         bool neg = false;
         if (p < e && (*p == '-' || *p == '+')) neg = *p++ == '-';
         const char* start = p;
         std::uint32_t n = 0;
-        while (p < e && static_cast<unsigned char>(*p - '0') < 10) n = n * 10 + static_cast<std::uint32_t>(*p++ - '0');
+        while (p < e && Digit(*p)) n = n * 10 + static_cast<std::uint32_t>(*p++ - '0');
         if (p == start) return ok = false;
         v = neg ? 0u - n : n;
         return true;
     }
-    void field(std::int16_t& f) {
+    __attribute__((always_inline)) void field(std::int16_t& f) {
         std::uint32_t v;
         if (number(v)) f = static_cast<std::int16_t>(static_cast<std::uint16_t>(v));
     }
@@ -96,7 +106,8 @@ struct Numbers {
 UnitFields ReadUnitFields(std::string_view entry) {
     UnitFields u;
     std::size_t end = 0;
-    while (end < entry.size() && !IsSpace(entry[end])) ++end;
+    // Bytes above the blank are never white space: only the others are looked at twice.
+    while (end < entry.size() && (static_cast<unsigned char>(entry[end]) > ' ' || !IsSpace(entry[end]))) ++end;
     u.id = entry.substr(0, end);
     Numbers n{entry.data() + end, entry.data() + entry.size()};
     n.field(u.dir);
@@ -112,14 +123,14 @@ UnitFields ReadUnitFields(std::string_view entry) {
 }
 
 Side SideOfId(std::string_view id) {
-    std::size_t end = id.find('.');
-    if (end == std::string_view::npos) end = id.size();
-    if (end == 0 || end > 6) return Side::Other;
+    // The first number: digits up to the first point or the end, at most six.
     int v = 0;
-    for (std::size_t i = 0; i < end; ++i) {
-        if (id[i] < '0' || id[i] > '9') return Side::Other;
+    std::size_t i = 0;
+    for (; i < id.size() && id[i] != '.'; ++i) {
+        if (i == 6 || !Digit(id[i])) return Side::Other;
         v = v * 10 + (id[i] - '0');
     }
+    if (i == 0) return Side::Other;
     if (v == 1 || v == 3) return Side::Union;
     if (v == 2 || v == 4) return Side::Reb;
     return Side::Other;

@@ -5,9 +5,9 @@
 namespace hexmap {
 
 int SideOf(int value) {
-    for (int i = 0; i < kSideCount; ++i)
-        if (value == 1 << i) return i;
-    return -1;
+    // One bit of the six: its place.
+    if (value <= 0 || value >= 1 << kSideCount || (value & (value - 1)) != 0) return -1;
+    return __builtin_ctz(static_cast<unsigned>(value));
 }
 
 Pt SideDirection(int side) {

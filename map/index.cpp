@@ -93,7 +93,7 @@ std::uint32_t MapIndex::store(const Item& it, int hint, std::uint32_t epoch) {
 
 void MapIndex::count_in(Chunk& c, std::uint32_t slot) {
     const Item& it = items_[slot];
-    c.cells.push_back(slot);
+    c.cells.push_back({slot, it.x, it.y});
     if (it.kind == ItemKind::Counter)
         ++c.counters[SideNo(it.side)];
     else
@@ -106,34 +106,32 @@ void MapIndex::add(const Item& it, int hint, std::uint32_t epoch, Dirty* dirty) 
     touch(dirty, {it.x, it.y});
 }
 
-void MapIndex::Loaded::note(std::uint32_t slot, const Item& it) {
-    added.push_back(slot);
-    Where w;
-    w.cx = static_cast<std::int16_t>(it.x >> kChunkShift);
-    w.cy = static_cast<std::int16_t>(it.y >> kChunkShift);
-    w.counter = it.kind == ItemKind::Counter;
-    w.side = static_cast<std::uint8_t>(it.side);
-    where.push_back(w);
-    cx0 = std::min<int>(cx0, w.cx);
-    cx1 = std::max<int>(cx1, w.cx);
-    cy0 = std::min<int>(cy0, w.cy);
-    cy1 = std::max<int>(cy1, w.cy);
+void MapIndex::Loaded::note(const Item& it) {
+    where.push_back({it.x, it.y, it.kind == ItemKind::Counter, static_cast<std::uint8_t>(it.side)});
+    const int cx = it.x >> kChunkShift, cy = it.y >> kChunkShift;
+    cx0 = std::min(cx0, cx);
+    cx1 = std::max(cx1, cx);
+    cy0 = std::min(cy0, cy);
+    cy1 = std::max(cy1, cy);
 }
 
 void MapIndex::bucket(const Loaded& in) {
-    const std::vector<std::uint32_t>& added = in.added;
-    if (added.empty()) return;
+    const std::uint32_t n = static_cast<std::uint32_t>(in.where.size());
+    if (n == 0) return;
     const std::size_t w = std::size_t(in.cx1 - in.cx0 + 1), h = std::size_t(in.cy1 - in.cy0 + 1);
-    if (w * h > std::max<std::size_t>(4096, added.size())) { // spread thin: chunk by chunk
-        for (std::uint32_t s : added) count_in(chunks_.at(chunks_.get(chunk_key(items_[s].x, items_[s].y))), s);
+    if (w * h > std::max<std::size_t>(4096, n)) { // spread thin: chunk by chunk
+        for (std::uint32_t s = in.first; s < in.first + n; ++s)
+            count_in(chunks_.at(chunks_.get(chunk_key(items_[s].x, items_[s].y))), s);
         return;
     }
     // The chunks as a grid: counted first, each chunk then sized once and
     // filled through a cursor, with one table lookup a chunk.
-    auto cell = [&](const Where& p) { return std::size_t(p.cy - in.cy0) * w + std::size_t(p.cx - in.cx0); };
+    auto cell = [&](const Where& p) {
+        return std::size_t((p.y >> kChunkShift) - in.cy0) * w + std::size_t((p.x >> kChunkShift) - in.cx0);
+    };
     std::vector<std::uint32_t> count(w * h, 0);
     for (const Where& p : in.where) ++count[cell(p)];
-    std::vector<std::uint32_t*> cursor(w * h, nullptr);
+    std::vector<Cell*> cursor(w * h, nullptr);
     std::vector<Chunk*> chunk(w * h, nullptr);
     for (std::size_t g = 0; g < count.size(); ++g) {
         if (!count[g]) continue;
@@ -150,10 +148,10 @@ void MapIndex::bucket(const Loaded& in) {
         cursor[g] = c.cells.data() + had;
         chunk[g] = &c;
     }
-    for (std::size_t k = 0; k < added.size(); ++k) {
+    for (std::uint32_t k = 0; k < n; ++k) {
         const Where& p = in.where[k];
         const std::size_t g = cell(p);
-        *cursor[g]++ = added[k];
+        *cursor[g]++ = {in.first + k, p.x, p.y};
         Chunk& c = *chunk[g];
         if (p.counter)
             ++c.counters[p.side];
@@ -190,17 +188,48 @@ void MapIndex::remove(std::uint32_t slot, Dirty* dirty) {
 }
 
 void MapIndex::replace(std::uint32_t slot, const Item& now, Dirty* dirty) {
-    const Item& was = items_[slot];
+    Item& was = items_[slot];
     if (SameLook(was, now)) return;
-    const int hint = was.hint;
+    touch(dirty, {was.x, was.y});
+    touch(dirty, {now.x, now.y});
+    // In place: the id, and with it the slot, stays.
+    const std::uint32_t from = chunk_key(was.x, was.y), to = chunk_key(now.x, now.y);
+    Chunk& old_chunk = chunks_.at(chunks_.find(from));
+    if (was.kind == ItemKind::Counter)
+        --old_chunk.counters[SideNo(was.side)];
+    else
+        --old_chunk.markers;
+    if (from != to) {
+        auto pos = std::find(old_chunk.cells.begin(), old_chunk.cells.end(), slot);
+        if (pos != old_chunk.cells.end()) {
+            *pos = old_chunk.cells.back();
+            old_chunk.cells.pop_back();
+        }
+    }
+    if (was.x != now.x) {
+        xs_.remove(was.x);
+        xs_.add(now.x);
+    }
+    if (was.y != now.y) {
+        ys_.remove(was.y);
+        ys_.add(now.y);
+    }
+    const std::int32_t hint = was.hint;
     const std::uint32_t epoch = was.epoch;
-    remove(slot, dirty);
-    add(now, hint, epoch, dirty);
-}
-
-void MapIndex::clear_kind(ItemKind k) {
-    for (std::uint32_t s = 0; s < items_.size(); ++s)
-        if (items_[s].id != 0 && items_[s].kind == k) remove(s, nullptr);
+    was = now;
+    was.hint = hint;
+    was.epoch = epoch;
+    Chunk& c = chunks_.at(chunks_.get(to));
+    if (from != to) {
+        c.cells.push_back({slot, now.x, now.y});
+    } else {
+        for (Cell& cell : c.cells)
+            if (cell.slot == slot) cell = {slot, now.x, now.y};
+    }
+    if (now.kind == ItemKind::Counter)
+        ++c.counters[SideNo(now.side)];
+    else
+        ++c.markers;
 }
 
 const Item* MapIndex::find(ItemRef r) const {
@@ -215,8 +244,8 @@ std::vector<const Item*> MapIndex::at(Hex h) const {
     std::vector<const Item*> out;
     const std::uint32_t ci = chunks_.find(chunk_key(h.x, h.y));
     if (ci != decltype(chunks_)::kNone)
-        for (std::uint32_t s : chunks_.at(ci).cells)
-            if (items_[s].x == h.x && items_[s].y == h.y) out.push_back(&items_[s]);
+        for (const Cell& cell : chunks_.at(ci).cells)
+            if (cell.x == h.x && cell.y == h.y) out.push_back(&items_[cell.slot]);
     for (const Item& o : objectives_)
         if (o.x == h.x && o.y == h.y) out.push_back(&o);
     std::sort(out.begin(), out.end(), [](const Item* a, const Item* b) {
@@ -246,6 +275,8 @@ Side MapIndex::group_side(const pf::ListStore& s, int header) const {
     return IsMemberEntry(m) ? MemberSide(m) : Side::Other;
 }
 
+// Stores the items of a list after those stored so far (a build stores
+// both lists into an empty index), one slot after another.
 void MapIndex::load_list(const scn::Document& d, List l) {
     const pf::ListStore& s = scn::Entries(d, l);
     Shifts& sh = shifts_[ListNo(l)];
@@ -253,12 +284,13 @@ void MapIndex::load_list(const scn::Document& d, List l) {
     sh.ops.clear();
     const std::uint32_t now = sh.now();
     Loaded loaded;
-    loaded.added.reserve(std::size_t(s.size()));
+    loaded.first = static_cast<std::uint32_t>(items_.size());
     loaded.where.reserve(std::size_t(s.size()));
     if (l == List::Units) {
         s.each([&](int i, std::string_view text, std::uint64_t id) {
             const Item it = CounterOf(text, id);
-            loaded.note(store(it, i, now), it);
+            store(it, i, now);
+            loaded.note(it);
         });
     } else {
         // A header's side is its first member's: seen right after it.
@@ -266,11 +298,15 @@ void MapIndex::load_list(const scn::Document& d, List l) {
         s.each([&](int i, std::string_view text, std::uint64_t id) {
             if (!IsMemberEntry(text)) {
                 const Item it = MarkerOf(text, id, Side::Other);
-                loaded.note(store(it, i, now), it);
+                store(it, i, now);
+                loaded.note(it);
                 first = true;
                 return;
             }
-            if (first) items_[loaded.added.back()].side = MemberSide(text);
+            if (first) {
+                items_.back().side = MemberSide(text);
+                loaded.where.back().side = static_cast<std::uint8_t>(items_.back().side);
+            }
             first = false;
         });
     }
@@ -363,9 +399,8 @@ void MapIndex::apply_units(const scn::Document& d, const scn::DocChange& c, Dirt
             if (CounterLabel(c.old_text) != CounterLabel(c.text)) touch(&dirty, {items_[s].x, items_[s].y});
         }
         break;
-    case ChangeKind::Reset:
-        clear_kind(ItemKind::Counter);
-        load_list(d, List::Units);
+    case ChangeKind::Reset: // New and Open: the whole index again
+        build(d);
         dirty.all = true;
         break;
     default: break;
@@ -414,8 +449,7 @@ void MapIndex::apply_reserves(const scn::Document& d, const scn::DocChange& c, D
         break;
     }
     case ChangeKind::Reset:
-        clear_kind(ItemKind::Reserve);
-        load_list(d, List::Reserves);
+        build(d);
         dirty.all = true;
         break;
     default: break;

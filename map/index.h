@@ -85,8 +85,15 @@ public:
     };
 
 private:
+    // An item of a chunk, with its hex: a chunk is searched without going
+    // to its items.
+    struct Cell {
+        std::uint32_t slot;
+        std::int16_t x, y;
+        bool operator==(std::uint32_t s) const { return slot == s; }
+    };
     struct Chunk {
-        std::vector<std::uint32_t> cells;
+        std::vector<Cell> cells;
         int counters[3] = {};
         int markers = 0;
     };
@@ -109,24 +116,25 @@ private:
     // An item in the items, the ids and the coordinates, not yet in a chunk.
     std::uint32_t store(const Item& it, int hint, std::uint32_t epoch);
     void count_in(Chunk& c, std::uint32_t slot);
-    // Stored items not yet in chunks: their slots, and a compact copy of
-    // each one's chunk and side.
+    // Items stored one after another and not yet in chunks: their slots
+    // from `first` on, a compact copy of the hex and kind of each (the passes
+    // that put them into chunks read these, not the items), and the chunks
+    // they span.
     struct Where {
-        std::int16_t cx, cy;
+        std::int16_t x, y;
         std::uint8_t counter, side;
     };
     struct Loaded {
-        std::vector<std::uint32_t> added;
+        std::uint32_t first = 0;
         std::vector<Where> where;
         int cx0 = 1 << 20, cy0 = 1 << 20, cx1 = -(1 << 20), cy1 = -(1 << 20);
-        void note(std::uint32_t slot, const Item& it);
+        void note(const Item& it);
     };
     // Puts stored items into their chunks.
     void bucket(const Loaded& in);
     void add(const Item& it, int hint, std::uint32_t epoch, Dirty* dirty);
     void remove(std::uint32_t slot, Dirty* dirty);
     void replace(std::uint32_t slot, const Item& now, Dirty* dirty);
-    void clear_kind(ItemKind k);
     void load_list(const scn::Document& d, scn::List l);
     void load_objectives(const SCNFILE& s, std::vector<Item>& out) const;
     void set_objectives(const SCNFILE& s, Dirty* dirty);
@@ -162,9 +170,8 @@ void MapIndex::each_in(const HexRange& r, Fn&& fn) const {
         constexpr std::size_t kAhead = 8;
         const std::size_t n = c.cells.size();
         for (std::size_t k = 0; k < n; ++k) {
-            if (k + kAhead < n) __builtin_prefetch(&items_[c.cells[k + kAhead]]);
-            const Item& it = items_[c.cells[k]];
-            if (r.contains({it.x, it.y})) fn(it);
+            if (k + kAhead < n) __builtin_prefetch(&items_[c.cells[k + kAhead].slot]);
+            if (r.contains({c.cells[k].x, c.cells[k].y})) fn(items_[c.cells[k].slot]);
         }
     };
     const int cx0 = r.x0 >> kChunkShift, cx1 = r.x1 >> kChunkShift;

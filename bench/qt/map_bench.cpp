@@ -20,6 +20,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -80,7 +81,30 @@ void BM_MapBuildIndex(benchmark::State& state) {
     }
     state.counters["units"] = double(state.range(0));
 }
-BENCHMARK(BM_MapBuildIndex)->Args({1000, 100})->Args({1000000, 100000})->Unit(benchmark::kMillisecond);
+// The index built again in the memory of the one before, as when another
+// scenario is opened while the map is open: no fresh pages to fault in.
+void BM_MapRebuildIndex(benchmark::State& state) {
+    scn::Document d;
+    Fill(d, int(state.range(0)), int(state.range(1)));
+    hexmap::Scene s(d);
+    s.rebuild();
+    for (auto _ : state) {
+        s.rebuild();
+        benchmark::DoNotOptimize(s.index().counters());
+    }
+    state.counters["units"] = double(state.range(0));
+}
+
+// Repeated, with the least of the runs as well: the machine may be shared.
+double Least(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+
+BENCHMARK(BM_MapBuildIndex)
+    ->Args({1000, 0})
+    ->Args({1000000, 0})
+    ->Args({1000000, 100000})
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ComputeStatistics("min", Least);
 
 // A full repaint of a 1280 x 800 view centred on the map, at a zoom that
 // shows about 10^4 counters.
@@ -109,7 +133,13 @@ void BM_MapRepaint(benchmark::State& state) {
     state.counters["counters"] = double(shown.counters.size());
     state.counters["hex_px"] = 2 * s.view.zoom;
 }
-BENCHMARK(BM_MapRepaint)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MapRebuildIndex)
+    ->Args({1000000, 0})
+    ->Args({1000000, 100000})
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ComputeStatistics("min", Least);
+BENCHMARK(BM_MapRepaint)->Arg(10000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ComputeStatistics("min", Least);
 
 // The whole extent of 10^6 units in view: drawn from the chunks' summaries.
 void BM_MapRepaintWhole(benchmark::State& state) {
@@ -129,7 +159,7 @@ void BM_MapRepaintWhole(benchmark::State& state) {
         benchmark::DoNotOptimize(img.constBits());
     }
 }
-BENCHMARK(BM_MapRepaintWhole)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MapRepaintWhole)->Unit(benchmark::kMillisecond)->Repetitions(5)->ComputeStatistics("min", Least);
 
 int PlainDP(pf::Win, pf::Msg, int, int) { return 0; }
 
@@ -157,9 +187,14 @@ void BM_MapHitAndMove(benchmark::State& state) {
     pf::QMsg m;
     while (pf::get_message(m)) pf::dispatch_message(m);
 
+    // Changes of the document: one a move.
+    std::size_t changes = 0;
+    scn::DocObserve(editor.doc, [&](const scn::Document&, const scn::DocChange& c) {
+        changes += c.kind == scn::ChangeKind::Replaced;
+    });
     std::vector<int> picks;
     for (int k = 0; k < 64; ++k) picks.push_back(int((std::uint64_t(k) * 2654435761u) % unsigned(editor.doc.units.size())));
-    std::size_t turn = 0, moves = 0;
+    std::size_t turn = 0;
     auto input = [&](pf::CanvasEvent e, hexmap::Pt at, int buttons) {
         pf::CanvasInput in;
         in.event = e;
@@ -173,13 +208,9 @@ void BM_MapHitAndMove(benchmark::State& state) {
         state.PauseTiming();
         const int index = picks[turn++ % picks.size()];
         const hexmap::Item* it = scene.index().find({hexmap::ItemKind::Counter, editor.doc.units.tag(index)});
-        // The counter in the middle of the view, its neighbour below as the target.
+        // Pressed where the view shows the counter (in view or not), dropped on the neighbour below.
         const hexmap::Box b = hexmap::CounterBox(scene.grid(), *it);
-        const double dy = (b.y0 + b.y1) / 2 - scene.view.cy, dx = (b.x0 + b.x1) / 2 - scene.view.cx;
-        const_cast<hexmap::Scene&>(scene).view.cx += dx;
-        const_cast<hexmap::Scene&>(scene).view.cy += dy;
         const hexmap::Pt from = scene.view.to_screen({(b.x0 + b.x1) / 2, (b.y0 + b.y1) / 2});
-        const int y = it->y;
         const hexmap::Hex to{it->x, it->y + (it->y % 2 ? -1 : 1)};
         const hexmap::Pt at = scene.view.to_screen(scene.grid().center(to));
         input(pf::CanvasEvent::Press, from, pf::kButtonLeft);
@@ -187,17 +218,23 @@ void BM_MapHitAndMove(benchmark::State& state) {
         input(pf::CanvasEvent::Release, at, 0);
         state.ResumeTiming();
         while (pf::get_message(m)) pf::dispatch_message(m);
-        state.PauseTiming();
-        moves += scene.index().find({hexmap::ItemKind::Counter, editor.doc.units.tag(index)})->y != y;
-        state.ResumeTiming();
     }
-    state.counters["moved"] = double(moves) / double(state.iterations());
+    // Each hex holds a unit: a counter dropped on its neighbour lies on that
+    // one's, or under it (the later entry on top), so a counter pressed
+    // later may be the one beneath: every press still moves one.
+    state.counters["changes"] = double(changes) / double(state.iterations());
+    state.counters["walks"] = double(scene.index().walks());
     state.counters["units"] = double(state.range(0));
     MapClose();
     pf::install_backend(nullptr);
     ResetAll();
 }
-BENCHMARK(BM_MapHitAndMove)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MapHitAndMove)
+    ->Arg(1000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ComputeStatistics("min", Least);
 
 } // namespace
 

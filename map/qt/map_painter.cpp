@@ -51,26 +51,32 @@ HexRange RangeIn(const Scene& s, const Box& b, int grow) {
 }
 
 void Grid(Frame& f, const HexRange& r) {
-    // Three sides of every hex (top, upper left, lower left); the others are
-    // those of its neighbours, which the one hex more all round supplies.
-    // Whole pixels: thin lines between whole pixels take the fast way.
-    std::vector<QLine> lines;
-    lines.reserve(std::size_t(std::max(0, r.x1 - r.x0 + 1)) * std::size_t(std::max(0, r.y1 - r.y0 + 1)) * 3);
-    Pt c[6];
+    // Each column's left side is one zigzag down its hexes' upper and lower
+    // left sides; each hex adds its top. The other sides are those of the
+    // neighbours, which the one hex more all round supplies. Whole pixels:
+    // thin lines between whole pixels take the fast way.
     auto px = [&](const Pt& p) {
         const QPointF q = f.at(p);
         return QPoint(int(std::lround(q.x())), int(std::lround(q.y())));
     };
-    for (int x = r.x0; x <= r.x1; ++x)
+    std::vector<QPoint> zigzag;
+    std::vector<QLine> tops;
+    tops.reserve(std::size_t(std::max(0, r.x1 - r.x0 + 1)) * std::size_t(std::max(0, r.y1 - r.y0 + 1)));
+    f.p.setPen(QPen(Rgb(style::kGrid), 0));
+    Pt c[6];
+    for (int x = r.x0; x <= r.x1; ++x) {
+        zigzag.clear();
         for (int y = r.y0; y <= r.y1; ++y) {
             f.s.grid().corners({x, y}, c);
-            const QPoint p0 = px(c[0]), p1 = px(c[1]), p4 = px(c[4]), p5 = px(c[5]);
-            lines.emplace_back(p0, p1);
-            lines.emplace_back(p5, p0);
-            lines.emplace_back(p4, p5);
+            const QPoint upper_left = px(c[0]);
+            zigzag.push_back(upper_left);
+            zigzag.push_back(px(c[5]));
+            tops.emplace_back(upper_left, px(c[1]));
+            if (y == r.y1) zigzag.push_back(px(c[4]));
         }
-    f.p.setPen(QPen(Rgb(style::kGrid), 0));
-    f.p.drawLines(lines.data(), int(lines.size()));
+        f.p.drawPolyline(zigzag.data(), int(zigzag.size()));
+    }
+    f.p.drawLines(tops.data(), int(tops.size()));
 }
 
 void Stars(Frame& f, const std::vector<const Item*>& objectives, bool far) {

@@ -5,6 +5,7 @@
 
 #include "platform/qt/help_window.h"
 #include "platform/qt/qt_backend.h"
+#include "resources/templates.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -35,10 +36,10 @@ constexpr Target kTargets[] = {
     {"main", 2, 0, 0},       {"about", 1, 0, 0},        {"unitedit", 3, 0, 107},
     {"reserves", 6, 0, 108}, {"victory", 5, 2105, 0},   {"objectives", 4, 2106, 0},
     {"help", 0, 2002, 0},    {"open", 0, 2102, 0},      {"saveas", 0, 2104, 0},
-    {"changeoob", 0, 2191, 0},
+    {"changeoob", 0, 2191, 0}, {"map", res::kMapTemplate, 2201, 0},
 };
-constexpr const char* kNames[] = {"main",       "about", "unitedit", "reserves", "victory",
-                                  "objectives", "help",  "open",     "saveas",   "changeoob", nullptr};
+constexpr const char* kNames[] = {"main", "about", "unitedit", "reserves", "victory", "objectives",
+                                  "help", "open",  "saveas",   "changeoob", "map",     nullptr};
 
 const Target* target_named(const QString& name) {
     for (const Target& t : kTargets)

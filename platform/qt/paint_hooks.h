@@ -11,7 +11,7 @@
 // when no picture could be made; nothing is saved, settings included).
 // The names: main (the default), about, unitedit (the first unit), reserves
 // (the first reserve group), victory, objectives, help, open, saveas,
-// changeoob.
+// changeoob, map.
 #pragma once
 
 #include <QObject>
