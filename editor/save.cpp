@@ -5,7 +5,10 @@
 #include "editor/state.h"
 #include "platform/backend.h"
 #include "platform/textfile.h"
+#include "scenario/saved_line.h"
 #include "scenario/writer.h"
+
+#include <optional>
 
 namespace {
 
@@ -15,6 +18,11 @@ void tell(pf::Win window, const std::string& text) {
 
 // Writes the whole new file; false with the user told when a step failed.
 bool write_scenario(pf::Win window, const std::string& target) {
+    // A line the reader would split is never written: nothing is touched.
+    if (std::optional<scn::LongLine> too_long = scn::FirstLongLine(editor.doc)) {
+        tell(window, scn::LongLineMessage(*too_long));
+        return false;
+    }
     pf::TextReader old;
     if (ScnFileOpen && !old.open(szScnFile)) {
         tell(window, "Could not open scn file");

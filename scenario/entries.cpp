@@ -92,3 +92,21 @@ int ParseRsvHdr(std::string_view entry, RSVHDR& h) {
 }
 
 std::string FormatMember(std::string_view id) { return "  " + std::string(id); }
+
+namespace {
+bool IsWhite(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+} // namespace
+
+std::string_view UnitName(std::string_view entry) {
+    std::size_t end = 0;
+    while (end < entry.size() && !IsWhite(entry[end]))
+        ++end;
+    return entry.substr(0, end);
+}
+
+std::string_view MemberName(std::string_view entry) {
+    std::size_t first = 0;
+    while (first < entry.size() && IsWhite(entry[first]))
+        ++first;
+    return UnitName(entry.substr(first));
+}

@@ -32,4 +32,10 @@ int ParseRsvHdr(std::string_view entry, RSVHDR& h);
 
 // Two blanks and the identifier.
 std::string FormatMember(std::string_view id);
+
+// The identifier of a unit entry: its characters up to the first white
+// space, as the entry is read back.
+std::string_view UnitName(std::string_view entry);
+// The identifier of a member entry: its first word after the leading blanks.
+std::string_view MemberName(std::string_view entry);
 inline bool IsMemberEntry(std::string_view entry) { return !entry.empty() && entry[0] == ' '; }

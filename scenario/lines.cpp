@@ -100,6 +100,13 @@ void ScanObjLine(std::string_view fields, OBJECTIVE& o) {
         sc.auto16(o.*f.f);
 }
 
+std::string MemberEntryOf(std::string_view line) {
+    if (line.size() > 2 && line[2] == ' ')
+        return std::string(line.substr(2));
+    std::size_t first = line.find_first_not_of(' ');
+    return FormatMember(first == std::string_view::npos ? std::string_view() : line.substr(first));
+}
+
 void AppendInt(std::string& out, long v) {
     char digits[24];
     int n = 0;

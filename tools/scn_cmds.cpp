@@ -7,6 +7,7 @@
 #include "scenario/document.h"
 #include "scenario/lines.h"
 #include "scenario/reader.h"
+#include "scenario/saved_line.h"
 #include "scenario/writer.h"
 
 #include <nlohmann/json.hpp>
@@ -15,6 +16,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <optional>
 
 namespace {
 
@@ -65,6 +67,10 @@ bool open_scenario(scn::Document& d, const std::string& path) {
 // Writes `d` to `target` as Save does, merged with d's own file when it has
 // one. False with the reason on stderr.
 bool save_scenario(const scn::Document& d, const std::string& target) {
+    if (std::optional<scn::LongLine> too_long = scn::FirstLongLine(d)) {
+        tell(scn::LongLineMessage(*too_long));
+        return false;
+    }
     pf::TextReader old;
     if (d.ScnFileOpen && !old.open(d.szScnFile)) {
         tell("Could not open scn file");
