@@ -5,6 +5,7 @@
 #include "app/frame.h"
 #include "dialogs/reserves.h"
 #include "dialogs/unitedit.h"
+#include "editor/check_window.h"
 #include "editor/dialog.h"
 #include "editor/files.h"
 #include "editor/mainview.h"
@@ -90,6 +91,7 @@ int OnSave(Win window, int, int) { return OnSaveFile(window, 0); }
 int OnSaveAs(Win window, int, int) { return OnSaveFile(window, 1); }
 int OnVictory(Win window, int, int) { return Dialog(window, kTmplVictory, dpVictory); }
 int OnObjectives(Win window, int, int) { return Dialog(window, kTmplObj, dpObj); }
+int OnCheck(Win window, int, int) { return OnCheckScenario(window); }
 
 // Handlers of the lists and buttons, each owned by its subsystem.
 int Units(Win w, int, int code) { return OnUnitsList(w, code); }
@@ -118,7 +120,7 @@ constexpr Entry kCommands[] = {
     {122, AddRsv},       {123, DelRsv},       {124, AddRsvUnit},  {125, DelRsvUnit},
     {2001, OnExit},      {2002, OnHelp},      {2012, OnAbout},    {2101, OnNew},
     {2102, OnOpen},      {2103, OnSave},      {2104, OnSaveAs},   {2105, OnVictory},
-    {2106, OnObjectives}, {2191, ChangeOob},
+    {2106, OnObjectives}, {2191, ChangeOob},  {2202, OnCheck},
 };
 
 const Entry* Find(int id) {

@@ -6,6 +6,7 @@
 #include "dialogs/reserves.h"
 #include "dialogs/unitedit.h"
 #include "dialogs/victory.h"
+#include "editor/check_window.h"
 #include "editor/dialog.h"
 #include "editor/files.h"
 #include "editor/mainview.h"
@@ -107,6 +108,7 @@ int OnCreate(Win window) {
 }
 
 void OnDestroy(Win window) {
+    CloseCheckWindow();
     OnCloseFile(window);
     FreeSystemResources(window);
     WriteIni();

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 int NewScn(pf::Win window) {
+    editor.doc.notes = scn::ReadNotes{}; // a new scenario was read from no file
     scn::DocSetFile(editor.doc, "", 0, szDir);
     SCNFILE s = scn_file;
     ScnDefaults(s); // the objective slots themselves stay as they are

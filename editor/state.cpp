@@ -1,6 +1,8 @@
 // The editor's records, their one definition, and their reset.
 #include "editor/state.h"
 
+#include "editor/check_window.h"
+
 EditorState editor;
 FrameState frame;
 
@@ -18,5 +20,6 @@ void ResetEditor() {
     editor.lastfileline.clear();
     editor.hcursor = 0;
     frame = FrameState{};
+    ResetCheckWindow();
     BindDocumentLists();
 }

@@ -204,6 +204,12 @@ constexpr Control kReserveControls[] = {
     {Kind::Button, 5103, "Cancel", 72, 96, 50, 14, kPush},
 };
 
+// ---- template 8: the checker window -------------------------------------------
+// Modeless: the findings of the scenario, one a line, kept up to date.
+constexpr Control kCheckControls[] = {
+    {Kind::List, 101, "", 4, 4, 392, 152, kNotify | kVScroll | kMarks | kTabStop},
+};
+
 constexpr Dialog kDialogs[] = {
     {1, "Quillmoor Scenerio Editor", 5, 13, 196, 141, kFont, 8, kCaption | kSysMenu | kModalFrame,
      0, kAboutControls},
@@ -214,6 +220,7 @@ constexpr Dialog kDialogs[] = {
     {4, "Objectives", 6, 15, 171, 153, kFont, 8, kEditorFrame, 0, kObjControls},
     {5, "Victory Conditions", 6, 15, 180, 191, kFont, 8, kEditorFrame, 0, kVictoryControls},
     {6, "Reserves", 6, 15, 194, 119, kFont, 8, kEditorFrame, 0, kReserveControls},
+    {8, "Check scenario", 20, 40, 400, 160, kFont, 8, kCaption | kSysMenu | kVisible, 0, kCheckControls},
 };
 
 // ---- menu 1 ----------------------------------------------------------------
@@ -230,6 +237,8 @@ constexpr MenuItem kMenu1[] = {
     {1, "&Objectives", 2106, false},
     {0, "&Configure", 0, false},
     {1, "&Change OOB", 2191, false},
+    {0, "&View", 0, false},
+    {1, "&Check scenario", 2202, false, "F7"},
     {0, "&Help", 0, true},
     {1, "&Contents", 2002, false},
     {1, nullptr, 0, false},

@@ -23,7 +23,12 @@ enum : unsigned {
     kCenter = 1u << 9,    // label: centred
     kMultiLine = 1u << 10,// label: several lines
     kBorder = 1u << 11,   // edit: bordered
+    kMarks = 1u << 12,    // list: an entry's first byte is its mark (1 error, 2 warning),
+                          // shown as an icon rather than as text
 };
+
+// The marks of kMarks lists.
+enum : char { kMarkError = 1, kMarkWarning = 2 };
 
 // Dialog frame style bits.
 enum : unsigned {
@@ -61,6 +66,7 @@ struct MenuItem {
     const char* text; // "&" marks the mnemonic; nullptr for a separator
     int command;      // 0 for a menu of the bar and for separators
     bool right;       // menu placed at the right end of the bar
+    const char* keys = nullptr; // shortcut of an item ("F7"), shown beside it
 };
 
 const Dialog* find_dialog(int number); // nullptr when there is none

@@ -91,6 +91,12 @@ int ParseRsvHdr(std::string_view entry, RSVHDR& h) {
     return n;
 }
 
+std::string FormatObjEntry(const OBJECTIVE& o) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%2i,%2i %3i %s", o.x, o.y, o.value, o.side == 0 ? "Union" : "Reb");
+    return buf;
+}
+
 std::string FormatMember(std::string_view id) { return "  " + std::string(id); }
 
 namespace {

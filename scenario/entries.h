@@ -1,6 +1,8 @@
 // The text entries of the Units and Reserves lists, and the unit record.
 #pragma once
 
+#include "scenario/scnfile.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -29,6 +31,10 @@ int ParseUnitEntry(std::string_view entry, UNITREC& u);
 // "%02i/%02i/%04i %02d:%02d %0d,%0d %d %d %d"
 std::string FormatRsvHdr(const RSVHDR& h);
 int ParseRsvHdr(std::string_view entry, RSVHDR& h);
+
+// The objective entry of the Objectives dialog's list: "%2i,%2i %3i %s" from
+// x, y, value and "Union" (side 0) or "Reb" (any other side).
+std::string FormatObjEntry(const OBJECTIVE& o);
 
 // Two blanks and the identifier.
 std::string FormatMember(std::string_view id);

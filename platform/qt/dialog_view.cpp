@@ -8,7 +8,9 @@
 #include <QFontMetrics>
 #include <QFrame>
 #include <QGroupBox>
+#include <QIcon>
 #include <QImage>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -18,6 +20,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <QStyle>
 #include <QStyleOptionButton>
 #include <QToolTip>
 #include <QStringDecoder>
@@ -106,10 +109,21 @@ EntryModel::EntryModel(Win list, QObject* parent) : QAbstractListModel(parent), 
 int EntryModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_; }
 
 QVariant EntryModel::data(const QModelIndex& index, int role) const {
-    if (role != Qt::DisplayRole || !index.isValid()) return {};
+    if ((role != Qt::DisplayRole && role != Qt::DecorationRole) || !index.isValid()) return {};
+    const res::Control* c = control_template(list_);
+    const bool marks = c && (c->style & res::kMarks);
+    if (role == Qt::DecorationRole && !marks) return {};
     std::string text;
     if (lb_text(parent_of(list_), item_id(list_), index.row(), text) < 0) return {};
-    return qtext(text);
+    if (!marks) return qtext(text);
+    // The first byte is the entry's mark, shown as its icon.
+    const char mark = text.empty() ? 0 : text[0];
+    if (role == Qt::DecorationRole) {
+        if (mark == res::kMarkError) return QApplication::style()->standardIcon(QStyle::SP_MessageBoxCritical);
+        if (mark == res::kMarkWarning) return QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning);
+        return {};
+    }
+    return qtext(mark == res::kMarkError || mark == res::kMarkWarning ? text.substr(1) : text);
 }
 
 void EntryModel::refresh() {
@@ -624,6 +638,7 @@ void DialogView::build_menu(int number) {
             continue;
         }
         QAction* a = current->addAction(qtext(it.text));
+        if (it.keys) a->setShortcut(QKeySequence(QString::fromLatin1(it.keys)));
         const int command = it.command;
         QObject::connect(a, &QAction::triggered, window_, [this, command] {
             QMsg m;
