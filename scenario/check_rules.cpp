@@ -205,19 +205,21 @@ void describe_unit(const Document&, const CheckContext& ctx, const Key& k, std::
         break;
     case Rule::DirLoc:
         if (!is_side(u.dir) && !is_side(u.loc))
-            f.message = "dir " + num(u.dir) + " and loc " + num(u.loc) + " are " + kSides;
+            f.message = "unit " + name + ": dir " + num(u.dir) + " and loc " + num(u.loc) + " are " + kSides;
         else
-            f.message = (is_side(u.dir) ? "loc " + num(u.loc) : "dir " + num(u.dir)) + " is " + kSides;
+            f.message = "unit " + name + ": " + (is_side(u.dir) ? "loc " + num(u.loc) : "dir " + num(u.dir)) +
+                        " is " + kSides;
         if (u.dir == 0 || u.loc == 0)
             f.message += " (not yet faced or placed)";
         break;
     case Rule::Position: f.message = "unit " + name + " " + position_text(ctx, u.x, u.y); break;
     case Rule::Strength:
-        f.message = "strength " + num(u.st) + " differs from " + num(ctx.oob->strength(u.name)) + " of " +
-                    name + " in the order of battle";
+        f.message = "unit " + name + ": strength " + num(u.st) + " differs from " +
+                    num(ctx.oob->strength(u.name)) + " in the order of battle";
         break;
     case Rule::HighFlags:
-        f.message = "flags " + num(u.flags) + " set bits 24-31, which no box of Unit Edit shows and its OK clears";
+        f.message = "unit " + name + ": flags " + num(u.flags) +
+                    " set bits 24-31, which no box of Unit Edit shows and its OK clears";
         break;
     default: break;
     }
