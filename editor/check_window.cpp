@@ -39,25 +39,24 @@ public:
 
 class Window : public scn::Checker::Listener {
 public:
-    void added(int place, const scn::Key&) override {
-        rows.insert(place, row(place));
+    void added(int place, const scn::Key& k) override {
+        rows.insert(place, row(k));
         pf::store_inserted(&rows, place, 1);
     }
     void removed(int place, const scn::Key&) override {
         rows.erase(place);
         pf::store_removed(&rows, place, 1);
     }
-    void retold(int place, const scn::Key&) override {
-        rows.replace(place, row(place));
+    void retold(int place, const scn::Key& k) override {
+        rows.replace(place, row(k));
         pf::store_changed(&rows, place, 1);
     }
     void reset() override {
         rows.clear();
-        for (int i = 0, n = checker.size(); i < n; ++i)
-            rows.insert(i, row(i));
+        checker.each([this](const scn::Key& k) { rows.insert(rows.size(), row(k)); });
         pf::store_reset(&rows);
     }
-    std::string row(int place) const { return row_text(checker.describe(editor.doc, place)); }
+    std::string row(const scn::Key& k) const { return row_text(checker.describe(editor.doc, k)); }
 
     void read_context() {
         oob = scn::OobIndex{};
@@ -122,7 +121,7 @@ void go_to(int place) {
     Window& w = win();
     if (place < 0 || place >= w.checker.size())
         return;
-    const scn::Finding f = w.checker.describe(editor.doc, place);
+    const scn::Finding f = w.checker.describe(editor.doc, w.checker.at(place));
     switch (f.key.subject) {
     case scn::Subject::Unit: select_entry(scn::List::Units, f.key.item); break;
     case scn::Subject::Reserve: select_entry(scn::List::Reserves, f.key.item); break;

@@ -93,9 +93,9 @@ std::string position_text(const CheckContext& ctx, int x, int y) {
 
 const char* kSides = "not one of the six sides 1, 2, 4, 8, 16, 32";
 
-RuleSet member_rules(const Document& d, EntryId id, std::string_view entry, const CheckContext& ctx) {
+RuleSet member_rules(const Document& d, EntryId id, std::string_view entry, const OobAnswer& oob) {
     RuleSet r = 0;
-    if (ctx.oob && !ctx.oob->has(MemberName(entry)))
+    if (oob.asked && !oob.listed)
         r |= Bit(Rule::UnknownId);
     std::string scratch;
     if (entry.size() + 2 > kMaxLineLength && MemberLine(d, id, entry, scratch).size() > kMaxLineLength)
@@ -188,17 +188,26 @@ void describe_file(const Document& d, const Key& k, Finding& f) {
 
 void describe_unit(const Document&, const CheckContext& ctx, const Key& k, std::string_view entry,
                    int uses, Finding& f) {
-    UNITREC u{};
-    ParseUnitEntry(entry, u);
-    const std::string name = ShownName(u.name);
+    const std::string name = ShownName(UnitName(entry));
+    // The identifier rules need nothing but the name.
     switch (k.rule) {
     case Rule::UnknownId:
-        f.message = u.name.empty() ? "the unit has no identifier"
-                                   : "unit " + name + " is in neither side of the order of battle";
-        break;
+        if (name.empty()) {
+            f.message = "the unit has no identifier";
+        } else {
+            f.message = "unit ";
+            f.message += name;
+            f.message += " is in neither side of the order of battle";
+        }
+        return;
     case Rule::DuplicateId:
         f.message = "identifier " + name + " is used " + num(uses) + " times among the units and reserve members";
-        break;
+        return;
+    default: break;
+    }
+    UNITREC u{};
+    ParseUnitEntry(entry, u);
+    switch (k.rule) {
     case Rule::LongLine:
         f.message = "the line Save writes for unit " + name + " would be " + num(UnitLineLength(entry)) +
                     " characters: more than 98 are read back as two lines";
@@ -346,16 +355,30 @@ std::string_view IdentOf(List l, std::string_view entry) {
     return IsMemberEntry(entry) ? MemberName(entry) : std::string_view();
 }
 
+OobAnswer AskOob(const CheckContext& ctx, std::string_view id) {
+    OobAnswer a;
+    if (!ctx.oob)
+        return a;
+    a.asked = true;
+    if (const std::int8_t* st = ctx.oob->find(id)) {
+        a.listed = true;
+        a.strength = *st;
+    }
+    return a;
+}
+
 RuleSet UnitRules(std::string_view entry, const CheckContext& ctx) {
+    return UnitRules(entry, ctx, AskOob(ctx, UnitName(entry)));
+}
+
+RuleSet UnitRules(std::string_view entry, const CheckContext& ctx, const OobAnswer& oob) {
     UNITREC u{};
     ParseUnitEntry(entry, u);
     RuleSet r = 0;
-    if (ctx.oob) {
-        if (!ctx.oob->has(u.name))
-            r |= Bit(Rule::UnknownId);
-        else if (int st = ctx.oob->strength(u.name); st >= 0 && st != u.st)
-            r |= Bit(Rule::Strength);
-    }
+    if (oob.asked && !oob.listed)
+        r |= Bit(Rule::UnknownId);
+    else if (oob.listed && oob.strength >= 0 && oob.strength != u.st)
+        r |= Bit(Rule::Strength);
     if (!UnitLineFits(entry))
         r |= Bit(Rule::LongLine);
     if (!is_side(u.dir) || !is_side(u.loc))
@@ -368,7 +391,14 @@ RuleSet UnitRules(std::string_view entry, const CheckContext& ctx) {
 }
 
 RuleSet ReserveRules(const Document& d, EntryId id, std::string_view entry, const CheckContext& ctx) {
-    return IsMemberEntry(entry) ? member_rules(d, id, entry, ctx) : header_rules(entry, d.scn_file, ctx);
+    if (!IsMemberEntry(entry))
+        return header_rules(entry, d.scn_file, ctx);
+    return member_rules(d, id, entry, AskOob(ctx, MemberName(entry)));
+}
+
+RuleSet ReserveRules(const Document& d, EntryId id, std::string_view entry, const CheckContext& ctx,
+                     const OobAnswer& oob) {
+    return IsMemberEntry(entry) ? member_rules(d, id, entry, oob) : header_rules(entry, d.scn_file, ctx);
 }
 
 bool NotAScenario(const ReadNotes& n) {
@@ -425,7 +455,19 @@ std::vector<Key> RecordFindings(const Document& d, const CheckContext& ctx) {
 
 Finding Describe(const Document& d, const CheckContext& ctx, const Key& k, std::string_view entry,
                  int uses) {
-    Finding f{k, RuleSeverity(k.rule), RuleName(k.rule), {}, {}, line_of(d, k)};
+    Finding f{k, RuleSeverity(k.rule), RuleName(k.rule), {}, {}, 0};
+    DescribeInto(d, ctx, k, entry, uses, f);
+    return f;
+}
+
+void DescribeInto(const Document& d, const CheckContext& ctx, const Key& k, std::string_view entry,
+                  int uses, Finding& f) {
+    f.key = k;
+    f.severity = RuleSeverity(k.rule);
+    f.rule = RuleName(k.rule);
+    f.entry.clear();
+    f.message.clear();
+    f.line = line_of(d, k);
     switch (k.subject) {
     case Subject::File: describe_file(d, k, f); break;
     case Subject::Unit:
@@ -438,7 +480,6 @@ Finding Describe(const Document& d, const CheckContext& ctx, const Key& k, std::
         break;
     default: describe_record(d, ctx, k, f); break;
     }
-    return f;
 }
 
 } // namespace scn

@@ -59,7 +59,17 @@ public:
     void add(std::string_view oob_entry);
     bool has(std::string_view id) const { return ids_.find(id) != ids_.end(); }
     int strength(std::string_view id) const;
+    // The element's strength (-1: none), or nothing when it is not listed.
+    const std::int8_t* find(std::string_view id) const {
+        auto it = ids_.find(id);
+        return it == ids_.end() ? nullptr : &it->second;
+    }
     std::size_t size() const { return ids_.size(); }
+    template <class Fn>
+    void each(Fn&& fn) const {
+        for (const auto& [id, st] : ids_)
+            fn(std::string_view(id), st);
+    }
 
 private:
     std::unordered_map<std::string, std::int8_t, TextHash, std::equal_to<>> ids_;
@@ -108,11 +118,23 @@ struct Finding {
     int line = 0;        // file line, 0 when not known
 };
 
+// What the order of battle says of an identifier.
+struct OobAnswer {
+    bool asked = false;  // there is an order of battle
+    bool listed = false; // it lists the identifier
+    int strength = -1;   // the element's strength digit, -1 for none
+};
+OobAnswer AskOob(const CheckContext& ctx, std::string_view id);
+
 // The rules that one entry breaks on its own (not the duplicate rule: that
 // needs the other entries). A reserve header is checked against the
 // scenario's start in d's record; a member's line may be one kept as read.
+// Given `oob`, that answer for the entry's identifier is used.
 RuleSet UnitRules(std::string_view entry, const CheckContext& ctx);
+RuleSet UnitRules(std::string_view entry, const CheckContext& ctx, const OobAnswer& oob);
 RuleSet ReserveRules(const Document& d, EntryId id, std::string_view entry, const CheckContext& ctx);
+RuleSet ReserveRules(const Document& d, EntryId id, std::string_view entry, const CheckContext& ctx,
+                     const OobAnswer& oob);
 
 // The identifier an entry carries for the identifier rules (a unit's or a
 // member's); empty for a reserve header.
@@ -129,5 +151,8 @@ std::vector<Key> RecordFindings(const Document& d, const CheckContext& ctx);
 // subjects); `uses` the number of entries that carry its identifier.
 Finding Describe(const Document& d, const CheckContext& ctx, const Key& k, std::string_view entry,
                  int uses);
+// The same into `f`, whose strings keep their room (for millions of them).
+void DescribeInto(const Document& d, const CheckContext& ctx, const Key& k, std::string_view entry,
+                  int uses, Finding& f);
 
 } // namespace scn

@@ -1,14 +1,12 @@
-// The checker kept up to date change by change. Findings live in an
-// order-statistics tree, so that each one's place in the listed order is
-// found in log time; the entries with findings keep their text, so that
-// their findings can be told again when another entry changes them.
+// The checker kept up to date change by change. Findings are kept in their
+// listed order with the place of each; the entries with findings keep their
+// text, so that their findings can be told again when another entry changes
+// them.
 #include "scenario/checker.h"
 
 #include "platform/liststore.h"
 #include "scenario/entries.h"
-
-#include <ext/pb_ds/assoc_container.hpp>
-#include <ext/pb_ds/tree_policy.hpp>
+#include "scenario/key_order.h"
 
 #include <algorithm>
 #include <iterator>
@@ -17,9 +15,7 @@
 namespace scn {
 
 struct Checker::Order {
-    __gnu_pbds::tree<Key, __gnu_pbds::null_type, std::less<Key>, __gnu_pbds::rb_tree_tag,
-                     __gnu_pbds::tree_order_statistics_node_update>
-        keys;
+    KeyOrder keys;
 };
 
 namespace {
@@ -67,21 +63,20 @@ bool same_start(const SCNFILE& a, const SCNFILE& b) {
 Checker::Checker() : order_(std::make_unique<Order>()) {}
 Checker::~Checker() = default;
 
-int Checker::size() const { return static_cast<int>(order_->keys.size()); }
+int Checker::size() const { return order_->keys.size(); }
 
-Key Checker::at(int place) const { return *order_->keys.find_by_order(static_cast<std::size_t>(place)); }
+Key Checker::at(int place) const { return order_->keys.at(place); }
 
-int Checker::place_of(const Key& k) const {
-    return order_->keys.find(k) == order_->keys.end() ? -1 : static_cast<int>(order_->keys.order_of_key(k));
-}
+int Checker::place_of(const Key& k) const { return order_->keys.contains(k) ? order_->keys.rank(k) : -1; }
+
+void Checker::each(const std::function<void(const Key&)>& fn) const { order_->keys.each(fn); }
 
 int Checker::uses(std::string_view ident) const {
     auto it = groups_.find(ident);
     return it == groups_.end() ? 0 : static_cast<int>(it->second.size());
 }
 
-Finding Checker::describe(const Document& d, int place) const {
-    const Key k = at(place);
+Finding Checker::describe(const Document& d, const Key& k) const {
     if (k.subject != Subject::Unit && k.subject != Subject::Reserve)
         return Describe(d, ctx_, k, {}, 0);
     auto it = flagged_.find(k.item);
@@ -101,29 +96,32 @@ void Checker::clear() {
 // ---- the findings and their places -------------------------------------------
 
 void Checker::add(const Key& k) {
-    if (!order_->keys.insert(k).second)
+    if (!order_->keys.insert(k))
         return;
     if (RuleSeverity(k.rule) == Severity::Error)
         ++errors_;
     if (listener_)
-        listener_->added(static_cast<int>(order_->keys.order_of_key(k)), k);
+        listener_->added(order_->keys.rank(k), k);
 }
 
 void Checker::remove(const Key& k) {
-    auto it = order_->keys.find(k);
-    if (it == order_->keys.end())
+    if (!listener_) {
+        if (order_->keys.erase(k) && RuleSeverity(k.rule) == Severity::Error)
+            --errors_;
         return;
-    const int place = static_cast<int>(order_->keys.order_of_key(k));
-    order_->keys.erase(it);
+    }
+    if (!order_->keys.contains(k))
+        return;
+    const int place = order_->keys.rank(k);
+    order_->keys.erase(k);
     if (RuleSeverity(k.rule) == Severity::Error)
         --errors_;
-    if (listener_)
-        listener_->removed(place, k);
+    listener_->removed(place, k);
 }
 
 void Checker::retell(const Key& k) {
-    if (listener_ && order_->keys.find(k) != order_->keys.end())
-        listener_->retold(static_cast<int>(order_->keys.order_of_key(k)), k);
+    if (listener_ && order_->keys.contains(k))
+        listener_->retold(order_->keys.rank(k), k);
 }
 
 // Entry `id` now breaks `rules`: the findings it lost go, the new ones come,
@@ -260,20 +258,32 @@ void Checker::check_all(const Document& d) {
                 it->second.push_back({s.tag(i), l});
             }
     }
-    Listener* quiet = std::exchange(listener_, nullptr);
+    // Gathered, then put in order at once.
+    std::vector<Key> keys;
     for (List l : {List::Units, List::Reserves}) {
         const pf::ListStore& s = Entries(d, l);
+        const Subject subject = subject_of(l);
         for (int i = 0, n = s.size(); i < n; ++i) {
             std::string_view e = s.at(i);
-            RuleSet rules = own_rules(d, l, s.tag(i), e);
+            const EntryId id = s.tag(i);
+            RuleSet rules = own_rules(d, l, id, e);
             if (uses(IdentOf(l, e)) > 1)
                 rules |= Bit(Rule::DuplicateId);
-            if (rules)
-                set_rules(l, s.tag(i), e, rules);
+            if (!rules)
+                continue;
+            flagged_[id] = Flagged{l, rules, std::string(e)};
+            for (int r = 0; r < kRuleCount; ++r)
+                if (rules & Bit(static_cast<Rule>(r)))
+                    keys.push_back({static_cast<Rule>(r), subject, id});
         }
     }
-    record_changed(d, false);
-    listener_ = quiet;
+    record_ = RecordFindings(d, ctx_);
+    keys.insert(keys.end(), record_.begin(), record_.end());
+    std::sort(keys.begin(), keys.end());
+    errors_ = static_cast<int>(std::count_if(keys.begin(), keys.end(), [](const Key& k) {
+        return RuleSeverity(k.rule) == Severity::Error;
+    }));
+    order_->keys.assign(std::move(keys));
     if (listener_)
         listener_->reset();
 }

@@ -7,6 +7,7 @@
 
 #include "scenario/check_rules.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -48,10 +49,12 @@ public:
     int size() const;
     Key at(int place) const;
     int place_of(const Key& k) const; // -1 when there is no such finding
+    // Every finding in the listed order.
+    void each(const std::function<void(const Key&)>& fn) const;
     int errors() const { return errors_; }
     int warnings() const { return size() - errors_; }
-    // Finding at `place` told in full.
-    Finding describe(const Document& d, int place) const;
+    // Finding `k` (one of this checker's) told in full.
+    Finding describe(const Document& d, const Key& k) const;
 
 private:
     struct Order;

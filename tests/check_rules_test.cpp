@@ -312,7 +312,7 @@ TEST(CheckRules, IncrementalCheckerFollowsEveryChange) {
         ASSERT_EQ(inc.errors(), whole.errors());
         // Each finding is told as a whole check tells it.
         for (const auto& sp : whole.spots())
-            ASSERT_EQ(inc.describe(d, inc.place_of(sp.key)).message, whole.describe(sp).message);
+            ASSERT_EQ(inc.describe(d, sp.key).message, whole.describe(sp).message);
     }
 }
 

@@ -111,16 +111,49 @@ bool read_scenario(const std::string& path, scn::Document& d) {
 
 const char* severity_word(scn::Severity s) { return s == scn::Severity::Error ? "error" : "warning"; }
 
+// Text as UTF-8: most is ASCII and goes as it is.
+void append_utf8(std::string& out, std::string_view cp1252) {
+    for (char c : cp1252)
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            out += pf::cp1252_to_utf8(cp1252);
+            return;
+        }
+    out += cp1252;
+}
+
+// Findings onto stdout, gathered in large pieces.
 class Printer {
 public:
     explicit Printer(bool json) : json_(json) {}
+    ~Printer() { flush(); }
     void print(const std::string& file, const scn::Finding& f) {
-        if (!json_) {
-            std::string line = file + ":" + std::to_string(f.line) + ": " + severity_word(f.severity) +
-                               ": " + pf::cp1252_to_utf8(f.message) + " [" + f.rule + "]\n";
-            std::fwrite(line.data(), 1, line.size(), stdout);
-            return;
-        }
+        if (json_)
+            json(file, f);
+        else
+            text(file, f);
+        if (buf_.size() >= (1 << 16))
+            flush();
+    }
+    void end() {
+        if (json_)
+            buf_ += count_ ? "\n]\n" : "[]\n";
+        flush();
+    }
+
+private:
+    void text(const std::string& file, const scn::Finding& f) {
+        buf_ += file;
+        buf_ += ':';
+        buf_ += std::to_string(f.line);
+        buf_ += ": ";
+        buf_ += severity_word(f.severity);
+        buf_ += ": ";
+        append_utf8(buf_, f.message);
+        buf_ += " [";
+        buf_ += f.rule;
+        buf_ += "]\n";
+    }
+    void json(const std::string& file, const scn::Finding& f) {
         nlohmann::ordered_json j;
         j["file"] = file;
         j["line"] = f.line;
@@ -128,17 +161,17 @@ public:
         j["rule"] = f.rule;
         j["entry"] = pf::cp1252_to_utf8(f.entry);
         j["message"] = pf::cp1252_to_utf8(f.message);
-        std::string out = (count_++ ? ",\n" : "[\n") + j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-        std::fwrite(out.data(), 1, out.size(), stdout);
+        buf_ += count_++ ? ",\n" : "[\n";
+        buf_ += j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     }
-    void end() {
-        if (json_)
-            std::fputs(count_ ? "\n]\n" : "[]\n", stdout);
+    void flush() {
+        std::fwrite(buf_.data(), 1, buf_.size(), stdout);
+        buf_.clear();
     }
 
-private:
     bool json_;
     long count_ = 0;
+    std::string buf_;
 };
 
 } // namespace
@@ -170,8 +203,15 @@ int CmdCheck(int argc, char** argv) {
         scn::CheckContext ctx = base;
         ctx.oob = oobs.get(oob_path(o, settings, full));
         const scn::ScenarioCheck check(d, ctx);
-        for (const scn::ScenarioCheck::Spot& s : check.spots())
-            out.print(file, check.describe(s));
+        scn::Finding f{};
+        const std::vector<scn::ScenarioCheck::Spot>& spots = check.spots();
+        constexpr std::size_t kAhead = 16;
+        for (std::size_t i = 0; i < spots.size(); ++i) {
+            if (i + kAhead < spots.size())
+                check.prefetch(spots[i + kAhead]);
+            check.describe(spots[i], f);
+            out.print(file, f);
+        }
         if (check.errors() && worst == kClean)
             worst = kErrors;
     }
