@@ -1,7 +1,8 @@
 // The yardstick of the start-up benchmark: the least a Qt 6 Widgets program
 // with a dialog and a list does before its first paint. Like the editor's
 // paint hook it writes one byte to the descriptor QMX_PAINT_FD names once
-// its list has painted with entries in it.
+// its list has painted with entries in it, watching every event as the
+// editor's hook does.
 #include <QApplication>
 #include <QDialog>
 #include <QListWidget>
@@ -14,27 +15,26 @@ namespace {
 
 class PaintWatch : public QObject {
 public:
-    PaintWatch(QListWidget* list, int fd) : list_(list), fd_(fd) { list->viewport()->installEventFilter(this); }
+    PaintWatch(QListWidget* list, int fd) : list_(list), fd_(fd) { qApp->installEventFilter(this); }
 
 protected:
-    bool eventFilter(QObject*, QEvent* ev) override {
-        if (ev->type() == QEvent::Paint && fd_ >= 0 && list_->count() > 0) {
-            const int fd = fd_;
+    bool eventFilter(QObject* obj, QEvent* ev) override {
+        // The list's paint has ended when the next event comes.
+        if (painting_) {
+            painting_ = false;
+            (void)!::write(fd_, "p", 1);
+            ::close(fd_);
             fd_ = -1;
-            QMetaObject::invokeMethod(
-                this,
-                [fd] {
-                    (void)!::write(fd, "p", 1);
-                    ::close(fd);
-                },
-                Qt::QueuedConnection);
         }
+        if (ev->type() == QEvent::Paint && fd_ >= 0 && obj == list_->viewport() && list_->count() > 0)
+            painting_ = true;
         return false;
     }
 
 private:
     QListWidget* list_;
     int fd_;
+    bool painting_ = false;
 };
 
 } // namespace

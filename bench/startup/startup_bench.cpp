@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <poll.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -35,10 +36,14 @@ const fs::path& scratch() {
     return dir;
 }
 
-// Seconds from the fork to the first painted list; negative on failure.
-double start_once(const char* program, const char* platform) {
+struct Start {
+    double wall = -1; // seconds from the fork to the first painted list; negative on failure
+    double cpu = 0;   // seconds of processor time the process had used by its end
+};
+
+Start start_once(const char* program, const char* platform) {
     int p[2];
-    if (pipe2(p, O_CLOEXEC) != 0) return -1;
+    if (pipe2(p, O_CLOEXEC) != 0) return {};
     const std::string ini = (scratch() / "qmx.ini").string();
     const std::string lock = (scratch() / "qmedt.lock").string();
     const Clock::time_point t0 = Clock::now();
@@ -62,8 +67,10 @@ double start_once(const char* program, const char* platform) {
     const double s = std::chrono::duration<double>(Clock::now() - t0).count();
     close(p[0]);
     kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-    return painted ? s : -1;
+    rusage ru{};
+    wait4(pid, nullptr, 0, &ru);
+    const double cpu = ru.ru_utime.tv_sec + ru.ru_stime.tv_sec + (ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
+    return {painted ? s : -1, cpu};
 }
 
 double median(std::vector<double> v) {
@@ -77,26 +84,36 @@ void BM_StartToFirstPaint(benchmark::State& state, const char* platform) {
         state.SkipWithError("no DISPLAY: run under xvfb-run -a");
         return;
     }
+    // QMX_BENCH_EDITOR names another build of the editor to time instead.
+    const char* other = std::getenv("QMX_BENCH_EDITOR");
+    const char* const editor_path = other && *other ? other : QMEDT_PATH;
     // One of each, untimed: the files are in the page cache from here on.
-    if (start_once(QM_MINIMAL_DIALOG, platform) < 0 || start_once(QMEDT_PATH, platform) < 0) {
+    if (start_once(QM_MINIMAL_DIALOG, platform).wall < 0 || start_once(editor_path, platform).wall < 0) {
         state.SkipWithError("a program did not paint");
         return;
     }
-    std::vector<double> editor, dialog;
+    std::vector<double> editor, dialog, editor_cpu, dialog_cpu;
     for (auto _ : state) {
-        const double d = start_once(QM_MINIMAL_DIALOG, platform);
-        const double e = start_once(QMEDT_PATH, platform);
-        if (d < 0 || e < 0) {
+        const Start d = start_once(QM_MINIMAL_DIALOG, platform);
+        const Start e = start_once(editor_path, platform);
+        if (d.wall < 0 || e.wall < 0) {
             state.SkipWithError("a program did not paint");
             return;
         }
-        dialog.push_back(d);
-        editor.push_back(e);
-        state.SetIterationTime(e);
+        dialog.push_back(d.wall);
+        editor.push_back(e.wall);
+        dialog_cpu.push_back(d.cpu);
+        editor_cpu.push_back(e.cpu);
+        state.SetIterationTime(e.wall);
     }
+    // Medians; the processor times hold better than the wall times on a
+    // machine that is busy with other work.
     state.counters["editor_ms"] = median(editor) * 1000;
     state.counters["dialog_ms"] = median(dialog) * 1000;
     state.counters["ratio"] = median(editor) / median(dialog);
+    state.counters["editor_cpu_ms"] = median(editor_cpu) * 1000;
+    state.counters["dialog_cpu_ms"] = median(dialog_cpu) * 1000;
+    state.counters["cpu_ratio"] = median(editor_cpu) / median(dialog_cpu);
 }
 
 BENCHMARK_CAPTURE(BM_StartToFirstPaint, offscreen, "offscreen")->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QGroupBox>
@@ -332,6 +333,24 @@ int DialogStyle::pixelMetric(PixelMetric m, const QStyleOption* opt, const QWidg
     }
 }
 
+QIcon DialogStyle::standardIcon(StandardPixmap sp, const QStyleOption* opt, const QWidget* w) const {
+    if (sp != SP_ToolBarHorizontalExtensionButton && sp != SP_ToolBarVerticalExtensionButton)
+        return QProxyStyle::standardIcon(sp, opt, w);
+    // A double chevron pointing right (or down), in the text colour.
+    QPixmap pm(8, 8);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setPen(QPen(QApplication::palette().color(QPalette::ButtonText), 1));
+    for (int off : {0, 4}) {
+        if (sp == SP_ToolBarHorizontalExtensionButton)
+            p.drawPolyline(QPolygon({QPoint(off, 1), QPoint(off + 3, 4), QPoint(off, 7)}));
+        else
+            p.drawPolyline(QPolygon({QPoint(1, off), QPoint(4, off + 3), QPoint(7, off)}));
+    }
+    p.end();
+    return QIcon(pm);
+}
+
 // ---- windows ---------------------------------------------------------------
 
 DialogWindow::DialogWindow(QtBackend* backend, Win dlg, QWidget* parent, Qt::WindowFlags flags)
@@ -463,7 +482,10 @@ void ClientArea::mousePressEvent(QMouseEvent* ev) {
 QFont dialog_font(const res::Dialog& d) {
     QFont f;
     QStringList families;
-    if (d.font && *d.font) families << QString::fromLatin1(d.font);
+    // A face this system lacks is left out: asking for it costs a search
+    // for stand-ins at every start.
+    if (d.font && *d.font && QFontDatabase::hasFamily(QString::fromLatin1(d.font)))
+        families << QString::fromLatin1(d.font);
     families << QStringLiteral("DejaVu Sans") << QStringLiteral("Sans Serif");
     f.setFamilies(families);
     f.setStyleHint(QFont::SansSerif);
@@ -496,8 +518,18 @@ QFont font_from_desc(const FontDesc& d) {
         f.setPixelSize(-d.height); // a negative height gives the character height itself
     } else {
         // A positive height is the cell height: the largest size whose cell fits.
+        // The cell grows with the size nearly in proportion: start from the
+        // proportional guess, so that only a size or two is tried.
         const int cell = d.height > 0 ? d.height : 12;
-        int px = cell;
+        f.setPixelSize(cell);
+        const int at_cell = QFontMetrics(f).height();
+        int px = at_cell > cell ? std::max(1, cell * cell / at_cell) : cell;
+        f.setPixelSize(px);
+        while (px < cell) {
+            f.setPixelSize(px + 1);
+            if (QFontMetrics(f).height() > cell) break;
+            ++px;
+        }
         f.setPixelSize(px);
         while (px > 1 && QFontMetrics(f).height() > cell) f.setPixelSize(--px);
     }

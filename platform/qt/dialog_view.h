@@ -150,6 +150,10 @@ public:
     using QProxyStyle::QProxyStyle;
     int pixelMetric(PixelMetric m, const QStyleOption* opt = nullptr,
                     const QWidget* w = nullptr) const override;
+    // The menu bar's extension arrow is drawn here: the style would read it
+    // from an image file, which loads every image plugin at start-up.
+    QIcon standardIcon(StandardPixmap sp, const QStyleOption* opt = nullptr,
+                       const QWidget* w = nullptr) const override;
 };
 
 // The top-level window: a close request goes to the model, which decides.

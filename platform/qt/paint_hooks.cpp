@@ -88,21 +88,18 @@ bool PaintHooks::oob_listed(QObject* viewport) const {
 }
 
 bool PaintHooks::eventFilter(QObject* obj, QEvent* ev) {
+    // The list's paint has ended when the next event comes.
+    if (oob_painting_) {
+        oob_painting_ = false;
+        (void)!::write(paint_fd_, "p", 1);
+        ::close(paint_fd_);
+        paint_fd_ = -1;
+    }
     if (ev->type() != QEvent::Paint) return false;
     auto* w = qobject_cast<QWidget*>(obj);
     if (!w) return false;
     painted_.insert(w->window());
-    if (paint_fd_ >= 0 && oob_listed(obj)) {
-        const int fd = paint_fd_;
-        paint_fd_ = -1;
-        QMetaObject::invokeMethod(
-            this,
-            [fd] {
-                (void)!::write(fd, "p", 1);
-                ::close(fd);
-            },
-            Qt::QueuedConnection);
-    }
+    if (paint_fd_ >= 0 && oob_listed(obj)) oob_painting_ = true;
     return false;
 }
 

@@ -54,6 +54,7 @@ private:
 
     QtBackend* backend_;
     int paint_fd_;
+    bool oob_painting_ = false; // the Order of Battle list is painting
     QString shot_, window_;
     Stage stage_ = Stage::About;
     QTimer* timer_ = nullptr;

@@ -117,6 +117,9 @@ void QtBackend::on_show(Win dlg) {
         v->window()->activateWindow();
     }
     apply_focus();
+    // A window without owner (the main window) paints before the program
+    // goes on, so that it shows finished before any dialog opens over it.
+    if (!owner_of(dlg)) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void QtBackend::on_destroy(Win dlg) {
