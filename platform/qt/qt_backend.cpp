@@ -179,7 +179,24 @@ void QtBackend::flush_lists() {
         if (!m) continue;
         m->refresh();
         v->sync_list_selection(list);
+        if (auto it = pending_show_.find(list); it != pending_show_.end()) {
+            if (ModelList* lv = v->list_view(list); lv && it->second < m->rowCount())
+                lv->scrollTo(m->index(it->second));
+            pending_show_.erase(it);
+        }
     }
+}
+
+void QtBackend::on_list_show(Win list, int index) {
+    if (dirty_lists_.count(list)) {
+        pending_show_[list] = index; // the refill comes first
+        return;
+    }
+    DialogView* v = view_of_control(list);
+    ModelList* lv = v ? v->list_view(list) : nullptr;
+    if (!lv || index >= lv->model()->rowCount()) return;
+    Sync s(this);
+    lv->scrollTo(lv->model()->index(index, 0));
 }
 
 void QtBackend::on_list_select(Win list) {
@@ -253,7 +270,14 @@ bool QtBackend::eventFilter(QObject* obj, QEvent* ev) {
     }
     const auto* ke = static_cast<QKeyEvent*>(ev);
     const Qt::KeyboardModifiers mods = ke->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
+    if (mods == Qt::AltModifier && !ke->text().isEmpty() && ke->text().at(0).isPrint()) {
+        // Alt+letter is a menu mnemonic: the menu bar takes those it has
+        // before the key gets here; any other is no text for a box.
+        return true;
+    }
     if (mods != Qt::NoModifier) return false;
+    const res::Control* c = ctl ? control_template(ctl) : nullptr;
+    const bool shift = ke->modifiers() & Qt::ShiftModifier;
     Key key;
     switch (ke->key()) {
     case Qt::Key_Tab: key = (ke->modifiers() & Qt::ShiftModifier) ? Key::BackTab : Key::Tab; break;
@@ -265,12 +289,17 @@ bool QtBackend::eventFilter(QObject* obj, QEvent* ev) {
     case Qt::Key_Down: key = Key::Down; break;
     case Qt::Key_Left: key = Key::Left; break;
     case Qt::Key_Right: key = Key::Right; break;
+    case Qt::Key_F3: key = shift ? Key::ShiftF3 : Key::F3; break;
+    case Qt::Key_Delete:
+        // Edit boxes keep Delete for their text.
+        if (!c || c->kind != res::Kind::List) return false;
+        key = Key::Delete;
+        break;
     default: return false;
     }
     if (key == Key::Up || key == Key::Down || key == Key::Left || key == Key::Right) {
         // Edit boxes and lists use the arrows themselves; between buttons they
         // are the dialog's keyboard handling.
-        const res::Control* c = ctl ? control_template(ctl) : nullptr;
         if (c && c->kind != res::Kind::Button && c->kind != res::Kind::Radio && c->kind != res::Kind::Check)
             return false;
     }

@@ -45,6 +45,7 @@ public:
     void on_list_repaint(Win list) override;
     void on_list_rows(Win list, Rows what, int index, int count) override;
     void on_list_select(Win list) override;
+    void on_list_show(Win list, int index) override;
     void on_modal(Win dlg, bool running) override;
 
     // Services.
@@ -97,6 +98,7 @@ private:
     std::vector<std::function<void()>> calls_;
     bool ending_ = false;
     std::set<Win> dirty_lists_;
+    std::map<Win, int> pending_show_; // entry to scroll into view once the list is refilled
     bool flush_queued_ = false;
     int syncing_ = 0;
     bool posted_ = false;

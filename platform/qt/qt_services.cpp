@@ -103,9 +103,19 @@ bool QtBackend::file_dialog(FileRequest& req) {
     d.setFileMode(!req.save && req.must_exist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     if (req.save && !req.overwrite_prompt) d.setOption(QFileDialog::DontConfirmOverwrite);
     const QStringList filters = qt_name_filters(req.filters);
+    // The dialog adds the chosen filter's extension to a name typed without
+    // one before it looks for a file to replace, so its question names the file.
+    auto take_filter = [&](int index) {
+        const bool add = req.save && index >= 0 && index < int(req.filters.size());
+        d.setDefaultSuffix(add ? qtext(req.filters[std::size_t(index)].extension) : QString());
+    };
     if (!filters.isEmpty()) {
         d.setNameFilters(filters);
-        d.selectNameFilter(filters[std::clamp(req.filter_index, 0, int(filters.size()) - 1)]);
+        const int first = std::clamp(req.filter_index, 0, int(filters.size()) - 1);
+        d.selectNameFilter(filters[first]);
+        take_filter(first);
+        QObject::connect(&d, &QFileDialog::filterSelected, &d,
+                         [&](const QString& f) { take_filter(int(filters.indexOf(f))); });
     }
     // Paths are the file system's own bytes.
     QString dir = QFile::decodeName(QByteArray::fromStdString(req.initial_dir));
