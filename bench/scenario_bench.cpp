@@ -1,11 +1,14 @@
 // Open and Save of scenario files: a typical scenario, and large files to
 // show how both grow. Files live in $QM_BENCH_DIR (default /tmp), so the
 // cost of syncing to the disk is part of Save.
-#include "app/files.h"
+#include "editor/files.h"
 #include "app/frame.h"
 #include "platform/headless/headless.h"
 #include "platform/textfile.h"
+#include "editor/mainview.h"
+#include "editor/state.h"
 #include "scenario/scnfile.h"
+#include "editor/save.h"
 #include "scenario/writer.h"
 #include "tests/support/files.h"
 

@@ -33,6 +33,7 @@ struct FileRequest {
 
 // What changed in the model, for views.
 enum class Change { Text, Check, Enabled, Font, Focus, Caption };
+enum class Rows { Inserted, Removed, Changed };
 
 class Backend {
 public:
@@ -46,6 +47,12 @@ public:
     // The list's entries changed; when redraw is suspended the model calls
     // this only once, at resume.
     virtual void on_list_repaint(Win list) { (void)list; }
+    // Rows `index` to index + count - 1 were inserted, removed or changed in
+    // a list whose redraw is on. A view that cannot follow rows repaints.
+    virtual void on_list_rows(Win list, Rows what, int index, int count) {
+        (void)what; (void)index; (void)count;
+        on_list_repaint(list);
+    }
     virtual void on_list_select(Win list) { (void)list; }
     virtual void on_modal(Win dlg, bool running) { (void)dlg; (void)running; }
 

@@ -114,7 +114,7 @@ void arrow(Win dlg, bool forward, int mode) {
     const res::Control* t = tmpl_of(f);
     if (t->kind == res::Kind::List) {
         WinRec* r = rec(f);
-        int n = r->list->store.size();
+        int n = r->list->size();
         int next = r->list->caret + (forward ? 1 : -1);
         if (n == 0 || next < 0 || next >= n) return;
         list_select(f, next, mode, false);
@@ -221,7 +221,7 @@ void pick(Win ctl, int index, int mode) {
 
 void list_select(Win ctl, int index, int mode, bool dbl) {
     WinRec* r = rec(ctl);
-    if (!r || !r->list || index < 0 || index >= r->list->store.size()) return;
+    if (!r || !r->list || index < 0 || index >= r->list->size()) return;
     const res::Control* t = r->ctl;
     // A double-click on an entry of an extended selection keeps the selection.
     if (dbl) mode = r->list->selected.count(index) ? kSelCaret : kSelPlain;

@@ -20,6 +20,7 @@ WinRec* rec(Win w) {
 
 WinRec* ctl_rec(Win dlg, int id) { return rec(get_item(dlg, id)); }
 
+
 void changed(Win w, Change what) {
     if (Backend* b = backend()) b->on_change(w, what);
 }
@@ -61,7 +62,10 @@ Win make_control(Win dlg, const res::Control& c) {
     r.ctl = &c;
     r.id = c.id;
     r.text = c.text ? c.text : "";
-    if (c.kind == res::Kind::List) r.list = std::make_unique<ListData>();
+    if (c.kind == res::Kind::List) {
+        r.list = std::make_unique<ListData>();
+        bind_new_list(dlg, w);
+    }
     return w;
 }
 
@@ -347,6 +351,7 @@ void reset_model() {
     g_cursor = static_cast<Handle>(Cursor::Arrow);
     g_focus = 0;
     reset_queue();
+    forget_bindings();
 }
 
 } // namespace pf

@@ -134,6 +134,30 @@ void lb_suspend_redraw(Win dlg, int id);
 void lb_resume_redraw(Win dlg, int id); // draws again and repaints once
 bool lb_is_selected(Win dlg, int id, int index); // extended selection state
 
+// ---- lists whose entries live elsewhere ------------------------------------
+// A bound list shows its owner's store and hands the list operations above
+// to the owner, which changes the store and then tells every list showing it
+// through the store_* calls below. Selection stays the list control's own.
+class ListStore;
+class ListOwner {
+public:
+    virtual ~ListOwner() = default;
+    virtual int append(std::string_view text) = 0;             // index, or -1
+    virtual int insert(int index, std::string_view text) = 0;  // index, or -1
+    virtual bool erase(int index) = 0;
+    virtual void clear() = 0;
+    virtual void selected(int index) { (void)index; }          // a selection made by code
+};
+// Every list control (template tmpl, control id) made from now on shows
+// `store` and hands its changes to `owner`; nullptr store ends the binding.
+void bind_list(int tmpl, int id, ListStore* store, ListOwner* owner);
+// The owner changed its store: the lists showing it shift their selection
+// and tell the view, row by row.
+void store_inserted(const ListStore* store, int index, int count);
+void store_removed(const ListStore* store, int index, int count);
+void store_changed(const ListStore* store, int index, int count);
+void store_reset(const ListStore* store);
+
 // ---- messages ------------------------------------------------------------
 int send_command(Win w, int id, int code = 0, Win ctl = 0); // runs at once
 void post_command(Win w, int id, int code = 0);

@@ -2,7 +2,7 @@
 // actions, with the list's invariant checked after random command sequences.
 #include "dialog_fixture.h"
 
-#include "oob/select.h"
+#include "editor/oob_select.h"
 
 #include <functional>
 #include <random>

@@ -2,7 +2,9 @@
 // header shown and edited in the main window.
 #include "harness.h"
 
-#include "app/files.h"
+#include "editor/files.h"
+#include "editor/mainview.h"
+#include "editor/state.h"
 #include "scenario/scnfile.h"
 
 #include <fstream>

@@ -119,6 +119,31 @@ void EntryModel::refresh() {
     ++refreshes_;
 }
 
+void EntryModel::rows(Rows what, int index, int count) {
+    const int last = index + count - 1;
+    const bool fits = count > 0 && index >= 0 &&
+                      (what == Rows::Inserted ? index <= rows_ : last < rows_);
+    if (!fits) {
+        refresh();
+        return;
+    }
+    switch (what) {
+    case Rows::Inserted:
+        beginInsertRows(QModelIndex(), index, last);
+        rows_ += count;
+        endInsertRows();
+        break;
+    case Rows::Removed:
+        beginRemoveRows(QModelIndex(), index, last);
+        rows_ -= count;
+        endRemoveRows();
+        break;
+    case Rows::Changed:
+        emit dataChanged(this->index(index), this->index(last), {Qt::DisplayRole});
+        break;
+    }
+}
+
 // ---- ModelList ---------------------------------------------------------------
 
 ModelList::ModelList(QtBackend* backend, Win dlg, Win ctl, bool extended, QWidget* parent)

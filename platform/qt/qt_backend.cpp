@@ -158,6 +158,16 @@ void QtBackend::on_list_repaint(Win list) {
     QMetaObject::invokeMethod(this, [this] { flush_lists(); }, Qt::QueuedConnection);
 }
 
+void QtBackend::on_list_rows(Win list, Rows what, int index, int count) {
+    if (dirty_lists_.count(list)) return; // the refill to come shows these rows too
+    DialogView* v = view_of_control(list);
+    EntryModel* m = v ? v->entries(list) : nullptr;
+    if (!m) return;
+    Sync s(this);
+    m->rows(what, index, count);
+    v->sync_list_selection(list);
+}
+
 void QtBackend::flush_lists() {
     flush_queued_ = false;
     const std::set<Win> lists = std::move(dirty_lists_);

@@ -40,6 +40,7 @@ public:
     void on_destroy(Win dlg) override;
     void on_change(Win w, Change what) override;
     void on_list_repaint(Win list) override;
+    void on_list_rows(Win list, Rows what, int index, int count) override;
     void on_list_select(Win list) override;
     void on_modal(Win dlg, bool running) override;
 
