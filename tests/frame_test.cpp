@@ -58,7 +58,7 @@ TEST_F(Frame, MissingOobFileAsksForAnotherBeforeTheAboutBox) {
     bool about_after_dialog = false;
     hl.call([&] {
         ASSERT_EQ(hl.boxes.size(), 1u);
-        EXPECT_EQ(hl.boxes[0].text, "Could not open oob file");
+        EXPECT_EQ(hl.boxes[0].text, "Could not open oob file\nNo such file or directory");
         EXPECT_EQ(hl.boxes[0].caption, "Quillmoor");
         EXPECT_EQ(hl.file_requests.size(), 1u); // Change OOB ran (and was cancelled)
         about_after_dialog = pf::find_dialog(kTmplAbout) != 0;
