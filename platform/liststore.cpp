@@ -18,6 +18,19 @@ int compare_nocase(std::string_view a, std::string_view b) {
 }
 
 void ListStore::Block::insert(int i, std::string_view s, std::uint64_t tag) {
+    if (i == count()) {
+        // Appending: room for a full block of texts like this one at once,
+        // instead of growing step by step.
+        if (ends.empty()) {
+            chars.reserve(s.size() * kMaxBlock);
+            ends.reserve(kMaxBlock);
+            tags.reserve(kMaxBlock);
+        }
+        chars.append(s);
+        ends.push_back(static_cast<std::uint32_t>(chars.size()));
+        tags.push_back(tag);
+        return;
+    }
     std::uint32_t off = i == 0 ? 0 : ends[i - 1];
     chars.insert(off, s);
     ends.insert(ends.begin() + i, off + static_cast<std::uint32_t>(s.size()));

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +28,11 @@ public:
     void replace(int index, std::string_view text);
     void erase(int index); // index must be valid
     void clear();
+    // Offers the entries from `from` (a valid index) on in the given
+    // direction, wrapping at the ends, each once; the index of the first
+    // that `match` takes, or -1. Reads the blocks in order, so a scan of
+    // every entry costs no index lookup per entry.
+    int find(int from, bool forward, const std::function<bool(std::string_view)>& match) const;
 
 private:
     struct Block {

@@ -14,6 +14,8 @@ namespace pf {
 
 namespace {
 
+constexpr std::size_t kWriteBuffer = 1 << 16; // written out once it holds this much
+
 mode_t new_file_mode() {
     mode_t mask = ::umask(0);
     ::umask(mask);
@@ -50,6 +52,8 @@ bool SafeWriter::open(const std::string& target, Mode mode) {
     abort();
     failed_ = replaced_ = in_place_ = device_ = false;
     error_.clear();
+    buf_.clear();
+    buf_.reserve(kWriteBuffer + 256);
     mode_ = mode;
     target_ = target;
 
@@ -105,16 +109,16 @@ bool SafeWriter::create_temp(bool exists, const struct stat& old) {
 bool SafeWriter::write(std::string_view text) {
     if (failed_ || fd_ < 0)
         return false;
-    if (mode_ == Mode::raw) {
-        buf_ += text;
-    } else {
-        for (char c : text) {
-            if (c == '\n')
-                buf_.push_back('\r');
-            buf_.push_back(c);
+    if (mode_ == Mode::text) {
+        // Each run up to an LF goes in whole, then CR LF for the LF.
+        for (std::size_t lf; (lf = text.find('\n')) != std::string_view::npos;
+             text.remove_prefix(lf + 1)) {
+            buf_.append(text.data(), lf);
+            buf_.append("\r\n", 2);
         }
     }
-    return buf_.size() < (1u << 16) || flush();
+    buf_.append(text);
+    return buf_.size() < kWriteBuffer || flush();
 }
 
 bool SafeWriter::flush() {

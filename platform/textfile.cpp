@@ -1,6 +1,7 @@
 // Text-mode line reading of regular files.
 #include "platform/textfile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -8,6 +9,10 @@
 #include <unistd.h>
 
 namespace pf {
+
+namespace {
+constexpr std::size_t kReadBuffer = 1 << 16;
+} // namespace
 
 FileFaults& file_faults() {
     static FileFaults faults;
@@ -39,102 +44,99 @@ bool TextReader::open(const std::string& path) {
         return false;
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    std::FILE* f = ::fdopen(fd, "rb");
-    if (!f) {
-        reason_ = std::strerror(errno);
-        ::close(fd);
-        return false;
-    }
-    // A large buffer: scenario files are read byte by byte.
-    std::setvbuf(f, nullptr, _IOFBF, 1 << 16);
-    file_ = f;
+    fd_ = fd;
+    buf_ = std::make_unique<char[]>(kReadBuffer);
     return true;
 }
 
 bool TextReader::open_memory(std::string_view data) {
     close();
     mem_ = true;
-    data_ = data;
+    cur_ = data.data();
+    end_ = data.data() + data.size();
     return true;
 }
 
 void TextReader::close() {
-    if (file_)
-        std::fclose(file_);
-    file_ = nullptr;
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
     mem_ = false;
-    data_ = {};
-    pos_ = 0;
-    pending_ = -2;
+    buf_.reset();
+    cur_ = end_ = nullptr;
+    given_ = 0;
+    at_end_ = false;
     eof_ = false;
     error_ = false;
     reason_.clear();
-    read_count_ = 0;
 }
 
-int TextReader::next_byte() {
-    if (pending_ != -2) {
-        int b = pending_;
-        pending_ = -2;
-        return b;
+bool TextReader::refill() {
+    if (mem_ || fd_ < 0 || at_end_ || error_) {
+        eof_ = true;
+        return false;
     }
-    if (mem_) {
-        if (pos_ >= data_.size()) {
-            eof_ = true;
-            return -1;
-        }
-        return static_cast<unsigned char>(data_[pos_++]);
-    }
-    if (!file_ || eof_)
-        return -1;
+    // The fault seam: the file gives read_after bytes, then fails.
+    std::size_t want = kReadBuffer;
     long fail_at = file_faults().read_after;
-    if (fail_at >= 0 && read_count_ >= fail_at) {
-        error_ = true;
-        eof_ = true;
-        reason_ = std::strerror(EIO);
-        return -1;
-    }
-    ++read_count_;
-    errno = 0;
-    int b = getc_unlocked(file_);
-    if (b == EOF) {
-        if (std::ferror(file_)) {
+    if (fail_at >= 0) {
+        if (given_ >= fail_at) {
             error_ = true;
-            reason_ = std::strerror(errno ? errno : EIO);
+            eof_ = true;
+            reason_ = std::strerror(EIO);
+            return false;
+        }
+        want = std::min<std::size_t>(want, static_cast<std::size_t>(fail_at - given_));
+    }
+    ssize_t n;
+    do
+        n = ::read(fd_, buf_.get(), want);
+    while (n < 0 && errno == EINTR);
+    if (n <= 0) {
+        if (n < 0) {
+            error_ = true;
+            reason_ = std::strerror(errno);
+        } else {
+            at_end_ = true;
         }
         eof_ = true;
-        return -1;
+        return false;
     }
-    return b;
-}
-
-int TextReader::peek_byte() {
-    if (pending_ == -2)
-        pending_ = next_byte();
-    return pending_;
+    given_ += n;
+    cur_ = buf_.get();
+    end_ = cur_ + n;
+    return true;
 }
 
 bool TextReader::read_line(std::string& out, std::size_t limit) {
     out.clear();
     if (limit < 2 || !is_open())
         return false;
-    while (out.size() < limit - 1) {
-        int b = next_byte();
-        if (b < 0)
-            break;
-        if (b == '\r' && peek_byte() == '\n') {
-            pending_ = -2;
-            b = '\n';
-        }
-        out.push_back(static_cast<char>(b));
-        if (b == '\n')
+    const std::size_t room = limit - 1;
+    while (out.size() < room) {
+        if (!fill())
+            return !out.empty();
+        std::size_t n = std::min(static_cast<std::size_t>(end_ - cur_), room - out.size());
+        const char* lf = static_cast<const char*>(std::memchr(cur_, '\n', n));
+        if (lf) {
+            out.append(cur_, lf);
+            cur_ = lf + 1;
+            // CR LF is one line end, even when the CR came at the limit.
+            if (!out.empty() && out.back() == '\r')
+                out.back() = '\n';
+            else
+                out.push_back('\n');
             return true;
+        }
+        out.append(cur_, n);
+        cur_ += n;
     }
-    // A piece cut at the limit that is the file's last text has no line end:
-    // the read has met the end of the file.
-    if (!out.empty() && out.size() == limit - 1)
-        peek_byte();
-    return !out.empty();
+    // A piece cut at the limit: the byte after it is looked at (which meets
+    // the end of a file whose last text this is); an LF right after a final
+    // CR ends the line there.
+    if (fill() && *cur_ == '\n' && out.back() == '\r')
+        ++cur_, out.back() = '\n';
+    return true;
 }
 
 } // namespace pf
