@@ -62,7 +62,8 @@ TEST(TextReader, ReadsLikeFgetsInTextMode) {
             EXPECT_EQ(got[i].eof, c.reads[i].eof) << i;
         }
         // The same through a real file.
-        std::string p = ::testing::TempDir() + "/qm_reader_case";
+        qmtest::ScratchDir scratch{"qm-reader"}; // of this run alone: tests run side by side
+        std::string p = scratch.str() + "/case";
         std::ofstream(p, std::ios::binary) << c.data;
         pf::TextReader file;
         ASSERT_TRUE(file.open(p));
@@ -160,7 +161,8 @@ TEST(TextReader, MatchesByteAtATimeReading) {
         t.resize(n);
         return t;
     };
-    const std::string p = ::testing::TempDir() + "/qm_reader_random";
+    qmtest::ScratchDir scratch{"qm-reader"}; // of this run alone: tests run side by side
+    const std::string p = scratch.str() + "/random";
     for (int c = 0; c < 300; ++c) {
         const std::string data = text(rng() % 400, 1 + static_cast<int>(rng() % 12));
         const std::size_t limit = 2 + rng() % 12;
