@@ -24,7 +24,14 @@ std::string ShortId(int i) {
 // Ids like 1.1.1.1.x: four groups whose ids all begin "1.1.1.k.".
 std::string DeepId(int i) { return "1.1.1." + std::to_string(1 + i % 4) + "." + std::to_string(1 + i / 4); }
 
-std::vector<std::string> Entries(int n, bool shuffled, std::string (*id)(int)) {
+// The entries in the order they are added, packed end to end in that
+// order, so reading them costs the same whatever the order is.
+struct Input {
+    std::string chars;
+    std::vector<std::string_view> entries;
+};
+
+Input Entries(int n, bool shuffled, std::string (*id)(int)) {
     std::vector<std::string> v;
     v.reserve(n);
     char buf[80];
@@ -38,14 +45,21 @@ std::vector<std::string> Entries(int n, bool shuffled, std::string (*id)(int)) {
         std::stable_sort(v.begin(), v.end(), [](const std::string& a, const std::string& b) {
             return pf::compare_nocase(a, b) < 0;
         });
-    return v;
+    Input in;
+    for (const std::string& e : v) in.chars += e;
+    std::size_t at = 0;
+    for (const std::string& e : v) {
+        in.entries.emplace_back(in.chars.data() + at, e.size());
+        at += e.size();
+    }
+    return in;
 }
 
 void SortedAppends(benchmark::State& state, bool shuffled, std::string (*id)(int)) {
-    std::vector<std::string> v = Entries(static_cast<int>(state.range(0)), shuffled, id);
+    const Input in = Entries(static_cast<int>(state.range(0)), shuffled, id);
     for (auto _ : state) {
         pf::ListStore s;
-        for (const std::string& e : v) s.insert_sorted(e);
+        for (std::string_view e : in.entries) s.insert_sorted(e);
         benchmark::DoNotOptimize(s.size());
     }
     state.SetComplexityN(state.range(0));
@@ -62,11 +76,12 @@ void BM_SortedAppendDeepIdsInOrder(benchmark::State& state) { SortedAppends(stat
 void BM_SortedInsertAndEraseOne(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     pf::ListStore s;
-    for (const std::string& e : Entries(n, true, DeepId)) s.insert_sorted(e);
-    const std::vector<std::string> extra = Entries(1000, true, ShortId);
+    const Input in = Entries(n, true, DeepId);
+    for (std::string_view e : in.entries) s.insert_sorted(e);
+    const Input extra = Entries(1000, true, ShortId);
     std::size_t k = 0;
     for (auto _ : state) {
-        const int at = s.insert_sorted(extra[k++ % extra.size()]);
+        const int at = s.insert_sorted(extra.entries[k++ % extra.entries.size()]);
         s.erase(at);
     }
     state.SetComplexityN(n);
@@ -74,7 +89,8 @@ void BM_SortedInsertAndEraseOne(benchmark::State& state) {
 
 void BM_ReadAllByIndex(benchmark::State& state) {
     pf::ListStore s;
-    for (const std::string& e : Entries(static_cast<int>(state.range(0)), true, ShortId)) s.insert_sorted(e);
+    const Input in = Entries(static_cast<int>(state.range(0)), true, ShortId);
+    for (std::string_view e : in.entries) s.insert_sorted(e);
     std::size_t bytes = 0;
     for (auto _ : state) {
         for (int i = 0; i < s.size(); ++i) bytes += s.at(i).size();
