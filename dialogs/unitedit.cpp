@@ -88,7 +88,8 @@ int UNITEDITDP(pf::Win dlg, pf::Msg msg, int id, int code) {
 }
 
 int OnUnitsList(pf::Win window, int code) {
-    if (code != pf::kNotifyDblClk) return 0;
+    if (code == pf::kNotifyDelete) return OnDelUnit(window);
+    if (code != pf::kNotifyDblClk && code != pf::kNotifyEnter) return 0;
     const int index = pf::lb_selected(window, kIdUnits);
     if (index < 0) return 0;
     std::string entry;

@@ -36,13 +36,26 @@ bool takes_input(Win dlg) {
     return true;
 }
 
-bool is_input(QKind k) { return k != QKind::Command && k != QKind::Quit; }
+bool is_input(QKind k) { return k != QKind::Command && k != QKind::Quit && k != QKind::Call; }
+
+bool modal_running() {
+    return std::any_of(g_modal.begin(), g_modal.end(), [](Win d) { return rec(d) != nullptr; });
+}
 
 // Next message that may run now: input for disabled windows is dropped,
 // posted commands for windows under a modal dialog wait until it ends.
 bool take_ready(QMsg& out) {
     for (auto it = g_queue.begin(); it != g_queue.end();) {
         if (it->kind == QKind::Quit) {
+            out = std::move(*it);
+            g_queue.erase(it);
+            return true;
+        }
+        if (it->kind == QKind::Call) {
+            if (modal_running()) {
+                ++it;
+                continue;
+            }
             out = std::move(*it);
             g_queue.erase(it);
             return true;
@@ -91,18 +104,63 @@ std::vector<Win> group_of(Win dlg, Win ctl) {
     return g;
 }
 
+bool is_radio(Win ctl) { return tmpl_of(ctl)->kind == res::Kind::Radio; }
+
+// The places Tab stops at, in template order: each control with the
+// tab-stop style, each list, and each radio group as one place. A place is
+// its controls; Tab enters a radio group at its checked button.
+std::vector<std::vector<Win>> tab_places(Win dlg) {
+    std::vector<std::vector<Win>> places;
+    std::vector<Win> seen_radios;
+    for (Win k : children(dlg)) {
+        const res::Control* t = tmpl_of(k);
+        if (t->kind == res::Kind::Radio) {
+            if (std::find(seen_radios.begin(), seen_radios.end(), k) != seen_radios.end()) continue;
+            std::vector<Win> radios;
+            for (Win g : group_of(dlg, k))
+                if (is_radio(g)) radios.push_back(g);
+            seen_radios.insert(seen_radios.end(), radios.begin(), radios.end());
+            places.push_back(std::move(radios));
+        } else if ((t->style & res::kTabStop) || t->kind == res::Kind::List) {
+            places.push_back({k});
+        }
+    }
+    return places;
+}
+
+Win entry_of(const std::vector<Win>& place) {
+    for (Win k : place)
+        if (is_radio(k) && ctl_checked(k)) return k;
+    return place.front();
+}
+
 void tab(Win dlg, bool back) {
-    std::vector<Win> stops;
-    for (Win k : children(dlg))
-        if (tmpl_of(k)->style & res::kTabStop) stops.push_back(k);
-    if (stops.empty()) return;
-    auto it = std::find(stops.begin(), stops.end(), focus());
-    std::size_t n = stops.size(), i;
-    if (it == stops.end())
-        i = back ? n - 1 : 0;
-    else
-        i = (static_cast<std::size_t>(it - stops.begin()) + (back ? n - 1 : 1)) % n;
-    set_focus(stops[i]);
+    const std::vector<std::vector<Win>> places = tab_places(dlg);
+    if (places.empty()) return;
+    const std::vector<Win> kids = children(dlg);
+    auto pos_of = [&](Win w) { return std::find(kids.begin(), kids.end(), w) - kids.begin(); };
+    const std::size_t n = places.size();
+    const Win f = focus();
+    std::size_t next = back ? n - 1 : 0;
+    if (f && parent_of(f) == dlg) {
+        // From the place that holds the focus, or from where the focused
+        // control stands in the template when no place holds it.
+        const auto at = pos_of(f);
+        std::size_t i = 0;
+        while (i < n && std::find(places[i].begin(), places[i].end(), f) == places[i].end()) ++i;
+        if (i < n) {
+            next = (i + (back ? n - 1 : 1)) % n;
+        } else if (back) {
+            next = n - 1;
+            for (std::size_t j = 0; j < n; ++j)
+                if (pos_of(places[j].front()) < at) next = j;
+        } else {
+            next = 0;
+            for (std::size_t j = n; j-- > 0;)
+                if (pos_of(places[j].front()) > at) next = j;
+        }
+    }
+    set_focus(entry_of(places[next]));
 }
 
 void click_control(Win ctl);
@@ -130,12 +188,38 @@ void arrow(Win dlg, bool forward, int mode) {
     if (tmpl_of(g[next])->kind == res::Kind::Radio) click_control(g[next]);
 }
 
-int default_button(Win dlg) {
+// The push button with the given style bit, else the fallback id.
+int button_with(Win dlg, unsigned style, int fallback) {
     for (Win k : children(dlg)) {
         const res::Control* t = tmpl_of(k);
-        if (t->kind == res::Kind::Button && (t->style & res::kDefault)) return t->id;
+        if (t->kind == res::Kind::Button && (t->style & style)) return t->id;
     }
-    return kIdOk;
+    return fallback;
+}
+
+void press(Win dlg, int id) { send_command(dlg, id, kNotifyClicked, get_item(dlg, id)); }
+
+// The focused control of dlg when it is a list that notifies.
+const res::Control* notifying_list(Win dlg) {
+    Win f = focus();
+    if (!f || parent_of(f) != dlg) return nullptr;
+    const res::Control* t = tmpl_of(f);
+    return t->kind == res::Kind::List && (t->style & res::kNotify) ? t : nullptr;
+}
+
+void enter(Win dlg) {
+    Win f = focus();
+    if (f && parent_of(f) == dlg && tmpl_of(f)->kind == res::Kind::Button)
+        press(dlg, item_id(f));
+    else if (const res::Control* list = notifying_list(dlg))
+        notify(dlg, list->id, kNotifyEnter);
+    else
+        press(dlg, button_with(dlg, res::kDefault, kIdOk));
+}
+
+// Keys the dialog handling has no use for go to the dialog procedure.
+void key_down(Win dlg, Key k) {
+    if (WinRec* r = rec(dlg); r && r->proc) r->proc(dlg, Msg::KeyDown, static_cast<int>(k), 0);
 }
 
 void key(Win dlg, Key k, int mode) {
@@ -146,15 +230,16 @@ void key(Win dlg, Key k, int mode) {
     case Key::Right: arrow(dlg, true, mode); break;
     case Key::Up:
     case Key::Left: arrow(dlg, false, mode); break;
-    case Key::Enter: {
-        Win f = focus();
-        if (f && parent_of(f) == dlg && tmpl_of(f)->kind == res::Kind::Button)
-            send_command(dlg, item_id(f), kNotifyClicked, f);
+    case Key::Enter: enter(dlg); break;
+    case Key::Escape: press(dlg, button_with(dlg, res::kCancelButton, kIdCancel)); break;
+    case Key::Delete:
+        if (const res::Control* list = notifying_list(dlg))
+            notify(dlg, list->id, kNotifyDelete);
         else
-            send_command(dlg, default_button(dlg), kNotifyClicked, get_item(dlg, default_button(dlg)));
+            key_down(dlg, k);
         break;
-    }
-    case Key::Escape: send_command(dlg, kIdCancel, kNotifyClicked, get_item(dlg, kIdCancel)); break;
+    case Key::F3:
+    case Key::ShiftF3: key_down(dlg, k); break;
     }
 }
 
@@ -271,6 +356,9 @@ void deliver(Win dlg, QMsg& m) {
     case QKind::MouseDown:
         if (WinRec* r = rec(dlg); r && r->proc) r->proc(dlg, Msg::LButtonDown, m.id, m.code);
         break;
+    case QKind::Call:
+        if (m.fn) m.fn();
+        break;
     case QKind::Quit: break;
     }
 }
@@ -308,7 +396,20 @@ void post_quit(int code) {
 
 void post_input(QMsg m) { g_queue.push_back(std::move(m)); }
 
-int quit_code() { return g_quit_code; }
+void post_call(std::function<void()> fn) {
+    QMsg m;
+    m.kind = QKind::Call;
+    m.fn = std::move(fn);
+    g_queue.push_back(std::move(m));
+}
+
+
+int lb_pick(Win dlg, int id, int index) {
+    WinRec* c = ctl_rec(dlg, id);
+    if (!c || !c->list || index < 0 || index >= c->list->size()) return -1;
+    list_select(get_item(dlg, id), index, kSelPlain, false);
+    return index;
+}
 
 bool get_message(QMsg& m) {
     for (;;) {
@@ -334,6 +435,10 @@ bool is_dialog_message(Win dlg, QMsg& m) {
 }
 
 void dispatch_message(QMsg& m) {
+    if (m.kind == QKind::Call) {
+        if (m.fn) m.fn();
+        return;
+    }
     Win d = dialog_of(m);
     if (rec(d)) deliver(d, m);
 }

@@ -143,18 +143,30 @@ void end_dialog(Win dlg, int result) {
 void destroy_window(Win w) {
     WinRec* r = rec(w);
     if (!r || !r->is_dialog) return;
+    // Dialogs it owns go first, as their owner's window does.
+    std::vector<Win> owned;
+    for (Win o = 1; o < static_cast<Win>(wins().size()); ++o)
+        if (o != w && wins()[o].alive && wins()[o].is_dialog && wins()[o].parent == w) owned.push_back(o);
+    for (Win o : owned) destroy_window(o);
+    r = rec(w);
+    if (!r) return;
     if (r->proc) r->proc(w, Msg::Destroy, 0, 0);
     r = rec(w);
     if (!r) return;
     if (g_backend) g_backend->on_destroy(w);
     r = rec(w);
     if (!r) return;
+    bool had_focus = false;
     for (Win k : r->kids) {
-        if (g_focus == k) g_focus = 0;
+        if (g_focus == k) {
+            g_focus = 0;
+            had_focus = true;
+        }
         wins()[k].alive = false;
         wins()[k].list.reset();
     }
     r->alive = false;
+    if (WinRec* owner = rec(r->parent); had_focus && owner && owner->is_dialog) set_focus(owner->last_focus);
 }
 
 bool is_window(Win w) { return rec(w) != nullptr; }
@@ -284,8 +296,14 @@ bool is_checked(Win dlg, int id) {
 
 Win focus() { return rec(g_focus) ? g_focus : 0; }
 
+Win dialog_focus(Win dlg) {
+    WinRec* d = rec(dlg);
+    return d && d->is_dialog && rec(d->last_focus) ? d->last_focus : 0;
+}
+
 void set_focus(Win ctl) {
     if (!rec(ctl) || g_focus == ctl) return;
+    if (WinRec* d = rec(parent_of(ctl)); d && d->is_dialog) d->last_focus = ctl;
     Win old = g_focus;
     g_focus = ctl;
     if (rec(old)) changed(old, Change::Focus);
@@ -320,7 +338,6 @@ const FontDesc* font_desc(Handle font) {
     return it == g_fonts.end() ? nullptr : &it->second;
 }
 
-Handle load_cursor(Cursor c) { return static_cast<Handle>(c); }
 
 Handle set_cursor(Cursor c) {
     Handle old = g_cursor;

@@ -29,12 +29,18 @@ void AppendNumber(std::string& out, long v, int width) {
 } // namespace
 
 std::string FormatUnitEntry(const UNITREC& u) {
+    std::string out;
+    AppendUnitEntry(out, u);
+    return out;
+}
+
+void AppendUnitEntry(std::string& out, const UNITREC& u) {
     // The identifier is written whole, padded to ten characters; then
     // " %02i %02i %02i %02i %02i %02i,%02i %02li" of the fields.
-    std::string out = u.name;
-    out.reserve(out.size() + 40);
-    if (out.size() < 10)
-        out.append(10 - out.size(), ' ');
+    const std::size_t start = out.size();
+    out += u.name;
+    if (out.size() - start < 10)
+        out.append(10 - (out.size() - start), ' ');
     for (std::int16_t v : {u.dir, u.loc, u.st, u.fa, u.mv, u.x}) {
         out += ' ';
         AppendNumber(out, v, 2);
@@ -43,7 +49,6 @@ std::string FormatUnitEntry(const UNITREC& u) {
     AppendNumber(out, u.y, 2);
     out += ' ';
     AppendNumber(out, u.flags, 2);
-    return out;
 }
 
 int ParseUnitEntry(std::string_view entry, UNITREC& u) {

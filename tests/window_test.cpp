@@ -346,6 +346,23 @@ TEST_F(WindowModel, ModalDialogBlocksItsOwnerAndReturnsItsResult) {
     EXPECT_EQ(pf::dialog_box(99, main, Recorder), -1);
 }
 
+TEST_F(WindowModel, PostedCallsWaitForTheModalDialogAndKeepTheirPlaceAmongCommands) {
+    std::vector<int> order;
+    pf::post_call([&] { order.push_back(1); });
+    pf::post_command(main, 700);
+    pf::post_call([&] { order.push_back(int(Commands().size())); });
+    hl.call([&] {
+        // Inside the dialog: a call posted now waits for its end.
+        pf::post_call([&] { order.push_back(pf::find_dialog(4) ? -1 : 3); });
+    });
+    hl.key(4, pf::Key::Enter);
+    EXPECT_EQ(pf::dialog_box(4, main, Recorder), 5102);
+    EXPECT_TRUE(order.empty()); // nothing ran while the dialog was open
+    Pump();
+    EXPECT_EQ(order, (std::vector<int>{1, 2, 3})); // 2: after command 700 and the dialog's 5102
+    EXPECT_EQ(Commands(), (std::vector<int>{5102, 700}));
+}
+
 TEST_F(WindowModel, DestroyWindowSendsDestroyAndForgetsControls) {
     pf::Win list = pf::get_item(main, 107);
     pf::destroy_window(main);
@@ -353,4 +370,67 @@ TEST_F(WindowModel, DestroyWindowSendsDestroyAndForgetsControls) {
     EXPECT_FALSE(pf::is_window(main));
     EXPECT_FALSE(pf::is_window(list));
     EXPECT_EQ(pf::lb_count(main, 107), -1);
+}
+
+TEST_F(WindowModel, KeysOnAFocusedListNotifyOtherKeysGoToTheProcedure) {
+    for (const char* t : {"a", "b"}) pf::lb_append(main, 107, t);
+    hl.focus(2, 107);
+    hl.key(2, pf::Key::Enter);
+    hl.key(2, pf::Key::Delete);
+    hl.focus(2, 101);
+    hl.key(2, pf::Key::Delete); // not a list: the procedure hears of it
+    hl.key(2, pf::Key::F3);
+    hl.key(2, pf::Key::ShiftF3);
+    Pump();
+    EXPECT_EQ(events, (std::vector<Event>{{pf::Msg::Command, 107, pf::kNotifyEnter},
+                                          {pf::Msg::Command, 107, pf::kNotifyDelete},
+                                          {pf::Msg::KeyDown, int(pf::Key::Delete), 0},
+                                          {pf::Msg::KeyDown, int(pf::Key::F3), 0},
+                                          {pf::Msg::KeyDown, int(pf::Key::ShiftF3), 0}}));
+    EXPECT_EQ(pf::lb_count(main, 107), 2); // the keys themselves change no list
+    EXPECT_TRUE(hl.missed.empty());
+}
+
+TEST_F(WindowModel, PickActsAsAClickShowOnlyScrolls) {
+    for (const char* t : {"a", "b", "c"}) pf::lb_append(main, 109, t);
+    hl.select(2, 109, 0);
+    hl.select(2, 109, 2, pf::kSelToggle);
+    Pump();
+    events.clear();
+    EXPECT_EQ(pf::lb_pick(main, 109, 1), 1);
+    EXPECT_EQ(events, (std::vector<Event>{{pf::Msg::Command, 109, pf::kNotifySelChange}}));
+    EXPECT_EQ(pf::ctl_selection(pf::get_item(main, 109)), std::vector<int>{1}); // alone, as a plain click
+    EXPECT_EQ(pf::lb_selected(main, 109), 1);
+    events.clear();
+    EXPECT_EQ(pf::lb_show(main, 109, 2), 2);
+    EXPECT_EQ(pf::lb_pick(main, 109, 3), -1);
+    EXPECT_EQ(pf::lb_show(main, 109, -1), -1);
+    EXPECT_TRUE(events.empty());
+    EXPECT_EQ(pf::lb_selected(main, 109), 1);
+}
+
+pf::Win owner_seen = 0;
+bool owner_alive_at_destroy = false;
+int OwnedProc(pf::Win dlg, pf::Msg msg, int id, int code) {
+    if (msg == pf::Msg::Destroy) owner_alive_at_destroy = pf::is_window(owner_seen);
+    return Recorder(dlg, msg, id, code);
+}
+
+TEST_F(WindowModel, DestroyingAnOwnerDestroysItsDialogsFirstAndFocusReturns) {
+    pf::set_focus(pf::get_item(main, 108));
+    const pf::Win owned = pf::create_dialog(4, main, Recorder);
+    EXPECT_EQ(pf::focus(), pf::get_item(owned, 106)); // its first tab stop
+    EXPECT_EQ(pf::dialog_focus(main), pf::get_item(main, 108));
+    pf::destroy_window(owned);
+    EXPECT_EQ(pf::focus(), pf::get_item(main, 108)); // back where it was in the owner
+    const pf::Win again = pf::create_dialog(4, main, OwnedProc);
+    const pf::Win other = pf::create_dialog(5, 0, Recorder); // owned by nobody
+    owner_seen = main;
+    events.clear();
+    pf::destroy_window(main);
+    EXPECT_FALSE(pf::is_window(again));
+    EXPECT_TRUE(pf::is_window(other));
+    EXPECT_EQ(events, (std::vector<Event>{{pf::Msg::Destroy, 0, 0}, {pf::Msg::Destroy, 0, 0}}));
+    EXPECT_TRUE(owner_alive_at_destroy); // the owned dialog went first
+    EXPECT_EQ(pf::dialog_focus(main), 0);
 }
