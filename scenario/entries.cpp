@@ -10,20 +10,20 @@ namespace {
 // A signed decimal as printf's "%0<width>li" writes it: zeros after the
 // sign up to `width` characters in all.
 void AppendNumber(std::string& out, long v, int width) {
-    char digits[24];
-    int n = 0;
+    char buf[48];
+    char* end = buf + sizeof buf;
+    char* p = end;
     unsigned long m = v < 0 ? 0ul - static_cast<unsigned long>(v) : static_cast<unsigned long>(v);
     do {
-        digits[n++] = static_cast<char>('0' + m % 10);
+        *--p = static_cast<char>('0' + m % 10);
         m /= 10;
     } while (m);
-    int len = n + (v < 0);
+    const int len = static_cast<int>(end - p) + (v < 0);
+    for (int pad = len; pad < width && p > buf + 1; ++pad)
+        *--p = '0';
     if (v < 0)
-        out += '-';
-    if (len < width)
-        out.append(static_cast<std::size_t>(width - len), '0');
-    while (n)
-        out += digits[--n];
+        *--p = '-';
+    out.append(p, static_cast<std::size_t>(end - p));
 }
 
 } // namespace
