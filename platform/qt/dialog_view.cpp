@@ -295,21 +295,37 @@ void GroupFrame::paintEvent(QPaintEvent* ev) {
     p.drawText(label, Qt::AlignCenter | Qt::TextShowMnemonic, t);
 }
 
+namespace {
+
+// Draws with a copy of the option that says the focus came by key.
+template <class Option, class Draw>
+bool draw_as_keyed(const QStyleOption* opt, Draw draw) {
+    const auto* o = qstyleoption_cast<const Option*>(opt);
+    if (!o) return false;
+    Option keyed = *o;
+    keyed.state |= QStyle::State_KeyboardFocusChange;
+    draw(&keyed);
+    return true;
+}
+
+} // namespace
+
+void DialogStyle::drawControl(ControlElement ce, const QStyleOption* opt, QPainter* p, const QWidget* w) const {
+    auto draw = [&](const QStyleOption* o) { QProxyStyle::drawControl(ce, o, p, w); };
+    if (opt && (opt->state & State_HasFocus) && !(opt->state & State_KeyboardFocusChange) &&
+        draw_as_keyed<QStyleOptionButton>(opt, draw))
+        return;
+    draw(opt);
+}
+
 void DialogStyle::drawPrimitive(PrimitiveElement pe, const QStyleOption* opt, QPainter* p,
                                 const QWidget* w) const {
-    // Styles draw the focus mark only after a focus change by key; dialog
-    // controls show it whenever they have the focus.
-    if (pe == PE_FrameFocusRect && opt && !(opt->state & State_KeyboardFocusChange)) {
-        if (const auto* fr = qstyleoption_cast<const QStyleOptionFocusRect*>(opt)) {
-            QStyleOptionFocusRect o = *fr;
-            o.state |= State_KeyboardFocusChange;
-            return QProxyStyle::drawPrimitive(pe, &o, p, w);
-        }
-        QStyleOption o = *opt;
-        o.state |= State_KeyboardFocusChange;
-        return QProxyStyle::drawPrimitive(pe, &o, p, w);
+    auto draw = [&](const QStyleOption* o) { QProxyStyle::drawPrimitive(pe, o, p, w); };
+    if (opt && !(opt->state & State_KeyboardFocusChange)) {
+        if (pe == PE_FrameFocusRect && draw_as_keyed<QStyleOptionFocusRect>(opt, draw)) return;
+        if ((opt->state & State_HasFocus) && draw_as_keyed<QStyleOptionButton>(opt, draw)) return;
     }
-    QProxyStyle::drawPrimitive(pe, opt, p, w);
+    draw(opt);
 }
 
 int DialogStyle::pixelMetric(PixelMetric m, const QStyleOption* opt, const QWidget* w) const {

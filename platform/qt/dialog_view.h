@@ -146,7 +146,10 @@ public:
     using QProxyStyle::QProxyStyle;
     int pixelMetric(PixelMetric m, const QStyleOption* opt = nullptr,
                     const QWidget* w = nullptr) const override;
-    // The focus mark shows whether the focus came by key or by mouse.
+    // Styles show the focus mark only after the focus moved by key; dialog
+    // controls show it however the focus came.
+    void drawControl(ControlElement ce, const QStyleOption* opt, QPainter* p,
+                     const QWidget* w = nullptr) const override;
     void drawPrimitive(PrimitiveElement pe, const QStyleOption* opt, QPainter* p,
                        const QWidget* w = nullptr) const override;
 };
