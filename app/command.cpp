@@ -2,15 +2,17 @@
 // scenario header in step with its controls.
 #include "app/command.h"
 
-#include "app/files.h"
 #include "app/frame.h"
 #include "dialogs/find.h"
 #include "dialogs/reserves.h"
 #include "dialogs/unitedit.h"
-#include "oob/select.h"
+#include "editor/dialog.h"
+#include "editor/files.h"
+#include "editor/mainview.h"
+#include "editor/oob_select.h"
+#include "editor/save.h"
 #include "platform/backend.h"
-#include "scenario/scnfile.h"
-#include "scenario/writer.h"
+#include "scenario/lines.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -23,31 +25,47 @@ namespace {
 using Handler = int (*)(Win window, int id, int code);
 
 // Header number boxes: the box's unsigned reading, bit for bit.
-std::int16_t* NumberField(int id) {
+std::int16_t* NumberField(SCNFILE& s, int id) {
     switch (id) {
-    case kIdMonth: return &scn_file.month;
-    case kIdDay: return &scn_file.day;
-    case kIdYear: return &scn_file.year;
-    case kIdHour: return &scn_file.hour;
-    case kIdMinute: return &scn_file.minute;
-    case kIdTurns: return &scn_file.turns;
+    case kIdMonth: return &s.month;
+    case kIdDay: return &s.day;
+    case kIdYear: return &s.year;
+    case kIdHour: return &s.hour;
+    case kIdMinute: return &s.minute;
+    case kIdTurns: return &s.turns;
     default: return nullptr;
     }
 }
 
+scn::Field FieldOfBox(int id) {
+    if (id == kIdTurns) return scn::Field::Turns;
+    return id == kIdHour || id == kIdMinute ? scn::Field::Time : scn::Field::Date;
+}
+
+// Sets the record when `s` differs from it.
+void SetRecord(const SCNFILE& s, scn::Field f) {
+    if (!scn::SameRecord(s, scn_file)) scn::DocSetRecord(editor.doc, s, f);
+}
+
 int OnNumberBox(Win window, int id, int) {
-    *NumberField(id) = static_cast<std::int16_t>(pf::get_item_uint(window, id));
+    SCNFILE s = scn_file;
+    *NumberField(s, id) = static_cast<std::int16_t>(pf::get_item_uint(window, id));
+    SetRecord(s, FieldOfBox(id));
     return 0;
 }
 
 int OnTitleBox(Win window, int, int) {
-    scn_file.title = pf::get_item_text(window, kIdTitle, kTitleMax + 1);
+    SCNFILE s = scn_file;
+    s.title = pf::get_item_text(window, kIdTitle, kTitleMax + 1);
+    SetRecord(s, scn::Field::Title);
     return 0;
 }
 
 int OnFirstTurn(Win, int id, int) {
-    scn_file.first_side = static_cast<std::int16_t>((id - kIdUnionMove) / 3);
-    scn_file.first_phase = static_cast<std::int16_t>((id - kIdUnionMove) % 3);
+    SCNFILE s = scn_file;
+    s.first_side = static_cast<std::int16_t>((id - kIdUnionMove) / 3);
+    s.first_phase = static_cast<std::int16_t>((id - kIdUnionMove) % 3);
+    SetRecord(s, scn::Field::FirstTurn);
     return 0;
 }
 

@@ -2,26 +2,20 @@
 #include "app/frame.h"
 
 #include "app/command.h"
-#include "app/files.h"
 #include "dialogs/objectives.h"
 #include "dialogs/reserves.h"
 #include "dialogs/unitedit.h"
 #include "dialogs/victory.h"
+#include "editor/dialog.h"
+#include "editor/files.h"
+#include "editor/mainview.h"
 #include "platform/backend.h"
 #include "platform/ini.h"
-#include "scenario/scnfile.h"
+#include "platform/textfile.h"
 
 using pf::Handle;
 using pf::Msg;
 using pf::Win;
-
-Handle hInstance = 0;
-Win hwndMain = 0;
-Handle dpMain = 0, dpAbout = 0, dpUnitEdit = 0, dpObj = 0, dpVictory = 0, dpReserve = 0;
-pf::FontDesc logfont{12, 400, true, ""};
-Handle hfont = 0;
-std::string qmwdir;
-std::string File_OOB = "MAIN.OOB";
 
 namespace {
 
@@ -82,6 +76,7 @@ int WINMAIN(Handle instance, int previous_instance) {
 }
 
 int INITWINDOWS() {
+    BindDocumentLists();
     dpMain = pf::make_proc_instance(MAINDP);
     if (!dpMain) return 0;
     hwndMain = pf::create_dialog(kTmplMain, 0, pf::proc_of(dpMain));
@@ -105,9 +100,9 @@ int OnCreate(Win window) {
     }
     pf::check_radio(window, kIdUnion, kIdRebs, kIdUnion);
     pf::send_command(window, kIdUnion, 0);
-    pf::send_command(window, 2101, 0);
+    pf::send_command(window, kCmdNew, 0);
     LoadMainData(window);
-    pf::post_command(window, 2012, 0);
+    pf::post_command(window, kCmdAbout, 0);
     return 1;
 }
 
@@ -128,15 +123,6 @@ void FreeSystemResources(Win) {
     hfont = 0;
 }
 
-int Dialog(Win owner, int tmpl, Handle proc) {
-    pf::DlgProc p = pf::proc_of(proc);
-    Handle inst = p ? pf::make_proc_instance(p) : 0;
-    if (!inst) return -1;
-    int result = pf::dialog_box(tmpl, owner, pf::proc_of(inst));
-    pf::free_proc_instance(inst);
-    return result;
-}
-
 int ABOUTDP(Win dlg, Msg msg, int, int) {
     switch (msg) {
     case Msg::InitDialog: return 1;
@@ -150,7 +136,7 @@ void ReadIni() {
     std::string path = pf::settings_path();
     qmwdir = pf::ini_get(path, kIniSection, "dir", "c:\\qmw", kIniValueMax);
     File_OOB = pf::ini_get(path, kIniSection, "oob", "main.oob", kIniValueMax);
-    szDir = qmwdir;
+    scn::DocSetFile(editor.doc, szScnFile, ScnFileOpen, qmwdir);
 }
 
 void WriteIni() {
@@ -159,12 +145,8 @@ void WriteIni() {
     pf::ini_put(path, kIniSection, "oob", File_OOB);
 }
 
-void ResetFrame() {
-    hInstance = 0;
-    hwndMain = 0;
-    dpMain = dpAbout = dpUnitEdit = dpObj = dpVictory = dpReserve = 0;
-    logfont = pf::FontDesc{12, 400, true, ""};
-    hfont = 0;
-    qmwdir.clear();
-    File_OOB = "MAIN.OOB";
+void ResetAll() {
+    pf::reset_model();
+    pf::file_faults() = pf::FileFaults{};
+    ResetEditor();
 }

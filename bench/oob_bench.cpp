@@ -5,7 +5,10 @@
 #include "platform/headless/headless.h"
 #include "platform/textfile.h"
 #include "platform/window.h"
+#include "editor/readscn.h"
 #include "scenario/reader.h"
+#include "editor/mainview.h"
+#include "editor/state.h"
 #include "scenario/scnfile.h"
 
 #include <benchmark/benchmark.h>
@@ -112,8 +115,7 @@ void BM_LoadListBox3000Elements(benchmark::State& state)
 {
     const Outline o = MakeOutline(16);
     pf::Headless hl;
-    pf::reset_model();
-    ResetFrame();
+    ResetAll();
     pf::install_backend(&hl);
     File_OOB = WriteTemp(o, "qm-bench-oob");
     hInstance = 1;
@@ -146,8 +148,7 @@ void BM_LoadListBoxMillionLines(benchmark::State& state)
 {
     const Outline o = MakeOutline((1'000'000 - 7 + 239) / 240);
     pf::Headless hl;
-    pf::reset_model();
-    ResetFrame();
+    ResetAll();
     pf::install_backend(&hl);
     File_OOB = WriteTemp(o, "qm-bench-oob-1m-list");
     hInstance = 1;

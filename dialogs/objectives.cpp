@@ -3,6 +3,8 @@
 #include "dialogs/objectives.h"
 
 #include "dialogs/dialog_end.h"
+#include "editor/state.h"
+#include "scenario/lines.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -10,10 +12,7 @@
 
 namespace {
 
-enum : int {
-    kList = 101, kUnion = 104, kReb = 105, kX = 106, kY = 107, kValue = 108,
-    kAddObj = 109, kDelObj = 110, kOk = 5102, kCancel = 5103,
-};
+using namespace ids::obj;
 
 void SkipBlanks(std::string_view s, std::size_t& pos) {
     while (pos < s.size() && s[pos] == ' ') ++pos;
@@ -65,6 +64,7 @@ int OnDelObj(pf::Win dlg) {
 }
 
 int OnObjOk(pf::Win dlg) {
+    SCNFILE s = scn_file;
     const int n = pf::lb_count(dlg, kList);
     int stored = 0;
     for (int i = 0; i < n && i < kMaxObj; ++i) {
@@ -72,10 +72,12 @@ int OnObjOk(pf::Win dlg) {
         if (pf::lb_text(dlg, kList, i, entry) < 0) break;
         OBJECTIVE o{};
         ParseObjEntry(entry, o);
-        scn_file.obj[i] = o;
+        s.obj[i] = o;
         ++stored;
     }
-    scn_file.num_obj = static_cast<std::int16_t>(stored);
+    s.num_obj = static_cast<std::int16_t>(stored);
+    if (!scn::SameRecord(s, scn_file))
+        scn::DocSetRecord(editor.doc, s, scn::Field::Objectives);
     return EndEditDialog(dlg);
 }
 

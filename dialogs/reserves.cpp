@@ -4,26 +4,22 @@
 #include "dialogs/reserves.h"
 
 #include "dialogs/dialog_end.h"
-#include "app/frame.h"
-#include "oob/select.h"
-#include "scenario/entries.h"
-#include "scenario/scnfile.h"
+#include "editor/dialog.h"
+#include "editor/state.h"
 
 #include <string>
 
 namespace {
 
-enum : int {
-    kMonth = 102, kDay = 103, kYear = 104, kHour = 105, kMinute = 106,
-    kProt = 107, kRsvQ = 108, kX = 119, kY = 120,
-    kOk = 5102, kCancel = 5103,
-};
+using namespace ids::rsv;
+using scn::List;
 
-// The header being edited; `count` is shown nowhere and goes back unchanged.
-RSVHDR rsv_hdr;
+// The header being edited is rsv_hdr; its `count` is shown nowhere and goes
+// back unchanged.
 
+// Read back signed, as the box shows it, so OK keeps what nobody edited.
 std::int16_t ReadBox(pf::Win dlg, int id) {
-    return static_cast<std::int16_t>(pf::get_item_uint(dlg, id));
+    return static_cast<std::int16_t>(pf::get_item_int(dlg, id));
 }
 
 int OnRsvInit(pf::Win dlg) {
@@ -109,8 +105,7 @@ void UpdRsvHdr(pf::Win window, int index, std::int16_t delta) {
     int count = h.count + delta;
     if (count < 0) count = 0;
     h.count = static_cast<std::int16_t>(count);
-    pf::lb_delete(window, kIdReserves, index);
-    pf::lb_insert(window, kIdReserves, index, FormatRsvHdr(h));
+    scn::DocReplace(editor.doc, List::Reserves, index, FormatRsvHdr(h));
 }
 
 void DelRsvHdr(pf::Win window, int index) {
@@ -118,7 +113,7 @@ void DelRsvHdr(pf::Win window, int index) {
     if (pf::lb_text(window, kIdReserves, index, entry) < 0) return;
     RSVHDR h{};
     ParseRsvHdr(entry, h);
-    for (int i = 0; i < h.count; ++i) pf::lb_delete(window, kIdReserves, index + 1);
+    for (int i = 0; i < h.count; ++i) scn::DocErase(editor.doc, List::Reserves, index + 1);
 }
 
 int OnReservesList(pf::Win window, int code) {
@@ -130,8 +125,7 @@ int OnReservesList(pf::Win window, int code) {
     if (!SelectedEntry(window, index, entry) || IsMemberEntry(entry)) return 0;
     pass_unit.text = entry;
     if (!RunReserveDialog(window)) return 0;
-    pf::lb_delete(window, kIdReserves, index);
-    pf::lb_insert(window, kIdReserves, index, pass_unit.text);
+    if (pass_unit.text != entry) scn::DocReplace(editor.doc, List::Reserves, index, pass_unit.text);
     pf::lb_select(window, kIdReserves, index);
     return 1;
 }
@@ -140,7 +134,7 @@ int OnAddRsv(pf::Win window) {
     pass_unit.text = kDefaultRsvHdr;
     if (!RunReserveDialog(window)) return 0;
     // Appended however the dialog ended; a new group has no members.
-    pf::lb_show(window, kIdReserves, pf::lb_append(window, kIdReserves, pass_unit.text));
+    pf::lb_show(window, kIdReserves, scn::DocAdd(editor.doc, List::Reserves, pass_unit.text));
     return 1;
 }
 
@@ -149,7 +143,7 @@ int OnDelRsv(pf::Win window) {
     std::string entry;
     if (!SelectedEntry(window, index, entry) || IsMemberEntry(entry)) return 0;
     DelRsvHdr(window, index);
-    pf::lb_delete(window, kIdReserves, index);
+    scn::DocErase(editor.doc, List::Reserves, index);
     pf::lb_select(window, kIdReserves, -1);
     return 1;
 }
@@ -159,7 +153,7 @@ int OnAddRsvUnit(pf::Win window) {
     const int index = pf::lb_selected(window, kIdReserves);
     if (index < 0) return 0;
     const int pos = index + 1;
-    pf::lb_insert(window, kIdReserves, pos, FormatMember(curr_oob_unit));
+    scn::DocInsert(editor.doc, List::Reserves, pos, FormatMember(curr_oob_unit));
     UpdRsvHdr(window, GetRsvHdr(window, pos), 1);
     pf::lb_select(window, kIdReserves, pos);
     return 1;
@@ -170,7 +164,7 @@ int OnDelRsvUnit(pf::Win window) {
     std::string entry;
     if (!SelectedEntry(window, index, entry) || !IsMemberEntry(entry)) return 0;
     UpdRsvHdr(window, GetRsvHdr(window, index), -1);
-    pf::lb_delete(window, kIdReserves, index);
+    scn::DocErase(editor.doc, List::Reserves, index);
     pf::lb_select(window, kIdReserves, index - 1);
     return 1;
 }

@@ -3,28 +3,17 @@
 #include "dialogs/unitedit.h"
 
 #include "dialogs/dialog_end.h"
-#include "app/frame.h"
-#include "scenario/entries.h"
-#include "scenario/scnfile.h"
+#include "editor/dialog.h"
+#include "editor/state.h"
 
 #include <cstdint>
 
 namespace {
 
-enum : int {
-    kName = 101,
-    kDirFirst = 104, // 104-109
-    kLocFirst = 110, // 110-115
-    kSt = 116, kFa = 121, kMv = 3117, kX = 119, kY = 120,
-    kOk = 5102, kCancel = 5103,
-};
+using namespace ids::unit;
 
 // Dir and Loc buttons, clockwise from the top.
 constexpr std::int16_t kHexValues[6] = {1, 2, 4, 8, 16, 32};
-
-// Check boxes of flag bits 0 to 23.
-constexpr int kFlagBoxes[24] = {117, 122, 123, 124, 125, 126, 127, 128, 129, 130, 131, 132,
-                                133, 134, 135, 136, 137, 138, 139, 140, 141, 142, 143, 144};
 
 // The button for a value; any value outside the six selects the top one.
 int HexButton(int first, std::int16_t value) {
@@ -40,8 +29,9 @@ std::int16_t HexValue(pf::Win dlg, int first) {
     return 1;
 }
 
+// Read back signed, as the box shows it, so OK keeps what nobody edited.
 std::int16_t ReadBox(pf::Win dlg, int id) {
-    return static_cast<std::int16_t>(pf::get_item_uint(dlg, id));
+    return static_cast<std::int16_t>(pf::get_item_int(dlg, id));
 }
 
 int OnUnitInit(pf::Win dlg) {
@@ -108,8 +98,7 @@ int OnUnitsList(pf::Win window, int code) {
     pass_unit.text = entry;
     Dialog(window, kTmplUnitEdit, dpUnitEdit);
     // Put back at the same index, unsorted; after Cancel the text is unchanged.
-    pf::lb_delete(window, kIdUnits, index);
-    pf::lb_insert(window, kIdUnits, index, pass_unit.text);
+    if (pass_unit.text != entry) scn::DocReplace(editor.doc, scn::List::Units, index, pass_unit.text);
     pf::lb_select(window, kIdUnits, index);
     return 1;
 }
@@ -117,7 +106,7 @@ int OnUnitsList(pf::Win window, int code) {
 int OnDelUnit(pf::Win window) {
     const int index = pf::lb_selected(window, kIdUnits);
     if (index < 0) return 0;
-    pf::lb_delete(window, kIdUnits, index);
+    scn::DocErase(editor.doc, scn::List::Units, index);
     pf::lb_select(window, kIdUnits, -1);
     return 1;
 }

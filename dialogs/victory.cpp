@@ -4,13 +4,14 @@
 #include "dialogs/victory.h"
 
 #include "dialogs/dialog_end.h"
-#include "scenario/scnfile.h"
+#include "editor/state.h"
+#include "scenario/lines.h"
 
 #include <cstdint>
 
 namespace {
 
-enum : int { kOk = 5102, kCancel = 5103 };
+using namespace ids::victory;
 
 struct VictoryBox {
     int id;
@@ -19,14 +20,14 @@ struct VictoryBox {
 
 // The record holds the thresholds as defeats, minor victory, major victory.
 constexpr VictoryBox kBoxes[] = {
-    {3101, &SCNFILE::major_defeat}, {3102, &SCNFILE::minor_defeat},
-    {3103, &SCNFILE::major_victory}, {3104, &SCNFILE::minor_victory},
-    {3105, &SCNFILE::inf_pts},      {3106, &SCNFILE::cav_pts},
-    {3107, &SCNFILE::art_pts},      {3108, &SCNFILE::inf_q},
-    {3109, &SCNFILE::cav_q},        {3110, &SCNFILE::art_q},
-    {3111, &SCNFILE::q1a},          {3112, &SCNFILE::q1b},
-    {3113, &SCNFILE::q1c},          {3114, &SCNFILE::q2a},
-    {3115, &SCNFILE::q2b},
+    {kMajorDefeat, &SCNFILE::major_defeat}, {kMinorDefeat, &SCNFILE::minor_defeat},
+    {kMajorVictory, &SCNFILE::major_victory}, {kMinorVictory, &SCNFILE::minor_victory},
+    {kInfPts, &SCNFILE::inf_pts},           {kCavPts, &SCNFILE::cav_pts},
+    {kArtPts, &SCNFILE::art_pts},           {kInfQ, &SCNFILE::inf_q},
+    {kCavQ, &SCNFILE::cav_q},               {kArtQ, &SCNFILE::art_q},
+    {kQ1a, &SCNFILE::q1a},                  {kQ1b, &SCNFILE::q1b},
+    {kQ1c, &SCNFILE::q1c},                  {kQ2a, &SCNFILE::q2a},
+    {kQ2b, &SCNFILE::q2b},
 };
 
 int OnVictoryInit(pf::Win dlg) {
@@ -36,8 +37,10 @@ int OnVictoryInit(pf::Win dlg) {
 }
 
 int OnVictoryOk(pf::Win dlg) {
+    SCNFILE s = scn_file;
     for (const VictoryBox& b : kBoxes)
-        scn_file.*b.field = static_cast<std::int16_t>(pf::get_item_uint(dlg, b.id));
+        s.*b.field = static_cast<std::int16_t>(pf::get_item_uint(dlg, b.id));
+    if (!scn::SameRecord(s, scn_file)) scn::DocSetRecord(editor.doc, s, scn::Field::Victory);
     return EndEditDialog(dlg);
 }
 

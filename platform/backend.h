@@ -36,6 +36,7 @@ struct FileRequest {
 
 // What changed in the model, for views.
 enum class Change { Text, Check, Enabled, Font, Focus, Caption };
+enum class Rows { Inserted, Removed, Changed };
 
 class Backend {
 public:
@@ -49,6 +50,12 @@ public:
     // The list's entries changed; when redraw is suspended the model calls
     // this only once, at resume.
     virtual void on_list_repaint(Win list) { (void)list; }
+    // Rows `index` to index + count - 1 were inserted, removed or changed in
+    // a list whose redraw is on. A view that cannot follow rows repaints.
+    virtual void on_list_rows(Win list, Rows what, int index, int count) {
+        (void)what; (void)index; (void)count;
+        on_list_repaint(list);
+    }
     virtual void on_list_select(Win list) { (void)list; }
     // The program asked for the entry to be scrolled into view.
     virtual void on_list_show(Win list, int index) { (void)list; (void)index; }

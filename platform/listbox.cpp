@@ -1,11 +1,21 @@
 // The list operations of the model. None of them notifies the program.
 #include "platform/model.h"
 
+#include <map>
+#include <utility>
+
 namespace pf {
 
 using namespace model;
 
 namespace {
+
+struct Binding {
+    ListStore* store;
+    ListOwner* owner;
+};
+std::map<std::pair<int, int>, Binding> g_bindings; // (template, control id)
+std::vector<Win> g_bound;                           // list controls made bound
 
 ListData* list_of(Win dlg, int id) {
     WinRec* c = ctl_rec(dlg, id);
@@ -17,13 +27,22 @@ bool sorted(Win dlg, int id) {
     return c && (c->ctl->style & res::kSorted);
 }
 
-// Tells the view, once per refill while redraw is suspended.
-void touched(Win dlg, int id, ListData* l) {
+// Tells the view which rows changed; while redraw is suspended only that
+// the list must be drawn again at resume.
+void rows(Win list, ListData* l, Rows what, int index, int count) {
     if (l->redraw_off) {
         l->dirty = true;
         return;
     }
-    if (Backend* b = backend()) b->on_list_repaint(get_item(dlg, id));
+    if (Backend* b = backend()) b->on_list_rows(list, what, index, count);
+}
+
+void repaint(Win list, ListData* l) {
+    if (l->redraw_off) {
+        l->dirty = true;
+        return;
+    }
+    if (Backend* b = backend()) b->on_list_repaint(list);
 }
 
 void shift_selection(ListData* l, int index, int delta) {
@@ -35,58 +54,138 @@ void shift_selection(ListData* l, int index, int delta) {
     l->selected.swap(moved);
 }
 
+void drop_selection(ListData* l, int index, int count) {
+    for (int i = index; i < index + count; ++i) {
+        if (l->caret == i) l->caret = -1;
+        if (l->anchor == i) l->anchor = -1;
+        l->selected.erase(i);
+    }
+    shift_selection(l, index + count, -count);
+}
+
+void clear_selection(ListData* l) {
+    l->caret = -1;
+    l->anchor = -1;
+    l->selected.clear();
+}
+
+// Every live list control that shows `store`.
+template <class Fn>
+void each_showing(const ListStore* store, Fn fn) {
+    std::erase_if(g_bound, [](Win w) { return !rec(w) || !rec(w)->list; });
+    for (Win w : g_bound) {
+        WinRec* r = rec(w);
+        if (r->list->store == store) fn(w, r->list.get());
+    }
+}
+
 } // namespace
+
+namespace model {
+
+void bind_new_list(Win dlg, Win list) {
+    WinRec* d = rec(dlg);
+    WinRec* c = rec(list);
+    if (!d || !d->tmpl || !c || !c->list) return;
+    auto it = g_bindings.find({d->tmpl->number, c->id});
+    if (it == g_bindings.end()) return;
+    c->list->store = it->second.store;
+    c->list->owner = it->second.owner;
+    g_bound.push_back(list);
+}
+
+void forget_bindings() {
+    g_bindings.clear();
+    g_bound.clear();
+}
+
+} // namespace model
+
+void bind_list(int tmpl, int id, ListStore* store, ListOwner* owner) {
+    if (store)
+        g_bindings[{tmpl, id}] = {store, owner};
+    else
+        g_bindings.erase({tmpl, id});
+}
+
+void store_inserted(const ListStore* store, int index, int count) {
+    each_showing(store, [&](Win w, ListData* l) {
+        shift_selection(l, index, count);
+        rows(w, l, Rows::Inserted, index, count);
+    });
+}
+
+void store_removed(const ListStore* store, int index, int count) {
+    each_showing(store, [&](Win w, ListData* l) {
+        drop_selection(l, index, count);
+        rows(w, l, Rows::Removed, index, count);
+    });
+}
+
+void store_changed(const ListStore* store, int index, int count) {
+    each_showing(store, [&](Win w, ListData* l) { rows(w, l, Rows::Changed, index, count); });
+}
+
+void store_reset(const ListStore* store) {
+    each_showing(store, [&](Win w, ListData* l) {
+        clear_selection(l);
+        repaint(w, l);
+    });
+}
 
 int lb_append(Win dlg, int id, std::string_view text) {
     ListData* l = list_of(dlg, id);
     if (!l) return -1;
-    int at = sorted(dlg, id) ? l->store.insert_sorted(text) : l->store.insert(l->store.size(), text);
-    if (at < l->store.size() - 1) shift_selection(l, at, 1);
-    touched(dlg, id, l);
+    if (l->owner) return l->owner->append(text);
+    int at = sorted(dlg, id) ? l->store->insert_sorted(text) : l->store->insert(l->size(), text);
+    if (at < l->size() - 1) shift_selection(l, at, 1);
+    rows(get_item(dlg, id), l, Rows::Inserted, at, 1);
     return at;
 }
 
 int lb_insert(Win dlg, int id, int index, std::string_view text) {
     ListData* l = list_of(dlg, id);
-    if (!l || index < -1 || index > l->store.size()) return -1;
-    if (index == -1) index = l->store.size();
-    l->store.insert(index, text);
+    if (!l || index < -1 || index > l->size()) return -1;
+    if (index == -1) index = l->size();
+    if (l->owner) return l->owner->insert(index, text);
+    l->store->insert(index, text);
     shift_selection(l, index, 1);
-    touched(dlg, id, l);
+    rows(get_item(dlg, id), l, Rows::Inserted, index, 1);
     return index;
 }
 
 int lb_delete(Win dlg, int id, int index) {
     ListData* l = list_of(dlg, id);
-    if (!l || index < 0 || index >= l->store.size()) return -1;
-    l->store.erase(index);
-    if (l->caret == index) l->caret = -1;
-    if (l->anchor == index) l->anchor = -1;
-    l->selected.erase(index);
-    shift_selection(l, index + 1, -1);
-    touched(dlg, id, l);
-    return l->store.size();
+    if (!l || index < 0 || index >= l->size()) return -1;
+    if (l->owner) return l->owner->erase(index) ? l->size() : -1;
+    l->store->erase(index);
+    drop_selection(l, index, 1);
+    rows(get_item(dlg, id), l, Rows::Removed, index, 1);
+    return l->size();
 }
 
 void lb_clear(Win dlg, int id) {
     ListData* l = list_of(dlg, id);
     if (!l) return;
-    l->store.clear();
-    l->caret = -1;
-    l->anchor = -1;
-    l->selected.clear();
-    touched(dlg, id, l);
+    if (l->owner) {
+        l->owner->clear();
+        return;
+    }
+    l->store->clear();
+    clear_selection(l);
+    repaint(get_item(dlg, id), l);
 }
 
 int lb_select(Win dlg, int id, int index) {
     ListData* l = list_of(dlg, id);
     if (!l) return -1;
-    if (index < -1 || index >= l->store.size()) return -1;
+    if (index < -1 || index >= l->size()) return -1;
     l->caret = index;
     l->anchor = index;
     l->selected.clear();
     if (index >= 0) l->selected.insert(index);
     if (Backend* b = backend()) b->on_list_select(get_item(dlg, id));
+    if (l->owner) l->owner->selected(index);
     return index;
 }
 
@@ -102,14 +201,14 @@ bool lb_is_selected(Win dlg, int id, int index) {
 
 int lb_text(Win dlg, int id, int index, std::string& out) {
     ListData* l = list_of(dlg, id);
-    if (!l || index < 0 || index >= l->store.size()) return -1;
-    out.assign(l->store.at(index));
+    if (!l || index < 0 || index >= l->size()) return -1;
+    out.assign(l->store->at(index));
     return static_cast<int>(out.size());
 }
 
 int lb_count(Win dlg, int id) {
     ListData* l = list_of(dlg, id);
-    return l ? l->store.size() : -1;
+    return l ? l->size() : -1;
 }
 
 void lb_suspend_redraw(Win dlg, int id) {
@@ -124,20 +223,10 @@ void lb_resume_redraw(Win dlg, int id) {
     if (Backend* b = backend()) b->on_list_repaint(get_item(dlg, id));
 }
 
-int ctl_selected(Win list) {
-    WinRec* r = rec(list);
-    return r && r->list ? r->list->caret : -1;
-}
-
 std::vector<int> ctl_selection(Win list) {
     WinRec* r = rec(list);
     if (!r || !r->list) return {};
     return {r->list->selected.begin(), r->list->selected.end()};
-}
-
-bool ctl_redraw_suspended(Win list) {
-    WinRec* r = rec(list);
-    return r && r->list && r->list->redraw_off;
 }
 
 } // namespace pf

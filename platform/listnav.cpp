@@ -20,15 +20,15 @@ int lb_find(Win dlg, int id, std::string_view text, int from, bool forward) {
     ListData* l = list_of(dlg, id);
     if (!l) return -1;
     const TextFinder finder(text);
-    const int n = l->store.size();
+    const int n = l->store->size();
     if (finder.empty() || n == 0) return -1;
     if (from < 0 || from >= n) from = forward ? 0 : n - 1;
-    return l->store.find(from, forward, [&finder](std::string_view entry) { return finder.in(entry); });
+    return l->store->find(from, forward, [&finder](std::string_view entry) { return finder.in(entry); });
 }
 
 int lb_show(Win dlg, int id, int index) {
     ListData* l = list_of(dlg, id);
-    if (!l || index < 0 || index >= l->store.size()) return -1;
+    if (!l || index < 0 || index >= l->store->size()) return -1;
     if (Backend* b = backend()) b->on_list_show(get_item(dlg, id), index);
     return index;
 }

@@ -17,10 +17,24 @@ int compare_nocase(std::string_view a, std::string_view b) {
     return a.size() < b.size() ? -1 : 1;
 }
 
-void ListStore::Block::insert(int i, std::string_view s) {
+void ListStore::Block::insert(int i, std::string_view s, std::uint64_t tag) {
+    if (i == count()) {
+        // Appending: room for a full block of texts like this one at once,
+        // instead of growing step by step.
+        if (ends.empty()) {
+            chars.reserve(s.size() * kMaxBlock);
+            ends.reserve(kMaxBlock);
+            tags.reserve(kMaxBlock);
+        }
+        chars.append(s);
+        ends.push_back(static_cast<std::uint32_t>(chars.size()));
+        tags.push_back(tag);
+        return;
+    }
     std::uint32_t off = i == 0 ? 0 : ends[i - 1];
     chars.insert(off, s);
     ends.insert(ends.begin() + i, off + static_cast<std::uint32_t>(s.size()));
+    tags.insert(tags.begin() + i, tag);
     for (std::size_t k = i + 1; k < ends.size(); ++k) ends[k] += static_cast<std::uint32_t>(s.size());
 }
 
@@ -29,7 +43,17 @@ void ListStore::Block::erase(int i) {
     std::uint32_t len = ends[i] - off;
     chars.erase(off, len);
     ends.erase(ends.begin() + i);
+    tags.erase(tags.begin() + i);
     for (std::size_t k = i; k < ends.size(); ++k) ends[k] -= len;
+}
+
+void ListStore::Block::replace(int i, std::string_view s) {
+    std::uint32_t off = i == 0 ? 0 : ends[i - 1];
+    std::uint32_t len = ends[i] - off;
+    chars.replace(off, len, s);
+    const std::int64_t delta = static_cast<std::int64_t>(s.size()) - len;
+    for (std::size_t k = i; k < ends.size(); ++k)
+        ends[k] = static_cast<std::uint32_t>(ends[k] + delta);
 }
 
 std::uint64_t ListStore::key_of(std::string_view text) {
@@ -97,20 +121,21 @@ std::string_view ListStore::at(int index) const {
     return blocks_[b].text(p);
 }
 
-void ListStore::insert_into(int block, int pos, std::string_view text) {
+void ListStore::insert_into(int block, int pos, std::string_view text, std::uint64_t tag) {
     // Appending past a full last block starts a new one, so a list filled
     // in order keeps its blocks full instead of splitting them in halves.
     if (block == static_cast<int>(blocks_.size()) - 1 && pos == kMaxBlock &&
         blocks_[block].count() == kMaxBlock) {
         blocks_[block].chars.shrink_to_fit();
         blocks_[block].ends.shrink_to_fit();
+        blocks_[block].tags.shrink_to_fit();
         blocks_.emplace_back();
         last_key_.push_back(0);
         fen_push_empty();
         ++block;
         pos = 0;
     }
-    blocks_[block].insert(pos, text);
+    blocks_[block].insert(pos, text, tag);
     ++size_;
     if (blocks_[block].count() <= kMaxBlock) {
         if (pos == blocks_[block].count() - 1) refresh_key(block);
@@ -125,10 +150,13 @@ void ListStore::insert_into(int block, int pos, std::string_view text) {
     tail.chars.assign(full.chars, cut, std::string::npos);
     tail.ends.reserve(full.ends.size() - half);
     for (std::size_t k = half; k < full.ends.size(); ++k) tail.ends.push_back(full.ends[k] - cut);
+    tail.tags.assign(full.tags.begin() + half, full.tags.end());
     full.chars.resize(cut);
     full.ends.resize(half);
+    full.tags.resize(half);
     full.chars.shrink_to_fit();
     full.ends.shrink_to_fit();
+    full.tags.shrink_to_fit();
     blocks_.insert(blocks_.begin() + block + 1, std::move(tail));
     last_key_.insert(last_key_.begin() + block + 1, 0);
     refresh_key(block);
@@ -136,7 +164,20 @@ void ListStore::insert_into(int block, int pos, std::string_view text) {
     rebuild_fenwick();
 }
 
-int ListStore::insert(int index, std::string_view text) {
+std::uint64_t ListStore::tag(int index) const {
+    int b, p;
+    locate(index, b, p);
+    return blocks_[b].tags[p];
+}
+
+void ListStore::replace(int index, std::string_view text) {
+    int b, p;
+    locate(index, b, p);
+    blocks_[b].replace(p, text);
+    if (p == blocks_[b].count() - 1) refresh_key(b);
+}
+
+int ListStore::insert(int index, std::string_view text, std::uint64_t tag) {
     if (blocks_.empty()) {
         blocks_.emplace_back();
         last_key_.assign(1, 0);
@@ -149,12 +190,12 @@ int ListStore::insert(int index, std::string_view text) {
     } else {
         locate(index, b, p);
     }
-    insert_into(b, p, text);
+    insert_into(b, p, text, tag);
     return index;
 }
 
-int ListStore::insert_sorted(std::string_view text) {
-    if (blocks_.empty()) return insert(0, text);
+int ListStore::insert_sorted(std::string_view text, std::uint64_t tag) {
+    if (blocks_.empty()) return insert(0, text, tag);
     // First block whose last entry sorts after text; else the last block.
     std::uint64_t key = key_of(text);
     int lo = 0, hi = static_cast<int>(blocks_.size()) - 1;
@@ -179,7 +220,7 @@ int ListStore::insert_sorted(std::string_view text) {
             a = mid + 1;
     }
     int start = block_start(lo);
-    insert_into(lo, a, text);
+    insert_into(lo, a, text, tag);
     return start + a;
 }
 

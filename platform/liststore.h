@@ -1,6 +1,7 @@
 // Entry storage of a list box: blocks of packed texts with a Fenwick tree
 // over block sizes, so appending (sorted or not), inserting, deleting and
-// fetching by index stay fast for millions of entries in any order.
+// fetching by index stay fast for millions of entries in any order. Each
+// entry carries a 64-bit tag that moves with it (its owner's identity).
 #pragma once
 
 #include <cstdint>
@@ -18,10 +19,13 @@ class ListStore {
 public:
     int size() const { return size_; }
     std::string_view at(int index) const; // index must be valid
+    std::uint64_t tag(int index) const;   // index must be valid
     // Inserts at index (0..size); returns index.
-    int insert(int index, std::string_view text);
+    int insert(int index, std::string_view text, std::uint64_t tag = 0);
     // Inserts after every entry that compares equal or less; returns its index.
-    int insert_sorted(std::string_view text);
+    int insert_sorted(std::string_view text, std::uint64_t tag = 0);
+    // New text at index, in place (no sorting); the tag stays.
+    void replace(int index, std::string_view text);
     void erase(int index); // index must be valid
     void clear();
     // Offers the entries from `from` (a valid index) on in the given
@@ -34,13 +38,15 @@ private:
     struct Block {
         std::string chars;              // the texts, end to end
         std::vector<std::uint32_t> ends; // end offset of each text in chars
+        std::vector<std::uint64_t> tags; // tag of each text
         int count() const { return static_cast<int>(ends.size()); }
         std::string_view text(int i) const {
             std::uint32_t b = i == 0 ? 0 : ends[i - 1];
             return std::string_view(chars).substr(b, ends[i] - b);
         }
-        void insert(int i, std::string_view s);
+        void insert(int i, std::string_view s, std::uint64_t tag);
         void erase(int i);
+        void replace(int i, std::string_view s);
     };
     static constexpr int kMaxBlock = 128;
 
@@ -50,7 +56,7 @@ private:
     void fen_add(int block, int delta);
     void rebuild_fenwick();
     void fen_push_empty();
-    void insert_into(int block, int pos, std::string_view text);
+    void insert_into(int block, int pos, std::string_view text, std::uint64_t tag);
 
     // First eight bytes of a text, letters folded, as one number: orders
     // texts as compare_nocase does wherever the two keys differ.

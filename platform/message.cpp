@@ -1,5 +1,6 @@
 // The message queue, the loop's delivery of user input with the dialog
 // keyboard handling, and the modal-dialog runner.
+#include "platform/edit_input.h"
 #include "platform/model.h"
 
 #include <algorithm>
@@ -35,13 +36,26 @@ bool takes_input(Win dlg) {
     return true;
 }
 
-bool is_input(QKind k) { return k != QKind::Command && k != QKind::Quit; }
+bool is_input(QKind k) { return k != QKind::Command && k != QKind::Quit && k != QKind::Call; }
+
+bool modal_running() {
+    return std::any_of(g_modal.begin(), g_modal.end(), [](Win d) { return rec(d) != nullptr; });
+}
 
 // Next message that may run now: input for disabled windows is dropped,
 // posted commands for windows under a modal dialog wait until it ends.
 bool take_ready(QMsg& out) {
     for (auto it = g_queue.begin(); it != g_queue.end();) {
         if (it->kind == QKind::Quit) {
+            out = std::move(*it);
+            g_queue.erase(it);
+            return true;
+        }
+        if (it->kind == QKind::Call) {
+            if (modal_running()) {
+                ++it;
+                continue;
+            }
             out = std::move(*it);
             g_queue.erase(it);
             return true;
@@ -159,7 +173,7 @@ void arrow(Win dlg, bool forward, int mode) {
     const res::Control* t = tmpl_of(f);
     if (t->kind == res::Kind::List) {
         WinRec* r = rec(f);
-        int n = r->list->store.size();
+        int n = r->list->size();
         int next = r->list->caret + (forward ? 1 : -1);
         if (n == 0 || next < 0 || next >= n) return;
         list_select(f, next, mode, false);
@@ -250,10 +264,17 @@ void click_control(Win ctl) {
     notify(dlg, r->id, kNotifyClicked);
 }
 
-void edit_text(Win ctl, const std::string& text) {
+bool is_full(const WinRec& box) {
+    return box.ctl->limit > 0 && box.text.size() >= static_cast<std::size_t>(box.ctl->limit);
+}
+
+// The user's new text for edit box ctl: one line, within the box's limit.
+void edit_text(Win ctl, std::string text) {
     WinRec* r = rec(ctl);
     if (!r || r->ctl->kind != res::Kind::Edit || (r->ctl->style & res::kReadOnly)) return;
-    r->text = text;
+    blank_line_breaks(text);
+    cut_to_limit(*r->ctl, text);
+    r->text = std::move(text);
     changed(ctl, Change::Text);
     notify(r->parent, r->id, kNotifyChange);
 }
@@ -293,7 +314,7 @@ void pick(Win ctl, int index, int mode) {
 
 void list_select(Win ctl, int index, int mode, bool dbl) {
     WinRec* r = rec(ctl);
-    if (!r || !r->list || index < 0 || index >= r->list->store.size()) return;
+    if (!r || !r->list || index < 0 || index >= r->list->size()) return;
     const res::Control* t = r->ctl;
     // A double-click on an entry of an extended selection keeps the selection.
     if (dbl) mode = r->list->selected.count(index) ? kSelCaret : kSelPlain;
@@ -321,7 +342,8 @@ void deliver(Win dlg, QMsg& m) {
         break;
     case QKind::SetText: edit_text(m.ctl, m.text); break;
     case QKind::TypeChar:
-        if (WinRec* r = rec(m.ctl)) edit_text(m.ctl, r->text + m.text);
+        // A full box takes no more characters.
+        if (WinRec* r = rec(m.ctl); r && !is_full(*r)) edit_text(m.ctl, r->text + m.text);
         break;
     case QKind::Backspace:
         if (WinRec* r = rec(m.ctl); r && !r->text.empty())
@@ -333,6 +355,9 @@ void deliver(Win dlg, QMsg& m) {
     case QKind::CloseRequest: close_request(dlg); break;
     case QKind::MouseDown:
         if (WinRec* r = rec(dlg); r && r->proc) r->proc(dlg, Msg::LButtonDown, m.id, m.code);
+        break;
+    case QKind::Call:
+        if (m.fn) m.fn();
         break;
     case QKind::Quit: break;
     }
@@ -371,11 +396,17 @@ void post_quit(int code) {
 
 void post_input(QMsg m) { g_queue.push_back(std::move(m)); }
 
-int quit_code() { return g_quit_code; }
+void post_call(std::function<void()> fn) {
+    QMsg m;
+    m.kind = QKind::Call;
+    m.fn = std::move(fn);
+    g_queue.push_back(std::move(m));
+}
+
 
 int lb_pick(Win dlg, int id, int index) {
     WinRec* c = ctl_rec(dlg, id);
-    if (!c || !c->list || index < 0 || index >= c->list->store.size()) return -1;
+    if (!c || !c->list || index < 0 || index >= c->list->size()) return -1;
     list_select(get_item(dlg, id), index, kSelPlain, false);
     return index;
 }
@@ -404,6 +435,10 @@ bool is_dialog_message(Win dlg, QMsg& m) {
 }
 
 void dispatch_message(QMsg& m) {
+    if (m.kind == QKind::Call) {
+        if (m.fn) m.fn();
+        return;
+    }
     Win d = dialog_of(m);
     if (rec(d)) deliver(d, m);
 }

@@ -15,7 +15,10 @@
 namespace pf::model {
 
 struct ListData {
-    ListStore store;
+    ListStore own;
+    ListStore* store = &own;   // the entries shown: its own, or an owner's
+    ListOwner* owner = nullptr; // takes the list operations of a bound list
+    int size() const { return store->size(); }
     int caret = -1;          // the selected entry, or the focus entry of an extended list
     std::set<int> selected;  // extended selection
     int anchor = -1;         // where a range selection of an extended list starts
@@ -46,5 +49,8 @@ WinRec* rec(Win w);           // nullptr for a dead or unknown handle
 WinRec* ctl_rec(Win dlg, int id);
 void notify(Win dlg, int id, int code);
 void changed(Win w, Change what);
+// Binds a new list control to its owner's store when one is registered.
+void bind_new_list(Win dlg, Win list);
+void forget_bindings();
 
 } // namespace pf::model

@@ -1,5 +1,6 @@
 // Windows and controls of the model: creation from templates, text, numbers
 // and buttons, fonts, cursors and procedure instances.
+#include "platform/edit_input.h"
 #include "platform/model.h"
 
 #include <map>
@@ -19,6 +20,7 @@ WinRec* rec(Win w) {
 }
 
 WinRec* ctl_rec(Win dlg, int id) { return rec(get_item(dlg, id)); }
+
 
 void changed(Win w, Change what) {
     if (Backend* b = backend()) b->on_change(w, what);
@@ -61,7 +63,10 @@ Win make_control(Win dlg, const res::Control& c) {
     r.ctl = &c;
     r.id = c.id;
     r.text = c.text ? c.text : "";
-    if (c.kind == res::Kind::List) r.list = std::make_unique<ListData>();
+    if (c.kind == res::Kind::List) {
+        r.list = std::make_unique<ListData>();
+        bind_new_list(dlg, w);
+    }
     return w;
 }
 
@@ -202,6 +207,7 @@ void set_item_text(Win dlg, int id, std::string_view text) {
     WinRec* c = ctl_rec(dlg, id);
     if (!c) return;
     c->text.assign(text);
+    cut_to_limit(*c->ctl, c->text);
     changed(get_item(dlg, id), Change::Text);
     if (c->ctl->kind == res::Kind::Edit) notify(dlg, id, kNotifyChange);
 }
@@ -232,6 +238,35 @@ std::uint16_t read_uint16(std::string_view text, bool* ok) {
     }
     if (ok) *ok = any;
     return any ? static_cast<std::uint16_t>(v) : 0;
+}
+
+int read_int(std::string_view text, bool* ok) {
+    std::size_t i = 0;
+    while (i < text.size() && text[i] == ' ') ++i;
+    const bool minus = i < text.size() && text[i] == '-';
+    if (minus) ++i;
+    const long limit = minus ? 32768 : 65535;
+    long v = 0;
+    bool any = false;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        any = true;
+        v = v * 10 + (text[i] - '0');
+        if (v > limit) {
+            if (ok) *ok = false;
+            return 0;
+        }
+    }
+    if (ok) *ok = any;
+    return any ? static_cast<int>(minus ? -v : v) : 0;
+}
+
+int get_item_int(Win dlg, int id, bool* ok) {
+    WinRec* c = ctl_rec(dlg, id);
+    if (!c) {
+        if (ok) *ok = false;
+        return 0;
+    }
+    return read_int(c->text, ok);
 }
 
 unsigned get_item_uint(Win dlg, int id, bool* ok) {
@@ -303,7 +338,6 @@ const FontDesc* font_desc(Handle font) {
     return it == g_fonts.end() ? nullptr : &it->second;
 }
 
-Handle load_cursor(Cursor c) { return static_cast<Handle>(c); }
 
 Handle set_cursor(Cursor c) {
     Handle old = g_cursor;
@@ -365,6 +399,7 @@ void reset_model() {
     g_cursor = static_cast<Handle>(Cursor::Arrow);
     g_focus = 0;
     reset_queue();
+    forget_bindings();
 }
 
 } // namespace pf

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -71,6 +72,7 @@ enum class QKind {
     ListDblClk,   // user double-clicked entry `index` of list `ctl`
     CloseRequest, // user asked dialog `target` to close
     MouseDown,    // left button at x,y (dialog units) in dialog `target`
+    Call,         // posted call: runs `fn` once no modal dialog runs
 };
 
 struct QMsg {
@@ -82,6 +84,7 @@ struct QMsg {
     int index = -1;
     Key key = Key::Tab;
     std::string text;
+    std::function<void()> fn; // Call
 };
 
 // ---- procedure instances -------------------------------------------------
@@ -118,6 +121,12 @@ void set_item_int(Win dlg, int id, int value, bool is_signed);
 // character; no digit or above 65535 gives 0 (and *ok false).
 unsigned get_item_uint(Win dlg, int id, bool* ok = nullptr);
 std::uint16_t read_uint16(std::string_view text, bool* ok = nullptr);
+// Signed decimal, as set_item_int shows a signed value: leading blanks
+// skipped, an optional '-', digits to the first other character; no digit
+// or a value outside -32768..65535 gives 0 (and *ok false). Stored into a
+// 16-bit field, every value shown comes back as the same bit pattern.
+int get_item_int(Win dlg, int id, bool* ok = nullptr);
+int read_int(std::string_view text, bool* ok = nullptr);
 
 void check_radio(Win dlg, int first, int last, int id); // id outside: all cleared
 void check_button(Win dlg, int id, bool checked);
@@ -152,11 +161,39 @@ int lb_show(Win dlg, int id, int index);
 // entries starts forward at the first entry, backward at the last.
 int lb_find(Win dlg, int id, std::string_view text, int from, bool forward);
 
+// ---- lists whose entries live elsewhere ------------------------------------
+// A bound list shows its owner's store and hands the list operations above
+// to the owner, which changes the store and then tells every list showing it
+// through the store_* calls below. Selection stays the list control's own.
+class ListStore;
+class ListOwner {
+public:
+    virtual ~ListOwner() = default;
+    virtual int append(std::string_view text) = 0;             // index, or -1
+    virtual int insert(int index, std::string_view text) = 0;  // index, or -1
+    virtual bool erase(int index) = 0;
+    virtual void clear() = 0;
+    virtual void selected(int index) { (void)index; }          // a selection made by code
+};
+// Every list control (template tmpl, control id) made from now on shows
+// `store` and hands its changes to `owner`; nullptr store ends the binding.
+void bind_list(int tmpl, int id, ListStore* store, ListOwner* owner);
+// The owner changed its store: the lists showing it shift their selection
+// and tell the view, row by row.
+void store_inserted(const ListStore* store, int index, int count);
+void store_removed(const ListStore* store, int index, int count);
+void store_changed(const ListStore* store, int index, int count);
+void store_reset(const ListStore* store);
+
 // ---- messages ------------------------------------------------------------
 int send_command(Win w, int id, int code = 0, Win ctl = 0); // runs at once
 void post_command(Win w, int id, int code = 0);
 void post_quit(int code);
 void post_input(QMsg m); // backends queue user input here
+// Runs fn from the loop as soon as no modal dialog runs, in the order of
+// posting among commands: a request from outside the program (a file handed
+// over by another copy) waits, like a posted command, for the dialog to end.
+void post_call(std::function<void()> fn);
 
 // Takes the next message; false when it is the quit message (its code in
 // m.code) or when the backend has no more input to give.
@@ -164,7 +201,6 @@ bool get_message(QMsg& m);
 // Dialog keyboard handling and delivery of input for dlg and its controls.
 bool is_dialog_message(Win dlg, QMsg& m);
 void dispatch_message(QMsg& m);
-int quit_code();
 
 // ---- fonts and cursors -----------------------------------------------------
 struct FontDesc {
@@ -181,7 +217,6 @@ const FontDesc* font_desc(Handle font);
 
 enum class Cursor : Handle { None = 0, Arrow = 1, Wait = 2 };
 Handle set_cursor(Cursor c); // returns the cursor shown before
-Handle load_cursor(Cursor c);
 void restore_cursor(Handle c);
 
 // ---- fault seams for tests -------------------------------------------------
@@ -204,7 +239,5 @@ Win owner_of(Win dlg);
 Win find_dialog(int tmpl);          // most recent open dialog of template tmpl; 0 if none
 bool is_enabled(Win w);             // false while a modal dialog above it runs
 bool ctl_checked(Win ctl);
-int ctl_selected(Win list);         // caret entry of a list
 std::vector<int> ctl_selection(Win list); // selected entries of a list, ascending
-bool ctl_redraw_suspended(Win list);
 } // namespace pf

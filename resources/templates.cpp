@@ -2,6 +2,8 @@
 // stand in template order, which is also the order of the Tab key.
 #include "resources/templates.h"
 
+#include "resources/version.h"
+
 #include <array>
 
 namespace res {
@@ -16,8 +18,10 @@ constexpr unsigned kEditorFrame = kCaption | kSysMenu | kModalFrame;
 constexpr Control kAboutControls[] = {
     {Kind::Label, kNoId,
      "Thank you for using the scenerio editor v1.1\n\n"
-     "Edit the units, reserves, objectives and victory conditions "
-     "of your scenarios, then save them for the game.",
+     "Quillmoor Scenerio Editor edits the units, reserves, objectives and "
+     "victory conditions of the game's scenario files.\n\n"
+     "Version " QM_VERSION "\n"
+     "Free software under the MIT License, without any warranty.",
      9, 12, 178, 82, kCenter | kMultiLine},
     {Kind::Icon, kNoId, "1", 88, 96, 18, 20, 0},
     {Kind::Button, 1, "OK", 70, 118, 50, 14, kPush | kDefault},
@@ -25,7 +29,7 @@ constexpr Control kAboutControls[] = {
 
 // ---- template 2: the main window -----------------------------------------
 constexpr Control kMainControls[] = {
-    {Kind::Edit, 101, "", 29, 10, 288, 12, kEdit},
+    {Kind::Edit, 101, "", 29, 10, 288, 12, kEdit, 79}, // the 79 characters a title keeps
     {Kind::Label, kNoId, "Title", 4, 12, 19, 8, 0},
     {Kind::Label, kNoId, "Date", 3, 35, 20, 8, 0},
     {Kind::Edit, 102, "", 29, 35, 12, 12, kEdit},

@@ -44,6 +44,7 @@ struct Control {
     const char* text;
     int x, y, w, h;
     unsigned style;
+    int limit = 0; // edit: the most characters it holds; 0 for no limit
 };
 
 // How a control follows a window made larger than its template: of the

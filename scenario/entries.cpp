@@ -5,8 +5,6 @@
 
 #include <cstdio>
 
-UNITREC pass_unit;
-
 namespace {
 
 // A signed decimal as printf's "%0<width>li" writes it: zeros after the

@@ -13,8 +13,6 @@ struct UNITREC {
     std::string text; // one list entry
 };
 
-extern UNITREC pass_unit;
-
 struct RSVHDR {
     std::int16_t month, day, year, hour, minute, x, y, prot, count, rsv_q;
 };

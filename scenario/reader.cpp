@@ -1,30 +1,61 @@
-// The scenario file reader: header, Units and Reserves lists, objectives.
+// The scenario file reader: header, Units and Reserves entries, objectives.
 #include "scenario/reader.h"
 
-#include "app/files.h"
-#include "oob/listing.h"
-#include "platform/backend.h"
-#include "platform/liststore.h"
 #include "scenario/entries.h"
+#include "scenario/lines.h"
 #include "scenario/scan.h"
-#include "scenario/scnfile.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <vector>
 
-std::string lastfileline;
-
+namespace scn {
 namespace {
 
-constexpr std::size_t kLineBuf = 100; // one line of at most 99 characters
+// Reads lines as the file reader does and counts the file's own lines, so
+// that every entry and note can name the line it came from.
+class Cursor {
+public:
+    Cursor(LineSource& in, ReadNotes& notes) : in_(in), notes_(notes) {}
 
-// Reads the next line; false when the read met the end of the file, in
-// which case its text is not used.
-bool next_line(pf::TextReader& f, std::string& line) {
-    f.read_line(line, kLineBuf);
-    return !f.eof();
-}
+    // The next piece of at most 99 characters; false when nothing was read.
+    bool read(std::string& line) {
+        start_ = next_;
+        if (!in_.read_line(line, kLineBuf))
+            return false;
+        if (!line.empty() && line.back() == '\n')
+            ++next_;
+        else if (line.size() == kLineBuf - 1)
+            split_ = true;
+        notes_.lines = next_ - 1 + (line.empty() || line.back() == '\n' ? 0 : 1);
+        return true;
+    }
+    // A line of the known sections: a split one is noted once.
+    bool known(std::string& line) {
+        split_ = false;
+        bool got = read(line);
+        if (split_ && !in_.eof() &&
+            (notes_.split_lines.empty() || notes_.split_lines.back() != start_))
+            notes_.split_lines.push_back(start_);
+        return got;
+    }
+    // The next line; false when the read met the end of the file, in which
+    // case its text is not used.
+    bool next(std::string& line) {
+        known(line);
+        return !in_.eof();
+    }
+    int line_no() const { return start_; } // file line of the last piece read
+    bool eof() const { return in_.eof(); }
+    bool error() const { return in_.error(); }
+
+private:
+    LineSource& in_;
+    ReadNotes& notes_;
+    int next_ = 1;
+    int start_ = 1;
+    bool split_ = false;
+};
 
 void strip_line_end(std::string& line) {
     if (!line.empty() && line.back() == '\n')
@@ -32,123 +63,116 @@ void strip_line_end(std::string& line) {
 }
 
 // The fields of a typed line are read from its third character on.
-std::string_view fields_of(std::string_view line) { return line.substr(std::min<std::size_t>(2, line.size())); }
-
-void scan_header_line(int n, std::string_view line) {
-    SCNFILE& s = scn_file;
-    FieldScan sc(line);
-    switch (n) {
-    case 3:
-        sc.auto16(s.year); sc.auto16(s.month); sc.auto16(s.day); sc.auto16(s.hour);
-        sc.auto16(s.minute); sc.auto16(s.first_side); sc.auto16(s.first_phase);
-        sc.auto16(s.hdr_extra); sc.auto16(s.turns);
-        break;
-    case 4: sc.auto16(s.inf_pts); sc.auto16(s.cav_pts); sc.auto16(s.art_pts); break;
-    case 5: sc.auto16(s.inf_q); sc.auto16(s.cav_q); sc.auto16(s.art_q); break;
-    case 6:
-        sc.auto16(s.major_defeat); sc.auto16(s.minor_defeat); sc.auto16(s.minor_victory);
-        sc.auto16(s.major_victory);
-        break;
-    case 7: sc.auto16(s.q1a); sc.auto16(s.q1b); sc.auto16(s.q1c); break;
-    case 8: sc.auto16(s.q2a); sc.auto16(s.q2b); break;
-    case 9:
-        for (std::int16_t& v : s.hdr_tail)
-            sc.auto16(v);
-        break;
-    }
+std::string_view fields_of(std::string_view line) {
+    return line.substr(std::min<std::size_t>(2, line.size()));
 }
 
+// What a read gathers before it is put into the document.
+struct Staged {
+    ReadNotes notes;
+    SCNFILE record{};
+    bool units_read = false, reserves_read = false, objectives_read = false;
+    pf::ListStore units, reserves;
+    EntryId next_id = 0;
+
+    EntryId take_id(int line) {
+        notes.entry_lines.push_back(line);
+        return next_id++;
+    }
+};
+
 // Lines 1 to 9. False when the file ended among them.
-bool read_header(pf::TextReader& f) {
+bool read_header(Cursor& f, Staged& st) {
     std::string line;
-    if (!next_line(f, line))
-        return false;
-    if (!next_line(f, line))
+    if (!f.next(line) || !f.next(line))
         return false;
     strip_line_end(line);
-    scn_file.title = line.substr(0, kTitleMax);
+    st.notes.title_length = line.size();
+    st.record.title = line.substr(0, kTitleMax);
     for (int n = 3; n <= 9; ++n) {
-        if (!next_line(f, line))
+        if (!f.next(line))
             return false;
-        scan_header_line(n, line);
+        st.notes.header_numberless[n] = ScanHeaderLine(n, line, st.record) == 0;
     }
     return true;
 }
 
 std::string unit_entry_of(std::string_view line) {
     UNITREC u{};
-    FieldScan sc(fields_of(line));
-    sc.word(u.name);
-    sc.auto16(u.dir); sc.auto16(u.loc); sc.auto16(u.st); sc.auto16(u.fa); sc.auto16(u.mv);
-    sc.auto32(u.flags); sc.auto16(u.x); sc.auto16(u.y);
+    ScanUnitLine(fields_of(line), u);
     return FormatUnitEntry(u);
 }
 
-// The units of a file, gathered so that they go into the sorted list in
-// its own order (ASCII letters without regard to case, then file order for
-// equal texts, as one-by-one appends place them): each append then lands
-// at the list's end, where the list's search stays in the cache.
+// The units of a file, gathered so that they go into the sorted list in its
+// own order (ASCII letters without regard to case, then file order for equal
+// texts, as one-by-one sorted appends place them).
 class UnitBatch {
 public:
-    void add(pf::Win window, std::string_view entry) {
-        // Offsets are 32-bit: a batch that would outgrow them goes in first
-        // (the list still sorts what follows).
-        if (packed_.size() + entry.size() > UINT32_MAX)
-            append_to(window);
-        std::uint64_t prefix = 0;
-        for (std::size_t i = 0; i < 8; ++i)
-            prefix = prefix << 8 | (i < entry.size() ? fold(entry[i]) : 0u);
-        keys_.push_back({prefix, static_cast<std::uint32_t>(packed_.size()),
-                         static_cast<std::uint32_t>(entry.size())});
+    void add(std::string_view entry, EntryId id) {
+        keys_.push_back({prefix(entry, 0), prefix(entry, 8), packed_.size(), entry.size(), id});
         packed_ += entry;
     }
-    void append_to(pf::Win window) {
+    void put_into(pf::ListStore& store) {
         std::sort(keys_.begin(), keys_.end(), [this](const Key& a, const Key& b) {
-            if (a.prefix != b.prefix)
-                return a.prefix < b.prefix;
+            if (a.p0 != b.p0)
+                return a.p0 < b.p0;
+            if (a.p1 != b.p1)
+                return a.p1 < b.p1;
             int c = pf::compare_nocase(text(a), text(b));
             return c != 0 ? c < 0 : a.offset < b.offset;
         });
-        for (const Key& k : keys_)
-            pf::lb_append(window, kIdUnits, text(k));
+        const bool in_order = store.size() == 0;
+        for (const Key& k : keys_) {
+            if (in_order)
+                store.insert(store.size(), text(k), k.id);
+            else
+                store.insert_sorted(text(k), k.id);
+        }
         keys_.clear();
+        keys_.shrink_to_fit();
         packed_.clear();
+        packed_.shrink_to_fit();
     }
 
 private:
     struct Key {
-        std::uint64_t prefix; // the first eight bytes, folded, big-endian
-        std::uint32_t offset; // in packed_, which is in file order
-        std::uint32_t size;
+        std::uint64_t p0, p1; // bytes 0-7 and 8-15, folded, big-endian
+        std::size_t offset;   // in packed_, which is in file order
+        std::size_t size;
+        EntryId id;
     };
-    static unsigned fold(char c) {
-        unsigned char b = static_cast<unsigned char>(c);
-        return b >= 'A' && b <= 'Z' ? b + 32u : b;
+    static std::uint64_t prefix(std::string_view s, std::size_t from) {
+        std::uint64_t k = 0;
+        for (std::size_t i = from; i < from + 8; ++i) {
+            unsigned char b = i < s.size() ? static_cast<unsigned char>(s[i]) : 0;
+            k = k << 8 | (b >= 'A' && b <= 'Z' ? b + 32u : b);
+        }
+        return k;
     }
     std::string_view text(const Key& k) const {
         return std::string_view(packed_).substr(k.offset, k.size);
     }
-    std::string packed_; // the entries end to end
+    std::string packed_;
     std::vector<Key> keys_;
 };
 
-// Mode 107.
-void load_units(pf::Win window, pf::TextReader& f) {
+void read_units(Cursor& f, Staged& st, std::string& carry) {
     UnitBatch batch;
     std::string line;
     for (;;) {
-        if (!next_line(f, line)) {
-            lastfileline.clear();
+        if (!f.next(line)) {
+            carry.clear();
             break;
         }
-        if (line.empty() || line[0] != '1') {
-            lastfileline = line;
+        if (line.empty() || line[0] != kUnitLead) {
+            carry = line;
             break;
         }
         strip_line_end(line);
-        batch.add(window, unit_entry_of(line));
+        batch.add(unit_entry_of(line), st.take_id(f.line_no()));
     }
-    batch.append_to(window);
+    batch.put_into(st.units);
+    st.units_read = true;
 }
 
 // A member entry always begins with a blank: the line without its first
@@ -159,123 +183,161 @@ std::string member_entry_of(std::string line) {
     if (line.size() > 2 && line[2] == ' ')
         return line.substr(2);
     std::size_t first = line.find_first_not_of(' ');
-    return FormatMember(first == std::string::npos ? std::string_view() : std::string_view(line).substr(first));
+    return FormatMember(first == std::string::npos ? std::string_view()
+                                                   : std::string_view(line).substr(first));
 }
 
-// One reserve group while it is read: the header is listed once its
-// members are known, so that its count is the number of members listed.
+// One reserve group while it is read: the header is listed once its members
+// are known, so that its count is the number of members listed.
 struct Group {
     RSVHDR h{};
-    std::vector<std::string> members;
+    int line = 0;
+    std::vector<std::pair<std::string, int>> members; // entry, file line
     bool open = false;
 
-    void flush(pf::Win window) {
+    void flush(Staged& st) {
         if (!open)
             return;
         h.count = static_cast<std::int16_t>(members.size());
-        pf::lb_append(window, kIdReserves, FormatRsvHdr(h));
-        for (const std::string& e : members)
-            pf::lb_append(window, kIdReserves, e);
+        st.reserves.insert(st.reserves.size(), FormatRsvHdr(h), st.take_id(line));
+        for (const auto& [entry, at] : members)
+            st.reserves.insert(st.reserves.size(), entry, st.take_id(at));
         members.clear();
         open = false;
     }
 };
 
 // A reserve header line and the `count` member lines after it.
-void read_group(pf::TextReader& f, std::string_view line, Group& g) {
+void read_group(Cursor& f, std::string_view line, Group& g) {
     g.h = RSVHDR{};
-    FieldScan sc(fields_of(line));
-    sc.auto16(g.h.year); sc.auto16(g.h.month); sc.auto16(g.h.day); sc.auto16(g.h.hour);
-    sc.auto16(g.h.minute); sc.auto16(g.h.prot); sc.auto16(g.h.x); sc.auto16(g.h.y);
-    sc.auto16(g.h.count); sc.auto16(g.h.rsv_q);
+    g.line = f.line_no();
+    ScanRsvLine(fields_of(line), g.h);
     g.open = true;
     std::string m;
     for (int i = 0; i < g.h.count; ++i) {
-        // A member read that returns text uses it, even a last line
-        // without a line end.
-        if (!f.read_line(m, kLineBuf))
+        // A member read that returns text uses it, even a last line without
+        // a line end.
+        if (!f.known(m))
             break;
-        g.members.push_back(member_entry_of(m));
+        g.members.emplace_back(member_entry_of(m), f.line_no());
     }
 }
 
-// Mode 108. Member lines beyond a group's count still belong to the
-// reserve section (Save replaces every such line): they are listed as
-// further members of the group before them rather than dropped unseen.
-// Such lines before any group have no group to join and are passed over.
-void load_reserves(pf::Win window, pf::TextReader& f) {
-    std::string line = lastfileline;
-    if (line.empty())
-        f.read_line(line, kLineBuf);
+// Member lines beyond a group's count still belong to the reserve section
+// (Save replaces every such line): they are listed as further members of the
+// group before them rather than dropped unseen. Such lines before any group
+// have no group to join and are passed over.
+void read_reserves(Cursor& f, Staged& st, std::string& carry) {
+    std::string line = carry;
+    int line_no = f.line_no();
+    if (line.empty()) {
+        f.known(line);
+        line_no = f.line_no();
+    }
     Group g;
     for (;;) {
         if (f.eof()) {
-            lastfileline.clear();
+            carry.clear();
             break;
         }
-        if (!line.empty() && line[0] == '2') {
-            g.flush(window);
+        if (!line.empty() && line[0] == kRsvLead) {
+            g.flush(st);
             read_group(f, line, g);
-        } else if (!line.empty() && line[0] == ' ') {
+        } else if (!line.empty() && line[0] == kMemberLead) {
             if (g.open)
-                g.members.push_back(member_entry_of(line));
+                g.members.emplace_back(member_entry_of(line), line_no);
         } else {
-            lastfileline = line;
+            carry = line;
             break;
         }
-        f.read_line(line, kLineBuf);
+        f.known(line);
+        line_no = f.line_no();
     }
-    g.flush(window);
-}
-
-void scan_objective(std::string_view line, OBJECTIVE& o) {
-    o = OBJECTIVE{};
-    FieldScan sc(fields_of(line));
-    sc.auto16(o.x); sc.auto16(o.y); sc.auto16(o.value); sc.auto16(o.side);
+    g.flush(st);
+    st.reserves_read = true;
 }
 
 // The run of objective lines right after the reserve stage.
-void read_objectives(pf::TextReader& f) {
-    scn_file.num_obj = 0;
-    std::string line = lastfileline;
-    if (line.empty())
-        f.read_line(line, kLineBuf);
-    while (!f.eof() && !line.empty() && line[0] == '7') {
-        if (scn_file.num_obj < kMaxObj)
-            scan_objective(line, scn_file.obj[scn_file.num_obj++]);
-        f.read_line(line, kLineBuf);
+void read_objectives(Cursor& f, Staged& st, std::string& carry) {
+    SCNFILE& s = st.record;
+    s.num_obj = 0;
+    std::string line = carry;
+    int line_no = f.line_no();
+    if (line.empty()) {
+        f.known(line);
+        line_no = f.line_no();
     }
+    while (!f.eof() && !line.empty() && line[0] == kObjLead) {
+        ++st.notes.objective_run;
+        if (s.num_obj < kMaxObj) {
+            OBJECTIVE& o = s.obj[s.num_obj++];
+            o = OBJECTIVE{};
+            ScanObjLine(fields_of(line), o);
+            st.notes.objective_lines.push_back(line_no);
+        }
+        f.known(line);
+        line_no = f.line_no();
+    }
+    st.objectives_read = true;
+}
+
+Staged stage_for(const Document& d) {
+    Staged st;
+    st.record = d.scn_file;
+    st.next_id = d.next_id;
+    st.notes.first_id = d.next_id;
+    return st;
+}
+
+// Puts what was read into the document, through its change path.
+void apply(Document& d, Staged& st, bool whole) {
+    d.next_id = st.next_id;
+    if (whole)
+        d.notes = std::move(st.notes);
+    if (st.units_read)
+        DocLoad(d, List::Units, std::move(st.units));
+    if (st.reserves_read)
+        DocLoad(d, List::Reserves, std::move(st.reserves));
+    if (whole)
+        DocSetRecord(d, st.record, Field::All);
 }
 
 } // namespace
 
-int ReadScnFile(pf::Win window) {
-    pf::TextReader f;
-    if (!f.open(szScnFile)) {
-        pf::message_box(window, "Could not open scn file", "Quillmoor", pf::Icon::Information);
-        return 0;
+ReadResult ReadScenario(LineSource& in, Document& d) {
+    Staged st = stage_for(d);
+    Cursor f(in, st.notes);
+    std::string carry;
+    st.notes.header_complete = read_header(f, st);
+    if (st.notes.header_complete) {
+        read_units(f, st, carry);
+        read_reserves(f, st, carry);
+        read_objectives(f, st, carry);
     }
-    ScnFileOpen = 1;
-    if (!read_header(f))
-        return 1;
-    LoadListBox(window, pf::get_item(window, kIdUnits), kIdUnits, 0, &f);
-    LoadListBox(window, pf::get_item(window, kIdReserves), kIdReserves, 0, &f);
-    read_objectives(f);
-    pf::set_window_text(window, szScnFile);
-    return 1;
+    if (in.error())
+        return ReadResult::ReadError;
+    apply(d, st, true);
+    return ReadResult::Ok;
 }
 
-int LoadListBox(pf::Win window, pf::Win list, int id, int side, pf::TextReader* file) {
-    (void)list; // the model repaints the list control when redraw resumes
-    pf::lb_suspend_redraw(window, id);
-    pf::lb_clear(window, id);
-    int result = 1;
-    if (id == kIdUnits && file)
-        load_units(window, *file);
-    else if (id == kIdReserves && file)
-        load_reserves(window, *file);
-    else if (id == kIdOob)
-        result = LoadOobList(window, side);
-    pf::lb_resume_redraw(window, id);
-    return result;
+ReadResult ReadUnitSection(LineSource& in, Document& d, std::string& carry) {
+    Staged st = stage_for(d);
+    Cursor f(in, st.notes);
+    read_units(f, st, carry);
+    if (in.error())
+        return ReadResult::ReadError;
+    apply(d, st, false);
+    return ReadResult::Ok;
 }
+
+ReadResult ReadReserveSection(LineSource& in, Document& d, std::string& carry) {
+    Staged st = stage_for(d);
+    Cursor f(in, st.notes);
+    read_reserves(f, st, carry);
+    if (in.error())
+        return ReadResult::ReadError;
+    apply(d, st, false);
+    return ReadResult::Ok;
+}
+
+} // namespace scn

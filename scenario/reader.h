@@ -1,13 +1,57 @@
-// The scenario file reader and the list filler shared with the order of battle.
+// The scenario file reader: fills a document from any source of lines, by
+// the rules of File, Open. No window.
 #pragma once
 
-#include "platform/textfile.h"
-#include "platform/window.h"
+#include "scenario/document.h"
 
+#include <cstddef>
 #include <string>
 
-extern std::string lastfileline; // line read by one stage, handed to the next
+namespace scn {
 
-int ReadScnFile(pf::Win window);
-// Fills list `id` (107, 108 from `file`; 109 from File_OOB for `side`).
-int LoadListBox(pf::Win window, pf::Win list, int id, int side, pf::TextReader* file);
+// Lines as a C text stream gives them (fgets): at most limit - 1
+// characters, up to and including the LF.
+class LineSource {
+public:
+    virtual ~LineSource() = default;
+    // False when nothing was read.
+    virtual bool read_line(std::string& out, std::size_t limit) = 0;
+    // True once a read has tried to read past the end.
+    virtual bool eof() const = 0;
+    // True when a read failed for a reason other than the end.
+    virtual bool error() const = 0;
+};
+
+// Any reader with the same three calls (pf::TextReader among them).
+template <class Reader>
+class SourceOf : public LineSource {
+public:
+    explicit SourceOf(Reader& r) : r_(r) {}
+    bool read_line(std::string& out, std::size_t limit) override { return r_.read_line(out, limit); }
+    bool eof() const override { return r_.eof(); }
+    bool error() const override { return r_.error(); }
+
+private:
+    Reader& r_;
+};
+
+constexpr std::size_t kLineBuf = 100; // one line of at most 99 characters
+
+enum class ReadResult {
+    Ok,        // read to its end (or it ended within the header: then the
+               // lists stayed as they were)
+    ReadError, // a read failed: the document is as it was before
+};
+
+// Reads a scenario from `in` into `d`, starting from d's record and lists:
+// a header line with missing numbers keeps the values before it, and a file
+// that ends within nine lines leaves the lists and objectives as they were.
+// The file state is not touched.
+ReadResult ReadScenario(LineSource& in, Document& d);
+
+// The sections on their own, for callers that read a file stage by stage:
+// `carry` is the line one stage read and hands to the next (empty: none).
+ReadResult ReadUnitSection(LineSource& in, Document& d, std::string& carry);
+ReadResult ReadReserveSection(LineSource& in, Document& d, std::string& carry);
+
+} // namespace scn

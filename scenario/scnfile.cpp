@@ -1,16 +1,7 @@
-// The scenario record, its defaults and the header controls.
+// The scenario record's defaults.
 #include "scenario/scnfile.h"
 
-#include "app/files.h"
-
-#include <cstdint>
-
-SCNFILE scn_file;
-
-int NewScn(pf::Win window) {
-    ScnFileOpen = 0;
-    szScnFile.clear();
-    SCNFILE& s = scn_file;
+void ScnDefaults(SCNFILE& s) {
     s.title = "Quillmoor";
     s.year = 1863;
     s.month = 7;
@@ -35,37 +26,5 @@ int NewScn(pf::Win window) {
     s.q2a = s.q2b = 0;
     for (std::int16_t& v : s.hdr_tail)
         v = 0;
-    s.num_obj = 0; // the slots themselves stay as they are
-    pf::lb_clear(window, kIdUnits);
-    pf::lb_clear(window, kIdReserves);
-    pf::set_window_text(window, "NONAME.SCN");
-    return 1;
-}
-
-namespace {
-
-void show_unsigned(pf::Win window, int id, std::int16_t v) {
-    pf::set_item_int(window, id, static_cast<std::uint16_t>(v), false);
-}
-
-// The First Turn button of side and phase; 0 when the phase has none.
-int first_turn_button(std::int16_t side, std::int16_t phase) {
-    if (phase < 0 || phase > 2)
-        return 0;
-    return (side == 0 ? kIdUnionMove : kIdUnionMove + 3) + phase;
-}
-
-} // namespace
-
-int LoadMainData(pf::Win window) {
-    const SCNFILE& s = scn_file;
-    pf::set_item_text(window, kIdTitle, s.title);
-    show_unsigned(window, kIdYear, s.year);
-    show_unsigned(window, kIdMonth, s.month);
-    show_unsigned(window, kIdDay, s.day);
-    show_unsigned(window, kIdHour, s.hour);
-    show_unsigned(window, kIdMinute, s.minute);
-    show_unsigned(window, kIdTurns, s.turns);
-    pf::check_radio(window, kIdUnionMove, kIdRebOffFire, first_turn_button(s.first_side, s.first_phase));
-    return 1;
+    s.num_obj = 0;
 }

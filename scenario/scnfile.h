@@ -1,8 +1,6 @@
 // The scenario record and its defaults.
 #pragma once
 
-#include "platform/window.h"
-
 #include <cstdint>
 #include <string>
 
@@ -31,14 +29,6 @@ struct SCNFILE {
     OBJECTIVE obj[kMaxObj];
 };
 
-extern SCNFILE scn_file;
-
-// Main window controls of the header and lists.
-enum : int {
-    kIdTitle = 101, kIdMonth = 102, kIdDay = 103, kIdYear = 104, kIdHour = 105, kIdMinute = 106,
-    kIdUnits = 107, kIdReserves = 108, kIdOob = 109, kIdUnion = 110, kIdRebs = 111,
-    kIdFirstTurn = 112, kIdUnionMove = 113, kIdRebOffFire = 118, kIdTurns = 119,
-};
-
-int NewScn(pf::Win window);
-int LoadMainData(pf::Win window);
+// The values of a new scenario. The objective slots stay as they are; only
+// their count goes to 0.
+void ScnDefaults(SCNFILE& s);

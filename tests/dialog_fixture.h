@@ -10,7 +10,10 @@
 #include "dialogs/victory.h"
 #include "platform/headless/headless.h"
 #include "scenario/entries.h"
+#include "editor/mainview.h"
+#include "editor/state.h"
 #include "scenario/scnfile.h"
+#include "support/fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -27,11 +30,10 @@ inline int TestMainDP(pf::Win dlg, pf::Msg msg, int id, int code) {
     return 0;
 }
 
-class DialogTest : public ::testing::Test {
+class DialogTest : public qmtest::QmTest {
 protected:
     void SetUp() override {
-        pf::reset_model();
-        ResetFrame();
+        QmTest::SetUp();
         pf::install_backend(&ui);
         scn_file = SCNFILE{};
         pass_unit = UNITREC{};
@@ -44,8 +46,7 @@ protected:
     }
     void TearDown() override {
         EXPECT_TRUE(ui.missed.empty()) << "script addressed a missing window: " << ui.missed.front();
-        pf::install_backend(nullptr);
-        pf::reset_model();
+        QmTest::TearDown();
     }
 
     // Runs the script to its end, as the program's loop does.

@@ -1,8 +1,8 @@
 // Every dialog's edit survives Save As, New and Open.
 #include "dialog_fixture.h"
 
-#include "app/files.h"
-#include "oob/select.h"
+#include "editor/files.h"
+#include "editor/oob_select.h"
 #include "support/files.h"
 
 #include <unistd.h>

@@ -3,6 +3,7 @@
 
 using scntest::crlf;
 using scntest::ScnTest;
+using scntest::slurp;
 using scntest::spit;
 
 namespace {
@@ -88,17 +89,46 @@ TEST_F(FilesTest, FailedOpensLeaveTheScenario) {
     EXPECT_NE(hl.cursors.back(), pf::Cursor::Wait);
 }
 
-TEST_F(FilesTest, ReaderFailureStillCountsAsOpened) {
-    ASSERT_EQ(read_bytes(crlf(kFile), "first.scn"), 1);
+// A file that cannot be read leaves the file state and the working folder
+// as they were: the next Save merges with the scenario still shown and
+// writes its own file, never the one that failed.
+TEST_F(FilesTest, ReaderFailureKeepsTheFileStateOfBefore) {
+    std::filesystem::create_directory(path("a"));
+    const std::string trailing = "0\n0\nkept trailing section\n";
+    spit(path("a/first.scn"), crlf(kFile.substr(0, kFile.size() - 2) + trailing));
+    ASSERT_EQ(OnOpenFile(win, path("a/first.scn").c_str()), 1);
     // A folder stands in for a file that exists but cannot be read.
     std::filesystem::create_directory(path("dir.scn"));
-    EXPECT_EQ(OnOpenFile(win, path("dir.scn").c_str()), 1);
+    EXPECT_EQ(OnOpenFile(win, path("dir.scn").c_str()), 0);
     ASSERT_EQ(hl.boxes.size(), 1u);
     EXPECT_EQ(hl.boxes[0].text, "Could not open scn file");
-    EXPECT_EQ(ScnFileOpen, 0);
-    EXPECT_EQ(szScnFile, path("dir.scn"));
+    EXPECT_EQ(ScnFileOpen, 1);
+    EXPECT_EQ(szScnFile, path("a/first.scn"));
+    EXPECT_EQ(szDir, path("a/."));
+    EXPECT_EQ(pf::full_path(pf::current_dir()), path("a"));
     EXPECT_EQ(units().size(), 1u); // the previous scenario stays shown
-    EXPECT_EQ(szDir, dir + "/.");
+    EXPECT_EQ(pf::window_text(win), path("a/first.scn"));
+
+    ASSERT_EQ(OnSaveFile(win, 0), 1);
+    EXPECT_TRUE(std::filesystem::is_directory(path("dir.scn")));
+    EXPECT_NE(slurp(path("a/first.scn")).find("kept trailing section"), std::string::npos);
+}
+
+// A read that fails partway through leaves the scenario shown as it was.
+TEST_F(FilesTest, ReadErrorLeavesTheScenarioAsItWas) {
+    spit(path("good.scn"), crlf(kFile));
+    ASSERT_EQ(OnOpenFile(win, path("good.scn").c_str()), 1);
+    spit(path("bad.scn"), crlf("1\nOther\n1 1 1 1 1 0 0 1 1\n1 1 1\n1 1 1\n1 1 1 1\n0 0 0\n0 0\n"
+                               "0 0 0 0 0 0\n1 9.9 0 0 0 0 0 0 0 0\n1 9.8 0 0 0 0 0 0 0 0\n"));
+    pf::file_faults().read_after = 120;
+    EXPECT_EQ(OnOpenFile(win, path("bad.scn").c_str()), 0);
+    pf::file_faults() = pf::FileFaults{};
+    ASSERT_EQ(hl.boxes.size(), 1u);
+    EXPECT_EQ(hl.boxes[0].text.rfind("Could not read scn file", 0), 0u) << hl.boxes[0].text;
+    EXPECT_EQ(scn_file.title, "Opened");
+    EXPECT_EQ(units(), std::vector<std::string>{"1.1        00 00 00 00 00 00,00 00"});
+    EXPECT_EQ(szScnFile, path("good.scn"));
+    EXPECT_EQ(ScnFileOpen, 1);
 }
 
 TEST_F(FilesTest, RelativeNameIsOpenedAgainstTheCurrentDirectory) {

@@ -3,7 +3,8 @@
 #include "dialog_fixture.h"
 
 #include "dialogs/find.h"
-#include "oob/select.h"
+#include "editor/oob_select.h"
+#include "editor/state.h"
 #include "oob_worked.h"
 #include "platform/textfind.h"
 #include "resources/templates.h"

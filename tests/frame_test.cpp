@@ -2,7 +2,10 @@
 #include "harness.h"
 
 #include "app/command.h"
-#include "app/files.h"
+#include "editor/dialog.h"
+#include "editor/files.h"
+#include "editor/mainview.h"
+#include "editor/state.h"
 #include "scenario/scnfile.h"
 
 #include <fstream>
@@ -80,8 +83,7 @@ TEST_F(Frame, SecondInstanceIsRefusedAndTouchesNoSettings) {
 TEST_F(Frame, ExitAndCloseWriteSettingsAndEndWithZero) {
     for (bool by_close : {false, true}) {
         std::filesystem::remove(ini);
-        pf::reset_model();
-        ResetFrame();
+        ResetAll();
         hl.key(kTmplAbout, pf::Key::Enter);
         if (by_close)
             hl.close(kTmplMain);
@@ -184,8 +186,7 @@ TEST_F(Frame, EnterAndEscapeChangeNothing) {
 TEST_F(Frame, ListFontHeightFollowsScreenWidth) {
     QuietOob();
     for (int width : {640, 641}) {
-        pf::reset_model();
-        ResetFrame();
+        ResetAll();
         hl.width = width;
         Start();
         for (int id : {kIdUnits, kIdReserves, kIdOob}) {
@@ -202,8 +203,7 @@ TEST_F(Frame, OnCreateFailureLeavesABareWindow) {
     QuietOob();
     // Call 1 makes dpMain; calls 2-6 the five dialog instances; then the font.
     for (int step = 2; step <= 7; ++step) {
-        pf::reset_model();
-        ResetFrame();
+        ResetAll();
         hl.boxes.clear();
         if (step <= 6)
             pf::fail_proc_instance_after(step);

@@ -1,20 +1,16 @@
 #include "harness.h"
 
-#include "app/files.h"
+#include "editor/files.h"
 
 #include <cstdlib>
 
 void Harness::SetUp() {
-    pf::reset_model();
-    ResetFrame();
+    QmTest::SetUp();
     pf::install_backend(&hl);
     ::setenv("QMX_INI", ini.c_str(), 1);
 }
 
-void Harness::TearDown() {
-    pf::install_backend(nullptr);
-    pf::reset_model();
-}
+void Harness::TearDown() { QmTest::TearDown(); }
 
 void Harness::Pump() {
     pf::QMsg m;

@@ -4,16 +4,18 @@
 #pragma once
 
 #include "app/frame.h"
+#include "editor/dialog.h"
 #include "platform/headless/headless.h"
 #include "platform/window.h"
 #include "support/files.h"
+#include "support/fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 
-class Harness : public ::testing::Test {
+class Harness : public qmtest::QmTest {
 protected:
     void SetUp() override;
     void TearDown() override;

@@ -3,7 +3,8 @@
 // Escape cancels the editing dialogs, and Add Unit shows the new entry.
 #include "dialog_fixture.h"
 
-#include "oob/select.h"
+#include "editor/oob_select.h"
+#include "editor/state.h"
 #include "oob_worked.h"
 
 #include <functional>

@@ -96,3 +96,36 @@ TEST(ListStore, KeepsEmptyAndLongTextsWhole) {
     EXPECT_EQ(s.at(1), std::string("a\0b", 3));
     EXPECT_EQ(s.at(2), big);
 }
+
+// Tags move with their entries through sorted inserts, block splits, erases
+// and in-place replacements, checked against a plain vector of pairs.
+TEST(ListStoreTags, FollowTheirEntries) {
+    ListStore s;
+    std::vector<std::pair<std::string, std::uint64_t>> ref;
+    std::mt19937 rng(7);
+    for (std::uint64_t t = 1; t <= 2000; ++t) {
+        std::string text = "a" + std::to_string(rng() % 500);
+        int at = s.insert_sorted(text, t);
+        auto it = std::upper_bound(ref.begin(), ref.end(), text, [](const std::string& a, const auto& b) {
+            return pf::compare_nocase(a, b.first) < 0;
+        });
+        ASSERT_EQ(at, it - ref.begin());
+        ref.insert(it, {text, t});
+        if (t % 3 == 0) {
+            int i = static_cast<int>(rng() % ref.size());
+            s.erase(i);
+            ref.erase(ref.begin() + i);
+        }
+        if (t % 5 == 0) {
+            int i = static_cast<int>(rng() % ref.size());
+            // Same order, other bytes: the letter's case flips.
+            ref[i].first[0] = ref[i].first[0] == 'a' ? 'A' : 'a';
+            s.replace(i, ref[i].first);
+        }
+    }
+    ASSERT_EQ(s.size(), static_cast<int>(ref.size()));
+    for (int i = 0; i < s.size(); ++i) {
+        ASSERT_EQ(s.at(i), ref[i].first) << i;
+        ASSERT_EQ(s.tag(i), ref[i].second) << i;
+    }
+}

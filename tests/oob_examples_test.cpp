@@ -2,10 +2,12 @@
 // member of sample.scn is an element of main.oob, with its strength digit.
 #include "harness.h"
 
-#include "app/files.h"
+#include "editor/files.h"
 #include "oob/parser.h"
 #include "platform/textfile.h"
 #include "scenario/entries.h"
+#include "editor/mainview.h"
+#include "editor/state.h"
 #include "scenario/scnfile.h"
 
 #include <algorithm>

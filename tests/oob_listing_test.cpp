@@ -2,9 +2,12 @@
 // and a missing or unreadable file show.
 #include "harness.h"
 
-#include "app/files.h"
-#include "oob/listing.h"
+#include "editor/files.h"
+#include "editor/oob_list.h"
+#include "editor/readscn.h"
 #include "scenario/reader.h"
+#include "editor/mainview.h"
+#include "editor/state.h"
 #include "scenario/scnfile.h"
 
 #include <fstream>

@@ -2,9 +2,11 @@
 // buttons and Change OOB, through the main window's commands.
 #include "harness.h"
 
-#include "app/files.h"
-#include "oob/select.h"
+#include "editor/files.h"
+#include "editor/oob_select.h"
 #include "scenario/entries.h"
+#include "editor/mainview.h"
+#include "editor/state.h"
 #include "scenario/scnfile.h"
 #include "platform/textfile.h"
 

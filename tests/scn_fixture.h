@@ -2,14 +2,19 @@
 // from template 2 with a procedure of its own, and a scratch folder.
 #pragma once
 
-#include "app/files.h"
+#include "editor/files.h"
 #include "app/frame.h"
 #include "platform/headless/headless.h"
 #include "platform/textfile.h"
+#include "editor/readscn.h"
 #include "scenario/reader.h"
+#include "editor/mainview.h"
+#include "editor/state.h"
 #include "scenario/scnfile.h"
+#include "editor/save.h"
 #include "scenario/writer.h"
 #include "support/files.h"
+#include "support/fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -39,22 +44,14 @@ inline std::vector<std::string> entries(pf::Win w, int id) {
     return out;
 }
 
-class ScnTest : public ::testing::Test {
+class ScnTest : public qmtest::QmTest {
 protected:
     void SetUp() override {
-        pf::reset_model();
-        pf::file_faults() = pf::FileFaults{};
+        QmTest::SetUp();
         pf::install_backend(&hl);
         win = pf::create_dialog(kTmplMain, 0, PlainDP);
         ASSERT_NE(win, 0);
         NewScn(win);
-        start_dir = pf::current_dir();
-    }
-    void TearDown() override {
-        pf::file_faults() = pf::FileFaults{};
-        pf::change_dir(start_dir);
-        pf::install_backend(nullptr);
-        pf::reset_model();
     }
     std::string path(const std::string& name) const { return dir + "/" + name; }
     // Reads `bytes` as Open reads a file; returns ReadScnFile's result.
@@ -81,7 +78,6 @@ protected:
     pf::Win win = 0;
     qmtest::ScratchDir scratch{"qmscn"};
     std::string dir = scratch.str();
-    std::string start_dir;
 };
 
 } // namespace scntest

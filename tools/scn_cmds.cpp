@@ -1,13 +1,12 @@
-// The scenario commands of qmscn: the editor's own Open and Save run over
-// the headless backend, with file dialogs answered by the paths given.
+// The scenario commands of qmscn: the scenario core's reader and writer
+// over a document in memory, with the editor's rules for Open and Save.
 #include "tools/commands.h"
 
-#include "app/files.h"
-#include "app/frame.h"
 #include "platform/cp1252.h"
-#include "platform/headless/headless.h"
 #include "platform/textfile.h"
-#include "scenario/scnfile.h"
+#include "scenario/document.h"
+#include "scenario/lines.h"
+#include "scenario/reader.h"
 #include "scenario/writer.h"
 
 #include <nlohmann/json.hpp>
@@ -19,34 +18,15 @@
 
 namespace {
 
-// Message boxes go to stderr, as the user would have read them.
-class ToolBackend : public pf::Headless {
-public:
-    int message_box(pf::Win owner, const std::string& text, const std::string& caption,
-                    pf::Icon icon, pf::Buttons buttons) override {
-        std::fprintf(stderr, "%s\n", pf::cp1252_to_utf8(text).c_str());
-        return Headless::message_box(owner, text, caption, icon, buttons);
-    }
-};
+// What the editor shows in a message box goes to stderr.
+void tell(const std::string& text) { std::fprintf(stderr, "%s\n", pf::cp1252_to_utf8(text).c_str()); }
 
-// The main window's template with a procedure that leaves the model alone:
-// the lists and the record are those of the editor.
-int TOOLDP(pf::Win, pf::Msg, int, int) { return 0; }
-
-struct Session {
-    ToolBackend backend;
-    pf::Win window = 0;
-    Session() {
-        pf::install_backend(&backend);
-        window = pf::create_dialog(kTmplMain, 0, TOOLDP);
-        NewScn(window);
-    }
-    ~Session() {
-        if (window)
-            pf::destroy_window(window);
-        pf::install_backend(nullptr);
-    }
-};
+// A new scenario's document.
+scn::Document new_document() {
+    scn::Document d;
+    ScnDefaults(d.scn_file);
+    return d;
+}
 
 bool wants_help(int argc, char** argv) {
     for (int i = 1; i < argc; ++i)
@@ -60,13 +40,55 @@ int usage_error(const char* usage) {
     return 2;
 }
 
-// Reads `path` as Open does. False with the reason on stderr.
-bool open_scenario(Session& s, const std::string& path) {
+// Reads `path` as Open does, into a new scenario. False with the reason on
+// stderr.
+bool open_scenario(scn::Document& d, const std::string& path) {
     if (!pf::file_exists(path)) {
         std::fprintf(stderr, "Could not open scn file\n%s: No such file\n", path.c_str());
         return false;
     }
-    return OnOpenFile(s.window, path.c_str()) == 1 && ScnFileOpen == 1;
+    pf::TextReader f;
+    if (!f.open(path)) {
+        tell("Could not open scn file");
+        return false;
+    }
+    scn::SourceOf<pf::TextReader> in(f);
+    if (scn::ReadScenario(in, d) != scn::ReadResult::Ok) {
+        tell("Could not read scn file\n" + path);
+        return false;
+    }
+    d.szScnFile = path;
+    d.ScnFileOpen = 1;
+    return true;
+}
+
+// Writes `d` to `target` as Save does, merged with d's own file when it has
+// one. False with the reason on stderr.
+bool save_scenario(const scn::Document& d, const std::string& target) {
+    pf::TextReader old;
+    if (d.ScnFileOpen && !old.open(d.szScnFile)) {
+        tell("Could not open scn file");
+        return false;
+    }
+    pf::SafeWriter out;
+    if (!out.open(target)) {
+        tell("Could not open new file\n" + out.error());
+        return false;
+    }
+    scn::SourceOf<pf::TextReader> old_lines(old);
+    scn::SinkOf<pf::SafeWriter> sink(out);
+    if (scn::WriteScenario(d, d.ScnFileOpen ? &old_lines : nullptr, sink) ==
+        scn::WriteResult::OldReadError) {
+        out.abort();
+        tell("Could not read scn file " + d.szScnFile + "\nThe file was not saved.");
+        return false;
+    }
+    old.close();
+    if (!out.commit()) {
+        tell("Could not save the file\n" + out.error());
+        return false;
+    }
+    return true;
 }
 
 bool same_file(const std::string& a, const std::string& b) {
@@ -76,55 +98,51 @@ bool same_file(const std::string& a, const std::string& b) {
     return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
-nlohmann::ordered_json list_json(pf::Win window, int id) {
-    nlohmann::ordered_json out = nlohmann::ordered_json::array();
-    int n = pf::lb_count(window, id);
-    std::string text;
-    for (int i = 0; i < n; ++i)
-        if (pf::lb_text(window, id, i, text) >= 0)
-            out.push_back(pf::cp1252_to_utf8(text));
-    return out;
+// The entries as a JSON array, written as they are read: a list of 10^6
+// entries is never held a second time.
+void write_list(std::ostream& out, const pf::ListStore& entries) {
+    out << '[';
+    for (int i = 0, n = entries.size(); i < n; ++i) {
+        if (i)
+            out << ',';
+        out << nlohmann::ordered_json(pf::cp1252_to_utf8(entries.at(i))).dump(-1, ' ', false);
+    }
+    out << ']';
 }
 
-nlohmann::ordered_json scenario_json(pf::Win window) {
-    const SCNFILE& s = scn_file;
-    nlohmann::ordered_json j;
-    j["title"] = pf::cp1252_to_utf8(s.title);
-    j["year"] = s.year;
-    j["month"] = s.month;
-    j["day"] = s.day;
-    j["hour"] = s.hour;
-    j["minute"] = s.minute;
-    j["hdr_extra"] = s.hdr_extra;
-    j["turns"] = s.turns;
-    j["first_side"] = s.first_side;
-    j["first_phase"] = s.first_phase;
-    j["inf_pts"] = s.inf_pts;
-    j["cav_pts"] = s.cav_pts;
-    j["art_pts"] = s.art_pts;
-    j["inf_q"] = s.inf_q;
-    j["cav_q"] = s.cav_q;
-    j["art_q"] = s.art_q;
-    j["major_defeat"] = s.major_defeat;
-    j["minor_defeat"] = s.minor_defeat;
-    j["minor_victory"] = s.minor_victory;
-    j["major_victory"] = s.major_victory;
-    j["q1a"] = s.q1a;
-    j["q1b"] = s.q1b;
-    j["q1c"] = s.q1c;
-    j["q2a"] = s.q2a;
-    j["q2b"] = s.q2b;
-    j["hdr_tail"] = nlohmann::ordered_json::array();
-    for (std::int16_t v : s.hdr_tail)
-        j["hdr_tail"].push_back(v);
-    j["units"] = list_json(window, kIdUnits);
-    j["reserves"] = list_json(window, kIdReserves);
-    j["objectives"] = nlohmann::ordered_json::array();
-    for (int i = 0; i < s.num_obj && i < kMaxObj; ++i) {
-        const OBJECTIVE& o = s.obj[i];
-        j["objectives"].push_back({{"x", o.x}, {"y", o.y}, {"value", o.value}, {"side", o.side}});
+// The record's numbers in the dump's key order; fields sharing a key form
+// one array.
+void header_json(nlohmann::ordered_json& j, const SCNFILE& s) {
+    SCNFILE& rec = const_cast<SCNFILE&>(s);
+    for (const scn::HeaderField& f : scn::HeaderFieldsInJsonOrder()) {
+        if (std::strcmp(f.key, "hdr_tail") == 0)
+            j[f.key].push_back(f.ref(rec));
+        else
+            j[f.key] = f.ref(rec);
     }
-    return j;
+}
+
+// One JSON object: the header fields, the Units and Reserves entries, the
+// objectives.
+void write_scenario_json(std::ostream& out, const scn::Document& d) {
+    const SCNFILE& s = d.scn_file;
+    nlohmann::ordered_json head;
+    head["title"] = pf::cp1252_to_utf8(s.title);
+    header_json(head, s);
+    std::string text = head.dump(-1, ' ', false);
+    text.pop_back(); // the closing brace: the lists follow
+    out << text << ",\"units\":";
+    write_list(out, d.units);
+    out << ",\"reserves\":";
+    write_list(out, d.reserves);
+    nlohmann::ordered_json objectives = nlohmann::ordered_json::array();
+    for (int i = 0; i < s.num_obj && i < kMaxObj; ++i) {
+        nlohmann::ordered_json o;
+        for (const scn::ObjField& f : scn::ObjFields())
+            o[f.key] = s.obj[i].*f.f;
+        objectives.push_back(o);
+    }
+    out << ",\"objectives\":" << objectives.dump(-1, ' ', false) << "}\n";
 }
 
 } // namespace
@@ -139,10 +157,10 @@ int CmdDump(int argc, char** argv) {
     }
     if (argc != 2)
         return usage_error(usage);
-    Session s;
-    if (!open_scenario(s, pf::full_path(argv[1])))
+    scn::Document d = new_document();
+    if (!open_scenario(d, pf::full_path(argv[1])))
         return 1;
-    std::cout << scenario_json(s.window).dump(-1, ' ', false) << "\n";
+    write_scenario_json(std::cout, d);
     return std::cout.good() ? 0 : 1;
 }
 
@@ -157,14 +175,11 @@ int CmdResave(int argc, char** argv) {
     if (argc != 3)
         return usage_error(usage);
     std::string in = pf::full_path(argv[1]);
-    std::string out = pf::full_path(argv[2]); // before Open changes the directory
-    Session s;
-    if (!open_scenario(s, in))
+    std::string out = pf::full_path(argv[2]);
+    scn::Document d = new_document();
+    if (!open_scenario(d, in))
         return 1;
-    if (same_file(in, out))
-        return OnSaveFile(s.window, 0) == 1 ? 0 : 1;
-    s.backend.answer_file(out);
-    return OnSaveFile(s.window, 1) == 1 ? 0 : 1;
+    return save_scenario(d, same_file(in, out) ? in : out) ? 0 : 1;
 }
 
 int CmdNew(int argc, char** argv) {
@@ -176,7 +191,5 @@ int CmdNew(int argc, char** argv) {
     }
     if (argc != 2)
         return usage_error(usage);
-    Session s;
-    s.backend.answer_file(pf::full_path(argv[1]));
-    return OnSaveFile(s.window, 0) == 1 ? 0 : 1;
+    return save_scenario(new_document(), pf::full_path(argv[1])) ? 0 : 1;
 }

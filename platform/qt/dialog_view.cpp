@@ -119,6 +119,31 @@ void EntryModel::refresh() {
     ++refreshes_;
 }
 
+void EntryModel::rows(Rows what, int index, int count) {
+    const int last = index + count - 1;
+    const bool fits = count > 0 && index >= 0 &&
+                      (what == Rows::Inserted ? index <= rows_ : last < rows_);
+    if (!fits) {
+        refresh();
+        return;
+    }
+    switch (what) {
+    case Rows::Inserted:
+        beginInsertRows(QModelIndex(), index, last);
+        rows_ += count;
+        endInsertRows();
+        break;
+    case Rows::Removed:
+        beginRemoveRows(QModelIndex(), index, last);
+        rows_ -= count;
+        endRemoveRows();
+        break;
+    case Rows::Changed:
+        emit dataChanged(this->index(index), this->index(last), {Qt::DisplayRole});
+        break;
+    }
+}
+
 // ---- ModelList ---------------------------------------------------------------
 
 ModelList::ModelList(QtBackend* backend, Win dlg, Win ctl, bool extended, QWidget* parent)
@@ -221,6 +246,8 @@ void ModelList::focusInEvent(QFocusEvent* ev) {
 QValidator::State Cp1252Validator::validate(QString& input, int& pos) const {
     (void)pos;
     if (backend_->syncing()) return Acceptable; // the model's own text always has its bytes
+    // A box holds one line: a pasted line break becomes a blank, as in the model.
+    input.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
     for (char32_t c : input.toUcs4()) {
         if (cp1252_byte(c) < 0) {
             QApplication::beep();
@@ -689,6 +716,7 @@ QWidget* DialogView::make_control(Win ctl, const res::Control& c) {
         auto* e = new QLineEdit(client_);
         e->setFrame((c.style & res::kBorder) != 0);
         e->setReadOnly((c.style & res::kReadOnly) != 0);
+        if (c.limit > 0) e->setMaxLength(c.limit); // one UTF-16 unit per Windows-1252 byte
         e->setValidator(new Cp1252Validator(backend_, e));
         e->setText(text);
         e->setCursorPosition(0);

@@ -1,6 +1,7 @@
 // One open dialog of the window model as Qt widgets.
 #pragma once
 
+#include "platform/backend.h"
 #include "platform/window.h"
 #include "resources/templates.h"
 
@@ -28,7 +29,8 @@ class QtBackend;
 
 // Reads the entries of a list control from the model as the view asks for
 // them: no item is held per entry, so a list of 10^6 entries costs nothing
-// here. The row count is taken again only on refresh().
+// here. Changes come row by row (rows()); refresh() takes the whole list
+// again after a refill.
 class EntryModel : public QAbstractListModel {
     Q_OBJECT
 public:
@@ -36,6 +38,8 @@ public:
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     void refresh();
+    // Rows index..index+count-1 were inserted, removed or changed.
+    void rows(Rows what, int index, int count);
     int refreshes() const { return refreshes_; }
     Win list() const { return list_; }
 
@@ -81,7 +85,7 @@ private:
 };
 
 // Refuses a user's edit that leaves a character with no Windows-1252 byte,
-// with a beep and a tip at the box saying why.
+// with a beep and a tip at the box saying why; line breaks become blanks.
 class Cp1252Validator : public QValidator {
     Q_OBJECT
 public:

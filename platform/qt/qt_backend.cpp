@@ -2,8 +2,11 @@
 
 #include "platform/cp1252.h"
 #include "platform/qt/dialog_view.h"
+#include "platform/qt/help_window.h"
+#include "platform/qt/paint_hooks.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QListView>
@@ -39,18 +42,12 @@ QtBackend::QtBackend() {
     connect(qApp, &QApplication::focusChanged, this, &QtBackend::focus_changed);
     const QPixmap ic = icon_pixmap(1);
     if (!ic.isNull()) QApplication::setWindowIcon(QIcon(ic));
-    if (const char* shot = std::getenv("QMX_SCREENSHOT"); shot && *shot) {
-        // Taken from the first event loop that runs long enough for the
-        // windows to be painted: the editor's own, or a message box's.
-        const QString path = QString::fromLocal8Bit(shot);
-        QTimer::singleShot(700, this, [this, path] {
-            save_screenshot(path);
-            if (const char* q = std::getenv("QMX_SCREENSHOT_QUIT"); q && *q == '1') QCoreApplication::exit(0);
-        });
-    }
+    hooks_ = PaintHooks::from_environment(this);
 }
 
 QtBackend::~QtBackend() {
+    hooks_.reset();
+    help_.reset();
     if (qApp) qApp->removeEventFilter(this);
     // Later dialogs first: they are the ones owned by the earlier.
     while (!views_.empty()) views_.erase(std::prev(views_.end()));
@@ -156,6 +153,16 @@ void QtBackend::on_list_repaint(Win list) {
     if (flush_queued_) return;
     flush_queued_ = true;
     QMetaObject::invokeMethod(this, [this] { flush_lists(); }, Qt::QueuedConnection);
+}
+
+void QtBackend::on_list_rows(Win list, Rows what, int index, int count) {
+    if (dirty_lists_.count(list)) return; // the refill to come shows these rows too
+    DialogView* v = view_of_control(list);
+    EntryModel* m = v ? v->entries(list) : nullptr;
+    if (!m) return;
+    Sync s(this);
+    m->rows(what, index, count);
+    v->sync_list_selection(list);
 }
 
 void QtBackend::flush_lists() {
@@ -302,7 +309,43 @@ bool QtBackend::eventFilter(QObject* obj, QEvent* ev) {
     return true;
 }
 
+void QtBackend::wake() {
+    posted_ = true;
+    if (loop_) loop_->exit(kInputPosted);
+}
+
+void QtBackend::call_from_loop(std::function<void()> fn) {
+    if (fn) calls_.push_back(std::move(fn));
+    wake();
+}
+
+void QtBackend::bring_to_front(Win dlg) {
+    QWidget* w = window_of(dlg);
+    if (!w) return;
+    if (w->isMinimized()) w->showNormal();
+    w->raise();
+    w->activateWindow();
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != w) {
+        modal->raise();
+        modal->activateWindow();
+    }
+}
+
+void QtBackend::begin_ending() {
+    ending_ = true;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible()) d->reject();
+}
+
 bool QtBackend::wait_input() {
+    // Calls from outside run here, between two messages of the model.
+    if (!calls_.empty()) {
+        std::vector<std::function<void()>> calls = std::move(calls_);
+        calls_.clear();
+        for (auto& fn : calls) fn();
+        posted_ = false;
+        return true;
+    }
     if (quit_) return false;
     if (posted_) {
         posted_ = false;
@@ -314,6 +357,7 @@ bool QtBackend::wait_input() {
         if (loop.exec() != kInputPosted) quit_ = true;
     }
     loop_ = nullptr;
+    if (!calls_.empty()) return wait_input();
     // Input that came with the quit is still handed on; the next call says no more.
     const bool got = posted_;
     posted_ = false;

@@ -1,17 +1,12 @@
 // Arbitrary bytes through the scenario reader and the merging writer: no
 // crash, every byte of the trailing sections kept, and a resaved file
 // resaves to the same bytes.
-#include "app/files.h"
-#include "app/frame.h"
-#include "platform/headless/headless.h"
 #include "platform/textfile.h"
+#include "scenario/document.h"
 #include "scenario/reader.h"
 #include "scenario/scan.h"
-#include "scenario/scnfile.h"
 #include "scenario/writer.h"
 #include "tests/support/files.h"
-
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -24,22 +19,6 @@
 
 namespace {
 
-int PlainDP(pf::Win, pf::Msg, int, int) { return 0; }
-
-struct Env {
-    pf::Headless hl;
-    pf::Win win = 0;
-    // The fuzzer ends its runs with exit(), which removes the static Env's folder.
-    qmtest::ScratchDir scratch{"qmfuzz", access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp"};
-    std::string dir = scratch.str();
-    Env() {
-        pf::install_backend(&hl);
-        win = pf::create_dialog(kTmplMain, 0, PlainDP);
-        if (!win)
-            std::abort();
-    }
-};
-
 void check(bool ok, const char* what) {
     if (!ok) {
         std::fprintf(stderr, "scn_fuzz: %s\n", what);
@@ -48,20 +27,19 @@ void check(bool ok, const char* what) {
 }
 
 
-// Reads `in` as Open does and writes `out` as Save As does.
-std::string resave(Env& e, const std::string& in, const std::string& out) {
-    NewScn(e.win);
-    szScnFile = in;
-    ScnFileOpen = 0;
-    check(ReadScnFile(e.win) == 1, "reader failed");
-    e.hl.answer_file(out);
-    check(OnSaveFile(e.win, 1) == 1, "writer failed");
-    e.hl.boxes.clear();
-    e.hl.captions.clear();
-    e.hl.cursors.clear();
-    e.hl.repaints.clear();
-    e.hl.file_requests.clear();
-    return qmtest::ReadBytes(out);
+// Reads `bytes` as Open does and writes them as Save does, in memory: the
+// file the writer's CR LF line ends would give.
+std::string resave(const std::string& bytes) {
+    scn::Document d;
+    ScnDefaults(d.scn_file);
+    pf::TextReader in, old;
+    in.open_memory(bytes);
+    old.open_memory(bytes);
+    scn::SourceOf<pf::TextReader> in_lines(in), old_lines(old);
+    check(scn::ReadScenario(in_lines, d) == scn::ReadResult::Ok, "reader failed");
+    scn::StringSink out;
+    check(scn::WriteScenario(d, &old_lines, out) == scn::WriteResult::Ok, "writer failed");
+    return qmtest::Crlf(out.out);
 }
 
 struct Piece {
@@ -147,18 +125,12 @@ bool known_sections_reread_differently(const std::string& file) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static Env env;
     std::string input(reinterpret_cast<const char*>(data), size);
-    std::string in = env.dir + "/in.scn", out1 = env.dir + "/out1.scn", out2 = env.dir + "/out2.scn";
-    {
-        std::ofstream f(in, std::ios::binary | std::ios::trunc);
-        f << input;
-    }
-    std::string first = resave(env, in, out1);
+    std::string first = resave(input);
     std::string tail = trailing(pieces(input));
     check(first.size() >= tail.size() && first.compare(first.size() - tail.size(), tail.size(), tail) == 0,
           "trailing sections lost");
-    std::string second = resave(env, out1, out2);
+    std::string second = resave(first);
     if (!known_sections_reread_differently(first) && !orphan_members(pieces(input)))
         check(second == first, "second resave changed the file");
     return 0;

@@ -3,7 +3,7 @@
 // Victory Conditions, the find box, Save As and Exit.
 #include "qt_support.h"
 
-#include "app/files.h"
+#include "editor/files.h"
 #include "app/frame.h"
 
 #include <QDir>
@@ -42,7 +42,7 @@ protected:
         write_ini(QM_EXAMPLES "/main.oob");
         old_ini = qgetenv("QMX_INI");
         qputenv("QMX_INI", QFile::encodeName(ini));
-        ResetFrame();
+        ResetAll();
     }
     void write_ini(const QByteArray& oob, const QString& dir = {}) {
         QFile f(ini);
@@ -55,7 +55,7 @@ protected:
             qunsetenv("QMX_INI");
         else
             qputenv("QMX_INI", old_ini);
-        ResetFrame();
+        ResetAll();
         QtFixture::TearDown();
     }
 

@@ -7,6 +7,7 @@
 #include "platform/qt/qt_backend.h"
 #include "platform/window.h"
 #include "resources/templates.h"
+#include "tests/support/fixture.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -47,18 +48,17 @@ inline bool got_command(pf::Win dlg, int id, int code) {
     return false;
 }
 
-class QtFixture : public ::testing::Test {
+class QtFixture : public QmTest {
 protected:
     void SetUp() override {
         qapp();
-        pf::reset_model();
+        QmTest::SetUp();
         received().clear();
         backend = std::make_unique<pf::QtBackend>();
         pf::install_backend(backend.get());
     }
     void TearDown() override {
-        pf::reset_model();
-        pf::install_backend(nullptr);
+        QmTest::TearDown();
         backend.reset();
         QCoreApplication::processEvents();
     }

@@ -1,18 +1,11 @@
 // Mode 109 of LoadListBox: lists one side of File_OOB in the Order of
 // Battle list. The caller's frame suspends redraw, clears and repaints.
-#include "oob/listing.h"
+#include "editor/oob_list.h"
 
-#include "app/frame.h"
+#include "editor/state.h"
 #include "oob/parser.h"
 #include "platform/backend.h"
 #include "platform/textfile.h"
-
-namespace {
-
-constexpr int kIdOobList = 109;
-constexpr int kCmdChangeOob = 2191;
-
-} // namespace
 
 int LoadOobList(pf::Win window, int side)
 {
@@ -24,7 +17,7 @@ int LoadOobList(pf::Win window, int side)
         return 0;
     }
     const bool ok = ListOobFrom(in, side, [&](const std::string& entry) {
-        pf::lb_append(window, kIdOobList, entry);
+        pf::lb_append(window, kIdOob, entry);
     });
     in.close();
     if (!ok) {

@@ -7,10 +7,6 @@
 #include <string>
 #include <string_view>
 
-extern std::string curr_oob_unit;
-extern char curr_oob_type;
-extern std::int16_t curr_oob_st;
-
 int OnOobList(pf::Win window, int code); // 109
 int OnSide(pf::Win window, int side);    // 110, 111
 int OnAddUnit(pf::Win window);           // 120

@@ -1,21 +1,14 @@
 // Picking an element of the order of battle and turning it into a unit.
-#include "oob/select.h"
+#include "editor/oob_select.h"
 
-#include "app/files.h"
-#include "app/frame.h"
-#include "scenario/reader.h"
+#include "editor/files.h"
+#include "editor/readscn.h"
+#include "editor/state.h"
 
 #include <cstdio>
 
-std::string curr_oob_unit;
-char curr_oob_type = 0;
-std::int16_t curr_oob_st = 0;
-
 namespace {
 
-constexpr int kIdUnits = 107;
-constexpr int kIdOobList = 109;
-constexpr int kCmdAddUnit = 120;
 constexpr std::size_t kTypeAt = 54;   // first character of an entry's tail
 constexpr std::size_t kStrengthAt = 56; // third character of the tail
 constexpr std::size_t kOobPathSize = kPathMax;
@@ -39,11 +32,11 @@ std::string FirstWord(const std::string& text)
 
 void TakeSelection(pf::Win window)
 {
-    const int index = pf::lb_selected(window, kIdOobList);
+    const int index = pf::lb_selected(window, kIdOob);
     if (index == -1)
         return;
     std::string text;
-    if (pf::lb_text(window, kIdOobList, index, text) == -1)
+    if (pf::lb_text(window, kIdOob, index, text) == -1)
         return;
     curr_oob_unit = FirstWord(text);
     if (text.size() > kStrengthAt) {
@@ -57,7 +50,7 @@ void TakeSelection(pf::Win window)
 
 void ListSide(pf::Win window, int side)
 {
-    LoadListBox(window, pf::get_item(window, kIdOobList), kIdOobList, side, nullptr);
+    LoadListBox(window, pf::get_item(window, kIdOob), kIdOob, side, nullptr);
 }
 
 } // namespace
@@ -80,7 +73,7 @@ int OnOobList(pf::Win window, int code)
     if (code == pf::kNotifySelChange)
         TakeSelection(window);
     else if (code == pf::kNotifyDblClk || code == pf::kNotifyEnter)
-        pf::post_command(window, kCmdAddUnit);
+        pf::post_command(window, kIdAddUnit);
     return 1;
 }
 
@@ -95,7 +88,7 @@ int OnAddUnit(pf::Win window)
 {
     if (curr_oob_unit.empty() || curr_oob_type == ' ')
         return 1;
-    pf::lb_show(window, kIdUnits, pf::lb_append(window, kIdUnits, OobUnitEntry(curr_oob_unit, curr_oob_st)));
+    pf::lb_show(window, kIdUnits, scn::DocAdd(editor.doc, scn::List::Units, OobUnitEntry(curr_oob_unit, curr_oob_st)));
     return 1;
 }
 

@@ -7,11 +7,6 @@
 #include <string>
 #include <vector>
 
-extern std::string szScnFile; // current scenario file; empty for a new one
-extern int ScnFileOpen;       // 1 when the scenario came from / was saved to szScnFile
-extern std::string szDir;     // scenario directory, without drive, ending in "."
-extern pf::Handle hcursor;    // cursor saved while the busy cursor shows
-
 // Paths are kept whole up to what the file system takes, never cut to a
 // shorter name (a cut path names another file or folder).
 constexpr std::size_t kPathMax = 4096;
@@ -23,6 +18,8 @@ const std::vector<pf::FileFilter>& OobFilters();
 // holds the proposed name and receives the chosen path. Non-zero when chosen.
 int FileDialog(pf::Win owner, std::string& buffer, std::size_t size,
                const std::vector<pf::FileFilter>& filters, int mode);
-// name == nullptr: the user chooses the file.
+// name == nullptr: the user chooses the file. 0 when nothing was opened;
+// when the file cannot be read, the file state and the working folder go
+// back to what they were and the scenario shown stays as it was.
 int OnOpenFile(pf::Win window, const char* name);
 void OnCloseFile(pf::Win window);

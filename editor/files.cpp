@@ -1,14 +1,10 @@
 // File selection and opening of scenario files.
-#include "app/files.h"
+#include "editor/files.h"
 
+#include "editor/mainview.h"
+#include "editor/readscn.h"
+#include "editor/state.h"
 #include "platform/textfile.h"
-#include "scenario/reader.h"
-#include "scenario/scnfile.h"
-
-std::string szScnFile;
-int ScnFileOpen = 0;
-std::string szDir;
-pf::Handle hcursor = 0;
 
 namespace {
 
@@ -57,8 +53,26 @@ int FileDialog(pf::Win owner, std::string& buffer, std::size_t size,
 
 void OnCloseFile(pf::Win window) {
     (void)window;
-    ScnFileOpen = 0;
+    scn::DocSetFile(editor.doc, szScnFile, 0, szDir);
 }
+
+namespace {
+
+// The file state and working folder of before an Open, put back when the
+// file could not be read: a later Save must not write over the file that
+// failed, nor drop the trailing sections of the one still shown.
+struct OpenUndo {
+    std::string file = szScnFile;
+    int open = ScnFileOpen;
+    std::string dir = szDir;
+    std::string cwd = pf::current_dir();
+    void restore() {
+        pf::change_dir(cwd);
+        scn::DocSetFile(editor.doc, file, open, dir);
+    }
+};
+
+} // namespace
 
 int OnOpenFile(pf::Win window, const char* name) {
     std::string chosen;
@@ -82,9 +96,10 @@ int OnOpenFile(pf::Win window, const char* name) {
         pf::restore_cursor(hcursor);
         return 0;
     }
+    OpenUndo before;
     // The directory from its first separator through its last one, and ".".
     std::string dir = full.substr(0, full.rfind('/') + 1) + ".";
-    szDir = dir;
+    scn::DocSetFile(editor.doc, szScnFile, ScnFileOpen, dir);
     if (!pf::change_dir(dir)) {
         pf::restore_cursor(hcursor);
         return 0;
@@ -92,9 +107,12 @@ int OnOpenFile(pf::Win window, const char* name) {
     OnCloseFile(window);
     // The full path: a relative name would no longer hold once its
     // directory is current.
-    szScnFile = full;
-    if (ReadScnFile(window))
+    scn::DocSetFile(editor.doc, full, 0, szDir);
+    const bool read = ReadScnFile(window) == 1;
+    if (read)
         LoadMainData(window);
+    else
+        before.restore();
     pf::restore_cursor(hcursor);
-    return 1;
+    return read ? 1 : 0;
 }

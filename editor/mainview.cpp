@@ -1,0 +1,47 @@
+// A new scenario, and the header controls of the main window.
+#include "editor/mainview.h"
+
+#include "editor/state.h"
+
+#include <cstdint>
+
+int NewScn(pf::Win window) {
+    scn::DocSetFile(editor.doc, "", 0, szDir);
+    SCNFILE s = scn_file;
+    ScnDefaults(s); // the objective slots themselves stay as they are
+    scn::DocSetRecord(editor.doc, s, scn::Field::All);
+    scn::DocClear(editor.doc, scn::List::Units);
+    scn::DocClear(editor.doc, scn::List::Reserves);
+    pf::set_window_text(window, "NONAME.SCN");
+    return 1;
+}
+
+namespace {
+
+void show_unsigned(pf::Win window, int id, std::int16_t v) {
+    pf::set_item_int(window, id, static_cast<std::uint16_t>(v), false);
+}
+
+// The First Turn button of side and phase; 0 when the phase has none.
+int first_turn_button(std::int16_t side, std::int16_t phase) {
+    if (phase < 0 || phase > 2)
+        return 0;
+    return (side == 0 ? kIdUnionMove : kIdUnionMove + 3) + phase;
+}
+
+} // namespace
+
+int LoadMainData(pf::Win window) {
+    // The boxes report every change; the copy keeps the record they show
+    // while each box is filled.
+    const SCNFILE s = scn_file;
+    pf::set_item_text(window, kIdTitle, s.title);
+    show_unsigned(window, kIdYear, s.year);
+    show_unsigned(window, kIdMonth, s.month);
+    show_unsigned(window, kIdDay, s.day);
+    show_unsigned(window, kIdHour, s.hour);
+    show_unsigned(window, kIdMinute, s.minute);
+    show_unsigned(window, kIdTurns, s.turns);
+    pf::check_radio(window, kIdUnionMove, kIdRebOffFire, first_turn_button(s.first_side, s.first_phase));
+    return 1;
+}

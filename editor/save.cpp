@@ -1,0 +1,63 @@
+// OnSaveFile over the document's writer.
+#include "editor/save.h"
+
+#include "editor/files.h"
+#include "editor/state.h"
+#include "platform/backend.h"
+#include "platform/textfile.h"
+#include "scenario/writer.h"
+
+namespace {
+
+void tell(pf::Win window, const std::string& text) {
+    pf::message_box(window, text, "Quillmoor", pf::Icon::Information);
+}
+
+// Writes the whole new file; false with the user told when a step failed.
+bool write_scenario(pf::Win window, const std::string& target) {
+    pf::TextReader old;
+    if (ScnFileOpen && !old.open(szScnFile)) {
+        tell(window, "Could not open scn file");
+        return false;
+    }
+    pf::SafeWriter out;
+    if (!out.open(target)) {
+        tell(window, "Could not open new file\n" + out.error());
+        return false;
+    }
+    scn::SourceOf<pf::TextReader> old_lines(old);
+    scn::SinkOf<pf::SafeWriter> sink(out);
+    const scn::WriteResult r = scn::WriteScenario(editor.doc, ScnFileOpen ? &old_lines : nullptr, sink);
+    if (r == scn::WriteResult::OldReadError) {
+        out.abort();
+        tell(window, "Could not read scn file " + szScnFile + "\nThe file was not saved.");
+        return false;
+    }
+    old.close();
+    if (!out.commit()) {
+        tell(window, "Could not save the file\n" + out.error());
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int OnSaveFile(pf::Win window, int save_as) {
+    std::string target;
+    bool ask = szScnFile.empty() || save_as == 1;
+    if (ask) {
+        if (!FileDialog(window, target, kPathMax, ScenarioFilters(), 1))
+            return 0;
+    } else {
+        target = szScnFile;
+    }
+    hcursor = pf::set_cursor(pf::Cursor::Wait);
+    bool ok = write_scenario(window, target);
+    if (ok && ask)
+        scn::DocSetFile(editor.doc, target, 1, szDir);
+    if (ok)
+        pf::set_window_text(window, szScnFile);
+    pf::restore_cursor(hcursor);
+    return ok ? 1 : 0;
+}

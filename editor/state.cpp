@@ -1,0 +1,22 @@
+// The editor's records, their one definition, and their reset.
+#include "editor/state.h"
+
+EditorState editor;
+FrameState frame;
+
+void ResetEditor() {
+    scn::DocReset(editor.doc);
+    editor.doc.observers.clear();
+    // Member by member: the document keeps its place, which the lists and
+    // the references above point into.
+    editor.File_OOB = "MAIN.OOB";
+    editor.curr_oob_unit.clear();
+    editor.curr_oob_type = 0;
+    editor.curr_oob_st = 0;
+    editor.pass_unit = UNITREC{};
+    editor.rsv_hdr = RSVHDR{};
+    editor.lastfileline.clear();
+    editor.hcursor = 0;
+    frame = FrameState{};
+    BindDocumentLists();
+}

@@ -1,0 +1,74 @@
+// The editor's process-wide records: the document it edits, its own state
+// (the order-of-battle file and choice, the transfer record of the editing
+// dialogs) and the frame's handles. Each has one definition; the names the
+// system's code uses are references bound to their members.
+#pragma once
+
+#include "platform/window.h"
+#include "resources/ids.h"
+#include "scenario/document.h"
+#include "scenario/entries.h"
+
+#include <cstdint>
+#include <string>
+
+using namespace ids; // the template, control and command numbers
+
+struct EditorState {
+    scn::Document doc;
+    std::string File_OOB = "MAIN.OOB"; // order-of-battle file
+    std::string curr_oob_unit;         // chosen element of the Order of Battle list
+    char curr_oob_type = 0;
+    std::int16_t curr_oob_st = 0;
+    UNITREC pass_unit{};               // carries one entry into a dialog and back
+    RSVHDR rsv_hdr{};                  // the header the Reserves dialog edits
+    std::string lastfileline;          // line read by one reader stage, handed to the next
+    pf::Handle hcursor = 0;            // cursor saved while the busy cursor shows
+};
+
+struct FrameState {
+    pf::Handle hInstance = 0;
+    pf::Win hwndMain = 0;
+    pf::Handle dpMain = 0, dpAbout = 0, dpUnitEdit = 0, dpObj = 0, dpVictory = 0, dpReserve = 0;
+    pf::FontDesc logfont{12, 400, true, ""};
+    pf::Handle hfont = 0;
+    std::string qmwdir; // settings value "dir" as read
+};
+
+extern EditorState editor;
+extern FrameState frame;
+
+inline scn::Document& scn_doc = editor.doc;
+inline SCNFILE& scn_file = editor.doc.scn_file;
+inline std::string& szScnFile = editor.doc.szScnFile;
+inline int& ScnFileOpen = editor.doc.ScnFileOpen;
+inline std::string& szDir = editor.doc.szDir;
+inline std::string& File_OOB = editor.File_OOB;
+inline std::string& curr_oob_unit = editor.curr_oob_unit;
+inline char& curr_oob_type = editor.curr_oob_type;
+inline std::int16_t& curr_oob_st = editor.curr_oob_st;
+inline UNITREC& pass_unit = editor.pass_unit;
+inline RSVHDR& rsv_hdr = editor.rsv_hdr;
+inline std::string& lastfileline = editor.lastfileline;
+inline pf::Handle& hcursor = editor.hcursor;
+
+inline pf::Handle& hInstance = frame.hInstance;
+inline pf::Win& hwndMain = frame.hwndMain;
+inline pf::Handle& dpMain = frame.dpMain;
+inline pf::Handle& dpAbout = frame.dpAbout;
+inline pf::Handle& dpUnitEdit = frame.dpUnitEdit;
+inline pf::Handle& dpObj = frame.dpObj;
+inline pf::Handle& dpVictory = frame.dpVictory;
+inline pf::Handle& dpReserve = frame.dpReserve;
+inline pf::FontDesc& logfont = frame.logfont;
+inline pf::Handle& hfont = frame.hfont;
+inline std::string& qmwdir = frame.qmwdir;
+
+// The editor's and the frame's records back to their start values, and the
+// main window's Units and Reserves lists bound to the document (after the
+// window model was reset).
+void ResetEditor();
+
+// Binds list controls 107 and 108 of every main window made from now on to
+// the document's entries, and keeps them told of its changes.
+void BindDocumentLists();

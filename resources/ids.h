@@ -1,0 +1,69 @@
+// The numbers of the templates, of every control the code addresses and of
+// the menu commands, shared by the templates and the code that uses them.
+#pragma once
+
+namespace ids {
+
+// Dialog templates and the menu.
+enum : int {
+    kTmplAbout = 1, kTmplMain = 2, kTmplUnitEdit = 3, kTmplObj = 4, kTmplVictory = 5,
+    kTmplReserve = 6,
+    kMenuMain = 1,
+};
+
+// OK and Cancel of every editing dialog.
+enum : int { kOk = 5102, kCancel = 5103 };
+
+// The main window (template 2).
+enum : int {
+    kIdTitle = 101, kIdMonth = 102, kIdDay = 103, kIdYear = 104, kIdHour = 105, kIdMinute = 106,
+    kIdUnits = 107, kIdReserves = 108, kIdOob = 109, kIdUnion = 110, kIdRebs = 111,
+    kIdFirstTurn = 112, kIdUnionMove = 113, kIdRebOffFire = 118, kIdTurns = 119,
+    kIdAddUnit = 120, kIdDelUnit = 121, kIdAddRsv = 122, kIdDelRsv = 123, kIdAddRsvUnit = 124,
+    kIdDelRsvUnit = 125,
+};
+
+// Menu commands.
+enum : int {
+    kCmdExit = 2001, kCmdHelp = 2002, kCmdAbout = 2012, kCmdNew = 2101, kCmdOpen = 2102,
+    kCmdSave = 2103, kCmdSaveAs = 2104, kCmdVictory = 2105, kCmdObjectives = 2106,
+    kCmdChangeOob = 2191,
+};
+
+// Unit Edit (template 3): Dir and Loc buttons go clockwise from the top; the
+// check boxes are flag bits 0 to 23.
+namespace unit {
+enum : int {
+    kName = 101, kDirFirst = 104, kLocFirst = 110,
+    kSt = 116, kFa = 121, kMv = 3117, kX = 119, kY = 120,
+};
+constexpr int kFlagBoxes[24] = {117, 122, 123, 124, 125, 126, 127, 128, 129, 130, 131, 132,
+                                133, 134, 135, 136, 137, 138, 139, 140, 141, 142, 143, 144};
+} // namespace unit
+
+// Objectives (template 4).
+namespace obj {
+enum : int {
+    kList = 101, kUnion = 104, kReb = 105, kX = 106, kY = 107, kValue = 108,
+    kAddObj = 109, kDelObj = 110,
+};
+} // namespace obj
+
+// Victory Conditions (template 5): boxes 3101 to 3115.
+namespace victory {
+enum : int {
+    kMajorDefeat = 3101, kMinorDefeat = 3102, kMajorVictory = 3103, kMinorVictory = 3104,
+    kInfPts = 3105, kCavPts = 3106, kArtPts = 3107, kInfQ = 3108, kCavQ = 3109, kArtQ = 3110,
+    kQ1a = 3111, kQ1b = 3112, kQ1c = 3113, kQ2a = 3114, kQ2b = 3115,
+};
+} // namespace victory
+
+// Reserves (template 6).
+namespace rsv {
+enum : int {
+    kMonth = 102, kDay = 103, kYear = 104, kHour = 105, kMinute = 106,
+    kProt = 107, kRsvQ = 108, kX = 119, kY = 120,
+};
+} // namespace rsv
+
+} // namespace ids

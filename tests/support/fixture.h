@@ -1,0 +1,33 @@
+// The base of every test fixture that touches process-wide state: each test
+// starts and ends with every record reset (the window model, the file fault
+// seams, the document, the editor's and the frame's records) and in the
+// working folder it started in, so tests pass in any order and repeated.
+#pragma once
+
+#include "app/frame.h"
+#include "platform/backend.h"
+#include "platform/textfile.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace qmtest {
+
+class QmTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        start_dir_ = pf::current_dir();
+        ResetAll();
+    }
+    void TearDown() override {
+        pf::install_backend(nullptr);
+        ResetAll();
+        pf::change_dir(start_dir_);
+    }
+
+private:
+    std::string start_dir_;
+};
+
+} // namespace qmtest
