@@ -24,6 +24,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 #include <QWindow>
 
 #include <cstdlib>
@@ -157,6 +158,21 @@ protected:
     bool in_view(QListView* v, int row) {
         const QRect r = v->visualRect(v->model()->index(row, 0));
         return r.isValid() && r.top() >= 0 && r.bottom() < v->viewport()->height();
+    }
+    // Turns the wheel over the list until `row` is out of sight, then clicks
+    // the row in the middle of the view; gives the row aimed at.
+    int wheel_and_click(QListView* v, int row) {
+        const QPoint mid = v->viewport()->rect().center();
+        for (int i = 0; i < 50 && in_view(v, row); ++i) {
+            QWheelEvent ev(mid, v->viewport()->mapToGlobal(mid), QPoint(), QPoint(0, -120), Qt::NoButton,
+                           Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(v->viewport(), &ev);
+        }
+        const QPoint at(v->viewport()->width() / 4, mid.y());
+        const int aimed = v->indexAt(at).row();
+        EXPECT_FALSE(in_view(v, row));
+        QTest::mouseClick(v->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        return aimed;
     }
     QFileDialog* file_dialog() { return qobject_cast<QFileDialog*>(QApplication::activeModalWidget()); }
     void choose_file(const QString& name, const QString& filter = {}) {
@@ -453,6 +469,72 @@ TEST_F(Editor, AddUnitScrollsTheNewUnitIntoView) {
              EXPECT_EQ(top.rfind("1.1 ", 0), 0u) << top; // sorted in at the top
              EXPECT_TRUE(in_view(list(107), 0));
              EXPECT_EQ(pf::lb_selected(hwndMain, 107), -1); // nothing selected, as before
+             backend->window_of(hwndMain)->close();
+         }},
+    });
+    EXPECT_EQ(result, 0);
+}
+
+TEST_F(Editor, AfterAddUnitAWheelTurnAndAClickPickTheRowUnderThePointer) {
+    int aimed = -1, before = -1;
+    std::vector<std::string> groups;
+    for (int g = 0; g < 40; ++g) {
+        groups.push_back("07/02/1863 14:30 12,40 1 2 0");
+        groups.push_back("  1." + std::to_string(g) + ".1");
+        groups.push_back("  1." + std::to_string(g) + ".2");
+    }
+    auto click_button = [&](int id) { QTest::mouseClick(widget<QPushButton>(hwndMain, id), Qt::LeftButton); };
+    run({
+        {"the About box", [&] { return shown(1); }, [&] { close_about(); }},
+        {"About closed", [&] { return about_closed(); },
+         [&] {
+             for (int i = 0; i < 200; ++i)
+                 pf::lb_append(hwndMain, 107, "9." + std::to_string(100 + i) + "      00 00 05 00 00 00,00 00");
+             for (const std::string& e : groups) pf::lb_insert(hwndMain, 108, -1, e);
+             pf::lb_select(hwndMain, 107, 3);
+             pf::lb_select(hwndMain, 108, 4);
+         }},
+        {"the lists filled", [&] { return list(107)->model()->rowCount() == 200 && list(108)->model()->rowCount() == 120; },
+         [&] {
+             click(list(109), 1);
+             click_button(120); // Add Unit, the button
+         }},
+        {"a unit added", [&] { return pf::lb_count(hwndMain, 107) == 201; },
+         [&] { aimed = wheel_and_click(list(107), pf::lb_selected(hwndMain, 107)); }},
+        {"the unit aimed at picked", [&] { return pf::lb_selected(hwndMain, 107) != 4; },
+         [&] {
+             EXPECT_EQ(pf::lb_selected(hwndMain, 107), aimed);
+             double_click(list(109), 2); // Add Unit, by a double-click in Order of Battle
+         }},
+        {"another unit added", [&] { return pf::lb_count(hwndMain, 107) == 202; },
+         [&] {
+             list(107)->scrollToTop();
+             before = pf::lb_selected(hwndMain, 107);
+             aimed = wheel_and_click(list(107), before);
+             EXPECT_NE(aimed, before);
+         }},
+        {"picked again", [&] { return pf::lb_selected(hwndMain, 107) != before; },
+         [&] {
+             EXPECT_EQ(pf::lb_selected(hwndMain, 107), aimed);
+             click_button(124); // Add Unit of the reserves, to the selected group
+         }},
+        {"a member added", [&] { return pf::lb_count(hwndMain, 108) == 121; },
+         [&] {
+             EXPECT_EQ(pf::lb_selected(hwndMain, 108), 5);
+             aimed = wheel_and_click(list(108), 5);
+         }},
+        {"the reserve entry aimed at picked", [&] { return pf::lb_selected(hwndMain, 108) != 5; },
+         [&] {
+             EXPECT_EQ(pf::lb_selected(hwndMain, 108), aimed);
+             pf::lb_select(hwndMain, 108, 2);
+             click_button(125); // Del Unit of the reserves
+         }},
+        {"a member removed", [&] { return pf::lb_count(hwndMain, 108) == 120; },
+         [&] { aimed = wheel_and_click(list(108), pf::lb_selected(hwndMain, 108)); }},
+        {"picked once more", [&] { return pf::lb_selected(hwndMain, 108) != 1; },
+         [&] {
+             EXPECT_EQ(pf::lb_selected(hwndMain, 108), aimed);
+             EXPECT_FALSE(pf::find_dialog(3)); // nothing opened that the user did not aim at
              backend->window_of(hwndMain)->close();
          }},
     });

@@ -3,6 +3,8 @@
 // and Escape, the focus mark, and window sizes.
 #include "qt_support.h"
 
+#include "platform/liststore.h"
+
 #include <QCheckBox>
 #include <QImage>
 #include <QLineEdit>
@@ -12,6 +14,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QScrollBar>
+#include <QWheelEvent>
 
 using namespace qmtest;
 
@@ -25,6 +29,11 @@ protected:
         QWidget* w = QApplication::focusWidget();
         ASSERT_NE(w, nullptr);
         QTest::keyClick(w, Qt::Key(k), mods);
+    }
+    // Whether the whole height of entry `row` can be seen in the view.
+    static bool in_view(QListView* v, int row) {
+        const QRect r = v->visualRect(v->model()->index(row, 0));
+        return r.isValid() && r.top() >= 0 && r.bottom() < v->viewport()->height();
     }
     // Waits until the dialog's window is active and hands the focus change
     // that activation brings to the model.
@@ -234,6 +243,143 @@ TEST_F(Keys, NoWindowIsSmallerThanItsTemplateAndTheMainListsTakeTheExtraRoom) {
     mw->resize(at_template.width() - 50, at_template.height() - 50);
     QCoreApplication::processEvents();
     EXPECT_EQ(mw->size(), at_template);
+}
+
+} // namespace
+
+namespace {
+
+// A wheel turn over a list's entries, as the mouse gives it.
+void wheel(QListView* v, int notches) {
+    const QPoint at = v->viewport()->rect().center();
+    QWheelEvent ev(at, v->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120 * notches), Qt::NoButton,
+                   Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(v->viewport(), &ev);
+}
+
+class ListClicks : public Keys {};
+
+TEST_F(ListClicks, AClickPicksTheRowUnderThePointerAfterAWheelScroll) {
+    const pf::Win main = pf::create_dialog(2, 0, record_proc);
+    ASSERT_TRUE(active(main));
+    for (int id : {107, 108, 109}) {
+        SCOPED_TRACE(id);
+        for (int i = 0; i < 200; ++i) pf::lb_insert(main, id, -1, "entry " + std::to_string(1000 + i));
+        pf::lb_select(main, id, 3);
+        pf::set_focus(pf::get_item(main, 120)); // as after a click on Add Unit
+        pump(main);
+        auto* v = widget<QListView>(main, id);
+        ASSERT_TRUE(in_view(v, 3));
+        wheel(v, 10);
+        QCoreApplication::processEvents();
+        ASSERT_FALSE(in_view(v, 3)); // the old selection is out of sight
+        const QPoint at(v->viewport()->width() / 3, v->viewport()->height() / 2);
+        const int aimed = v->indexAt(at).row();
+        ASSERT_GT(aimed, 3);
+        QTest::mouseClick(v->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        pump(main);
+        EXPECT_EQ(pf::lb_selected(main, id), aimed);
+        EXPECT_EQ(v->indexAt(at).row(), aimed); // the view stayed where the user scrolled it
+        EXPECT_TRUE(v->hasFocus());
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ListClicks, ADoubleClickOnAPartlyShownRowTakesThatRow) {
+    const pf::Win main = pf::create_dialog(2, 0, record_proc);
+    ASSERT_TRUE(active(main));
+    for (int id : {107, 108, 109}) {
+        SCOPED_TRACE(id);
+        for (int i = 0; i < 50; ++i) pf::lb_insert(main, id, -1, "entry " + std::to_string(1000 + i));
+        pump(main);
+        auto* v = widget<QListView>(main, id);
+        // The last row of which a part shows.
+        const int bottom = v->viewport()->height() - 1;
+        const int row = v->indexAt(QPoint(4, bottom)).row();
+        ASSERT_GE(row, 0);
+        const QRect r = v->visualRect(v->model()->index(row, 0));
+        if (r.bottom() <= bottom) GTEST_SKIP() << "the rows fit the list exactly";
+        const QPoint at(4, r.top() + 1);
+        received().clear();
+        // The two clicks of a double-click, with the loop running between them as it does for a user.
+        QTest::mouseClick(v->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        pump(main);
+        QTest::mouseDClick(v->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mouseRelease(v->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        pump(main);
+        EXPECT_EQ(pf::lb_selected(main, id), row);
+        EXPECT_TRUE(got_command(main, id, pf::kNotifyDblClk));
+        EXPECT_EQ(v->indexAt(at).row(), row); // still under the pointer
+    }
+}
+
+} // namespace
+
+namespace {
+
+class SidewaysScroll : public Keys {};
+
+TEST_F(SidewaysScroll, ListsScrollAsFarAsTheirWidestEntryReaches) {
+    const pf::Win main = pf::create_dialog(2, 0, record_proc);
+    ASSERT_TRUE(active(main));
+    const std::string wide = "1.2.3   " + std::string(120, 'x') + " I 9";
+    for (int id : {107, 108, 109}) {
+        SCOPED_TRACE(id);
+        auto* v = widget<QListView>(main, id);
+        QScrollBar* bar = v->horizontalScrollBar();
+        auto reach = [&] { return bar->maximum() + v->viewport()->width(); };
+        auto needed = [&](const std::string& text) { return v->fontMetrics().horizontalAdvance(QString::fromStdString(text)); };
+        // Short entries fit: nothing to scroll.
+        for (int i = 0; i < 5; ++i) pf::lb_insert(main, id, -1, "short " + std::to_string(i));
+        pump(main);
+        EXPECT_EQ(bar->maximum(), 0);
+        // One wide entry, not the first, comes in as a row of its own.
+        pf::lb_insert(main, id, 3, wide);
+        pump(main);
+        EXPECT_TRUE(bar->isVisible());
+        EXPECT_GE(reach(), needed(wide));
+        // Scrolled to the end, the end of the wide entry shows.
+        bar->setValue(bar->maximum());
+        QCoreApplication::processEvents();
+        const QRect r = v->visualRect(v->model()->index(3, 0));
+        EXPECT_LE(r.left() + needed(wide), v->viewport()->width() + 8);
+        EXPECT_GT(r.left() + needed(wide), 0);
+        // An entry changed to a wider text widens the reach again.
+        pf::lb_delete(main, id, 1);
+        pf::lb_insert(main, id, 1, wide + wide);
+        pump(main);
+        EXPECT_GE(reach(), needed(wide + wide));
+        // A refill of short entries takes the reach back.
+        pf::lb_suspend_redraw(main, id);
+        pf::lb_clear(main, id);
+        for (int i = 0; i < 5; ++i) pf::lb_insert(main, id, -1, "short " + std::to_string(i));
+        pf::lb_resume_redraw(main, id);
+        backend->flush_lists();
+        pump(main);
+        EXPECT_EQ(bar->maximum(), 0);
+    }
+}
+
+TEST_F(SidewaysScroll, AnEntryChangedInPlaceToAWiderTextWidensTheReach) {
+    pf::ListStore store;
+    for (int i = 0; i < 5; ++i) store.insert(i, "short " + std::to_string(i));
+    pf::bind_list(2, 107, &store, nullptr);
+    const pf::Win main = pf::create_dialog(2, 0, record_proc);
+    pf::bind_list(2, 107, nullptr, nullptr);
+    ASSERT_TRUE(active(main));
+    auto* v = widget<QListView>(main, 107);
+    EXPECT_EQ(v->horizontalScrollBar()->maximum(), 0);
+    const std::string wide = "2.1     " + std::string(150, 'w');
+    store.replace(2, wide);
+    pf::store_changed(&store, 2, 1);
+    pump(main);
+    EXPECT_EQ(v->model()->index(2, 0).data().toString().toStdString(), wide);
+    EXPECT_GE(v->horizontalScrollBar()->maximum() + v->viewport()->width(),
+              v->fontMetrics().horizontalAdvance(QString::fromStdString(wide)));
+    pf::destroy_window(main);
 }
 
 } // namespace
