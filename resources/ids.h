@@ -8,6 +8,7 @@ namespace ids {
 enum : int {
     kTmplAbout = 1, kTmplMain = 2, kTmplUnitEdit = 3, kTmplObj = 4, kTmplVictory = 5,
     kTmplReserve = 6,
+    kTmplFind = 100, // the find box, a template of our own
     kMenuMain = 1,
 };
 
@@ -27,7 +28,7 @@ enum : int {
 enum : int {
     kCmdExit = 2001, kCmdHelp = 2002, kCmdAbout = 2012, kCmdNew = 2101, kCmdOpen = 2102,
     kCmdSave = 2103, kCmdSaveAs = 2104, kCmdVictory = 2105, kCmdObjectives = 2106,
-    kCmdChangeOob = 2191,
+    kCmdFind = 2107, kCmdChangeOob = 2191,
 };
 
 // Unit Edit (template 3): Dir and Loc buttons go clockwise from the top; the
@@ -65,5 +66,10 @@ enum : int {
     kProt = 107, kRsvQ = 108, kX = 119, kY = 120,
 };
 } // namespace rsv
+
+// The find box (template 100).
+namespace find {
+enum : int { kText = 101, kNext = 102, kPrevious = 103, kStatus = 104 };
+} // namespace find
 
 } // namespace ids

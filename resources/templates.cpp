@@ -208,7 +208,7 @@ constexpr Control kReserveControls[] = {
     {Kind::Button, 5103, "Cancel", 72, 96, 50, 14, kPush | kCancelButton},
 };
 
-// ---- the find box (our own) ---------------------------------------------
+// ---- template 100: the find box, our own --------------------------------
 constexpr Control kFindControls[] = {
     {Kind::Label, kNoId, "Find", 6, 8, 20, 8, 0},
     {Kind::Edit, 101, "", 28, 6, 96, 12, kEdit},
@@ -235,7 +235,7 @@ constexpr Dialog kDialogs[] = {
     {4, "Objectives", 6, 15, 171, 153, kFont, 8, kEditorFrame, 0, kObjControls},
     {5, "Victory Conditions", 6, 15, 180, 191, kFont, 8, kEditorFrame, 0, kVictoryControls},
     {6, "Reserves", 6, 15, 194, 119, kFont, 8, kEditorFrame, 0, kReserveControls},
-    {kFindTemplate, "Find", 178, 4, 178, 40, kFont, 8, kEditorFrame, 0, kFindControls},
+    {100, "Find", 178, 4, 178, 40, kFont, 8, kEditorFrame, 0, kFindControls},
 };
 
 // ---- menu 1 ----------------------------------------------------------------
