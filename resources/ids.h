@@ -19,7 +19,8 @@ enum : int { kOk = 5102, kCancel = 5103 };
 enum : int {
     kIdTitle = 101, kIdMonth = 102, kIdDay = 103, kIdYear = 104, kIdHour = 105, kIdMinute = 106,
     kIdUnits = 107, kIdReserves = 108, kIdOob = 109, kIdUnion = 110, kIdRebs = 111,
-    kIdFirstTurn = 112, kIdUnionMove = 113, kIdRebOffFire = 118, kIdTurns = 119,
+    kIdFirstTurn = 112, kIdUnionMove = 113, kIdUnionDefFire = 114, kIdUnionOffFire = 115,
+    kIdRebMove = 116, kIdRebDefFire = 117, kIdRebOffFire = 118, kIdTurns = 119,
     kIdAddUnit = 120, kIdDelUnit = 121, kIdAddRsv = 122, kIdDelRsv = 123, kIdAddRsvUnit = 124,
     kIdDelRsvUnit = 125,
 };

@@ -131,15 +131,19 @@ void write_list(Out& out, OldFile& old, const pf::ListStore& entries,
                 void (*line_of)(std::string&, std::string_view), Test test) {
     old.out_of_step = false;
     old.members_due = 0;
-    for (int i = 0, n = entries.size(); i < n; ++i) {
+    // Once the sink has failed, the old file is read no further.
+    for (int i = 0, n = entries.size(); i < n && !out.failed; ++i) {
         line_of(out.buf, entries.at(i));
         merge_step(old, test);
         out.maybe_flush();
     }
-    end_section(old, test);
+    if (!out.failed)
+        end_section(old, test);
 }
 
 void write_objectives(Out& out, OldFile& old, const SCNFILE& s) {
+    if (out.failed)
+        return;
     old.out_of_step = false;
     for (int i = 0; i < s.num_obj && i < kMaxObj; ++i) {
         merge_step(old, is_objective);
@@ -171,7 +175,7 @@ void copy_rest(Out& out, OldFile& old) {
 WriteResult WriteScenario(const Document& d, LineSource* old_file, LineSink& sink) {
     OldFile old;
     old.in = old_file;
-    Out out{sink};
+    Out out{sink, {}, false};
     write_header(out, old, d.scn_file);
     write_list(out, old, d.units, unit_line, is_unit);
     write_list(out, old, d.reserves, reserve_line, is_reserve);

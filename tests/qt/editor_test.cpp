@@ -310,7 +310,7 @@ TEST_F(Editor, MissingOrderOfBattleAsksForAnotherBeforeTheAboutBox) {
          [&] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); },
          [&] {
              auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-             EXPECT_EQ(box->text(), "Could not open oob file");
+             EXPECT_EQ(box->text(), "Could not open oob file\nNo such file or directory");
              EXPECT_EQ(box->windowTitle(), "Quillmoor");
              EXPECT_FALSE(backend->window_of(hwndMain ? hwndMain : pf::find_dialog(2))->isVisible());
              box->button(QMessageBox::Ok)->click();

@@ -61,6 +61,13 @@ TEST_F(Keys, AltLetterOpensAMenuInTheMainWindowAndTypesNothingAnywhere) {
     EXPECT_EQ(menu->title(), "&Edit");
     menu->close();
     pump(main);
+    key(Qt::Key_H, Qt::AltModifier); // the menu at the right end of the bar
+    pump(main);
+    menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->title(), "&Help");
+    menu->close();
+    pump(main);
     EXPECT_EQ(title->text(), "");
     EXPECT_FALSE(got_command(main, 101, pf::kNotifyChange));
 
