@@ -368,6 +368,7 @@ TEST_F(Editor, FindBoxSearchesTheOrderOfBattleFromTheKeyboard) {
              EXPECT_EQ(list(109)->currentIndex().row(), first);
              EXPECT_TRUE(in_view(list(109), first));
              EXPECT_EQ(status(), "");
+             shot("editor-find.png");
              key_in(100, Qt::Key_F3);
          }},
         {"the next one", [&] { return pf::lb_selected(hwndMain, 109) > first; },
@@ -383,6 +384,7 @@ TEST_F(Editor, FindBoxSearchesTheOrderOfBattleFromTheKeyboard) {
          }},
         {"not found, in the box", [&] { return status() == "Not found"; },
          [&] {
+             shot("editor-find-not-found.png");
              EXPECT_EQ(pf::lb_selected(hwndMain, 109), first);
              EXPECT_FALSE(qobject_cast<QMessageBox*>(QApplication::activeModalWidget()));
              menu("&Edit", "&Victory");
