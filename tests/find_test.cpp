@@ -80,6 +80,24 @@ TEST(ListFind, SearchesFromAnEntryWrappingAtTheEnds) {
     EXPECT_EQ(pf::lb_find(d, 107, "alpha", 0, true), -1); // an empty list
     EXPECT_EQ(pf::lb_find(d, 999, "alpha", 0, true), -1); // no such list
     EXPECT_EQ(pf::lb_selected(d, 108), -1);                // searching selects nothing
+
+    // The longest entry, the first of equals, which sets how far a view scrolls sideways.
+    EXPECT_EQ(pf::lb_longest(d, 108), 4); // "alpha three"
+    pf::lb_insert(d, 108, 1, "alpha three");
+    EXPECT_EQ(pf::lb_longest(d, 108), 1);
+    EXPECT_EQ(pf::lb_longest(d, 107), -1);
+    EXPECT_EQ(pf::lb_longest(d, 999), -1);
+
+    // Across the store's blocks and round its ends, both ways.
+    for (int i = 0; i < 1000; ++i)
+        pf::lb_insert(d, 107, -1, i == 5 || i == 700 ? "mark " + std::to_string(i) : "entry " + std::to_string(i));
+    pf::lb_insert(d, 107, 900, "the longest entry of them all");
+    EXPECT_EQ(pf::lb_find(d, 107, "MARK", 6, true), 700);
+    EXPECT_EQ(pf::lb_find(d, 107, "MARK", 701, true), 5);
+    EXPECT_EQ(pf::lb_find(d, 107, "MARK", 699, false), 5);
+    EXPECT_EQ(pf::lb_find(d, 107, "MARK", 4, false), 700);
+    EXPECT_EQ(pf::lb_find(d, 107, "entry 999", 0, true), 1000);
+    EXPECT_EQ(pf::lb_longest(d, 107), 900);
     pf::reset_model();
 }
 
