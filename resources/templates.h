@@ -76,8 +76,6 @@ struct MenuItem {
     const char* shortcut = nullptr; // key that chooses the item from anywhere in its window ("Ctrl+F")
 };
 
-// Templates of our own, beyond the six of the Parts.
-constexpr int kFindTemplate = 100; // the find box
 
 const Dialog* find_dialog(int number); // nullptr when there is none
 std::span<const MenuItem> menu(int number);

@@ -41,7 +41,7 @@ constexpr Target kTargets[] = {
     {"reserves", kTmplReserve, 0, kIdReserves},
     {"victory", kTmplVictory, kCmdVictory, 0},
     {"objectives", kTmplObj, kCmdObjectives, 0},
-    {"find", res::kFindTemplate, kCmdFind, 0},
+    {"find", ids::kTmplFind, kCmdFind, 0},
     {"help", 0, kCmdHelp, 0},
     {"open", 0, kCmdOpen, 0},
     {"saveas", 0, kCmdSaveAs, 0},

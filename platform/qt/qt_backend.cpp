@@ -165,7 +165,7 @@ void QtBackend::on_list_rows(Win list, Rows what, int index, int count) {
     if (!m) return;
     Sync s(this);
     m->rows(what, index, count);
-    v->sync_list_selection(list);
+    v->sync_list_selection(list, false); // entries changed, not the selection: the view stays put
 }
 
 void QtBackend::flush_lists() {
