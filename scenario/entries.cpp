@@ -5,8 +5,6 @@
 
 #include <cstdio>
 
-namespace {
-
 // A signed decimal as printf's "%0<width>li" writes it: zeros after the
 // sign up to `width` characters in all.
 void AppendNumber(std::string& out, long v, int width) {
@@ -25,8 +23,6 @@ void AppendNumber(std::string& out, long v, int width) {
         *--p = '-';
     out.append(p, static_cast<std::size_t>(end - p));
 }
-
-} // namespace
 
 std::string FormatUnitEntry(const UNITREC& u) {
     std::string out;

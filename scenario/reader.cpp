@@ -363,24 +363,28 @@ ReadResult ReadScenario(LineSource& in, Document& d) {
     return ReadResult::Ok;
 }
 
-ReadResult ReadUnitSection(LineSource& in, Document& d, std::string& carry) {
+namespace {
+
+// One section on its own, put into the document when no read failed.
+ReadResult read_section(LineSource& in, Document& d, std::string& carry,
+                        void (*section)(Cursor&, Staged&, std::string&)) {
     Staged st = stage_for(d);
     Cursor f(in, st.notes);
-    read_units(f, st, carry);
+    section(f, st, carry);
     if (in.error())
         return ReadResult::ReadError;
     apply(d, st, false);
     return ReadResult::Ok;
 }
 
+} // namespace
+
+ReadResult ReadUnitSection(LineSource& in, Document& d, std::string& carry) {
+    return read_section(in, d, carry, read_units);
+}
+
 ReadResult ReadReserveSection(LineSource& in, Document& d, std::string& carry) {
-    Staged st = stage_for(d);
-    Cursor f(in, st.notes);
-    read_reserves(f, st, carry);
-    if (in.error())
-        return ReadResult::ReadError;
-    apply(d, st, false);
-    return ReadResult::Ok;
+    return read_section(in, d, carry, read_reserves);
 }
 
 } // namespace scn
