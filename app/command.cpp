@@ -3,6 +3,7 @@
 #include "app/command.h"
 
 #include "app/frame.h"
+#include "dialogs/find.h"
 #include "dialogs/reserves.h"
 #include "dialogs/unitedit.h"
 #include "editor/check_window.h"
@@ -105,6 +106,7 @@ int DelRsv(Win w, int, int) { return OnDelRsv(w); }
 int AddRsvUnit(Win w, int, int) { return OnAddRsvUnit(w); }
 int DelRsvUnit(Win w, int, int) { return OnDelRsvUnit(w); }
 int ChangeOob(Win w, int, int) { return OnChangeOob(w); }
+int Find(Win w, int, int) { return OnFind(w); }
 
 struct Entry {
     int id;
@@ -112,15 +114,18 @@ struct Entry {
 };
 
 constexpr Entry kCommands[] = {
-    {101, OnTitleBox},   {102, OnNumberBox},  {103, OnNumberBox}, {104, OnNumberBox},
-    {105, OnNumberBox},  {106, OnNumberBox},  {107, Units},       {108, Reserves},
-    {109, Oob},          {110, Side},         {111, Side},        {113, OnFirstTurn},
-    {114, OnFirstTurn},  {115, OnFirstTurn},  {116, OnFirstTurn}, {117, OnFirstTurn},
-    {118, OnFirstTurn},  {119, OnNumberBox},  {120, AddUnit},     {121, DelUnit},
-    {122, AddRsv},       {123, DelRsv},       {124, AddRsvUnit},  {125, DelRsvUnit},
-    {2001, OnExit},      {2002, OnHelp},      {2012, OnAbout},    {2101, OnNew},
-    {2102, OnOpen},      {2103, OnSave},      {2104, OnSaveAs},   {2105, OnVictory},
-    {2106, OnObjectives}, {2191, ChangeOob},  {2202, OnCheck},
+    {kIdTitle, OnTitleBox},         {kIdMonth, OnNumberBox},        {kIdDay, OnNumberBox},
+    {kIdYear, OnNumberBox},         {kIdHour, OnNumberBox},         {kIdMinute, OnNumberBox},
+    {kIdUnits, Units},              {kIdReserves, Reserves},        {kIdOob, Oob},
+    {kIdUnion, Side},               {kIdRebs, Side},                {kIdUnionMove, OnFirstTurn},
+    {kIdUnionDefFire, OnFirstTurn}, {kIdUnionOffFire, OnFirstTurn}, {kIdRebMove, OnFirstTurn},
+    {kIdRebDefFire, OnFirstTurn},   {kIdRebOffFire, OnFirstTurn},   {kIdTurns, OnNumberBox},
+    {kIdAddUnit, AddUnit},          {kIdDelUnit, DelUnit},          {kIdAddRsv, AddRsv},
+    {kIdDelRsv, DelRsv},            {kIdAddRsvUnit, AddRsvUnit},    {kIdDelRsvUnit, DelRsvUnit},
+    {kCmdExit, OnExit},             {kCmdHelp, OnHelp},             {kCmdAbout, OnAbout},
+    {kCmdNew, OnNew},               {kCmdOpen, OnOpen},             {kCmdSave, OnSave},
+    {kCmdSaveAs, OnSaveAs},         {kCmdVictory, OnVictory},       {kCmdObjectives, OnObjectives},
+    {kCmdFind, Find},               {kCmdChangeOob, ChangeOob},     {kCmdCheck, OnCheck},
 };
 
 const Entry* Find(int id) {

@@ -37,13 +37,13 @@ bool open_anyway(pf::Win window, const std::string& path) {
 } // namespace
 
 const std::vector<pf::FileFilter>& ScenarioFilters() {
-    static const std::vector<pf::FileFilter> list = {{"Scenerio", "*.SCN"}, {"All Files", "*.*"}};
+    static const std::vector<pf::FileFilter> list = {{"Scenerio", "*.SCN", "SCN"}, {"All Files", "*.*", ""}};
     return list;
 }
 
 const std::vector<pf::FileFilter>& OobFilters() {
-    static const std::vector<pf::FileFilter> list = {{"Order Of Battle", "*.OOB"},
-                                                     {"All Files", "*.*"}};
+    static const std::vector<pf::FileFilter> list = {{"Order Of Battle", "*.OOB", ""},
+                                                     {"All Files", "*.*", ""}};
     return list;
 }
 

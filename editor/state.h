@@ -33,6 +33,7 @@ struct FrameState {
     pf::FontDesc logfont{12, 400, true, ""};
     pf::Handle hfont = 0;
     std::string qmwdir; // settings value "dir" as read
+    bool ini_unused = false; // the settings file could not be read at start: left as it is
 };
 
 extern EditorState editor;

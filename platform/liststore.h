@@ -4,7 +4,10 @@
 // entry carries a 64-bit tag that moves with it (its owner's identity).
 #pragma once
 
+#include <compare>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,13 +30,26 @@ public:
     void replace(int index, std::string_view text);
     void erase(int index); // index must be valid
     void clear();
+    // Appends up to kBlock texts at the end in one block of their exact
+    // size: for filling a list in order.
+    static constexpr int kBlock = 128;
+    void append_block(const std::string_view* texts, const std::uint64_t* tags, int n);
+    // Offers the entries from `from` (a valid index) on in the given
+    // direction, wrapping at the ends, each once; the index of the first
+    // that `match` takes, or -1. Reads the blocks in order, so a scan of
+    // every entry costs no index lookup per entry.
+    int find(int from, bool forward, const std::function<bool(std::string_view)>& match) const;
 
 private:
     struct Block {
         std::string chars;              // the texts, end to end
         std::vector<std::uint32_t> ends; // end offset of each text in chars
-        std::vector<std::uint64_t> tags; // tag of each text
+        std::vector<std::uint64_t> tags; // tag of each text, unless they run on
+        std::uint64_t first_tag = 0;     // while run: text i has tag first_tag + i
+        bool run = false;
         int count() const { return static_cast<int>(ends.size()); }
+        std::uint64_t tag(int i) const { return run ? first_tag + static_cast<std::uint64_t>(i) : tags[i]; }
+        void own_tags();
         std::string_view text(int i) const {
             std::uint32_t b = i == 0 ? 0 : ends[i - 1];
             return std::string_view(chars).substr(b, ends[i] - b);
@@ -42,7 +58,16 @@ private:
         void erase(int i);
         void replace(int i, std::string_view s);
     };
-    static constexpr int kMaxBlock = 128;
+    static constexpr int kMaxBlock = kBlock;
+
+    // The first sixteen bytes of a text, letters folded, as two big-endian
+    // numbers: keys order texts as compare_nocase does wherever they differ,
+    // which tells ids like 1.1.1.1.x apart without reading the texts.
+    struct Key {
+        std::uint64_t hi = 0, lo = 0;
+        auto operator<=>(const Key&) const = default;
+    };
+    static Key key_of(std::string_view text);
 
     // Block holding index and the index's position inside it.
     void locate(int index, int& block, int& pos) const;
@@ -51,16 +76,19 @@ private:
     void rebuild_fenwick();
     void fen_push_empty();
     void insert_into(int block, int pos, std::string_view text, std::uint64_t tag);
-
-    // First eight bytes of a text, letters folded, as one number: orders
-    // texts as compare_nocase does wherever the two keys differ.
-    static std::uint64_t key_of(std::string_view text);
+    void split(int block);
+    // The block a sorted insert of text goes into: the first whose last
+    // entry sorts after text, else the last one.
+    int sorted_block(std::string_view text) const;
     void refresh_key(int block);
+    std::string_view last_text() const; // the list must not be empty
 
-    std::vector<Block> blocks_;
-    std::vector<std::uint64_t> last_key_; // key of each block's last text, kept in one array
-                                          // so the search over blocks stays in the cache
-    std::vector<int> fen_; // Fenwick tree over block counts, 1-based
+    // Blocks are held by pointer, so a split moves pointers, not blocks.
+    std::vector<std::unique_ptr<Block>> blocks_;
+    std::vector<Key> last_key_; // key of each block's last text, kept in one array
+                                // so the search over blocks stays in the cache
+    std::vector<int> count_; // entries of each block, in one array for the rebuilds
+    std::vector<int> fen_;   // Fenwick tree over count_, 1-based
     int size_ = 0;
 };
 

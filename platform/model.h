@@ -42,6 +42,7 @@ struct WinRec {
     bool ended = false;
     int result = 0;
     std::unique_ptr<ListData> list;
+    Win last_focus = 0;      // dialog: its control that has or last had the focus
 };
 
 WinRec* rec(Win w);           // nullptr for a dead or unknown handle

@@ -8,6 +8,7 @@ namespace ids {
 enum : int {
     kTmplAbout = 1, kTmplMain = 2, kTmplUnitEdit = 3, kTmplObj = 4, kTmplVictory = 5,
     kTmplReserve = 6,
+    kTmplFind = 100, // the find box, a template of our own
     kTmplCheck = 8, // the checker window
     kMenuMain = 1,
 };
@@ -19,7 +20,8 @@ enum : int { kOk = 5102, kCancel = 5103 };
 enum : int {
     kIdTitle = 101, kIdMonth = 102, kIdDay = 103, kIdYear = 104, kIdHour = 105, kIdMinute = 106,
     kIdUnits = 107, kIdReserves = 108, kIdOob = 109, kIdUnion = 110, kIdRebs = 111,
-    kIdFirstTurn = 112, kIdUnionMove = 113, kIdRebOffFire = 118, kIdTurns = 119,
+    kIdFirstTurn = 112, kIdUnionMove = 113, kIdUnionDefFire = 114, kIdUnionOffFire = 115,
+    kIdRebMove = 116, kIdRebDefFire = 117, kIdRebOffFire = 118, kIdTurns = 119,
     kIdAddUnit = 120, kIdDelUnit = 121, kIdAddRsv = 122, kIdDelRsv = 123, kIdAddRsvUnit = 124,
     kIdDelRsvUnit = 125,
 };
@@ -28,7 +30,7 @@ enum : int {
 enum : int {
     kCmdExit = 2001, kCmdHelp = 2002, kCmdAbout = 2012, kCmdNew = 2101, kCmdOpen = 2102,
     kCmdSave = 2103, kCmdSaveAs = 2104, kCmdVictory = 2105, kCmdObjectives = 2106,
-    kCmdChangeOob = 2191,
+    kCmdFind = 2107, kCmdChangeOob = 2191,
     kCmdCheck = 2202, // View, Check scenario
 };
 
@@ -72,5 +74,10 @@ enum : int {
 namespace check {
 enum : int { kFindings = 101 };
 } // namespace check
+
+// The find box (template 100).
+namespace find {
+enum : int { kText = 101, kNext = 102, kPrevious = 103, kStatus = 104 };
+} // namespace find
 
 } // namespace ids

@@ -23,7 +23,8 @@ enum : unsigned {
     kCenter = 1u << 9,    // label: centred
     kMultiLine = 1u << 10,// label: several lines
     kBorder = 1u << 11,   // edit: bordered
-    kMarks = 1u << 12,    // list: an entry's first byte is its mark (1 error, 2 warning),
+    kCancelButton = 1u << 12, // push button: the one Escape presses
+    kMarks = 1u << 13,    // list: an entry's first byte is its mark (1 error, 2 warning),
                           // shown as an icon rather than as text
 };
 
@@ -48,6 +49,16 @@ struct Control {
     const char* text;
     int x, y, w, h;
     unsigned style;
+    int limit = 0; // edit: the most characters it holds; 0 for no limit
+};
+
+// How a control follows a window made larger than its template: of the
+// extra width it moves right by x and widens by w percent; of the extra
+// height it moves down by y and grows by h percent. Controls without a
+// Grow keep their template place and size.
+struct Grow {
+    int id;
+    int x, w, y, h;
 };
 
 struct Dialog {
@@ -59,6 +70,7 @@ struct Dialog {
     unsigned style;
     int menu; // 0 for none
     std::span<const Control> controls;
+    std::span<const Grow> grow = {};
 };
 
 struct MenuItem {
@@ -66,8 +78,9 @@ struct MenuItem {
     const char* text; // "&" marks the mnemonic; nullptr for a separator
     int command;      // 0 for a menu of the bar and for separators
     bool right;       // menu placed at the right end of the bar
-    const char* keys = nullptr; // shortcut of an item ("F7"), shown beside it
+    const char* shortcut = nullptr; // key that chooses the item from anywhere in its window ("Ctrl+F")
 };
+
 
 const Dialog* find_dialog(int number); // nullptr when there is none
 std::span<const MenuItem> menu(int number);

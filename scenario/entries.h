@@ -22,8 +22,13 @@ struct RSVHDR {
 // Default header text of Add RSV.
 inline constexpr const char* kDefaultRsvHdr = "07/01/1863 08:00 00,00 00 00 00";
 
+// A signed decimal as printf's "%0<width>li" writes it, onto out (width 0:
+// as "%li").
+void AppendNumber(std::string& out, long v, int width);
+
 // "%-10s %02i %02i %02i %02i %02i %02i,%02i %02li"
 std::string FormatUnitEntry(const UNITREC& u);
+void AppendUnitEntry(std::string& out, const UNITREC& u); // the same, onto out
 // Reads a unit entry; fields that do not convert are 0; returns the number
 // of fields read (name counts as one).
 int ParseUnitEntry(std::string_view entry, UNITREC& u);

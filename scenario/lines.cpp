@@ -107,19 +107,7 @@ std::string MemberEntryOf(std::string_view line) {
     return FormatMember(first == std::string_view::npos ? std::string_view() : line.substr(first));
 }
 
-void AppendInt(std::string& out, long v) {
-    char digits[24];
-    int n = 0;
-    unsigned long m = v < 0 ? 0ul - static_cast<unsigned long>(v) : static_cast<unsigned long>(v);
-    do {
-        digits[n++] = static_cast<char>('0' + m % 10);
-        m /= 10;
-    } while (m);
-    if (v < 0)
-        out += '-';
-    while (n)
-        out += digits[--n];
-}
+void AppendInt(std::string& out, long v) { AppendNumber(out, v, 0); }
 
 void AppendHeaderLine(std::string& out, int n, const SCNFILE& s) {
     bool first = true;

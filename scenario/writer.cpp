@@ -135,15 +135,19 @@ void write_list(Out& out, OldFile& old, const Document& d, const pf::ListStore& 
                 LineOf line_of, Test test) {
     old.out_of_step = false;
     old.members_due = 0;
-    for (int i = 0, n = entries.size(); i < n; ++i) {
+    // Once the sink has failed, the old file is read no further.
+    for (int i = 0, n = entries.size(); i < n && !out.failed; ++i) {
         line_of(out.buf, d, entries, i);
         merge_step(old, test);
         out.maybe_flush();
     }
-    end_section(old, test);
+    if (!out.failed)
+        end_section(old, test);
 }
 
 void write_objectives(Out& out, OldFile& old, const SCNFILE& s) {
+    if (out.failed)
+        return;
     old.out_of_step = false;
     for (int i = 0; i < s.num_obj && i < kMaxObj; ++i) {
         merge_step(old, is_objective);
@@ -181,7 +185,7 @@ WriteResult WriteScenario(const Document& d, LineSource* old_file, LineSink& sin
     }
     OldFile old;
     old.in = old_file;
-    Out out{sink};
+    Out out{sink, {}, false};
     write_header(out, old, d.scn_file);
     write_list(out, old, d, d.units, unit_line, is_unit);
     write_list(out, old, d, d.reserves, reserve_line, is_reserve);

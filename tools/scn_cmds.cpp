@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -53,12 +54,12 @@ bool open_scenario(scn::Document& d, const std::string& path) {
     }
     pf::TextReader f;
     if (!f.open(path)) {
-        tell("Could not open scn file");
+        tell("Could not open scn file\n" + path + ": " + f.reason());
         return false;
     }
     scn::SourceOf<pf::TextReader> in(f);
     if (scn::ReadScenario(in, d) != scn::ReadResult::Ok) {
-        tell("Could not read scn file\n" + path);
+        tell("Could not read scn file\n" + path + ": " + f.reason());
         return false;
     }
     d.szScnFile = path;
@@ -75,7 +76,7 @@ bool save_scenario(const scn::Document& d, const std::string& target) {
     }
     pf::TextReader old;
     if (d.ScnFileOpen && !old.open(d.szScnFile)) {
-        tell("Could not open scn file");
+        tell("Could not open scn file\n" + d.szScnFile + ": " + old.reason());
         return false;
     }
     pf::SafeWriter out;
@@ -88,13 +89,17 @@ bool save_scenario(const scn::Document& d, const std::string& target) {
     if (scn::WriteScenario(d, d.ScnFileOpen ? &old_lines : nullptr, sink) ==
         scn::WriteResult::OldReadError) {
         out.abort();
-        tell("Could not read scn file " + d.szScnFile + "\nThe file was not saved.");
+        tell("Could not read scn file " + d.szScnFile + "\n" + old.reason() +
+             "\nThe file was not saved.");
         return false;
     }
     old.close();
     if (!out.commit()) {
-        tell("Could not save the file\n" + out.error());
-        return false;
+        if (!out.replaced()) {
+            tell("Could not save the file\n" + out.error());
+            return false;
+        }
+        tell("The file was saved, but may not survive a power loss.\n" + out.error());
     }
     return true;
 }
@@ -106,11 +111,16 @@ bool same_file(const std::string& a, const std::string& b) {
     return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
-nlohmann::ordered_json list_json(const pf::ListStore& entries) {
-    nlohmann::ordered_json out = nlohmann::ordered_json::array();
-    for (int i = 0, n = entries.size(); i < n; ++i)
-        out.push_back(pf::cp1252_to_utf8(entries.at(i)));
-    return out;
+// The entries as a JSON array, written as they are read: a list of 10^6
+// entries is never held a second time.
+void write_list(std::ostream& out, const pf::ListStore& entries) {
+    out << '[';
+    for (int i = 0, n = entries.size(); i < n; ++i) {
+        if (i)
+            out << ',';
+        out << nlohmann::ordered_json(pf::cp1252_to_utf8(entries.at(i))).dump(-1, ' ', false);
+    }
+    out << ']';
 }
 
 // The record's numbers in the dump's key order; fields sharing a key form
@@ -125,21 +135,27 @@ void header_json(nlohmann::ordered_json& j, const SCNFILE& s) {
     }
 }
 
-nlohmann::ordered_json scenario_json(const scn::Document& d) {
+// One JSON object: the header fields, the Units and Reserves entries, the
+// objectives.
+void write_scenario_json(std::ostream& out, const scn::Document& d) {
     const SCNFILE& s = d.scn_file;
-    nlohmann::ordered_json j;
-    j["title"] = pf::cp1252_to_utf8(s.title);
-    header_json(j, s);
-    j["units"] = list_json(d.units);
-    j["reserves"] = list_json(d.reserves);
-    j["objectives"] = nlohmann::ordered_json::array();
+    nlohmann::ordered_json head;
+    head["title"] = pf::cp1252_to_utf8(s.title);
+    header_json(head, s);
+    std::string text = head.dump(-1, ' ', false);
+    text.pop_back(); // the closing brace: the lists follow
+    out << text << ",\"units\":";
+    write_list(out, d.units);
+    out << ",\"reserves\":";
+    write_list(out, d.reserves);
+    nlohmann::ordered_json objectives = nlohmann::ordered_json::array();
     for (int i = 0; i < s.num_obj && i < kMaxObj; ++i) {
         nlohmann::ordered_json o;
         for (const scn::ObjField& f : scn::ObjFields())
             o[f.key] = s.obj[i].*f.f;
-        j["objectives"].push_back(o);
+        objectives.push_back(o);
     }
-    return j;
+    out << ",\"objectives\":" << objectives.dump(-1, ' ', false) << "}\n";
 }
 
 } // namespace
@@ -157,8 +173,15 @@ int CmdDump(int argc, char** argv) {
     scn::Document d = new_document();
     if (!open_scenario(d, pf::full_path(argv[1])))
         return 1;
-    std::cout << scenario_json(d).dump(-1, ' ', false) << "\n";
-    return std::cout.good() ? 0 : 1;
+    write_scenario_json(std::cout, d);
+    // Flushed here, so that a full or closed output is told.
+    errno = 0;
+    if (!std::cout.flush()) {
+        std::fprintf(stderr, "qmscn dump: could not write the output: %s\n",
+                     std::strerror(errno ? errno : EIO));
+        return 1;
+    }
+    return 0;
 }
 
 int CmdResave(int argc, char** argv) {

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QGroupBox>
@@ -20,6 +21,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QToolTip>
@@ -104,6 +106,23 @@ QString caption_text(const std::string& bytes) {
 
 EntryModel::EntryModel(Win list, QObject* parent) : QAbstractListModel(parent), list_(list) {
     rows_ = std::max(0, lb_count(parent_of(list_), item_id(list_)));
+    take_widest_of_all();
+}
+
+void EntryModel::take_widest(int index, int count) {
+    std::string text;
+    for (int i = index; i < index + count; ++i) {
+        if (lb_text(parent_of(list_), item_id(list_), i, text) < 0 || text.size() <= widest_bytes_) continue;
+        widest_bytes_ = text.size();
+        widest_ = qtext(text);
+    }
+}
+
+void EntryModel::take_widest_of_all() {
+    widest_.clear();
+    widest_bytes_ = 0;
+    const int longest = lb_longest(parent_of(list_), item_id(list_));
+    if (longest >= 0) take_widest(longest, 1);
 }
 
 int EntryModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_; }
@@ -129,6 +148,7 @@ QVariant EntryModel::data(const QModelIndex& index, int role) const {
 void EntryModel::refresh() {
     beginResetModel();
     rows_ = std::max(0, lb_count(parent_of(list_), item_id(list_)));
+    take_widest_of_all();
     endResetModel();
     ++refreshes_;
 }
@@ -141,6 +161,8 @@ void EntryModel::rows(Rows what, int index, int count) {
         refresh();
         return;
     }
+    // A removed entry may have been the widest; the width stays until the next refresh.
+    if (what != Rows::Removed) take_widest(index, count);
     switch (what) {
     case Rows::Inserted:
         beginInsertRows(QModelIndex(), index, last);
@@ -156,6 +178,17 @@ void EntryModel::rows(Rows what, int index, int count) {
         emit dataChanged(this->index(index), this->index(last), {Qt::DisplayRole});
         break;
     }
+}
+
+QSize EntryDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    const QSize own = QStyledItemDelegate::sizeHint(option, index);
+    if (model_->widest().isEmpty()) return own;
+    QStyleOptionViewItem widest = option;
+    initStyleOption(&widest, index);
+    widest.text = model_->widest();
+    const QWidget* w = option.widget;
+    const QStyle* style = w ? w->style() : QApplication::style();
+    return own.expandedTo(style->sizeFromContents(QStyle::CT_ItemViewItem, &widest, QSize(), w));
 }
 
 // ---- ModelList ---------------------------------------------------------------
@@ -188,9 +221,25 @@ void ModelList::pick(int row, int mode) {
     backend_->post(std::move(m));
 }
 
+bool ModelList::answers_press(int row) {
+    const bool answers = row >= 0 && row == pressed_row_;
+    pressed_row_ = -1;
+    return answers;
+}
+
 void ModelList::mousePressEvent(QMouseEvent* ev) {
     // Only the left button picks entries.
     if (ev->button() != Qt::LeftButton) return ev->accept();
+    // The press acts on the row under the pointer, which stays there: Qt
+    // would scroll a row that shows only in part fully into view.
+    pressed_row_ = indexAt(ev->position().toPoint()).row();
+    const bool auto_scroll = hasAutoScroll();
+    setAutoScroll(false);
+    press(ev);
+    setAutoScroll(auto_scroll);
+}
+
+void ModelList::press(QMouseEvent* ev) {
     if (extended_) {
         const QModelIndex at = indexAt(ev->position().toPoint());
         const bool ctrl = ev->modifiers() & Qt::ControlModifier;
@@ -224,7 +273,11 @@ void ModelList::mouseReleaseEvent(QMouseEvent* ev) {
 
 void ModelList::mouseDoubleClickEvent(QMouseEvent* ev) {
     if (ev->button() != Qt::LeftButton) return ev->accept();
+    pressed_row_ = indexAt(ev->position().toPoint()).row();
+    const bool auto_scroll = hasAutoScroll();
+    setAutoScroll(false);
     QListView::mouseDoubleClickEvent(ev);
+    setAutoScroll(auto_scroll);
 }
 
 void ModelList::keyPressEvent(QKeyEvent* ev) {
@@ -248,10 +301,19 @@ void ModelList::keyPressEvent(QKeyEvent* ev) {
 }
 
 void ModelList::focusInEvent(QFocusEvent* ev) {
-    // Qt makes the first entry current when a list without one takes the focus.
+    // Qt makes the first entry current when a list without one takes the
+    // focus, and scrolls to it; the model's entry is shown again instead.
+    // The view stays where the user scrolled it: the press that gave the
+    // focus is then taken on the row that was under the pointer.
     focusing_ = true;
+    const int x = horizontalScrollBar()->value(), y = verticalScrollBar()->value();
+    const bool auto_scroll = hasAutoScroll();
+    setAutoScroll(false);
     QListView::focusInEvent(ev);
     if (resync) resync();
+    setAutoScroll(auto_scroll);
+    horizontalScrollBar()->setValue(x);
+    verticalScrollBar()->setValue(y);
     focusing_ = false;
 }
 
@@ -260,6 +322,8 @@ void ModelList::focusInEvent(QFocusEvent* ev) {
 QValidator::State Cp1252Validator::validate(QString& input, int& pos) const {
     (void)pos;
     if (backend_->syncing()) return Acceptable; // the model's own text always has its bytes
+    // A box holds one line: a pasted line break becomes a blank, as in the model.
+    input.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
     for (char32_t c : input.toUcs4()) {
         if (cp1252_byte(c) < 0) {
             QApplication::beep();
@@ -334,6 +398,39 @@ void GroupFrame::paintEvent(QPaintEvent* ev) {
     p.drawText(label, Qt::AlignCenter | Qt::TextShowMnemonic, t);
 }
 
+namespace {
+
+// Draws with a copy of the option that says the focus came by key.
+template <class Option, class Draw>
+bool draw_as_keyed(const QStyleOption* opt, Draw draw) {
+    const auto* o = qstyleoption_cast<const Option*>(opt);
+    if (!o) return false;
+    Option keyed = *o;
+    keyed.state |= QStyle::State_KeyboardFocusChange;
+    draw(&keyed);
+    return true;
+}
+
+} // namespace
+
+void DialogStyle::drawControl(ControlElement ce, const QStyleOption* opt, QPainter* p, const QWidget* w) const {
+    auto draw = [&](const QStyleOption* o) { QProxyStyle::drawControl(ce, o, p, w); };
+    if (opt && (opt->state & State_HasFocus) && !(opt->state & State_KeyboardFocusChange) &&
+        draw_as_keyed<QStyleOptionButton>(opt, draw))
+        return;
+    draw(opt);
+}
+
+void DialogStyle::drawPrimitive(PrimitiveElement pe, const QStyleOption* opt, QPainter* p,
+                                const QWidget* w) const {
+    auto draw = [&](const QStyleOption* o) { QProxyStyle::drawPrimitive(pe, o, p, w); };
+    if (opt && !(opt->state & State_KeyboardFocusChange)) {
+        if (pe == PE_FrameFocusRect && draw_as_keyed<QStyleOptionFocusRect>(opt, draw)) return;
+        if ((opt->state & State_HasFocus) && draw_as_keyed<QStyleOptionButton>(opt, draw)) return;
+    }
+    draw(opt);
+}
+
 int DialogStyle::pixelMetric(PixelMetric m, const QStyleOption* opt, const QWidget* w) const {
     switch (m) {
     case PM_IndicatorWidth:
@@ -344,6 +441,24 @@ int DialogStyle::pixelMetric(PixelMetric m, const QStyleOption* opt, const QWidg
     case PM_RadioButtonLabelSpacing: return 4;
     default: return QProxyStyle::pixelMetric(m, opt, w);
     }
+}
+
+QIcon DialogStyle::standardIcon(StandardPixmap sp, const QStyleOption* opt, const QWidget* w) const {
+    if (sp != SP_ToolBarHorizontalExtensionButton && sp != SP_ToolBarVerticalExtensionButton)
+        return QProxyStyle::standardIcon(sp, opt, w);
+    // A double chevron pointing right (or down), in the text colour.
+    QPixmap pm(8, 8);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setPen(QPen(QApplication::palette().color(QPalette::ButtonText), 1));
+    for (int off : {0, 4}) {
+        if (sp == SP_ToolBarHorizontalExtensionButton)
+            p.drawPolyline(QPolygon({QPoint(off, 1), QPoint(off + 3, 4), QPoint(off, 7)}));
+        else
+            p.drawPolyline(QPolygon({QPoint(1, off), QPoint(4, off + 3), QPoint(7, off)}));
+    }
+    p.end();
+    return QIcon(pm);
 }
 
 // ---- windows ---------------------------------------------------------------
@@ -452,6 +567,11 @@ void ClientArea::paintEvent(QPaintEvent* ev) {
     }
 }
 
+void ClientArea::resizeEvent(QResizeEvent* ev) {
+    QWidget::resizeEvent(ev);
+    if (resized) resized();
+}
+
 void ClientArea::mousePressEvent(QMouseEvent* ev) {
     if (ev->button() != Qt::LeftButton || base_.x <= 0 || base_.y <= 0) return QWidget::mousePressEvent(ev);
     const QPoint p = ev->position().toPoint();
@@ -477,7 +597,10 @@ void ClientArea::mousePressEvent(QMouseEvent* ev) {
 QFont dialog_font(const res::Dialog& d) {
     QFont f;
     QStringList families;
-    if (d.font && *d.font) families << QString::fromLatin1(d.font);
+    // A face this system lacks is left out: asking for it costs a search
+    // for stand-ins at every start.
+    if (d.font && *d.font && QFontDatabase::hasFamily(QString::fromLatin1(d.font)))
+        families << QString::fromLatin1(d.font);
     families << QStringLiteral("DejaVu Sans") << QStringLiteral("Sans Serif");
     f.setFamilies(families);
     f.setStyleHint(QFont::SansSerif);
@@ -510,8 +633,18 @@ QFont font_from_desc(const FontDesc& d) {
         f.setPixelSize(-d.height); // a negative height gives the character height itself
     } else {
         // A positive height is the cell height: the largest size whose cell fits.
+        // The cell grows with the size nearly in proportion: start from the
+        // proportional guess, so that only a size or two is tried.
         const int cell = d.height > 0 ? d.height : 12;
-        int px = cell;
+        f.setPixelSize(cell);
+        const int at_cell = QFontMetrics(f).height();
+        int px = at_cell > cell ? std::max(1, cell * cell / at_cell) : cell;
+        f.setPixelSize(px);
+        while (px < cell) {
+            f.setPixelSize(px + 1);
+            if (QFontMetrics(f).height() > cell) break;
+            ++px;
+        }
         f.setPixelSize(px);
         while (px > 1 && QFontMetrics(f).height() > cell) f.setPixelSize(--px);
     }
@@ -568,14 +701,11 @@ DialogView::DialogView(QtBackend* backend, Win dlg, QWidget* owner)
         const res::Control* c = control_template(ctl);
         if (!c) continue;
         QWidget* w = make_control(ctl, *c);
-        const res::Rect r = res::to_pixels(base_, c->x, c->y, c->w, c->h);
-        if (c->kind == res::Kind::Icon && !ic.isNull())
-            w->setGeometry(r.x, r.y, ic.width(), ic.height()); // an icon control takes the icon's size
-        else
-            w->setGeometry(r.x, r.y, r.w, r.h);
         widgets_[ctl] = w;
         controls_[w] = ctl;
     }
+    lay_out();
+    client_->resized = [this] { lay_out(); };
     // Texts may run on into the empty space to the right of their controls.
     const std::vector<Win> kids = children(dlg_);
     for (std::size_t i = 0; i < kids.size() && i < tmpl_->controls.size(); ++i) {
@@ -591,10 +721,12 @@ DialogView::DialogView(QtBackend* backend, Win dlg, QWidget* owner)
 
     const res::Rect size = res::to_pixels(base_, 0, 0, tmpl_->w, tmpl_->h);
     const int bar = menu_bar_ ? menu_bar_->sizeHint().height() : 0;
-    if (st & res::kSizing)
+    if (st & res::kSizing) {
+        window_->setMinimumSize(size.w, size.h + bar); // never smaller than the template
         window_->resize(size.w, size.h + bar);
-    else
+    } else {
         window_->setFixedSize(size.w, size.h + bar);
+    }
     place(owner);
     sync_all();
 }
@@ -613,6 +745,30 @@ void DialogView::place(QWidget* owner) {
     }
     const res::Rect r = res::to_pixels(base_, tmpl_->x, tmpl_->y, 0, 0);
     window_->move(origin + QPoint(r.x, r.y));
+}
+
+void DialogView::lay_out() {
+    const res::Rect size = res::to_pixels(base_, 0, 0, tmpl_->w, tmpl_->h);
+    const int dx = std::max(0, client_->width() - size.w);
+    const int dy = std::max(0, client_->height() - size.h);
+    const QPixmap ic = icon_pixmap(1);
+    for (auto& [ctl, w] : widgets_) {
+        const res::Control* c = control_template(ctl);
+        if (!c) continue;
+        res::Rect r = res::to_pixels(base_, c->x, c->y, c->w, c->h);
+        if (c->kind == res::Kind::Icon && !ic.isNull()) {
+            r.w = ic.width(); // an icon control takes the icon's size
+            r.h = ic.height();
+        }
+        for (const res::Grow& g : tmpl_->grow) {
+            if (g.id != c->id) continue;
+            r.x += dx * g.x / 100;
+            r.w += dx * g.w / 100;
+            r.y += dy * g.y / 100;
+            r.h += dy * g.h / 100;
+        }
+        if (w->geometry() != QRect(r.x, r.y, r.w, r.h)) w->setGeometry(r.x, r.y, r.w, r.h);
+    }
 }
 
 void DialogView::build_menu(int number) {
@@ -638,7 +794,7 @@ void DialogView::build_menu(int number) {
             continue;
         }
         QAction* a = current->addAction(qtext(it.text));
-        if (it.keys) a->setShortcut(QKeySequence(QString::fromLatin1(it.keys)));
+        if (it.shortcut) a->setShortcut(QKeySequence(QString::fromLatin1(it.shortcut)));
         const int command = it.command;
         QObject::connect(a, &QAction::triggered, window_, [this, command] {
             QMsg m;
@@ -667,6 +823,7 @@ QWidget* DialogView::make_control(Win ctl, const res::Control& c) {
         auto* e = new QLineEdit(client_);
         e->setFrame((c.style & res::kBorder) != 0);
         e->setReadOnly((c.style & res::kReadOnly) != 0);
+        if (c.limit > 0) e->setMaxLength(c.limit); // one UTF-16 unit per Windows-1252 byte
         e->setValidator(new Cp1252Validator(backend_, e));
         e->setText(text);
         e->setCursorPosition(0);
@@ -745,13 +902,14 @@ QWidget* DialogView::make_list(Win ctl, const res::Control& c) {
     auto* v = new ModelList(backend_, dlg_, ctl, (c.style & res::kExtended) != 0, client_);
     auto* model = new EntryModel(ctl, v);
     v->setModel(model);
+    v->setItemDelegate(new EntryDelegate(model, v));
     v->setUniformItemSizes(true);
     v->setEditTriggers(QAbstractItemView::NoEditTriggers);
     v->setVerticalScrollBarPolicy((c.style & res::kVScroll) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded);
-    v->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    v->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded); // entries wider than the list scroll sideways
     v->setTextElideMode(Qt::ElideNone);
     entries_[ctl] = model;
-    v->resync = [this, ctl] { sync_list_selection(ctl); };
+    v->resync = [this, ctl] { sync_list_selection(ctl, false); };
     QObject::connect(v->selectionModel(), &QItemSelectionModel::currentChanged, v,
                      [this, ctl, v](const QModelIndex& now) {
                          // An extended list posts its picks itself, with their mode.
@@ -851,10 +1009,19 @@ void DialogView::sync_font(Win ctl) {
 
 void DialogView::sync_caption() { window_->setWindowTitle(caption_text(window_text(dlg_))); }
 
-void DialogView::sync_list_selection(Win list) {
+void DialogView::sync_list_selection(Win list, bool scroll) {
     ModelList* v = list_view(list);
     EntryModel* model = entries(list);
     if (!v || !model) return;
+    // Without scroll the view stays put, although Qt scrolls to a new current entry.
+    if (v->answers_press(lb_selected(parent_of(list), item_id(list)))) scroll = false;
+    const bool auto_scroll = v->hasAutoScroll();
+    v->setAutoScroll(scroll && auto_scroll);
+    show_list_selection(v, model, list, scroll);
+    v->setAutoScroll(auto_scroll);
+}
+
+void DialogView::show_list_selection(ModelList* v, EntryModel* model, Win list, bool scroll) {
     const int rows = model->rowCount();
     const int sel = lb_selected(parent_of(list), item_id(list));
     QItemSelectionModel* sm = v->selectionModel();
@@ -874,7 +1041,7 @@ void DialogView::sync_list_selection(Win list) {
             return;
         }
         sm->setCurrentIndex(model->index(sel), QItemSelectionModel::NoUpdate);
-        v->scrollTo(model->index(sel));
+        if (scroll) v->scrollTo(model->index(sel));
         return;
     }
     if (sel < 0 || sel >= rows) {
@@ -883,7 +1050,7 @@ void DialogView::sync_list_selection(Win list) {
     }
     const QModelIndex at = model->index(sel);
     sm->setCurrentIndex(at, QItemSelectionModel::ClearAndSelect);
-    v->scrollTo(at);
+    if (scroll) v->scrollTo(at);
 }
 
 } // namespace pf
