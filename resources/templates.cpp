@@ -232,7 +232,7 @@ constexpr Grow kMainGrow[] = {
 // Modeless: the findings of the scenario, one a line, kept up to date. The
 // list takes all the room a larger window gives.
 constexpr Control kCheckControls[] = {
-    {Kind::List, check::kFindings, "", 4, 4, 392, 152, kNotify | kVScroll | kMarks | kTabStop},
+    {Kind::List, check::kFindings, "", 4, 4, 512, 152, kNotify | kVScroll | kMarks | kTabStop},
 };
 constexpr Grow kCheckGrow[] = {{check::kFindings, 0, 100, 0, 100}};
 
@@ -247,7 +247,7 @@ constexpr Dialog kDialogs[] = {
     {kTmplVictory, "Victory Conditions", 6, 15, 180, 191, kFont, 8, kEditorFrame, 0, kVictoryControls},
     {kTmplReserve, "Reserves", 6, 15, 194, 119, kFont, 8, kEditorFrame, 0, kReserveControls},
     {kTmplFind, "Find", 178, 4, 178, 40, kFont, 8, kEditorFrame, 0, kFindControls},
-    {kTmplCheck, "Check scenario", 20, 40, 400, 160, kFont, 8, kCaption | kSysMenu | kSizing | kVisible, 0,
+    {kTmplCheck, "Check scenario", 20, 40, 520, 160, kFont, 8, kCaption | kSysMenu | kSizing | kVisible, 0,
      kCheckControls, kCheckGrow},
 };
 

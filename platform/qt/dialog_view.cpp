@@ -1005,6 +1005,12 @@ void DialogView::sync_font(Win ctl) {
     if (!w) return;
     const FontDesc* d = font_desc(font_of(ctl));
     w->setFont(d ? font_from_desc(*d) : font_);
+    // A list's marks are icons of its text's height.
+    const res::Control* c = control_template(ctl);
+    if (auto* v = qobject_cast<QListView*>(w); v && c && (c->style & res::kMarks)) {
+        const int h = QFontMetrics(w->font()).height();
+        v->setIconSize(QSize(h, h));
+    }
 }
 
 void DialogView::sync_caption() { window_->setWindowTitle(caption_text(window_text(dlg_))); }
