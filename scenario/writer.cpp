@@ -145,6 +145,22 @@ void write_list(Out& out, OldFile& old, const Document& d, const pf::ListStore& 
         end_section(old, test);
 }
 
+// Blank-led lines between the old units and the first reserve group belong
+// to no group: the reader passes over them, so no entry stands for them.
+// They are copied as they stand, so that nothing after them slides into the
+// sections written from memory (a later Save would drop what slid).
+void copy_orphans(Out& out, OldFile& old) {
+    std::string line;
+    while (!out.failed && old.take(line)) {
+        if (line[0] != kMemberLead) {
+            old.held = std::move(line);
+            return;
+        }
+        out.buf += line;
+        out.maybe_flush();
+    }
+}
+
 void write_objectives(Out& out, OldFile& old, const SCNFILE& s) {
     if (out.failed)
         return;
@@ -188,6 +204,7 @@ WriteResult WriteScenario(const Document& d, LineSource* old_file, LineSink& sin
     Out out{sink, {}, false};
     write_header(out, old, d.scn_file);
     write_list(out, old, d, d.units, unit_line, is_unit);
+    copy_orphans(out, old);
     write_list(out, old, d, d.reserves, reserve_line, is_reserve);
     write_objectives(out, old, d.scn_file);
     copy_rest(out, old);

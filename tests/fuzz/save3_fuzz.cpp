@@ -1,15 +1,11 @@
 // Saves of arbitrary bytes, for every input, both as the editor saves one
 // scenario again and again and as a file is opened anew before each save:
 // the third save equals the second, and the second the first, but for the
-// classes the file format forces:
-//  - a unit line without an identifier: Save writes "1 " and an empty name,
-//    and read again, the first number takes the name's place, so a file
-//    opened anew settles by its third save;
-//  - blank-led lines before the first reserve group: they join no group and
-//    Save passes over them with the reserve section, so the line after them
-//    follows the sections written from memory and, at the next Open or Save,
-//    counts as one of them. Each save takes away one layer of such lines:
-//    the file settles once none is left, within a save per line.
+// class the file format forces: a unit line without an identifier (Save
+// writes "1 " and an empty name, and read again, the first number takes the
+// name's place), so a file opened anew settles by its third save.
+// Blank-led lines before the first reserve group join no group; Save copies
+// them as they stand, so they are no exception.
 // No line a save builds is longer than 98 characters.
 #include "platform/textfile.h"
 #include "scenario/document.h"
@@ -64,31 +60,24 @@ std::string save(const scn::Document& d, const std::string& old) {
 // one per objective) are none longer than 98 characters.
 void no_long_line_built(const scn::Document& d, const std::string& file) {
     const std::vector<fuzz::Piece> p = fuzz::pieces(file);
-    const std::size_t built = 9 + static_cast<std::size_t>(d.units.size() + d.reserves.size()) +
-                              static_cast<std::size_t>(std::clamp<int>(d.scn_file.num_obj, 0, kMaxObj));
-    for (std::size_t i = 0; i < built && i < p.size(); ++i)
-        check(p[i].text.back() == '\n', "a line built longer than 98 characters");
+    std::size_t i = 0;
+    auto built = [&](std::size_t n) {
+        for (std::size_t end = i + n; i < end && i < p.size(); ++i)
+            check(p[i].text.back() == '\n', "a line built longer than 98 characters");
+    };
+    built(9 + static_cast<std::size_t>(d.units.size()));
+    // Blank-led lines before the first group are the old file's, copied.
+    while (i < p.size() && p[i].text[0] == ' ')
+        ++i;
+    built(static_cast<std::size_t>(d.reserves.size()) +
+          static_cast<std::size_t>(std::clamp<int>(d.scn_file.num_obj, 0, kMaxObj)));
 }
 
-// Saves until a save gives what the one before gave; false when that
-// takes more than `limit` saves.
-template <class Save>
-bool settles(std::string file, int limit, Save next) {
-    for (int i = 0; i < limit; ++i) {
-        std::string again = next(file);
-        if (again == file)
-            return true;
-        file = std::move(again);
-    }
-    return false;
-}
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string input(reinterpret_cast<const char*>(data), size);
-    const bool orphans = fuzz::orphan_members(fuzz::pieces(input));
-    const int limit = static_cast<int>(fuzz::pieces(input).size()) + 3;
 
     // The editor: one scenario, saved again and again over its own file.
     const scn::Document d = open(input);
@@ -96,22 +85,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string e1 = save_d(input), e2 = save_d(e1), e3 = save_d(e2);
     if (e1 != input)
         no_long_line_built(d, e1);
-    if (!orphans) {
-        check(e2 == e1, "the editor's second save differs from its first");
-    } else {
-        check(settles(e2, limit, save_d), "the editor's saves never settle");
-    }
+    check(e2 == e1, "the editor's second save differs from its first");
+    check(e3 == e2, "the editor's third save differs from its second");
 
     // Opened anew before each save.
     auto resave = [](const std::string& old) { return save(open(old), old); };
     const std::string r1 = resave(input), r2 = resave(r1), r3 = resave(r2);
-    if (!orphans) {
-        check(r3 == r2, "the third resave differs from the second");
-        if (!fuzz::nameless_unit(fuzz::pieces(r1)))
-            check(r2 == r1, "the second resave differs from the first");
-    } else {
-        check(settles(r3, limit, resave), "the resaves never settle");
-    }
-    (void)e3;
+    check(r3 == r2, "the third resave differs from the second");
+    if (!fuzz::nameless_unit(fuzz::pieces(r1)))
+        check(r2 == r1, "the second resave differs from the first");
     return 0;
 }

@@ -93,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(first.size() >= tail.size() && first.compare(first.size() - tail.size(), tail.size(), tail) == 0,
           "trailing sections lost");
     std::string second = resave(first);
-    if (!known_sections_reread_differently(first) && !fuzz::orphan_members(pieces(input)))
+    if (!known_sections_reread_differently(first))
         check(second == first, "second resave changed the file");
     return 0;
 }

@@ -53,18 +53,6 @@ inline std::size_t tail_index(const std::vector<Piece>& p) {
     return i;
 }
 
-// Blank-led lines before the first reserve header have no group to join:
-// Save passes over them with the reserve section, and a later line can then
-// follow the sections written from memory and be read as one of them.
-inline bool orphan_members(const std::vector<Piece>& p) {
-    std::size_t i = 0;
-    for (int n = 0; n < 9 && i < p.size() && !p[i].last; ++n)
-        ++i;
-    while (i < p.size() && !p[i].last && p[i].text[0] == '1')
-        ++i;
-    return i < p.size() && !p[i].last && p[i].text[0] == ' ';
-}
-
 // A unit line without an identifier, as Save writes it ("1 %s" of an empty
 // name): read again, its first number takes the identifier's place.
 inline bool nameless_unit(const std::vector<Piece>& p) {
