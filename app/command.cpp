@@ -10,6 +10,8 @@
 #include "editor/mainview.h"
 #include "editor/oob_select.h"
 #include "editor/save.h"
+#include "editor/undo.h"
+#include "editor/unsaved.h"
 #include "platform/backend.h"
 #include "scenario/lines.h"
 
@@ -69,7 +71,7 @@ int OnFirstTurn(Win, int id, int) {
 }
 
 int OnExit(Win window, int, int) {
-    pf::destroy_window(window);
+    if (AskSaveChanges(window)) pf::destroy_window(window);
     return 0;
 }
 
@@ -81,11 +83,14 @@ int OnHelp(Win, int, int) {
 int OnAbout(Win window, int, int) { return Dialog(window, kTmplAbout, dpAbout); }
 
 int OnNew(Win window, int, int) {
+    if (!AskSaveChanges(window)) return 0;
     NewScn(window);
     return LoadMainData(window);
 }
 
-int OnOpen(Win window, int, int) { return OnOpenFile(window, nullptr); }
+int OnOpen(Win window, int, int) { return AskSaveChanges(window) ? OnOpenFile(window, nullptr) : 0; }
+int Undo(Win window, int, int) { return OnUndo(window); }
+int Redo(Win window, int, int) { return OnRedo(window); }
 int OnSave(Win window, int, int) { return OnSaveFile(window, 0); }
 int OnSaveAs(Win window, int, int) { return OnSaveFile(window, 1); }
 int OnVictory(Win window, int, int) { return Dialog(window, kTmplVictory, dpVictory); }
@@ -118,7 +123,7 @@ constexpr Entry kCommands[] = {
     {122, AddRsv},       {123, DelRsv},       {124, AddRsvUnit},  {125, DelRsvUnit},
     {2001, OnExit},      {2002, OnHelp},      {2012, OnAbout},    {2101, OnNew},
     {2102, OnOpen},      {2103, OnSave},      {2104, OnSaveAs},   {2105, OnVictory},
-    {2106, OnObjectives}, {2191, ChangeOob},
+    {2106, OnObjectives}, {2108, Undo},       {2109, Redo},       {2191, ChangeOob},
 };
 
 const Entry* Find(int id) {
@@ -131,7 +136,9 @@ const Entry* Find(int id) {
 
 int OnCommand(Win window, int id, Win, int code) {
     const Entry* e = Find(id);
-    return e ? e->handler(window, id, code) : 0;
+    if (!e) return 0;
+    CommandStep step(window, id, code); // what the command changes is one undo step
+    return e->handler(window, id, code);
 }
 
 bool IsCommand(int id) { return Find(id) != nullptr; }

@@ -9,6 +9,7 @@
 #include "editor/dialog.h"
 #include "editor/files.h"
 #include "editor/mainview.h"
+#include "editor/unsaved.h"
 #include "platform/backend.h"
 #include "platform/ini.h"
 #include "platform/textfile.h"
@@ -88,6 +89,8 @@ int MAINDP(Win dlg, Msg msg, int id, int code) {
     case Msg::InitDialog: OnCreate(dlg); return 1;
     case Msg::Command: OnCommand(dlg, id, 0, code); return 0;
     case Msg::Close:
+        if (AskSaveChanges(dlg)) OnDestroy(dlg);
+        return 0;
     case Msg::Destroy: OnDestroy(dlg); return 0;
     default: return 0;
     }

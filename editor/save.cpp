@@ -3,6 +3,7 @@
 
 #include "editor/files.h"
 #include "editor/state.h"
+#include "editor/undo.h"
 #include "platform/backend.h"
 #include "platform/textfile.h"
 #include "scenario/writer.h"
@@ -16,7 +17,7 @@ void tell(pf::Win window, const std::string& text) {
 // Writes the whole new file; false with the user told when a step failed.
 bool write_scenario(pf::Win window, const std::string& target) {
     pf::TextReader old;
-    if (ScnFileOpen && !old.open(szScnFile)) {
+    if (ScnFileOpen && !old.open(scn::MergeSource(editor.doc))) {
         tell(window, "Could not open scn file");
         return false;
     }
@@ -30,7 +31,7 @@ bool write_scenario(pf::Win window, const std::string& target) {
     const scn::WriteResult r = scn::WriteScenario(editor.doc, ScnFileOpen ? &old_lines : nullptr, sink);
     if (r == scn::WriteResult::OldReadError) {
         out.abort();
-        tell(window, "Could not read scn file " + szScnFile + "\nThe file was not saved.");
+        tell(window, "Could not read scn file " + scn::MergeSource(editor.doc) + "\nThe file was not saved.");
         return false;
     }
     old.close();
@@ -54,10 +55,13 @@ int OnSaveFile(pf::Win window, int save_as) {
     }
     hcursor = pf::set_cursor(pf::Cursor::Wait);
     bool ok = write_scenario(window, target);
-    if (ok && ask)
+    // The file written holds every section now: later saves merge with it.
+    if (ok && (ask || !editor.doc.merge_file.empty()))
         scn::DocSetFile(editor.doc, target, 1, szDir);
-    if (ok)
+    if (ok) {
         pf::set_window_text(window, szScnFile);
+        MarkSaved();
+    }
     pf::restore_cursor(hcursor);
     return ok ? 1 : 0;
 }

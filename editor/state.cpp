@@ -1,12 +1,15 @@
 // The editor's records, their one definition, and their reset.
 #include "editor/state.h"
 
+#include "editor/undo.h"
+
 EditorState editor;
 FrameState frame;
 
 void ResetEditor() {
     scn::DocReset(editor.doc);
     editor.doc.observers.clear();
+    editor.history = scn::History{};
     // Member by member: the document keeps its place, which the lists and
     // the references above point into.
     editor.File_OOB = "MAIN.OOB";
@@ -19,4 +22,5 @@ void ResetEditor() {
     editor.hcursor = 0;
     frame = FrameState{};
     BindDocumentLists();
+    BindHistory();
 }

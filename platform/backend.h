@@ -55,6 +55,8 @@ public:
     }
     virtual void on_list_select(Win list) { (void)list; }
     virtual void on_modal(Win dlg, bool running) { (void)dlg; (void)running; }
+    // The text or state of a menu item of the dialog changed.
+    virtual void on_menu_item(Win dlg, int command) { (void)dlg; (void)command; }
 
     // Services.
     virtual int message_box(Win owner, const std::string& text, const std::string& caption,

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -120,6 +121,16 @@ bool is_checked(Win dlg, int id);
 
 Win focus();
 void set_focus(Win ctl);
+// fn runs after every change of the focus (the program's own bookkeeping;
+// dialogs are not notified). One listener; an empty fn removes it.
+void set_focus_listener(std::function<void(Win old_focus, Win new_focus)> fn);
+
+// ---- menus -----------------------------------------------------------------
+// The items of a dialog's menu start with their template's text and state;
+// the program may change both. A greyed item cannot be chosen.
+void set_menu_item(Win dlg, int command, std::string_view text, bool enabled);
+std::string menu_item_text(Win dlg, int command); // empty when there is no such item
+bool menu_item_enabled(Win dlg, int command);     // false when there is no such item
 
 // ---- list boxes (indexes from 0; -1 for an invalid index or no selection) --
 int lb_append(Win dlg, int id, std::string_view text);

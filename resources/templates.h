@@ -61,6 +61,10 @@ struct MenuItem {
     const char* text; // "&" marks the mnemonic; nullptr for a separator
     int command;      // 0 for a menu of the bar and for separators
     bool right;       // menu placed at the right end of the bar
+    // Keys that choose the item from anywhere in its window, "; " between
+    // two ("Ctrl+Y; Ctrl+Shift+Z"); nullptr for none.
+    const char* shortcut = nullptr;
+    bool grayed = false; // greyed until the program enables it
 };
 
 const Dialog* find_dialog(int number); // nullptr when there is none

@@ -21,6 +21,8 @@
 #include <map>
 #include <vector>
 
+class QAction;
+class QKeyEvent;
 class QMenuBar;
 
 namespace pf {
@@ -226,7 +228,10 @@ public:
     void sync_font(Win ctl);
     void sync_caption();
     void sync_list_selection(Win list);
+    void sync_menu_item(int command);
     void place(QWidget* owner);
+    // Whether the key is one of the menu's shortcuts.
+    bool is_shortcut(const QKeyEvent* ev) const;
 
 private:
     void build_menu(int number);
@@ -241,6 +246,8 @@ private:
     QPointer<DialogWindow> window_;
     ClientArea* client_ = nullptr;
     QMenuBar* menu_bar_ = nullptr;
+    std::map<int, QAction*> actions_; // menu items by command
+    QList<QKeySequence> shortcuts_;
     std::map<Win, QWidget*> widgets_;
     std::map<const QWidget*, Win> controls_;
     std::map<Win, EntryModel*> entries_;

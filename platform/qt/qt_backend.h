@@ -43,6 +43,7 @@ public:
     void on_list_rows(Win list, Rows what, int index, int count) override;
     void on_list_select(Win list) override;
     void on_modal(Win dlg, bool running) override;
+    void on_menu_item(Win dlg, int command) override;
 
     // Services.
     int message_box(Win owner, const std::string& text, const std::string& caption, Icon icon,
