@@ -194,6 +194,14 @@ TEST_F(Editor, StartsWithAboutThenEditsAndExits) {
          }},
         {"Victory Conditions closed", [&] { return !pf::find_dialog(5); },
          [&] { menu("&File", "&Exit"); }},
+        {"the question before the unit is dropped",
+         [&] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); },
+         [&] {
+             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+             EXPECT_EQ(box->text(), "Save changes to NONAME.SCN?");
+             EXPECT_EQ(box->windowTitle(), "Quillmoor");
+             box->button(QMessageBox::No)->click();
+         }},
     });
     EXPECT_EQ(result, 0);
     QFile f(ini);
