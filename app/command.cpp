@@ -3,6 +3,7 @@
 #include "app/command.h"
 
 #include "app/frame.h"
+#include "dialogs/find.h"
 #include "dialogs/reserves.h"
 #include "dialogs/unitedit.h"
 #include "editor/dialog.h"
@@ -108,6 +109,7 @@ int DelRsv(Win w, int, int) { return OnDelRsv(w); }
 int AddRsvUnit(Win w, int, int) { return OnAddRsvUnit(w); }
 int DelRsvUnit(Win w, int, int) { return OnDelRsvUnit(w); }
 int ChangeOob(Win w, int, int) { return OnChangeOob(w); }
+int Find(Win w, int, int) { return OnFind(w); }
 
 struct Entry {
     int id;
@@ -123,7 +125,8 @@ constexpr Entry kCommands[] = {
     {122, AddRsv},       {123, DelRsv},       {124, AddRsvUnit},  {125, DelRsvUnit},
     {2001, OnExit},      {2002, OnHelp},      {2012, OnAbout},    {2101, OnNew},
     {2102, OnOpen},      {2103, OnSave},      {2104, OnSaveAs},   {2105, OnVictory},
-    {2106, OnObjectives}, {2108, Undo},       {2109, Redo},       {2191, ChangeOob},
+    {2106, OnObjectives}, {2107, Find},       {2108, Undo},       {2109, Redo},
+    {2191, ChangeOob},
 };
 
 const Entry* Find(int id) {

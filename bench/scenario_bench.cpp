@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <random>
@@ -35,17 +36,31 @@ const char* BenchBase() {
     return base ? base : "/tmp";
 }
 
-struct Env {
+// The folder of the generated inputs and of the files Save writes.
+const std::string& BenchDir() {
+    static qmtest::ScratchDir scratch{"qmbench", BenchBase()};
+    static const std::string dir = scratch.str();
+    return dir;
+}
+
+// A main window of its own for one benchmark run, on a fresh model with the
+// headless backend, whatever another benchmark left behind.
+struct Editor {
     pf::Headless hl;
     pf::Win win = 0;
-    qmtest::ScratchDir scratch{"qmbench", BenchBase()};
-    std::string dir = scratch.str();
-    Env() {
+    Editor() {
+        ResetAll();
         pf::install_backend(&hl);
         win = pf::create_dialog(kTmplMain, 0, PlainDP);
-        if (!win)
-            std::abort();
+        NewScn(win);
     }
+    ~Editor() {
+        pf::install_backend(nullptr);
+        ResetAll();
+    }
+    Editor(const Editor&) = delete;
+    Editor& operator=(const Editor&) = delete;
+    // What the headless backend records would otherwise grow run after run.
     void forget() {
         hl.boxes.clear();
         hl.captions.clear();
@@ -53,17 +68,25 @@ struct Env {
         hl.repaints.clear();
         hl.file_requests.clear();
     }
+    // Opens path as File, Open does; false when it did not open.
+    bool open(const std::string& path) {
+        NewScn(win);
+        const bool ok = OnOpenFile(win, path.c_str()) == 1 && ScnFileOpen == 1;
+        forget();
+        return ok;
+    }
+    bool save() {
+        const bool ok = OnSaveFile(win, 0) == 1;
+        forget();
+        return ok;
+    }
+    int units() const { return pf::lb_count(win, kIdUnits); }
 };
-
-Env& env() {
-    static Env e;
-    return e;
-}
 
 // A scenario of `units` unit lines in random order, `groups` reserve groups
 // of two members, `objs` objectives and `trailing` further lines.
 std::string make_file(int units, int groups, int objs, int trailing) {
-    std::string path = env().dir + "/s" + std::to_string(units) + "_" + std::to_string(groups) + "_" +
+    std::string path = BenchDir() + "/s" + std::to_string(units) + "_" + std::to_string(groups) + "_" +
                        std::to_string(objs) + "_" + std::to_string(trailing) + ".scn";
     static std::map<std::string, bool> made;
     if (made[path])
@@ -111,37 +134,44 @@ double file_mb(const std::string& p) {
     return ::stat(p.c_str(), &st) == 0 ? st.st_size / 1048576.0 : 0;
 }
 
-void open_file(const std::string& path) {
-    Env& e = env();
-    NewScn(e.win);
-    if (OnOpenFile(e.win, path.c_str()) != 1 || ScnFileOpen != 1)
-        std::abort();
-    e.forget();
+// A copy of `input` for Save to replace, so no run changes the inputs.
+std::string save_target(const std::string& input) {
+    const std::string target = input.substr(0, input.size() - 4) + "-saved.scn";
+    std::filesystem::copy_file(input, target, std::filesystem::copy_options::overwrite_existing);
+    return target;
 }
 
-void BM_OpenTypical(benchmark::State& state) {
-    std::string p = make_file(1000, 100, 20, 2000);
+void Open(benchmark::State& state, const std::string& path) {
+    Editor ed;
     for (auto _ : state)
-        open_file(p);
-    state.counters["units"] = pf::lb_count(env().win, kIdUnits);
+        if (!ed.open(path))
+            return state.SkipWithError("the scenario did not open");
+    state.counters["units"] = ed.units();
 }
 
-void BM_SaveTypical(benchmark::State& state) {
-    std::string p = make_file(1000, 100, 20, 2000);
-    open_file(p);
-    for (auto _ : state) {
-        if (OnSaveFile(env().win, 0) != 1)
-            std::abort();
-        env().forget();
-    }
+// Save of what was opened, over a copy of the file: every run writes the
+// whole scenario again, the same bytes each time.
+void Save(benchmark::State& state, const std::string& input) {
+    Editor ed;
+    const std::string target = save_target(input);
+    if (!ed.open(target))
+        return state.SkipWithError("the scenario did not open");
+    for (auto _ : state)
+        if (!ed.save())
+            return state.SkipWithError("the scenario was not saved");
+    state.counters["units"] = ed.units();
+    state.counters["saved_MB"] = file_mb(target);
 }
+
+void BM_OpenTypical(benchmark::State& state) { Open(state, make_file(1000, 100, 20, 2000)); }
+
+void BM_SaveTypical(benchmark::State& state) { Save(state, make_file(1000, 100, 20, 2000)); }
 
 // Unit lines in random order and a tenth as many reserve groups.
 void BM_OpenLarge(benchmark::State& state) {
     int n = static_cast<int>(state.range(0));
     std::string p = make_file(n, n / 10, 20, 2000);
-    for (auto _ : state)
-        open_file(p);
+    Open(state, p);
     state.counters["file_MB"] = file_mb(p);
     state.counters["peak_rss_MB"] = peak_rss_kb() / 1024.0;
     state.SetComplexityN(n);
@@ -150,12 +180,7 @@ void BM_OpenLarge(benchmark::State& state) {
 void BM_SaveLarge(benchmark::State& state) {
     int n = static_cast<int>(state.range(0));
     std::string p = make_file(n, n / 10, 20, 2000);
-    open_file(p);
-    for (auto _ : state) {
-        if (OnSaveFile(env().win, 0) != 1)
-            std::abort();
-        env().forget();
-    }
+    Save(state, p);
     state.counters["file_MB"] = file_mb(p);
     state.counters["peak_rss_MB"] = peak_rss_kb() / 1024.0;
     state.SetComplexityN(n);

@@ -17,8 +17,9 @@ using scn::List;
 // The header being edited is rsv_hdr; its `count` is shown nowhere and goes
 // back unchanged.
 
+// Read back signed, as the box shows it, so OK keeps what nobody edited.
 std::int16_t ReadBox(pf::Win dlg, int id) {
-    return static_cast<std::int16_t>(pf::get_item_uint(dlg, id));
+    return static_cast<std::int16_t>(pf::get_item_int(dlg, id));
 }
 
 int OnRsvInit(pf::Win dlg) {
@@ -116,7 +117,9 @@ void DelRsvHdr(pf::Win window, int index) {
 }
 
 int OnReservesList(pf::Win window, int code) {
-    if (code != pf::kNotifyDblClk) return 0;
+    // Delete removes a member as Del Unit does, else a header as Del RSV does.
+    if (code == pf::kNotifyDelete) return OnDelRsvUnit(window) || OnDelRsv(window);
+    if (code != pf::kNotifyDblClk && code != pf::kNotifyEnter) return 0;
     int index;
     std::string entry;
     if (!SelectedEntry(window, index, entry) || IsMemberEntry(entry)) return 0;
@@ -131,7 +134,7 @@ int OnAddRsv(pf::Win window) {
     pass_unit.text = kDefaultRsvHdr;
     if (!RunReserveDialog(window)) return 0;
     // Appended however the dialog ended; a new group has no members.
-    scn::DocAdd(editor.doc, List::Reserves, pass_unit.text);
+    pf::lb_show(window, kIdReserves, scn::DocAdd(editor.doc, List::Reserves, pass_unit.text));
     return 1;
 }
 

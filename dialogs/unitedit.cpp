@@ -29,8 +29,9 @@ std::int16_t HexValue(pf::Win dlg, int first) {
     return 1;
 }
 
+// Read back signed, as the box shows it, so OK keeps what nobody edited.
 std::int16_t ReadBox(pf::Win dlg, int id) {
-    return static_cast<std::int16_t>(pf::get_item_uint(dlg, id));
+    return static_cast<std::int16_t>(pf::get_item_int(dlg, id));
 }
 
 int OnUnitInit(pf::Win dlg) {
@@ -87,7 +88,8 @@ int UNITEDITDP(pf::Win dlg, pf::Msg msg, int id, int code) {
 }
 
 int OnUnitsList(pf::Win window, int code) {
-    if (code != pf::kNotifyDblClk) return 0;
+    if (code == pf::kNotifyDelete) return OnDelUnit(window);
+    if (code != pf::kNotifyDblClk && code != pf::kNotifyEnter) return 0;
     const int index = pf::lb_selected(window, kIdUnits);
     if (index < 0) return 0;
     std::string entry;

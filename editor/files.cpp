@@ -19,13 +19,13 @@ void path_too_long(pf::Win owner, std::size_t max) {
 } // namespace
 
 const std::vector<pf::FileFilter>& ScenarioFilters() {
-    static const std::vector<pf::FileFilter> list = {{"Scenerio", "*.SCN"}, {"All Files", "*.*"}};
+    static const std::vector<pf::FileFilter> list = {{"Scenerio", "*.SCN", "SCN"}, {"All Files", "*.*", ""}};
     return list;
 }
 
 const std::vector<pf::FileFilter>& OobFilters() {
-    static const std::vector<pf::FileFilter> list = {{"Order Of Battle", "*.OOB"},
-                                                     {"All Files", "*.*"}};
+    static const std::vector<pf::FileFilter> list = {{"Order Of Battle", "*.OOB", ""},
+                                                     {"All Files", "*.*", ""}};
     return list;
 }
 

@@ -72,7 +72,7 @@ int OnOobList(pf::Win window, int code)
 {
     if (code == pf::kNotifySelChange)
         TakeSelection(window);
-    else if (code == pf::kNotifyDblClk)
+    else if (code == pf::kNotifyDblClk || code == pf::kNotifyEnter)
         pf::post_command(window, kIdAddUnit);
     return 1;
 }
@@ -88,8 +88,7 @@ int OnAddUnit(pf::Win window)
 {
     if (curr_oob_unit.empty() || curr_oob_type == ' ')
         return 1;
-    (void)window;
-    scn::DocAdd(editor.doc, scn::List::Units, OobUnitEntry(curr_oob_unit, curr_oob_st));
+    pf::lb_show(window, kIdUnits, scn::DocAdd(editor.doc, scn::List::Units, OobUnitEntry(curr_oob_unit, curr_oob_st)));
     return 1;
 }
 

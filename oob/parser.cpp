@@ -124,21 +124,6 @@ OobSplit SplitOobLine(std::string_view line)
     return TokenLine(line);
 }
 
-std::string OobId(const OobState& st)
-{
-    std::string id;
-    AppendId(id, st);
-    return id;
-}
-
-std::string OobEntry(std::string_view id, std::string_view indent, std::string_view name,
-                     std::string_view tail)
-{
-    std::string out;
-    BuildEntry(out, id, indent, name, false, tail);
-    return out;
-}
-
 bool OobLine(OobState& st, std::string_view line, int side, std::string& entry)
 {
     const OobSplit sp = SplitOobLine(line);

@@ -28,13 +28,6 @@ struct OobSplit {
 };
 OobSplit SplitOobLine(std::string_view line);
 
-// The OOB id of the counters as they stand: "1", "1.2", ... "1.2.3.4.5".
-std::string OobId(const OobState& st);
-
-// "%-12s %-40s %s" of the id, "%s%-35s" of indentation and name, and tail.
-std::string OobEntry(std::string_view id, std::string_view indent, std::string_view name,
-                     std::string_view tail);
-
 // Takes one line of the outline (not the opening line). Returns true when
 // the line is an element of `side`; `entry` then holds its OOB entry.
 bool OobLine(OobState& st, std::string_view line, int side, std::string& entry);

@@ -16,6 +16,9 @@ enum : int { kResOk = 1, kResCancel = 2, kResYes = 6, kResNo = 7 };
 struct FileFilter {
     std::string description; // "Scenerio"
     std::string pattern;     // "*.SCN", matched without regard to case
+    // "SCN": while this filter is chosen, a save dialog adds it to a name
+    // typed without an extension; empty for none.
+    std::string extension{};
 };
 
 struct FileRequest {
@@ -54,6 +57,8 @@ public:
         on_list_repaint(list);
     }
     virtual void on_list_select(Win list) { (void)list; }
+    // The program asked for the entry to be scrolled into view.
+    virtual void on_list_show(Win list, int index) { (void)list; (void)index; }
     virtual void on_modal(Win dlg, bool running) { (void)dlg; (void)running; }
     // The text or state of a menu item of the dialog changed.
     virtual void on_menu_item(Win dlg, int command) { (void)dlg; (void)command; }

@@ -223,20 +223,10 @@ void lb_resume_redraw(Win dlg, int id) {
     if (Backend* b = backend()) b->on_list_repaint(get_item(dlg, id));
 }
 
-int ctl_selected(Win list) {
-    WinRec* r = rec(list);
-    return r && r->list ? r->list->caret : -1;
-}
-
 std::vector<int> ctl_selection(Win list) {
     WinRec* r = rec(list);
     if (!r || !r->list) return {};
     return {r->list->selected.begin(), r->list->selected.end()};
-}
-
-bool ctl_redraw_suspended(Win list) {
-    WinRec* r = rec(list);
-    return r && r->list && r->list->redraw_off;
 }
 
 } // namespace pf

@@ -17,7 +17,29 @@ int compare_nocase(std::string_view a, std::string_view b) {
     return a.size() < b.size() ? -1 : 1;
 }
 
+// Tags that ran on from the first are written out before any change moves them.
+void ListStore::Block::own_tags() {
+    if (!run) return;
+    tags.resize(ends.size());
+    for (std::size_t k = 0; k < tags.size(); ++k) tags[k] = first_tag + k;
+    run = false;
+}
+
 void ListStore::Block::insert(int i, std::string_view s, std::uint64_t tag) {
+    own_tags();
+    if (i == count()) {
+        // Appending: room for a full block of texts like this one at once,
+        // instead of growing step by step.
+        if (ends.empty()) {
+            chars.reserve(s.size() * kMaxBlock);
+            ends.reserve(kMaxBlock);
+            tags.reserve(kMaxBlock);
+        }
+        chars.append(s);
+        ends.push_back(static_cast<std::uint32_t>(chars.size()));
+        tags.push_back(tag);
+        return;
+    }
     std::uint32_t off = i == 0 ? 0 : ends[i - 1];
     chars.insert(off, s);
     ends.insert(ends.begin() + i, off + static_cast<std::uint32_t>(s.size()));
@@ -26,6 +48,7 @@ void ListStore::Block::insert(int i, std::string_view s, std::uint64_t tag) {
 }
 
 void ListStore::Block::erase(int i) {
+    own_tags();
     std::uint32_t off = i == 0 ? 0 : ends[i - 1];
     std::uint32_t len = ends[i] - off;
     chars.erase(off, len);
@@ -154,7 +177,7 @@ void ListStore::insert_into(int block, int pos, std::string_view text, std::uint
 std::uint64_t ListStore::tag(int index) const {
     int b, p;
     locate(index, b, p);
-    return blocks_[b].tags[p];
+    return blocks_[b].tag(p);
 }
 
 void ListStore::replace(int index, std::string_view text) {
@@ -224,6 +247,38 @@ void ListStore::erase(int index) {
         refresh_key(b);
         fen_add(b, -1);
     }
+}
+
+void ListStore::append_block(const std::string_view* texts, const std::uint64_t* tags, int n) {
+    if (n <= 0) return;
+    if (!blocks_.empty() && blocks_.back().count() == 0) {
+        // An empty last block (a cleared list) is filled in place.
+        blocks_.pop_back();
+        last_key_.pop_back();
+        rebuild_fenwick();
+    }
+    Block b;
+    std::size_t total = 0;
+    for (int i = 0; i < n; ++i) total += texts[i].size();
+    b.chars.reserve(total);
+    b.ends.reserve(n);
+    bool run = true;
+    for (int i = 0; i < n; ++i) {
+        b.chars.append(texts[i]);
+        b.ends.push_back(static_cast<std::uint32_t>(b.chars.size()));
+        run = run && tags[i] == tags[0] + static_cast<std::uint64_t>(i);
+    }
+    // Tags that run on from the first (a list read in order) take no room.
+    b.run = run;
+    b.first_tag = tags[0];
+    if (!run) b.tags.assign(tags, tags + n);
+    blocks_.push_back(std::move(b));
+    last_key_.push_back(0);
+    if (fen_.empty()) fen_.assign(1, 0);
+    fen_push_empty();
+    fen_add(static_cast<int>(blocks_.size()) - 1, n);
+    refresh_key(static_cast<int>(blocks_.size()) - 1);
+    size_ += n;
 }
 
 void ListStore::clear() {

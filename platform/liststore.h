@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,13 +28,26 @@ public:
     void replace(int index, std::string_view text);
     void erase(int index); // index must be valid
     void clear();
+    // Appends up to kBlock texts at the end in one block of their exact
+    // size: for filling a list in order.
+    static constexpr int kBlock = 128;
+    void append_block(const std::string_view* texts, const std::uint64_t* tags, int n);
+    // Offers the entries from `from` (a valid index) on in the given
+    // direction, wrapping at the ends, each once; the index of the first
+    // that `match` takes, or -1. Reads the blocks in order, so a scan of
+    // every entry costs no index lookup per entry.
+    int find(int from, bool forward, const std::function<bool(std::string_view)>& match) const;
 
 private:
     struct Block {
         std::string chars;              // the texts, end to end
         std::vector<std::uint32_t> ends; // end offset of each text in chars
-        std::vector<std::uint64_t> tags; // tag of each text
+        std::vector<std::uint64_t> tags; // tag of each text, unless they run on
+        std::uint64_t first_tag = 0;     // while run: text i has tag first_tag + i
+        bool run = false;
         int count() const { return static_cast<int>(ends.size()); }
+        std::uint64_t tag(int i) const { return run ? first_tag + static_cast<std::uint64_t>(i) : tags[i]; }
+        void own_tags();
         std::string_view text(int i) const {
             std::uint32_t b = i == 0 ? 0 : ends[i - 1];
             return std::string_view(chars).substr(b, ends[i] - b);
@@ -42,7 +56,7 @@ private:
         void erase(int i);
         void replace(int i, std::string_view s);
     };
-    static constexpr int kMaxBlock = 128;
+    static constexpr int kMaxBlock = kBlock;
 
     // Block holding index and the index's position inside it.
     void locate(int index, int& block, int& pos) const;

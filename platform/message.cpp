@@ -1,5 +1,6 @@
 // The message queue, the loop's delivery of user input with the dialog
 // keyboard handling, and the modal-dialog runner.
+#include "platform/edit_input.h"
 #include "platform/model.h"
 
 #include <algorithm>
@@ -35,13 +36,26 @@ bool takes_input(Win dlg) {
     return true;
 }
 
-bool is_input(QKind k) { return k != QKind::Command && k != QKind::Quit; }
+bool is_input(QKind k) { return k != QKind::Command && k != QKind::Quit && k != QKind::Call; }
+
+bool modal_running() {
+    return std::any_of(g_modal.begin(), g_modal.end(), [](Win d) { return rec(d) != nullptr; });
+}
 
 // Next message that may run now: input for disabled windows is dropped,
 // posted commands for windows under a modal dialog wait until it ends.
 bool take_ready(QMsg& out) {
     for (auto it = g_queue.begin(); it != g_queue.end();) {
         if (it->kind == QKind::Quit) {
+            out = std::move(*it);
+            g_queue.erase(it);
+            return true;
+        }
+        if (it->kind == QKind::Call) {
+            if (modal_running()) {
+                ++it;
+                continue;
+            }
             out = std::move(*it);
             g_queue.erase(it);
             return true;
@@ -90,18 +104,63 @@ std::vector<Win> group_of(Win dlg, Win ctl) {
     return g;
 }
 
+bool is_radio(Win ctl) { return tmpl_of(ctl)->kind == res::Kind::Radio; }
+
+// The places Tab stops at, in template order: each control with the
+// tab-stop style, each list, and each radio group as one place. A place is
+// its controls; Tab enters a radio group at its checked button.
+std::vector<std::vector<Win>> tab_places(Win dlg) {
+    std::vector<std::vector<Win>> places;
+    std::vector<Win> seen_radios;
+    for (Win k : children(dlg)) {
+        const res::Control* t = tmpl_of(k);
+        if (t->kind == res::Kind::Radio) {
+            if (std::find(seen_radios.begin(), seen_radios.end(), k) != seen_radios.end()) continue;
+            std::vector<Win> radios;
+            for (Win g : group_of(dlg, k))
+                if (is_radio(g)) radios.push_back(g);
+            seen_radios.insert(seen_radios.end(), radios.begin(), radios.end());
+            places.push_back(std::move(radios));
+        } else if ((t->style & res::kTabStop) || t->kind == res::Kind::List) {
+            places.push_back({k});
+        }
+    }
+    return places;
+}
+
+Win entry_of(const std::vector<Win>& place) {
+    for (Win k : place)
+        if (is_radio(k) && ctl_checked(k)) return k;
+    return place.front();
+}
+
 void tab(Win dlg, bool back) {
-    std::vector<Win> stops;
-    for (Win k : children(dlg))
-        if (tmpl_of(k)->style & res::kTabStop) stops.push_back(k);
-    if (stops.empty()) return;
-    auto it = std::find(stops.begin(), stops.end(), focus());
-    std::size_t n = stops.size(), i;
-    if (it == stops.end())
-        i = back ? n - 1 : 0;
-    else
-        i = (static_cast<std::size_t>(it - stops.begin()) + (back ? n - 1 : 1)) % n;
-    set_focus(stops[i]);
+    const std::vector<std::vector<Win>> places = tab_places(dlg);
+    if (places.empty()) return;
+    const std::vector<Win> kids = children(dlg);
+    auto pos_of = [&](Win w) { return std::find(kids.begin(), kids.end(), w) - kids.begin(); };
+    const std::size_t n = places.size();
+    const Win f = focus();
+    std::size_t next = back ? n - 1 : 0;
+    if (f && parent_of(f) == dlg) {
+        // From the place that holds the focus, or from where the focused
+        // control stands in the template when no place holds it.
+        const auto at = pos_of(f);
+        std::size_t i = 0;
+        while (i < n && std::find(places[i].begin(), places[i].end(), f) == places[i].end()) ++i;
+        if (i < n) {
+            next = (i + (back ? n - 1 : 1)) % n;
+        } else if (back) {
+            next = n - 1;
+            for (std::size_t j = 0; j < n; ++j)
+                if (pos_of(places[j].front()) < at) next = j;
+        } else {
+            next = 0;
+            for (std::size_t j = n; j-- > 0;)
+                if (pos_of(places[j].front()) > at) next = j;
+        }
+    }
+    set_focus(entry_of(places[next]));
 }
 
 void click_control(Win ctl);
@@ -129,12 +188,38 @@ void arrow(Win dlg, bool forward, int mode) {
     if (tmpl_of(g[next])->kind == res::Kind::Radio) click_control(g[next]);
 }
 
-int default_button(Win dlg) {
+// The push button with the given style bit, else the fallback id.
+int button_with(Win dlg, unsigned style, int fallback) {
     for (Win k : children(dlg)) {
         const res::Control* t = tmpl_of(k);
-        if (t->kind == res::Kind::Button && (t->style & res::kDefault)) return t->id;
+        if (t->kind == res::Kind::Button && (t->style & style)) return t->id;
     }
-    return kIdOk;
+    return fallback;
+}
+
+void press(Win dlg, int id) { send_command(dlg, id, kNotifyClicked, get_item(dlg, id)); }
+
+// The focused control of dlg when it is a list that notifies.
+const res::Control* notifying_list(Win dlg) {
+    Win f = focus();
+    if (!f || parent_of(f) != dlg) return nullptr;
+    const res::Control* t = tmpl_of(f);
+    return t->kind == res::Kind::List && (t->style & res::kNotify) ? t : nullptr;
+}
+
+void enter(Win dlg) {
+    Win f = focus();
+    if (f && parent_of(f) == dlg && tmpl_of(f)->kind == res::Kind::Button)
+        press(dlg, item_id(f));
+    else if (const res::Control* list = notifying_list(dlg))
+        notify(dlg, list->id, kNotifyEnter);
+    else
+        press(dlg, button_with(dlg, res::kDefault, kIdOk));
+}
+
+// Keys the dialog handling has no use for go to the dialog procedure.
+void key_down(Win dlg, Key k) {
+    if (WinRec* r = rec(dlg); r && r->proc) r->proc(dlg, Msg::KeyDown, static_cast<int>(k), 0);
 }
 
 void key(Win dlg, Key k, int mode) {
@@ -145,15 +230,16 @@ void key(Win dlg, Key k, int mode) {
     case Key::Right: arrow(dlg, true, mode); break;
     case Key::Up:
     case Key::Left: arrow(dlg, false, mode); break;
-    case Key::Enter: {
-        Win f = focus();
-        if (f && parent_of(f) == dlg && tmpl_of(f)->kind == res::Kind::Button)
-            send_command(dlg, item_id(f), kNotifyClicked, f);
+    case Key::Enter: enter(dlg); break;
+    case Key::Escape: press(dlg, button_with(dlg, res::kCancelButton, kIdCancel)); break;
+    case Key::Delete:
+        if (const res::Control* list = notifying_list(dlg))
+            notify(dlg, list->id, kNotifyDelete);
         else
-            send_command(dlg, default_button(dlg), kNotifyClicked, get_item(dlg, default_button(dlg)));
+            key_down(dlg, k);
         break;
-    }
-    case Key::Escape: send_command(dlg, kIdCancel, kNotifyClicked, get_item(dlg, kIdCancel)); break;
+    case Key::F3:
+    case Key::ShiftF3: key_down(dlg, k); break;
     }
 }
 
@@ -178,10 +264,17 @@ void click_control(Win ctl) {
     notify(dlg, r->id, kNotifyClicked);
 }
 
-void edit_text(Win ctl, const std::string& text) {
+bool is_full(const WinRec& box) {
+    return box.ctl->limit > 0 && box.text.size() >= static_cast<std::size_t>(box.ctl->limit);
+}
+
+// The user's new text for edit box ctl: one line, within the box's limit.
+void edit_text(Win ctl, std::string text) {
     WinRec* r = rec(ctl);
     if (!r || r->ctl->kind != res::Kind::Edit || (r->ctl->style & res::kReadOnly)) return;
-    r->text = text;
+    blank_line_breaks(text);
+    cut_to_limit(*r->ctl, text);
+    r->text = std::move(text);
     changed(ctl, Change::Text);
     notify(r->parent, r->id, kNotifyChange);
 }
@@ -249,7 +342,8 @@ void deliver(Win dlg, QMsg& m) {
         break;
     case QKind::SetText: edit_text(m.ctl, m.text); break;
     case QKind::TypeChar:
-        if (WinRec* r = rec(m.ctl)) edit_text(m.ctl, r->text + m.text);
+        // A full box takes no more characters.
+        if (WinRec* r = rec(m.ctl); r && !is_full(*r)) edit_text(m.ctl, r->text + m.text);
         break;
     case QKind::Backspace:
         if (WinRec* r = rec(m.ctl); r && !r->text.empty())
@@ -261,6 +355,9 @@ void deliver(Win dlg, QMsg& m) {
     case QKind::CloseRequest: close_request(dlg); break;
     case QKind::MouseDown:
         if (WinRec* r = rec(dlg); r && r->proc) r->proc(dlg, Msg::LButtonDown, m.id, m.code);
+        break;
+    case QKind::Call:
+        if (m.fn) m.fn();
         break;
     case QKind::Quit: break;
     }
@@ -299,7 +396,20 @@ void post_quit(int code) {
 
 void post_input(QMsg m) { g_queue.push_back(std::move(m)); }
 
-int quit_code() { return g_quit_code; }
+void post_call(std::function<void()> fn) {
+    QMsg m;
+    m.kind = QKind::Call;
+    m.fn = std::move(fn);
+    g_queue.push_back(std::move(m));
+}
+
+
+int lb_pick(Win dlg, int id, int index) {
+    WinRec* c = ctl_rec(dlg, id);
+    if (!c || !c->list || index < 0 || index >= c->list->size()) return -1;
+    list_select(get_item(dlg, id), index, kSelPlain, false);
+    return index;
+}
 
 bool get_message(QMsg& m) {
     for (;;) {
@@ -325,6 +435,10 @@ bool is_dialog_message(Win dlg, QMsg& m) {
 }
 
 void dispatch_message(QMsg& m) {
+    if (m.kind == QKind::Call) {
+        if (m.fn) m.fn();
+        return;
+    }
     Win d = dialog_of(m);
     if (rec(d)) deliver(d, m);
 }

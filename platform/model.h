@@ -48,6 +48,7 @@ struct WinRec {
     bool ended = false;
     int result = 0;
     std::unique_ptr<ListData> list;
+    Win last_focus = 0;      // dialog: its control that has or last had the focus
     std::vector<MenuItemState> menu; // the dialog's menu items with a command
 };
 

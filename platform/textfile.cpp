@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <vector>
@@ -15,103 +16,112 @@ namespace pf {
 
 // ---- TextReader -------------------------------------------------------------
 
+namespace {
+constexpr std::size_t kReadBuffer = 1 << 16;
+constexpr std::size_t kWriteBuffer = 1 << 16; // written out once it holds this much
+} // namespace
+
 TextReader::~TextReader() { close(); }
 
 bool TextReader::open(const std::string& path) {
     close();
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f)
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
         return false;
     struct stat st;
-    if (fstat(fileno(f), &st) != 0 || S_ISDIR(st.st_mode)) {
-        std::fclose(f);
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        ::close(fd);
         return false;
     }
-    // A large buffer: scenario files are read byte by byte.
-    std::setvbuf(f, nullptr, _IOFBF, 1 << 16);
-    file_ = f;
+    fd_ = fd;
+    buf_ = std::make_unique<char[]>(kReadBuffer);
     return true;
 }
 
 bool TextReader::open_memory(std::string_view data) {
     close();
     mem_ = true;
-    data_ = data;
+    cur_ = data.data();
+    end_ = data.data() + data.size();
     return true;
 }
 
 void TextReader::close() {
-    if (file_)
-        std::fclose(file_);
-    file_ = nullptr;
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
     mem_ = false;
-    data_ = {};
-    pos_ = 0;
-    pending_ = -2;
+    buf_.reset();
+    cur_ = end_ = nullptr;
+    given_ = 0;
+    at_end_ = false;
     eof_ = false;
     error_ = false;
-    read_count_ = 0;
 }
 
-int TextReader::next_byte() {
-    if (pending_ != -2) {
-        int b = pending_;
-        pending_ = -2;
-        return b;
+bool TextReader::refill() {
+    if (mem_ || fd_ < 0 || at_end_) {
+        eof_ = true;
+        return false;
     }
-    if (mem_) {
-        if (pos_ >= data_.size()) {
-            eof_ = true;
-            return -1;
-        }
-        return static_cast<unsigned char>(data_[pos_++]);
-    }
-    if (!file_)
-        return -1;
+    // The fault seam: the file gives read_after bytes, then fails.
+    std::size_t want = kReadBuffer;
     long fail_at = file_faults().read_after;
-    if (fail_at >= 0 && read_count_ >= fail_at) {
-        error_ = true;
-        eof_ = true;
-        return -1;
-    }
-    ++read_count_;
-    int b = getc_unlocked(file_);
-    if (b == EOF) {
-        if (std::ferror(file_))
+    if (fail_at >= 0) {
+        if (given_ >= fail_at) {
             error_ = true;
-        eof_ = true;
-        return -1;
+            eof_ = true;
+            return false;
+        }
+        want = std::min<std::size_t>(want, static_cast<std::size_t>(fail_at - given_));
     }
-    return b;
-}
-
-int TextReader::peek_byte() {
-    if (pending_ == -2)
-        pending_ = next_byte();
-    return pending_;
+    ssize_t n;
+    do
+        n = ::read(fd_, buf_.get(), want);
+    while (n < 0 && errno == EINTR);
+    if (n <= 0) {
+        if (n < 0)
+            error_ = true;
+        else
+            at_end_ = true;
+        eof_ = true;
+        return false;
+    }
+    given_ += n;
+    cur_ = buf_.get();
+    end_ = cur_ + n;
+    return true;
 }
 
 bool TextReader::read_line(std::string& out, std::size_t limit) {
     out.clear();
     if (limit < 2 || !is_open())
         return false;
-    while (out.size() < limit - 1) {
-        int b = next_byte();
-        if (b < 0)
-            break;
-        if (b == '\r' && peek_byte() == '\n') {
-            pending_ = -2;
-            b = '\n';
-        }
-        out.push_back(static_cast<char>(b));
-        if (b == '\n')
+    const std::size_t room = limit - 1;
+    while (out.size() < room) {
+        if (!fill())
+            return !out.empty();
+        std::size_t n = std::min(static_cast<std::size_t>(end_ - cur_), room - out.size());
+        const char* lf = static_cast<const char*>(std::memchr(cur_, '\n', n));
+        if (lf) {
+            out.append(cur_, lf);
+            cur_ = lf + 1;
+            // CR LF is one line end, even when the CR came at the limit.
+            if (!out.empty() && out.back() == '\r')
+                out.back() = '\n';
+            else
+                out.push_back('\n');
             return true;
+        }
+        out.append(cur_, n);
+        cur_ += n;
     }
-    // A piece cut at the limit that is the file's last text has no line end:
-    // the read has met the end of the file.
-    if (!out.empty() && out.size() == limit - 1)
-        peek_byte();
-    return !out.empty();
+    // A piece cut at the limit: the byte after it is looked at (which meets
+    // the end of a file whose last text this is); an LF right after a final
+    // CR ends the line there.
+    if (fill() && *cur_ == '\n' && out.back() == '\r')
+        ++cur_, out.back() = '\n';
+    return true;
 }
 
 // ---- file faults --------------------------------------------------------------
@@ -176,6 +186,7 @@ bool SafeWriter::open(const std::string& target) {
     failed_ = false;
     error_.clear();
     buf_.clear();
+    buf_.reserve(kWriteBuffer + 256);
     target_ = target;
 
     struct stat st;
@@ -219,12 +230,13 @@ bool SafeWriter::open(const std::string& target) {
 bool SafeWriter::write(std::string_view text) {
     if (failed_ || fd_ < 0)
         return false;
-    for (char c : text) {
-        if (c == '\n')
-            buf_.push_back('\r');
-        buf_.push_back(c);
+    // Each run up to an LF goes in whole, then CR LF for the LF.
+    for (std::size_t lf; (lf = text.find('\n')) != std::string_view::npos; text.remove_prefix(lf + 1)) {
+        buf_.append(text.data(), lf);
+        buf_.append("\r\n", 2);
     }
-    if (buf_.size() >= (1u << 16)) {
+    buf_.append(text);
+    if (buf_.size() >= kWriteBuffer) {
         int err = write_all(fd_, buf_.data(), buf_.size());
         buf_.clear();
         if (err)

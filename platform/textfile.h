@@ -3,13 +3,15 @@
 #pragma once
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 
 namespace pf {
 
 // Reads lines like fgets() on a text stream: CR LF is read as LF (a CR
-// right before an LF is dropped; any other CR is data).
+// right before an LF is dropped; any other CR is data). A file is read
+// through a buffer, a line found with one scan of it.
 class TextReader {
 public:
     TextReader() = default;
@@ -19,7 +21,7 @@ public:
 
     bool open(const std::string& path);
     bool open_memory(std::string_view data); // for tests and fuzzing
-    bool is_open() const { return file_ != nullptr || mem_; }
+    bool is_open() const { return fd_ >= 0 || mem_; }
     void close();
 
     // At most limit - 1 characters, up to and including the first LF.
@@ -31,15 +33,17 @@ public:
     bool error() const { return error_; }
 
 private:
-    int next_byte(); // -1 at the end or on error
-    int peek_byte();
+    // Makes a byte ready at cur_; false at the end or on a failed read.
+    bool fill() { return cur_ != end_ || refill(); }
+    bool refill();
 
-    std::FILE* file_ = nullptr;
+    int fd_ = -1;
     bool mem_ = false;
-    std::string_view data_;
-    std::size_t pos_ = 0;
-    long read_count_ = 0; // bytes read from the file, for the read fault seam
-    int pending_ = -2; // byte looked ahead, -2 for none
+    std::unique_ptr<char[]> buf_;
+    const char* cur_ = nullptr; // the bytes read and not yet taken
+    const char* end_ = nullptr;
+    long given_ = 0;      // bytes read from the file, for the read fault seam
+    bool at_end_ = false; // the file has given its last byte
     bool eof_ = false;
     bool error_ = false;
 };

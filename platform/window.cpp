@@ -1,5 +1,6 @@
 // Windows and controls of the model: creation from templates, text, numbers
 // and buttons, fonts, cursors and procedure instances.
+#include "platform/edit_input.h"
 #include "platform/model.h"
 
 #include <functional>
@@ -145,18 +146,30 @@ void end_dialog(Win dlg, int result) {
 void destroy_window(Win w) {
     WinRec* r = rec(w);
     if (!r || !r->is_dialog) return;
+    // Dialogs it owns go first, as their owner's window does.
+    std::vector<Win> owned;
+    for (Win o = 1; o < static_cast<Win>(wins().size()); ++o)
+        if (o != w && wins()[o].alive && wins()[o].is_dialog && wins()[o].parent == w) owned.push_back(o);
+    for (Win o : owned) destroy_window(o);
+    r = rec(w);
+    if (!r) return;
     if (r->proc) r->proc(w, Msg::Destroy, 0, 0);
     r = rec(w);
     if (!r) return;
     if (g_backend) g_backend->on_destroy(w);
     r = rec(w);
     if (!r) return;
+    bool had_focus = false;
     for (Win k : r->kids) {
-        if (g_focus == k) g_focus = 0;
+        if (g_focus == k) {
+            g_focus = 0;
+            had_focus = true;
+        }
         wins()[k].alive = false;
         wins()[k].list.reset();
     }
     r->alive = false;
+    if (WinRec* owner = rec(r->parent); had_focus && owner && owner->is_dialog) set_focus(owner->last_focus);
 }
 
 bool is_window(Win w) { return rec(w) != nullptr; }
@@ -227,6 +240,7 @@ void set_item_text(Win dlg, int id, std::string_view text) {
     WinRec* c = ctl_rec(dlg, id);
     if (!c) return;
     c->text.assign(text);
+    cut_to_limit(*c->ctl, c->text);
     changed(get_item(dlg, id), Change::Text);
     if (c->ctl->kind == res::Kind::Edit) notify(dlg, id, kNotifyChange);
 }
@@ -259,6 +273,35 @@ std::uint16_t read_uint16(std::string_view text, bool* ok) {
     return any ? static_cast<std::uint16_t>(v) : 0;
 }
 
+int read_int(std::string_view text, bool* ok) {
+    std::size_t i = 0;
+    while (i < text.size() && text[i] == ' ') ++i;
+    const bool minus = i < text.size() && text[i] == '-';
+    if (minus) ++i;
+    const long limit = minus ? 32768 : 65535;
+    long v = 0;
+    bool any = false;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        any = true;
+        v = v * 10 + (text[i] - '0');
+        if (v > limit) {
+            if (ok) *ok = false;
+            return 0;
+        }
+    }
+    if (ok) *ok = any;
+    return any ? static_cast<int>(minus ? -v : v) : 0;
+}
+
+int get_item_int(Win dlg, int id, bool* ok) {
+    WinRec* c = ctl_rec(dlg, id);
+    if (!c) {
+        if (ok) *ok = false;
+        return 0;
+    }
+    return read_int(c->text, ok);
+}
+
 unsigned get_item_uint(Win dlg, int id, bool* ok) {
     WinRec* c = ctl_rec(dlg, id);
     if (!c) {
@@ -286,6 +329,11 @@ bool is_checked(Win dlg, int id) {
 
 Win focus() { return rec(g_focus) ? g_focus : 0; }
 
+Win dialog_focus(Win dlg) {
+    WinRec* d = rec(dlg);
+    return d && d->is_dialog && rec(d->last_focus) ? d->last_focus : 0;
+}
+
 namespace {
 std::function<void(Win, Win)> g_focus_listener;
 } // namespace
@@ -294,6 +342,7 @@ void set_focus_listener(std::function<void(Win old_focus, Win new_focus)> fn) { 
 
 void set_focus(Win ctl) {
     if (!rec(ctl) || g_focus == ctl) return;
+    if (WinRec* d = rec(parent_of(ctl)); d && d->is_dialog) d->last_focus = ctl;
     Win old = g_focus;
     g_focus = ctl;
     if (rec(old)) changed(old, Change::Focus);
@@ -329,7 +378,6 @@ const FontDesc* font_desc(Handle font) {
     return it == g_fonts.end() ? nullptr : &it->second;
 }
 
-Handle load_cursor(Cursor c) { return static_cast<Handle>(c); }
 
 Handle set_cursor(Cursor c) {
     Handle old = g_cursor;

@@ -22,6 +22,7 @@ enum class Msg {
     Close,       // close request (system menu, close box)
     Destroy,     // window is being destroyed
     LButtonDown, // left button in the dialog outside any button; id = x, code = y
+    KeyDown,     // a key the dialog handling has no use for; id = the Key
 };
 
 // A dialog procedure: returns 1 for a message it handled, 0 otherwise.
@@ -33,6 +34,8 @@ enum : int {
     kNotifySelChange = 1,  // list box: selection changed by the user
     kNotifyDblClk = 2,     // list box: entry double-clicked by the user
     kNotifyChange = 0x300, // edit box: text changed
+    kNotifyEnter = 0x400,  // list box: Enter pressed while it has the focus
+    kNotifyDelete = 0x401, // list box: Delete pressed while it has the focus
 };
 
 // How a user's pick changes the selection of an extended list (QMsg.code of
@@ -50,7 +53,7 @@ enum : int {
 // Command ids the keyboard handling produces.
 enum : int { kIdOk = 1, kIdCancel = 2 };
 
-enum class Key { Tab, BackTab, Enter, Escape, Up, Down, Left, Right };
+enum class Key { Tab, BackTab, Enter, Escape, Up, Down, Left, Right, Delete, F3, ShiftF3 };
 
 // What a queued message carries. Input kinds come from a backend (the user);
 // the loop turns them into changes of the model and notifications.
@@ -69,6 +72,7 @@ enum class QKind {
     ListDblClk,   // user double-clicked entry `index` of list `ctl`
     CloseRequest, // user asked dialog `target` to close
     MouseDown,    // left button at x,y (dialog units) in dialog `target`
+    Call,         // posted call: runs `fn` once no modal dialog runs
 };
 
 struct QMsg {
@@ -80,6 +84,7 @@ struct QMsg {
     int index = -1;
     Key key = Key::Tab;
     std::string text;
+    std::function<void()> fn; // Call
 };
 
 // ---- procedure instances -------------------------------------------------
@@ -94,7 +99,9 @@ Win create_dialog(int tmpl, Win owner, DlgProc proc);
 // Modal dialog with its own nested loop; returns end_dialog's value, or -1.
 int dialog_box(int tmpl, Win owner, DlgProc proc);
 void end_dialog(Win dlg, int result);
-void destroy_window(Win w);       // sends Destroy, then removes it and its controls
+// Destroys the dialogs w owns first, then sends Destroy and removes w and its
+// controls; when the focus was in w it goes back to the owner's last focus.
+void destroy_window(Win w);
 bool is_window(Win w);
 
 Win get_item(Win dlg, int id);    // 0 when there is no such control
@@ -114,6 +121,12 @@ void set_item_int(Win dlg, int id, int value, bool is_signed);
 // character; no digit or above 65535 gives 0 (and *ok false).
 unsigned get_item_uint(Win dlg, int id, bool* ok = nullptr);
 std::uint16_t read_uint16(std::string_view text, bool* ok = nullptr);
+// Signed decimal, as set_item_int shows a signed value: leading blanks
+// skipped, an optional '-', digits to the first other character; no digit
+// or a value outside -32768..65535 gives 0 (and *ok false). Stored into a
+// 16-bit field, every value shown comes back as the same bit pattern.
+int get_item_int(Win dlg, int id, bool* ok = nullptr);
+int read_int(std::string_view text, bool* ok = nullptr);
 
 void check_radio(Win dlg, int first, int last, int id); // id outside: all cleared
 void check_button(Win dlg, int id, bool checked);
@@ -121,6 +134,8 @@ bool is_checked(Win dlg, int id);
 
 Win focus();
 void set_focus(Win ctl);
+// The control of dlg that has the focus, or had it last; 0 when none had.
+Win dialog_focus(Win dlg);
 // fn runs after every change of the focus (the program's own bookkeeping;
 // dialogs are not notified). One listener; an empty fn removes it.
 void set_focus_listener(std::function<void(Win old_focus, Win new_focus)> fn);
@@ -144,6 +159,17 @@ int lb_count(Win dlg, int id);
 void lb_suspend_redraw(Win dlg, int id);
 void lb_resume_redraw(Win dlg, int id); // draws again and repaints once
 bool lb_is_selected(Win dlg, int id, int index); // extended selection state
+// As a user's plain click on the entry: it alone is selected and scrolled
+// into view, and a list with the notify style notifies its dialog. -1 for
+// an invalid index.
+int lb_pick(Win dlg, int id, int index);
+// Scrolls the entry into view; the selection stays. -1 for an invalid index.
+int lb_show(Win dlg, int id, int index);
+// The first entry, from `from` on in the given direction and wrapping at
+// the ends, whose text holds `text` with letter case ignored (Windows-1252
+// letters); -1 when none does or text is empty. A `from` outside the
+// entries starts forward at the first entry, backward at the last.
+int lb_find(Win dlg, int id, std::string_view text, int from, bool forward);
 
 // ---- lists whose entries live elsewhere ------------------------------------
 // A bound list shows its owner's store and hands the list operations above
@@ -174,6 +200,10 @@ int send_command(Win w, int id, int code = 0, Win ctl = 0); // runs at once
 void post_command(Win w, int id, int code = 0);
 void post_quit(int code);
 void post_input(QMsg m); // backends queue user input here
+// Runs fn from the loop as soon as no modal dialog runs, in the order of
+// posting among commands: a request from outside the program (a file handed
+// over by another copy) waits, like a posted command, for the dialog to end.
+void post_call(std::function<void()> fn);
 
 // Takes the next message; false when it is the quit message (its code in
 // m.code) or when the backend has no more input to give.
@@ -181,7 +211,6 @@ bool get_message(QMsg& m);
 // Dialog keyboard handling and delivery of input for dlg and its controls.
 bool is_dialog_message(Win dlg, QMsg& m);
 void dispatch_message(QMsg& m);
-int quit_code();
 
 // ---- fonts and cursors -----------------------------------------------------
 struct FontDesc {
@@ -198,7 +227,6 @@ const FontDesc* font_desc(Handle font);
 
 enum class Cursor : Handle { None = 0, Arrow = 1, Wait = 2 };
 Handle set_cursor(Cursor c); // returns the cursor shown before
-Handle load_cursor(Cursor c);
 void restore_cursor(Handle c);
 
 // ---- fault seams for tests -------------------------------------------------
@@ -221,7 +249,5 @@ Win owner_of(Win dlg);
 Win find_dialog(int tmpl);          // most recent open dialog of template tmpl; 0 if none
 bool is_enabled(Win w);             // false while a modal dialog above it runs
 bool ctl_checked(Win ctl);
-int ctl_selected(Win list);         // caret entry of a list
 std::vector<int> ctl_selection(Win list); // selected entries of a list, ascending
-bool ctl_redraw_suspended(Win list);
 } // namespace pf

@@ -2,6 +2,8 @@
 // stand in template order, which is also the order of the Tab key.
 #include "resources/templates.h"
 
+#include "resources/version.h"
+
 #include <array>
 
 namespace res {
@@ -16,8 +18,10 @@ constexpr unsigned kEditorFrame = kCaption | kSysMenu | kModalFrame;
 constexpr Control kAboutControls[] = {
     {Kind::Label, kNoId,
      "Thank you for using the scenerio editor v1.1\n\n"
-     "Edit the units, reserves, objectives and victory conditions "
-     "of your scenarios, then save them for the game.",
+     "Quillmoor Scenerio Editor edits the units, reserves, objectives and "
+     "victory conditions of the game's scenario files.\n\n"
+     "Version " QM_VERSION "\n"
+     "Free software under the MIT License, without any warranty.",
      9, 12, 178, 82, kCenter | kMultiLine},
     {Kind::Icon, kNoId, "1", 88, 96, 18, 20, 0},
     {Kind::Button, 1, "OK", 70, 118, 50, 14, kPush | kDefault},
@@ -25,7 +29,7 @@ constexpr Control kAboutControls[] = {
 
 // ---- template 2: the main window -----------------------------------------
 constexpr Control kMainControls[] = {
-    {Kind::Edit, 101, "", 29, 10, 288, 12, kEdit},
+    {Kind::Edit, 101, "", 29, 10, 288, 12, kEdit, 79}, // the 79 characters a title keeps
     {Kind::Label, kNoId, "Title", 4, 12, 19, 8, 0},
     {Kind::Label, kNoId, "Date", 3, 35, 20, 8, 0},
     {Kind::Edit, 102, "", 29, 35, 12, 12, kEdit},
@@ -118,7 +122,7 @@ constexpr Control kUnitEditControls[] = {
     {Kind::Check, 143, "?11", 239, 156, 31, 12, kTabStop},
     {Kind::Check, 144, "?12", 276, 156, 31, 12, kTabStop},
     {Kind::Button, 5102, "OK", 97, 176, 50, 14, kPush | kDefault},
-    {Kind::Button, 5103, "Cancel", 160, 176, 50, 14, kPush},
+    {Kind::Button, 5103, "Cancel", 160, 176, 50, 14, kPush | kCancelButton},
 };
 
 // ---- template 4: Objectives ----------------------------------------------
@@ -136,7 +140,7 @@ constexpr Control kObjControls[] = {
     {Kind::Button, 110, "Del Obj", 93, 51, 34, 10, kPush},
     {Kind::List, 101, "", 16, 66, 142, 61, kSorted | kVScroll},
     {Kind::Button, 5102, "OK", 14, 132, 50, 14, kPush | kDefault},
-    {Kind::Button, 5103, "Cancel", 106, 132, 50, 14, kPush},
+    {Kind::Button, 5103, "Cancel", 106, 132, 50, 14, kPush | kCancelButton},
 };
 
 // ---- template 5: Victory Conditions --------------------------------------
@@ -177,7 +181,7 @@ constexpr Control kVictoryControls[] = {
     {Kind::Label, kNoId, "? 2b", 66, 149, 18, 8, 0},
     {Kind::Edit, 3115, "", 89, 147, 12, 12, kEdit},
     {Kind::Button, 5102, "OK", 27, 172, 50, 14, kPush | kDefault},
-    {Kind::Button, 5103, "Cancel", 102, 172, 50, 14, kPush},
+    {Kind::Button, 5103, "Cancel", 102, 172, 50, 14, kPush | kCancelButton},
 };
 
 // ---- template 6: Reserves ------------------------------------------------
@@ -201,19 +205,37 @@ constexpr Control kReserveControls[] = {
     {Kind::Label, kNoId, "?", 70, 65, 6, 8, 0},
     {Kind::Edit, 108, "", 106, 63, 17, 12, kEdit},
     {Kind::Button, 5102, "OK", 12, 96, 50, 14, kPush | kDefault},
-    {Kind::Button, 5103, "Cancel", 72, 96, 50, 14, kPush},
+    {Kind::Button, 5103, "Cancel", 72, 96, 50, 14, kPush | kCancelButton},
+};
+
+// ---- the find box (our own) ---------------------------------------------
+constexpr Control kFindControls[] = {
+    {Kind::Label, kNoId, "Find", 6, 8, 20, 8, 0},
+    {Kind::Edit, 101, "", 28, 6, 96, 12, kEdit},
+    {Kind::Button, 102, "Next", 130, 5, 42, 14, kPush | kDefault},
+    {Kind::Button, 103, "Previous", 130, 22, 42, 14, kPush},
+    {Kind::Label, 104, "", 28, 24, 96, 10, 0},
+};
+
+// The main window gives extra width to its three lists (Units and Reserves
+// share it as their template widths do) and extra height to Order of Battle.
+constexpr Grow kMainGrow[] = {
+    {107, 0, 60, 0, 0},
+    {108, 60, 40, 0, 0},
+    {109, 0, 100, 0, 100},
 };
 
 constexpr Dialog kDialogs[] = {
     {1, "Quillmoor Scenerio Editor", 5, 13, 196, 141, kFont, 8, kCaption | kSysMenu | kModalFrame,
      0, kAboutControls},
     {2, "Quillmoor Scenerio Editor", 0, 0, 360, 250, kFont, 8,
-     kCaption | kSysMenu | kSizing | kMinMax | kVisible, 1, kMainControls},
+     kCaption | kSysMenu | kSizing | kMinMax | kVisible, 1, kMainControls, kMainGrow},
     {3, "Unit Edit", 6, 9, 311, 195, kFont, 8, kCaption | kSysMenu | kSizing | kMinMax, 0,
      kUnitEditControls},
     {4, "Objectives", 6, 15, 171, 153, kFont, 8, kEditorFrame, 0, kObjControls},
     {5, "Victory Conditions", 6, 15, 180, 191, kFont, 8, kEditorFrame, 0, kVictoryControls},
     {6, "Reserves", 6, 15, 194, 119, kFont, 8, kEditorFrame, 0, kReserveControls},
+    {kFindTemplate, "Find", 178, 4, 178, 40, kFont, 8, kEditorFrame, 0, kFindControls},
 };
 
 // ---- menu 1 ----------------------------------------------------------------
@@ -231,6 +253,8 @@ constexpr MenuItem kMenu1[] = {
     {1, nullptr, 0, false},
     {1, "&Undo", 2108, false, "Ctrl+Z", true},
     {1, "&Redo", 2109, false, "Ctrl+Y; Ctrl+Shift+Z", true},
+    {1, nullptr, 0, false},
+    {1, "&Find...", 2107, false, "Ctrl+F"},
     {0, "&Configure", 0, false},
     {1, "&Change OOB", 2191, false},
     {0, "&Help", 0, true},

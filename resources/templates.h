@@ -23,6 +23,7 @@ enum : unsigned {
     kCenter = 1u << 9,    // label: centred
     kMultiLine = 1u << 10,// label: several lines
     kBorder = 1u << 11,   // edit: bordered
+    kCancelButton = 1u << 12, // push button: the one Escape presses
 };
 
 // Dialog frame style bits.
@@ -43,6 +44,16 @@ struct Control {
     const char* text;
     int x, y, w, h;
     unsigned style;
+    int limit = 0; // edit: the most characters it holds; 0 for no limit
+};
+
+// How a control follows a window made larger than its template: of the
+// extra width it moves right by x and widens by w percent; of the extra
+// height it moves down by y and grows by h percent. Controls without a
+// Grow keep their template place and size.
+struct Grow {
+    int id;
+    int x, w, y, h;
 };
 
 struct Dialog {
@@ -54,6 +65,7 @@ struct Dialog {
     unsigned style;
     int menu; // 0 for none
     std::span<const Control> controls;
+    std::span<const Grow> grow = {};
 };
 
 struct MenuItem {
@@ -66,6 +78,9 @@ struct MenuItem {
     const char* shortcut = nullptr;
     bool grayed = false; // greyed until the program enables it
 };
+
+// Templates of our own, beyond the six of the Parts.
+constexpr int kFindTemplate = 100; // the find box
 
 const Dialog* find_dialog(int number); // nullptr when there is none
 std::span<const MenuItem> menu(int number);

@@ -16,6 +16,14 @@ void tell(const Document& d, const DocChange& c) {
 
 bool valid(const pf::ListStore& s, int index) { return index >= 0 && index < s.size(); }
 
+DocChange change(ChangeKind kind, List list = List::Units, int index = -1) {
+    DocChange c;
+    c.kind = kind;
+    c.list = list;
+    c.index = index;
+    return c;
+}
+
 } // namespace
 
 pf::ListStore& Entries(Document& d, List l) { return l == List::Units ? d.units : d.reserves; }
@@ -39,7 +47,7 @@ int DocAdd(Document& d, List l, std::string_view text) {
     pf::ListStore& s = Entries(d, l);
     EntryId id = DocNewId(d);
     int at = l == List::Units ? s.insert_sorted(text, id) : s.insert(s.size(), text, id);
-    DocChange c{ChangeKind::Inserted, l, at};
+    DocChange c = change(ChangeKind::Inserted, l, at);
     c.id = id;
     c.text = s.at(at);
     tell(d, c);
@@ -53,7 +61,7 @@ int DocInsert(Document& d, List l, int index, std::string_view text, EntryId id)
     if (id == 0)
         id = DocNewId(d);
     s.insert(index, text, id);
-    DocChange c{ChangeKind::Inserted, l, index};
+    DocChange c = change(ChangeKind::Inserted, l, index);
     c.id = id;
     c.text = s.at(index);
     tell(d, c);
@@ -64,7 +72,7 @@ bool DocErase(Document& d, List l, int index) {
     pf::ListStore& s = Entries(d, l);
     if (!valid(s, index))
         return false;
-    DocChange c{ChangeKind::Removed, l, index};
+    DocChange c = change(ChangeKind::Removed, l, index);
     c.id = s.tag(index);
     c.old_text.assign(s.at(index));
     s.erase(index);
@@ -76,7 +84,7 @@ bool DocReplace(Document& d, List l, int index, std::string_view text) {
     pf::ListStore& s = Entries(d, l);
     if (!valid(s, index))
         return false;
-    DocChange c{ChangeKind::Replaced, l, index};
+    DocChange c = change(ChangeKind::Replaced, l, index);
     c.id = s.tag(index);
     c.old_text.assign(s.at(index));
     s.replace(index, text);
@@ -89,7 +97,7 @@ void DocClear(Document& d, List l) { DocLoad(d, l, pf::ListStore{}); }
 
 void DocLoad(Document& d, List l, pf::ListStore&& entries) {
     pf::ListStore& s = Entries(d, l);
-    DocChange c{ChangeKind::Reset, l, 0};
+    DocChange c = change(ChangeKind::Reset, l, 0);
     c.old_count = s.size();
     s = std::move(entries);
     c.count = s.size();
@@ -99,14 +107,14 @@ void DocLoad(Document& d, List l, pf::ListStore&& entries) {
 void DocSetRecord(Document& d, const SCNFILE& s, Field f) {
     const SCNFILE old = d.scn_file;
     d.scn_file = s;
-    DocChange c{ChangeKind::Record};
+    DocChange c = change(ChangeKind::Record);
     c.field = f;
     c.old_record = &old;
     tell(d, c);
 }
 
 void DocSetFile(Document& d, std::string name, int open, std::string dir, std::string merge) {
-    DocChange c{ChangeKind::File};
+    DocChange c = change(ChangeKind::File);
     c.old_file = std::exchange(d.szScnFile, std::move(name));
     c.old_open = std::exchange(d.ScnFileOpen, open);
     c.old_dir = std::exchange(d.szDir, std::move(dir));
@@ -117,7 +125,7 @@ void DocSetFile(Document& d, std::string name, int open, std::string dir, std::s
 const std::string& MergeSource(const Document& d) { return d.merge_file.empty() ? d.szScnFile : d.merge_file; }
 
 void DocSelect(Document& d, List l, int index) {
-    DocChange c{ChangeKind::Selected, l, index};
+    DocChange c = change(ChangeKind::Selected, l, index);
     tell(d, c);
 }
 

@@ -75,7 +75,7 @@ enum class ChangeKind {
 enum class Field { All, Title, Date, Time, Turns, FirstTurn, Victory, Objectives };
 
 struct DocChange {
-    ChangeKind kind;
+    ChangeKind kind = ChangeKind::Inserted;
     List list = List::Units;
     int index = -1;
     int count = 1;

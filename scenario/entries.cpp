@@ -10,31 +10,37 @@ namespace {
 // A signed decimal as printf's "%0<width>li" writes it: zeros after the
 // sign up to `width` characters in all.
 void AppendNumber(std::string& out, long v, int width) {
-    char digits[24];
-    int n = 0;
+    char buf[48];
+    char* end = buf + sizeof buf;
+    char* p = end;
     unsigned long m = v < 0 ? 0ul - static_cast<unsigned long>(v) : static_cast<unsigned long>(v);
     do {
-        digits[n++] = static_cast<char>('0' + m % 10);
+        *--p = static_cast<char>('0' + m % 10);
         m /= 10;
     } while (m);
-    int len = n + (v < 0);
+    const int len = static_cast<int>(end - p) + (v < 0);
+    for (int pad = len; pad < width && p > buf + 1; ++pad)
+        *--p = '0';
     if (v < 0)
-        out += '-';
-    if (len < width)
-        out.append(static_cast<std::size_t>(width - len), '0');
-    while (n)
-        out += digits[--n];
+        *--p = '-';
+    out.append(p, static_cast<std::size_t>(end - p));
 }
 
 } // namespace
 
 std::string FormatUnitEntry(const UNITREC& u) {
+    std::string out;
+    AppendUnitEntry(out, u);
+    return out;
+}
+
+void AppendUnitEntry(std::string& out, const UNITREC& u) {
     // The identifier is written whole, padded to ten characters; then
     // " %02i %02i %02i %02i %02i %02i,%02i %02li" of the fields.
-    std::string out = u.name;
-    out.reserve(out.size() + 40);
-    if (out.size() < 10)
-        out.append(10 - out.size(), ' ');
+    const std::size_t start = out.size();
+    out += u.name;
+    if (out.size() - start < 10)
+        out.append(10 - (out.size() - start), ' ');
     for (std::int16_t v : {u.dir, u.loc, u.st, u.fa, u.mv, u.x}) {
         out += ' ';
         AppendNumber(out, v, 2);
@@ -43,7 +49,6 @@ std::string FormatUnitEntry(const UNITREC& u) {
     AppendNumber(out, u.y, 2);
     out += ' ';
     AppendNumber(out, u.flags, 2);
-    return out;
 }
 
 int ParseUnitEntry(std::string_view entry, UNITREC& u) {

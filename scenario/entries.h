@@ -22,6 +22,7 @@ inline constexpr const char* kDefaultRsvHdr = "07/01/1863 08:00 00,00 00 00 00";
 
 // "%-10s %02i %02i %02i %02i %02i %02i,%02i %02li"
 std::string FormatUnitEntry(const UNITREC& u);
+void AppendUnitEntry(std::string& out, const UNITREC& u); // the same, onto out
 // Reads a unit entry; fields that do not convert are 0; returns the number
 // of fields read (name counts as one).
 int ParseUnitEntry(std::string_view entry, UNITREC& u);

@@ -101,17 +101,17 @@ void ScanObjLine(std::string_view fields, OBJECTIVE& o) {
 }
 
 void AppendInt(std::string& out, long v) {
-    char digits[24];
-    int n = 0;
+    char buf[24];
+    char* end = buf + sizeof buf;
+    char* p = end;
     unsigned long m = v < 0 ? 0ul - static_cast<unsigned long>(v) : static_cast<unsigned long>(v);
     do {
-        digits[n++] = static_cast<char>('0' + m % 10);
+        *--p = static_cast<char>('0' + m % 10);
         m /= 10;
     } while (m);
     if (v < 0)
-        out += '-';
-    while (n)
-        out += digits[--n];
+        *--p = '-';
+    out.append(p, static_cast<std::size_t>(end - p));
 }
 
 void AppendHeaderLine(std::string& out, int n, const SCNFILE& s) {

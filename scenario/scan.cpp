@@ -30,6 +30,11 @@ void FieldScan::skip_space() {
 bool FieldScan::digits(unsigned base, std::uint32_t& v) {
     std::size_t start = pos;
     v = 0;
+    if (base == 10) {
+        while (pos < s.size() && static_cast<unsigned>(s[pos] - '0') < 10u)
+            v = v * 10 + static_cast<unsigned>(s[pos++] - '0');
+        return pos > start;
+    }
     while (pos < s.size() && static_cast<unsigned>(digit_value(s[pos])) < base) {
         v = v * base + static_cast<unsigned>(digit_value(s[pos]));
         ++pos;

@@ -171,7 +171,7 @@ void copy_rest(Out& out, OldFile& old) {
 WriteResult WriteScenario(const Document& d, LineSource* old_file, LineSink& sink) {
     OldFile old;
     old.in = old_file;
-    Out out{sink};
+    Out out{sink, {}, false};
     write_header(out, old, d.scn_file);
     write_list(out, old, d.units, unit_line, is_unit);
     write_list(out, old, d.reserves, reserve_line, is_reserve);

@@ -1,5 +1,6 @@
 // Previous-instance lock: refused while another process holds it, taken
-// over once the holder has ended, however it ended.
+// over once the holder has ended, however it ended; where it lives; and the
+// hand-off of a file to the copy that holds it.
 #include "platform/instance.h"
 
 #include "support/files.h"
@@ -13,6 +14,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,7 +25,10 @@ namespace {
 class Instance : public ::testing::Test {
 protected:
     void SetUp() override { setenv("QMX_LOCK", lock.c_str(), 1); }
-    void TearDown() override { pf::release_instance_lock(); }
+    void TearDown() override {
+        pf::stop_listening();
+        pf::release_instance_lock();
+    }
     // Whether a separate process gets the lock.
     static bool child_acquires() {
         pid_t pid = fork();
@@ -97,24 +102,180 @@ TEST_F(Instance, StaleLockFileOfADeadProcessIsTakenOver) {
 
 TEST_F(Instance, LockPathFollowsTheEnvironment) {
     EXPECT_EQ(pf::instance_lock_path("qmedt"), lock);
+    EXPECT_EQ(pf::instance_socket_path("qmedt"), dir + "/qmedt.sock");
 
     unsetenv("QMX_LOCK");
     setenv("XDG_RUNTIME_DIR", (dir + "/").c_str(), 1);
     EXPECT_EQ(pf::instance_lock_path("qmedt"), dir + "/qmedt.lock");
 
+    // Without a runtime folder: a folder of our own under the temporary one.
     std::string uid = std::to_string(getuid());
     fs::create_directory(dir + "/tmp");
     setenv("TMPDIR", (dir + "/tmp").c_str(), 1);
     setenv("XDG_RUNTIME_DIR", (dir + "/gone").c_str(), 1); // missing: not used
-    EXPECT_EQ(pf::instance_lock_path("qmedt"), dir + "/tmp/qmedt-" + uid + ".lock");
+    const std::string own = dir + "/tmp/qmedt-" + uid;
+    EXPECT_EQ(pf::instance_lock_path("qmedt"), own + "/qmedt.lock");
     unsetenv("XDG_RUNTIME_DIR");
-    EXPECT_EQ(pf::instance_lock_path("qmedt"), dir + "/tmp/qmedt-" + uid + ".lock");
+    EXPECT_EQ(pf::instance_lock_path("qmedt"), own + "/qmedt.lock");
+    EXPECT_EQ(pf::instance_socket_path("qmedt"), own + "/qmedt.sock");
+    struct stat st;
+    ASSERT_EQ(lstat(own.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_EQ(st.st_mode & 07777, 0700u);
     unsetenv("TMPDIR");
-    EXPECT_EQ(pf::instance_lock_path("qmedt"), "/tmp/qmedt-" + uid + ".lock");
+    EXPECT_EQ(pf::instance_lock_path("qmedt"), "/tmp/qmedt-" + uid + "/qmedt.lock");
 
     setenv("TMPDIR", (dir + "/tmp").c_str(), 1);
     EXPECT_TRUE(pf::acquire_instance_lock("qmedt"));
-    EXPECT_TRUE(fs::exists(dir + "/tmp/qmedt-" + uid + ".lock"));
+    EXPECT_TRUE(fs::exists(own + "/qmedt.lock"));
+}
+
+// A place that someone else could write to is never used for the lock, so
+// no one else can block our start or let two of our copies run.
+TEST_F(Instance, FoldersOthersCanWriteToArePassedOver) {
+    unsetenv("QMX_LOCK");
+    fs::create_directory(dir + "/tmp");
+    setenv("TMPDIR", (dir + "/tmp").c_str(), 1);
+    const std::string own = dir + "/tmp/qmedt-" + std::to_string(getuid());
+
+    setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
+    chmod(dir.c_str(), 0777);
+    EXPECT_EQ(pf::instance_lock_path("qmedt"), own + "/qmedt.lock");
+    chmod(dir.c_str(), 0700);
+    unsetenv("XDG_RUNTIME_DIR");
+
+    // Our own folder with loose modes is closed to 0700; one that others may
+    // write to, or a link, is passed over for the next name of the series.
+    chmod(own.c_str(), 0755);
+    EXPECT_EQ(pf::instance_lock_path("qmedt"), own + "/qmedt.lock");
+    struct stat st;
+    ASSERT_EQ(stat(own.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0700u);
+    chmod(own.c_str(), 0777);
+    EXPECT_EQ(pf::instance_lock_path("qmedt"), own + ".1/qmedt.lock");
+    fs::remove(own);
+    fs::create_directory_symlink(dir, own);
+    EXPECT_EQ(pf::instance_lock_path("qmedt"), own + ".1/qmedt.lock");
+    EXPECT_TRUE(fs::is_symlink(own));
+
+    // Every copy walks the same series: the second one is still refused.
+    ASSERT_TRUE(pf::acquire_instance_lock("qmedt"));
+    EXPECT_FALSE(child_acquires());
+    pf::release_instance_lock();
+
+    if (getuid() != 0) {
+        GTEST_SKIP() << "a folder of another user needs root to make";
+    }
+    fs::remove(own);
+    fs::create_directory(own);
+    ASSERT_EQ(chown(own.c_str(), 65534, 65534), 0);
+    chmod(own.c_str(), 0700);
+    EXPECT_EQ(pf::instance_lock_path("qmedt"), own + ".1/qmedt.lock");
+}
+
+// flock needs no write right: a lock file we may only read still locks.
+TEST_F(Instance, ReadOnlyLockFileStillLocks) {
+    // As root every file is writable, so the copies run as another user.
+    const bool root = getuid() == 0;
+    if (root) {
+        ASSERT_EQ(chown(dir.c_str(), 65534, 65534), 0);
+        chmod(dir.c_str(), 0755);
+    }
+    qmtest::WriteBytes(lock, "");
+    if (root) {
+        ASSERT_EQ(chown(lock.c_str(), 65534, 65534), 0);
+    }
+    chmod(lock.c_str(), 0400);
+    chmod(dir.c_str(), 0555); // nor may the file be made anew
+
+    int ready[2], done[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(done), 0);
+    pid_t holder = fork();
+    if (holder == 0) {
+        if (root && setuid(65534) != 0) _exit(4);
+        char ok = access(lock.c_str(), W_OK) != 0 && pf::acquire_instance_lock("qmedt") ? 'y' : 'n';
+        (void)!write(ready[1], &ok, 1);
+        (void)!read(done[0], &ok, 1);
+        _exit(0);
+    }
+    char ok = 0;
+    ASSERT_EQ(read(ready[0], &ok, 1), 1);
+    EXPECT_EQ(ok, 'y');
+    pid_t second = fork();
+    if (second == 0) {
+        if (root && setuid(65534) != 0) _exit(4);
+        _exit(pf::acquire_instance_lock("qmedt") ? 0 : 3);
+    }
+    int status = 0;
+    waitpid(second, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3); // refused
+    (void)!write(done[1], "x", 1);
+    waitpid(holder, nullptr, 0);
+    for (int fd : {ready[0], ready[1], done[0], done[1]}) close(fd);
+    chmod(dir.c_str(), 0700);
+    EXPECT_EQ(content(), ""); // no pid written, and nothing else
+}
+
+// The holder's request socket: a later copy hands it a file by its
+// absolute path and learns that it was taken.
+TEST_F(Instance, FileIsHandedToTheRunningCopy) {
+    ASSERT_TRUE(pf::acquire_instance_lock("qmedt"));
+    EXPECT_FALSE(pf::hand_to_running_copy("qmedt", "/x.scn", 100)); // not listening yet
+    const int fd = pf::listen_for_requests("qmedt");
+    ASSERT_GE(fd, 0);
+    EXPECT_FALSE(pf::take_request(fd)); // none waiting
+
+    struct Case {
+        std::string given, taken;
+    };
+    const Case cases[] = {
+        {"/data/A Battle.SCN", "/data/A Battle.SCN"},
+        {"rel/x.scn", fs::current_path().string() + "/rel/x.scn"},
+        {std::string("/\xe9t\xe9.scn"), std::string("/\xe9t\xe9.scn")}, // bytes, not text
+    };
+    for (const Case& c : cases) {
+        pid_t pid = fork();
+        if (pid == 0) _exit(pf::hand_to_running_copy("qmedt", c.given, 5000) ? 0 : 3);
+        std::optional<std::string> got;
+        for (int i = 0; i < 500 && !got; ++i) {
+            got = pf::take_request(fd);
+            if (!got) usleep(10000);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        EXPECT_EQ(got.value_or("(none)"), c.taken);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.given;
+    }
+    pf::stop_listening();
+    EXPECT_FALSE(fs::exists(dir + "/qmedt.sock"));
+    EXPECT_FALSE(pf::hand_to_running_copy("qmedt", "/x.scn", 100));
+}
+
+// A copy that is still starting has its socket a moment later; the hand-off
+// waits for it, and a socket far down a long path is still reached.
+TEST_F(Instance, HandOffWaitsForACopyStillStartingAndTakesLongPaths) {
+    std::string deep = dir;
+    while (deep.size() < 200) deep += "/folder-of-some-length";
+    fs::create_directories(deep);
+    setenv("QMX_LOCK", (deep + "/qmedt.lock").c_str(), 1);
+    ASSERT_TRUE(pf::acquire_instance_lock("qmedt"));
+    pid_t pid = fork();
+    if (pid == 0) _exit(pf::hand_to_running_copy("qmedt", "/late.scn", 5000) ? 0 : 3);
+    usleep(200000);
+    const int fd = pf::listen_for_requests("qmedt");
+    ASSERT_GE(fd, 0);
+    EXPECT_TRUE(fs::exists(deep + "/qmedt.sock"));
+    std::optional<std::string> got;
+    for (int i = 0; i < 500 && !got; ++i) {
+        got = pf::take_request(fd);
+        if (!got) usleep(10000);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_EQ(got.value_or("(none)"), "/late.scn");
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    pf::stop_listening();
 }
 
 } // namespace

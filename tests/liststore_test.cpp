@@ -129,3 +129,36 @@ TEST(ListStoreTags, FollowTheirEntries) {
         ASSERT_EQ(s.tag(i), ref[i].second) << i;
     }
 }
+
+// Whole blocks appended in order, then ordinary inserts, sorted inserts and
+// erases over them, checked against a plain vector.
+TEST(ListStoreBlocks, AppendedBlocksBehaveAsAppendedEntries) {
+    for (bool cleared : {false, true}) {
+        ListStore s;
+        if (cleared) {
+            s.insert(0, "x");
+            s.erase(0);
+        }
+        std::vector<std::string> ref;
+        std::vector<std::string> texts;
+        for (int i = 0; i < 1000; ++i) texts.push_back("e" + std::to_string(100000 + i));
+        for (int at = 0; at < 1000;) {
+            int n = std::min(ListStore::kBlock - (at % 3), 1000 - at);
+            std::vector<std::string_view> views(texts.begin() + at, texts.begin() + at + n);
+            std::vector<std::uint64_t> tags(n);
+            for (int k = 0; k < n; ++k) tags[k] = at + k + 1;
+            s.append_block(views.data(), tags.data(), n);
+            at += n;
+        }
+        ref = texts;
+        ASSERT_EQ(Contents(s), ref);
+        EXPECT_EQ(s.tag(999), 1000u);
+        EXPECT_EQ(s.insert_sorted("e100500x"), 501);
+        ref.insert(ref.begin() + 501, "e100500x");
+        s.insert(3, "first");
+        ref.insert(ref.begin() + 3, "first");
+        s.erase(700);
+        ref.erase(ref.begin() + 700);
+        EXPECT_EQ(Contents(s), ref) << cleared;
+    }
+}

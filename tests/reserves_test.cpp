@@ -152,8 +152,10 @@ const HeaderCase kHeaderCases[] = {
      OkRsv, "07/02/1863 14:30 12,40 1 2 9"},
     {"a leading zero is decimal", "09/08/1863 08:09 0,0 0 2 0", {{102, "9"}, {103, "8"}, {105, "8"}, {106, "9"}},
      OkRsv, "09/08/1863 08:09 0,0 0 2 0"},
-    {"a negative x shows signed and reads back as 0", "07/01/1863 08:00 -3,5 -1 2 0",
-     {{119, "-3"}, {107, "-1"}}, OkRsv, "07/01/1863 08:00 0,5 0 2 0"},
+    {"a negative x shows signed and reads back as shown", "07/01/1863 08:00 -3,5 -1 2 0",
+     {{119, "-3"}, {107, "-1"}}, OkRsv, "07/01/1863 08:00 -3,5 -1 2 0"},
+    {"a header of negatives survives OK unchanged", "07/01/1863 08:00 -3,-4 -1 0 -2", {{120, "-4"}, {108, "-2"}},
+     OkRsv, "07/01/1863 08:00 -3,-4 -1 0 -2"},
     {"count is kept though nothing shows it", "07/01/1863 08:00 1,1 1 2 1", {},
      [](pf::Headless& ui) {
          ui.set_text(kTmplReserve, 103, "8");

@@ -49,4 +49,30 @@ TEST_F(EditorFileTest, OpenEditTitleSaveAndSaveAs) {
         ADD_FAILURE() << "message box: " << box.text;
 }
 
+// A title pasted with a line break is saved as one line, and the file
+// opens again with its lists.
+TEST_F(EditorFileTest, TitlePastedWithALineBreakSavesAsOneLine) {
+    std::string example = ReadFile(QM_TEST_DATA "/example.scn");
+    std::string a = (dir / "a.scn").string();
+    std::ofstream(a, std::ios::binary) << example;
+    Start();
+    hl.answer_file(a);
+    hl.call([this] { pf::send_command(Main(), 2102); });
+    hl.set_text(kTmplMain, kIdTitle, "Harrow\r\nCreek\n");
+    hl.call([this] { pf::send_command(Main(), 2103); });
+    Pump();
+    std::string expect = example;
+    expect.replace(expect.find("Quillmoor"), 9, "Harrow  Creek ");
+    EXPECT_EQ(ReadFile(a), expect);
+
+    const int units = pf::lb_count(Main(), kIdUnits);
+    hl.call([this] { pf::send_command(Main(), 2101); });
+    hl.answer_file(a);
+    hl.call([this] { pf::send_command(Main(), 2102); });
+    Pump();
+    EXPECT_EQ(scn_file.title, "Harrow  Creek ");
+    EXPECT_GT(units, 0);
+    EXPECT_EQ(pf::lb_count(Main(), kIdUnits), units);
+}
+
 } // namespace

@@ -114,7 +114,7 @@ TEST(Templates, MenuAndIcon) {
         }
     }
     EXPECT_EQ(commands,
-              (std::vector<int>{2101, 2102, 2103, 2104, 2001, 2105, 2106, 2108, 2109, 2191, 2002, 2012}));
+              (std::vector<int>{2101, 2102, 2103, 2104, 2001, 2105, 2106, 2108, 2109, 2107, 2191, 2002, 2012}));
     EXPECT_EQ(right, 1);
     EXPECT_TRUE(res::menu(2).empty());
 
@@ -129,6 +129,63 @@ TEST(Templates, MenuAndIcon) {
     }
     EXPECT_GE(used.size(), 4u); // a picture, not a blank square
     EXPECT_EQ(res::icon(2), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST(Templates, OwnFindBoxAndCancelButtons) {
+    const res::Dialog* f = res::find_dialog(res::kFindTemplate);
+    ASSERT_NE(f, nullptr);
+    std::set<int> ids;
+    int defaults = 0;
+    for (const res::Control& c : f->controls) {
+        if (c.id != res::kNoId) {
+            EXPECT_TRUE(ids.insert(c.id).second) << c.id;
+        }
+        EXPECT_LE(c.x + c.w, f->w) << c.id;
+        EXPECT_LE(c.y + c.h, f->h) << c.id;
+        defaults += (c.style & res::kDefault) != 0;
+    }
+    EXPECT_EQ(tab_stops(res::kFindTemplate), (std::vector<int>{101, 102, 103})); // typing first
+    EXPECT_EQ(defaults, 1);
+    // Escape presses Cancel in the four editing dialogs, and nothing else is pressed by it.
+    for (int n : {1, 2, 3, 4, 5, 6, res::kFindTemplate})
+        for (const res::Control& c : res::find_dialog(n)->controls)
+            EXPECT_EQ(bool(c.style & res::kCancelButton), n >= 3 && n <= 6 && c.id == 5103) << n << "/" << c.id;
+}
+
+TEST(Templates, NoControlTextCarriesAMnemonic) {
+    for (int n : {1, 2, 3, 4, 5, 6, res::kFindTemplate})
+        for (const res::Control& c : res::find_dialog(n)->controls)
+            EXPECT_EQ(std::string(c.text ? c.text : "").find('&'), std::string::npos) << n << "/" << c.id;
+}
+
+TEST(Templates, MainWindowListsShareExtraRoomWithoutOverlapping) {
+    const res::Dialog* d = res::find_dialog(2);
+    auto at = [&](int id, int dx, int dy) {
+        res::Rect r{};
+        for (const res::Control& c : d->controls)
+            if (c.id == id) r = {c.x, c.y, c.w, c.h};
+        for (const res::Grow& g : d->grow)
+            if (g.id == id) r = {r.x + dx * g.x / 100, r.y + dy * g.y / 100, r.w + dx * g.w / 100, r.h + dy * g.h / 100};
+        return r;
+    };
+    for (const res::Grow& g : d->grow) EXPECT_TRUE(g.id == 107 || g.id == 108 || g.id == 109) << g.id;
+    for (int extra : {0, 1, 99, 640, 5000}) {
+        SCOPED_TRACE(extra);
+        const res::Rect units = at(107, extra, extra), reserves = at(108, extra, extra), oob = at(109, extra, extra);
+        EXPECT_GE(reserves.x - (units.x + units.w), 6);         // the template's gap, at least
+        // Reserves keeps its right side where Order of Battle has it (rounding may take one unit).
+        EXPECT_GE(reserves.x + reserves.w, 355 + extra - 1);
+        EXPECT_LE(reserves.x + reserves.w, 355 + extra);
+        EXPECT_EQ(oob.x + oob.w, 355 + extra);
+        EXPECT_EQ(oob.y + oob.h, 246 + extra);
+        EXPECT_GE(oob.y, units.y + units.h);                    // the lists above keep their height
+        EXPECT_GE(oob.y, reserves.y + reserves.h);
+    }
+    EXPECT_TRUE(res::find_dialog(res::kFindTemplate)->grow.empty());
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 
 namespace {
@@ -71,6 +72,123 @@ TEST(TextReader, ReadsLikeFgetsInTextMode) {
     }
 }
 
+// Byte-at-a-time reading as fgets() does it on a text stream, which the
+// reader must match line for line: a CR right before an LF is dropped, a
+// piece cut at the limit peeks at the byte after it, and byte `fail_at`
+// and every later one fail to read (the read fault seam).
+class ByteReader {
+public:
+    ByteReader(std::string_view data, long fail_at) : data_(data), fail_at_(fail_at) {}
+    bool read_line(std::string& out, std::size_t limit) {
+        out.clear();
+        while (out.size() < limit - 1) {
+            int b = next();
+            if (b < 0) break;
+            if (b == '\r' && peek() == '\n') {
+                pending_ = -2;
+                b = '\n';
+            }
+            out.push_back(static_cast<char>(b));
+            if (b == '\n') return true;
+        }
+        if (!out.empty() && out.size() == limit - 1) peek();
+        return !out.empty();
+    }
+    bool eof = false, error = false;
+
+private:
+    int next() {
+        if (pending_ != -2) {
+            int b = pending_;
+            pending_ = -2;
+            return b;
+        }
+        if (fail_at_ >= 0 && static_cast<long>(pos_) >= fail_at_) {
+            error = eof = true;
+            return -1;
+        }
+        if (pos_ >= data_.size()) {
+            eof = true;
+            return -1;
+        }
+        return static_cast<unsigned char>(data_[pos_++]);
+    }
+    int peek() {
+        if (pending_ == -2) pending_ = next();
+        return pending_;
+    }
+    std::string_view data_;
+    std::size_t pos_ = 0;
+    long fail_at_;
+    int pending_ = -2;
+};
+
+// Reads data to its end through r and through the byte reader with the same
+// limit; every line and every flag after each read must agree.
+template <class Reader>
+void ExpectReadsLikeBytes(Reader& r, std::string_view data, std::size_t limit, long fail_at) {
+    ByteReader ref(data, fail_at);
+    std::string got, want;
+    for (int n = 0;; ++n) {
+        const bool more = ref.read_line(want, limit);
+        ASSERT_EQ(r.read_line(got, limit), more) << "read " << n;
+        if (more) {
+            ASSERT_EQ(got, want) << "read " << n;
+        }
+        ASSERT_EQ(r.eof(), ref.eof) << "read " << n;
+        ASSERT_EQ(r.error(), ref.error) << "read " << n;
+        if (!more) break;
+    }
+}
+
+// Random texts dense in CRs and LFs, with limits around the line lengths,
+// in memory and from files; large files put lines and CR LF pairs across
+// every point where a buffered reader refills, and fail at such points.
+TEST(TextReader, MatchesByteAtATimeReading) {
+    std::mt19937 rng(2024);
+    const char bytes[] = {'a', 'b', '\r', '\n', '\x80', '\0', ' '};
+    auto text = [&](std::size_t n, int line_len) {
+        std::string t;
+        t.reserve(n);
+        while (t.size() < n) {
+            int run = static_cast<int>(rng() % (2 * line_len + 1));
+            for (int i = 0; i < run; ++i) t.push_back(bytes[rng() % 7 < 5 ? rng() % 2 : 4 + rng() % 3]);
+            t += rng() % 3 ? "\r\n" : rng() % 2 ? "\n" : "\r";
+        }
+        t.resize(n);
+        return t;
+    };
+    const std::string p = ::testing::TempDir() + "/qm_reader_random";
+    for (int c = 0; c < 300; ++c) {
+        const std::string data = text(rng() % 400, 1 + static_cast<int>(rng() % 12));
+        const std::size_t limit = 2 + rng() % 12;
+        SCOPED_TRACE("case " + std::to_string(c) + " limit " + std::to_string(limit));
+        pf::TextReader mem;
+        mem.open_memory(data);
+        ExpectReadsLikeBytes(mem, data, limit, -1);
+        qmtest::WriteBytes(p, data);
+        const long fail_at = c % 3 ? -1 : static_cast<long>(rng() % (data.size() + 2));
+        pf::file_faults().read_after = fail_at;
+        pf::TextReader file;
+        ASSERT_TRUE(file.open(p));
+        ExpectReadsLikeBytes(file, data, limit, fail_at);
+        pf::file_faults() = pf::FileFaults{};
+    }
+    const std::string big = text(600000, 60);
+    qmtest::WriteBytes(p, big);
+    for (long fail_at : {-1L, 65535L, 65536L, 65537L, 131072L, 500001L}) {
+        for (std::size_t limit : {2u, 100u, 4096u}) {
+            SCOPED_TRACE("fail at " + std::to_string(fail_at) + " limit " + std::to_string(limit));
+            pf::file_faults().read_after = fail_at;
+            pf::TextReader file;
+            ASSERT_TRUE(file.open(p));
+            ExpectReadsLikeBytes(file, big, limit, fail_at);
+        }
+    }
+    pf::file_faults() = pf::FileFaults{};
+    std::remove(p.c_str());
+}
+
 TEST(TextReader, RefusesMissingFilesAndFolders) {
     pf::TextReader r;
     EXPECT_FALSE(r.open("/nonexistent/qm/file.scn"));
@@ -112,6 +230,25 @@ TEST_F(SafeWriterTest, ReplacesTheFileWithCrLfAndKeepsItsPermissions) {
     ASSERT_EQ(::stat(target.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
     EXPECT_EQ(files(), 1u);
+}
+
+// Pieces of every shape, many crossing the point where the writer empties
+// its buffer: each LF is written as CR LF and every other byte as it is
+// (a CR already before an LF is kept, so "\r\n" becomes "\r\r\n").
+TEST_F(SafeWriterTest, EveryLfOfEveryPieceBecomesCrLf) {
+    std::mt19937 rng(5);
+    const std::string pieces[] = {"", "\n", "\n\n", "abc", "\r", "\r\n", "line\n", "\nlead", "a\nb\nc",
+                                  std::string(20000, 'y') + "\n", std::string("\0\n\x80", 3)};
+    std::string all;
+    pf::SafeWriter w;
+    ASSERT_TRUE(w.open(target));
+    for (int i = 0; i < 3000; ++i) {
+        const std::string& p = pieces[rng() % std::size(pieces)];
+        ASSERT_TRUE(w.write(p));
+        all += p;
+    }
+    ASSERT_TRUE(w.commit()) << w.error();
+    EXPECT_EQ(read(target), qmtest::Crlf(all));
 }
 
 TEST_F(SafeWriterTest, NewFileTakesTheUmaskMode) {

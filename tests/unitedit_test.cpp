@@ -96,15 +96,17 @@ const EditCase kEditCases[] = {
          ui.close(kTmplUnitEdit);
      },
      "C          08 08 01 01 01 01,01 00"},
-    {"a negative x reads back as 0", "D          01 01 01 01 01 -1,07 00", Ok,
-     "D          01 01 01 01 01 00,07 00"},
+    {"a negative x reads back as shown", "D          01 01 01 01 01 -1,07 00", Ok,
+     "D          01 01 01 01 01 -1,07 00"},
+    {"every negative field survives OK unchanged", "D          01 01 -25536 -1 -32768 -3,-4 00", Ok,
+     "D          01 01 -25536 -1 -32768 -3,-4 00"},
     {"40000 is stored as its 16-bit value", "E          01 01 01 01 01 01,01 00",
      [](pf::Headless& ui) {
          ui.set_text(kTmplUnitEdit, 116, "40000");
          Ok(ui);
      },
      "E          01 01 -25536 01 01 01,01 00"},
-    {"empty, letters, minus and above 65535 give 0", "F          01 01 09 09 09 09,09 00",
+    {"empty, letters and above 65535 give 0, minus reads signed", "F          01 01 09 09 09 09,09 00",
      [](pf::Headless& ui) {
          ui.set_text(kTmplUnitEdit, 116, "");
          ui.set_text(kTmplUnitEdit, 121, "abc");
@@ -113,7 +115,7 @@ const EditCase kEditCases[] = {
          ui.set_text(kTmplUnitEdit, 120, " 12x");
          Ok(ui);
      },
-     "F          01 01 00 00 00 00,12 00"},
+     "F          01 01 00 00 -3 00,12 00"},
     {"each box goes to its field", "G          01 01 00 00 00 00,00 00",
      [](pf::Headless& ui) {
          ui.set_text(kTmplUnitEdit, 116, "11");

@@ -70,6 +70,59 @@ TEST_F(WindowModel, ReadOnlyEditIgnoresTheUser) {
     EXPECT_TRUE(events.empty());
 }
 
+// A box holds one line: whatever the user types or pastes, in any box.
+TEST_F(WindowModel, TypedOrPastedLineBreaksBecomeBlanks) {
+    pf::Win unit = pf::create_dialog(3, main, Recorder);
+    struct Case {
+        int tmpl, id;
+        bool paste;
+        const char* input;
+        const char* held;
+    } cases[] = {{2, 101, true, "Harrow\r\nCreek", "Harrow  Creek"},
+                 {2, 101, true, "\nA\rB\n", " A B "},
+                 {2, 102, false, "1\n2", "1 2"},
+                 {3, 116, false, "\r\r", "  "},
+                 {3, 119, true, "12\n", "12 "}};
+    for (const Case& c : cases) {
+        pf::Win dlg = c.tmpl == 2 ? main : unit;
+        pf::set_item_text(dlg, c.id, "");
+        if (c.paste)
+            hl.set_text(c.tmpl, c.id, c.input);
+        else
+            hl.type(c.tmpl, c.id, c.input);
+        Pump();
+        EXPECT_EQ(pf::get_item_text(dlg, c.id), c.held) << c.id;
+    }
+}
+
+TEST_F(WindowModel, TitleBoxTakesAtMost79Characters) {
+    const std::string pasted(112, 'P');
+    hl.set_text(2, 101, pasted);
+    Pump();
+    EXPECT_EQ(pf::get_item_text(main, 101), pasted.substr(0, 79));
+    EXPECT_EQ(events, (std::vector<Event>{{pf::Msg::Command, 101, pf::kNotifyChange}}));
+
+    // A full box takes no typed character, and says nothing changed.
+    events.clear();
+    hl.type(2, 101, "xy");
+    Pump();
+    EXPECT_EQ(pf::get_item_text(main, 101), pasted.substr(0, 79));
+    EXPECT_TRUE(events.empty());
+    hl.backspace(2, 101);
+    hl.type(2, 101, "xy");
+    Pump();
+    EXPECT_EQ(pf::get_item_text(main, 101), pasted.substr(0, 78) + "x");
+
+    // The program's own text is held within the limit too, so every view
+    // shows what the model holds.
+    pf::set_item_text(main, 101, std::string(100, 'Q'));
+    EXPECT_EQ(pf::get_item_text(main, 101), std::string(79, 'Q'));
+    // Boxes without a limit take the whole text.
+    hl.set_text(2, 102, pasted);
+    Pump();
+    EXPECT_EQ(pf::get_item_text(main, 102), pasted);
+}
+
 TEST_F(WindowModel, ReadsNumbersAsUnsignedDecimals) {
     struct Case {
         const char* text;
@@ -88,6 +141,31 @@ TEST_F(WindowModel, ReadsNumbersAsUnsignedDecimals) {
     pf::set_item_int(main, 104, 40000, true);
     EXPECT_EQ(pf::get_item_text(main, 104), "-25536");
     EXPECT_EQ(pf::get_item_text(main, 104, 3), "-2"); // a buffer of 3 holds two characters
+}
+
+TEST_F(WindowModel, ReadsSignedNumbersAsTheBoxShowsThem) {
+    struct Case {
+        const char* text;
+        int value;
+        bool ok;
+    } cases[] = {{"-1", -1, true},        {"  -25536", -25536, true}, {" 12x", 12, true},
+                 {"-3", -3, true},        {"-32768", -32768, true},   {"-32769", 0, false},
+                 {"65535", 65535, true},  {"65536", 0, false},        {"-", 0, false},
+                 {"- 3", 0, false},       {"--3", 0, false},          {"+3", 0, false},
+                 {"", 0, false},          {"-0", 0, true},            {"-99999999999999999999", 0, false}};
+    for (const Case& c : cases) {
+        bool ok = !c.ok;
+        EXPECT_EQ(pf::read_int(c.text, &ok), c.value) << c.text;
+        EXPECT_EQ(ok, c.ok) << c.text;
+    }
+    // Every value a box shows signed reads back as the same 16-bit pattern.
+    for (int v : {-32768, -25536, -1, 0, 1, 32767}) {
+        pf::set_item_int(main, 104, v, true);
+        EXPECT_EQ(static_cast<std::int16_t>(pf::get_item_int(main, 104)), v);
+    }
+    bool ok = true;
+    EXPECT_EQ(pf::get_item_int(main, 9999, &ok), 0); // no such box
+    EXPECT_FALSE(ok);
 }
 
 TEST_F(WindowModel, ListOperationsAndTheirErrors) {
@@ -268,6 +346,23 @@ TEST_F(WindowModel, ModalDialogBlocksItsOwnerAndReturnsItsResult) {
     EXPECT_EQ(pf::dialog_box(99, main, Recorder), -1);
 }
 
+TEST_F(WindowModel, PostedCallsWaitForTheModalDialogAndKeepTheirPlaceAmongCommands) {
+    std::vector<int> order;
+    pf::post_call([&] { order.push_back(1); });
+    pf::post_command(main, 700);
+    pf::post_call([&] { order.push_back(int(Commands().size())); });
+    hl.call([&] {
+        // Inside the dialog: a call posted now waits for its end.
+        pf::post_call([&] { order.push_back(pf::find_dialog(4) ? -1 : 3); });
+    });
+    hl.key(4, pf::Key::Enter);
+    EXPECT_EQ(pf::dialog_box(4, main, Recorder), 5102);
+    EXPECT_TRUE(order.empty()); // nothing ran while the dialog was open
+    Pump();
+    EXPECT_EQ(order, (std::vector<int>{1, 2, 3})); // 2: after command 700 and the dialog's 5102
+    EXPECT_EQ(Commands(), (std::vector<int>{5102, 700}));
+}
+
 TEST_F(WindowModel, DestroyWindowSendsDestroyAndForgetsControls) {
     pf::Win list = pf::get_item(main, 107);
     pf::destroy_window(main);
@@ -275,4 +370,67 @@ TEST_F(WindowModel, DestroyWindowSendsDestroyAndForgetsControls) {
     EXPECT_FALSE(pf::is_window(main));
     EXPECT_FALSE(pf::is_window(list));
     EXPECT_EQ(pf::lb_count(main, 107), -1);
+}
+
+TEST_F(WindowModel, KeysOnAFocusedListNotifyOtherKeysGoToTheProcedure) {
+    for (const char* t : {"a", "b"}) pf::lb_append(main, 107, t);
+    hl.focus(2, 107);
+    hl.key(2, pf::Key::Enter);
+    hl.key(2, pf::Key::Delete);
+    hl.focus(2, 101);
+    hl.key(2, pf::Key::Delete); // not a list: the procedure hears of it
+    hl.key(2, pf::Key::F3);
+    hl.key(2, pf::Key::ShiftF3);
+    Pump();
+    EXPECT_EQ(events, (std::vector<Event>{{pf::Msg::Command, 107, pf::kNotifyEnter},
+                                          {pf::Msg::Command, 107, pf::kNotifyDelete},
+                                          {pf::Msg::KeyDown, int(pf::Key::Delete), 0},
+                                          {pf::Msg::KeyDown, int(pf::Key::F3), 0},
+                                          {pf::Msg::KeyDown, int(pf::Key::ShiftF3), 0}}));
+    EXPECT_EQ(pf::lb_count(main, 107), 2); // the keys themselves change no list
+    EXPECT_TRUE(hl.missed.empty());
+}
+
+TEST_F(WindowModel, PickActsAsAClickShowOnlyScrolls) {
+    for (const char* t : {"a", "b", "c"}) pf::lb_append(main, 109, t);
+    hl.select(2, 109, 0);
+    hl.select(2, 109, 2, pf::kSelToggle);
+    Pump();
+    events.clear();
+    EXPECT_EQ(pf::lb_pick(main, 109, 1), 1);
+    EXPECT_EQ(events, (std::vector<Event>{{pf::Msg::Command, 109, pf::kNotifySelChange}}));
+    EXPECT_EQ(pf::ctl_selection(pf::get_item(main, 109)), std::vector<int>{1}); // alone, as a plain click
+    EXPECT_EQ(pf::lb_selected(main, 109), 1);
+    events.clear();
+    EXPECT_EQ(pf::lb_show(main, 109, 2), 2);
+    EXPECT_EQ(pf::lb_pick(main, 109, 3), -1);
+    EXPECT_EQ(pf::lb_show(main, 109, -1), -1);
+    EXPECT_TRUE(events.empty());
+    EXPECT_EQ(pf::lb_selected(main, 109), 1);
+}
+
+pf::Win owner_seen = 0;
+bool owner_alive_at_destroy = false;
+int OwnedProc(pf::Win dlg, pf::Msg msg, int id, int code) {
+    if (msg == pf::Msg::Destroy) owner_alive_at_destroy = pf::is_window(owner_seen);
+    return Recorder(dlg, msg, id, code);
+}
+
+TEST_F(WindowModel, DestroyingAnOwnerDestroysItsDialogsFirstAndFocusReturns) {
+    pf::set_focus(pf::get_item(main, 108));
+    const pf::Win owned = pf::create_dialog(4, main, Recorder);
+    EXPECT_EQ(pf::focus(), pf::get_item(owned, 106)); // its first tab stop
+    EXPECT_EQ(pf::dialog_focus(main), pf::get_item(main, 108));
+    pf::destroy_window(owned);
+    EXPECT_EQ(pf::focus(), pf::get_item(main, 108)); // back where it was in the owner
+    const pf::Win again = pf::create_dialog(4, main, OwnedProc);
+    const pf::Win other = pf::create_dialog(5, 0, Recorder); // owned by nobody
+    owner_seen = main;
+    events.clear();
+    pf::destroy_window(main);
+    EXPECT_FALSE(pf::is_window(again));
+    EXPECT_TRUE(pf::is_window(other));
+    EXPECT_EQ(events, (std::vector<Event>{{pf::Msg::Destroy, 0, 0}, {pf::Msg::Destroy, 0, 0}}));
+    EXPECT_TRUE(owner_alive_at_destroy); // the owned dialog went first
+    EXPECT_EQ(pf::dialog_focus(main), 0);
 }

@@ -98,11 +98,16 @@ bool same_file(const std::string& a, const std::string& b) {
     return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
-nlohmann::ordered_json list_json(const pf::ListStore& entries) {
-    nlohmann::ordered_json out = nlohmann::ordered_json::array();
-    for (int i = 0, n = entries.size(); i < n; ++i)
-        out.push_back(pf::cp1252_to_utf8(entries.at(i)));
-    return out;
+// The entries as a JSON array, written as they are read: a list of 10^6
+// entries is never held a second time.
+void write_list(std::ostream& out, const pf::ListStore& entries) {
+    out << '[';
+    for (int i = 0, n = entries.size(); i < n; ++i) {
+        if (i)
+            out << ',';
+        out << nlohmann::ordered_json(pf::cp1252_to_utf8(entries.at(i))).dump(-1, ' ', false);
+    }
+    out << ']';
 }
 
 // The record's numbers in the dump's key order; fields sharing a key form
@@ -117,21 +122,27 @@ void header_json(nlohmann::ordered_json& j, const SCNFILE& s) {
     }
 }
 
-nlohmann::ordered_json scenario_json(const scn::Document& d) {
+// One JSON object: the header fields, the Units and Reserves entries, the
+// objectives.
+void write_scenario_json(std::ostream& out, const scn::Document& d) {
     const SCNFILE& s = d.scn_file;
-    nlohmann::ordered_json j;
-    j["title"] = pf::cp1252_to_utf8(s.title);
-    header_json(j, s);
-    j["units"] = list_json(d.units);
-    j["reserves"] = list_json(d.reserves);
-    j["objectives"] = nlohmann::ordered_json::array();
+    nlohmann::ordered_json head;
+    head["title"] = pf::cp1252_to_utf8(s.title);
+    header_json(head, s);
+    std::string text = head.dump(-1, ' ', false);
+    text.pop_back(); // the closing brace: the lists follow
+    out << text << ",\"units\":";
+    write_list(out, d.units);
+    out << ",\"reserves\":";
+    write_list(out, d.reserves);
+    nlohmann::ordered_json objectives = nlohmann::ordered_json::array();
     for (int i = 0; i < s.num_obj && i < kMaxObj; ++i) {
         nlohmann::ordered_json o;
         for (const scn::ObjField& f : scn::ObjFields())
             o[f.key] = s.obj[i].*f.f;
-        j["objectives"].push_back(o);
+        objectives.push_back(o);
     }
-    return j;
+    out << ",\"objectives\":" << objectives.dump(-1, ' ', false) << "}\n";
 }
 
 } // namespace
@@ -149,7 +160,7 @@ int CmdDump(int argc, char** argv) {
     scn::Document d = new_document();
     if (!open_scenario(d, pf::full_path(argv[1])))
         return 1;
-    std::cout << scenario_json(d).dump(-1, ' ', false) << "\n";
+    write_scenario_json(std::cout, d);
     return std::cout.good() ? 0 : 1;
 }
 

@@ -247,6 +247,8 @@ void ModelList::focusInEvent(QFocusEvent* ev) {
 QValidator::State Cp1252Validator::validate(QString& input, int& pos) const {
     (void)pos;
     if (backend_->syncing()) return Acceptable; // the model's own text always has its bytes
+    // A box holds one line: a pasted line break becomes a blank, as in the model.
+    input.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
     for (char32_t c : input.toUcs4()) {
         if (cp1252_byte(c) < 0) {
             QApplication::beep();
@@ -319,6 +321,23 @@ void GroupFrame::paintEvent(QPaintEvent* ev) {
     p.fillRect(label, palette().color(QPalette::Window));
     p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
     p.drawText(label, Qt::AlignCenter | Qt::TextShowMnemonic, t);
+}
+
+void DialogStyle::drawPrimitive(PrimitiveElement pe, const QStyleOption* opt, QPainter* p,
+                                const QWidget* w) const {
+    // Styles draw the focus mark only after a focus change by key; dialog
+    // controls show it whenever they have the focus.
+    if (pe == PE_FrameFocusRect && opt && !(opt->state & State_KeyboardFocusChange)) {
+        if (const auto* fr = qstyleoption_cast<const QStyleOptionFocusRect*>(opt)) {
+            QStyleOptionFocusRect o = *fr;
+            o.state |= State_KeyboardFocusChange;
+            return QProxyStyle::drawPrimitive(pe, &o, p, w);
+        }
+        QStyleOption o = *opt;
+        o.state |= State_KeyboardFocusChange;
+        return QProxyStyle::drawPrimitive(pe, &o, p, w);
+    }
+    QProxyStyle::drawPrimitive(pe, opt, p, w);
 }
 
 int DialogStyle::pixelMetric(PixelMetric m, const QStyleOption* opt, const QWidget* w) const {
@@ -439,6 +458,11 @@ void ClientArea::paintEvent(QPaintEvent* ev) {
     }
 }
 
+void ClientArea::resizeEvent(QResizeEvent* ev) {
+    QWidget::resizeEvent(ev);
+    if (resized) resized();
+}
+
 void ClientArea::mousePressEvent(QMouseEvent* ev) {
     if (ev->button() != Qt::LeftButton || base_.x <= 0 || base_.y <= 0) return QWidget::mousePressEvent(ev);
     const QPoint p = ev->position().toPoint();
@@ -555,14 +579,11 @@ DialogView::DialogView(QtBackend* backend, Win dlg, QWidget* owner)
         const res::Control* c = control_template(ctl);
         if (!c) continue;
         QWidget* w = make_control(ctl, *c);
-        const res::Rect r = res::to_pixels(base_, c->x, c->y, c->w, c->h);
-        if (c->kind == res::Kind::Icon && !ic.isNull())
-            w->setGeometry(r.x, r.y, ic.width(), ic.height()); // an icon control takes the icon's size
-        else
-            w->setGeometry(r.x, r.y, r.w, r.h);
         widgets_[ctl] = w;
         controls_[w] = ctl;
     }
+    lay_out();
+    client_->resized = [this] { lay_out(); };
     // Texts may run on into the empty space to the right of their controls.
     const std::vector<Win> kids = children(dlg_);
     for (std::size_t i = 0; i < kids.size() && i < tmpl_->controls.size(); ++i) {
@@ -578,10 +599,12 @@ DialogView::DialogView(QtBackend* backend, Win dlg, QWidget* owner)
 
     const res::Rect size = res::to_pixels(base_, 0, 0, tmpl_->w, tmpl_->h);
     const int bar = menu_bar_ ? menu_bar_->sizeHint().height() : 0;
-    if (st & res::kSizing)
+    if (st & res::kSizing) {
+        window_->setMinimumSize(size.w, size.h + bar); // never smaller than the template
         window_->resize(size.w, size.h + bar);
-    else
+    } else {
         window_->setFixedSize(size.w, size.h + bar);
+    }
     place(owner);
     sync_all();
 }
@@ -600,6 +623,30 @@ void DialogView::place(QWidget* owner) {
     }
     const res::Rect r = res::to_pixels(base_, tmpl_->x, tmpl_->y, 0, 0);
     window_->move(origin + QPoint(r.x, r.y));
+}
+
+void DialogView::lay_out() {
+    const res::Rect size = res::to_pixels(base_, 0, 0, tmpl_->w, tmpl_->h);
+    const int dx = std::max(0, client_->width() - size.w);
+    const int dy = std::max(0, client_->height() - size.h);
+    const QPixmap ic = icon_pixmap(1);
+    for (auto& [ctl, w] : widgets_) {
+        const res::Control* c = control_template(ctl);
+        if (!c) continue;
+        res::Rect r = res::to_pixels(base_, c->x, c->y, c->w, c->h);
+        if (c->kind == res::Kind::Icon && !ic.isNull()) {
+            r.w = ic.width(); // an icon control takes the icon's size
+            r.h = ic.height();
+        }
+        for (const res::Grow& g : tmpl_->grow) {
+            if (g.id != c->id) continue;
+            r.x += dx * g.x / 100;
+            r.w += dx * g.w / 100;
+            r.y += dy * g.y / 100;
+            r.h += dy * g.h / 100;
+        }
+        if (w->geometry() != QRect(r.x, r.y, r.w, r.h)) w->setGeometry(r.x, r.y, r.w, r.h);
+    }
 }
 
 void DialogView::build_menu(int number) {
@@ -675,6 +722,7 @@ QWidget* DialogView::make_control(Win ctl, const res::Control& c) {
         auto* e = new QLineEdit(client_);
         e->setFrame((c.style & res::kBorder) != 0);
         e->setReadOnly((c.style & res::kReadOnly) != 0);
+        if (c.limit > 0) e->setMaxLength(c.limit); // one UTF-16 unit per Windows-1252 byte
         e->setValidator(new Cp1252Validator(backend_, e));
         e->setText(text);
         e->setCursorPosition(0);

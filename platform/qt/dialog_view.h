@@ -87,7 +87,7 @@ private:
 };
 
 // Refuses a user's edit that leaves a character with no Windows-1252 byte,
-// with a beep and a tip at the box saying why.
+// with a beep and a tip at the box saying why; line breaks become blanks.
 class Cp1252Validator : public QValidator {
     Q_OBJECT
 public:
@@ -152,6 +152,9 @@ public:
     using QProxyStyle::QProxyStyle;
     int pixelMetric(PixelMetric m, const QStyleOption* opt = nullptr,
                     const QWidget* w = nullptr) const override;
+    // The focus mark shows whether the focus came by key or by mouse.
+    void drawPrimitive(PrimitiveElement pe, const QStyleOption* opt, QPainter* p,
+                       const QWidget* w = nullptr) const override;
 };
 
 // The top-level window: a close request goes to the model, which decides.
@@ -187,10 +190,13 @@ public:
     QRect overflow_rect(const QWidget* w) const;
     // The text or look of w changed: its run-on space is drawn again.
     void redraw_run_on(const QWidget* w);
+    // Called when the client area changes size (set by the dialog's view).
+    std::function<void()> resized;
 
 protected:
     void mousePressEvent(QMouseEvent* ev) override;
     void paintEvent(QPaintEvent* ev) override;
+    void resizeEvent(QResizeEvent* ev) override;
 
 private:
     struct Overflow {
@@ -230,6 +236,9 @@ public:
     void sync_list_selection(Win list);
     void sync_menu_item(int command);
     void place(QWidget* owner);
+    // Puts every control at its template place, moved and widened by the
+    // template's Grow rules for the client area's size beyond the template's.
+    void lay_out();
     // Whether the key is one of the menu's shortcuts.
     bool is_shortcut(const QKeyEvent* ev) const;
 

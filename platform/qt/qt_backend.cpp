@@ -2,8 +2,11 @@
 
 #include "platform/cp1252.h"
 #include "platform/qt/dialog_view.h"
+#include "platform/qt/help_window.h"
+#include "platform/qt/paint_hooks.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QListView>
@@ -39,18 +42,12 @@ QtBackend::QtBackend() {
     connect(qApp, &QApplication::focusChanged, this, &QtBackend::focus_changed);
     const QPixmap ic = icon_pixmap(1);
     if (!ic.isNull()) QApplication::setWindowIcon(QIcon(ic));
-    if (const char* shot = std::getenv("QMX_SCREENSHOT"); shot && *shot) {
-        // Taken from the first event loop that runs long enough for the
-        // windows to be painted: the editor's own, or a message box's.
-        const QString path = QString::fromLocal8Bit(shot);
-        QTimer::singleShot(700, this, [this, path] {
-            save_screenshot(path);
-            if (const char* q = std::getenv("QMX_SCREENSHOT_QUIT"); q && *q == '1') QCoreApplication::exit(0);
-        });
-    }
+    hooks_ = PaintHooks::from_environment(this);
 }
 
 QtBackend::~QtBackend() {
+    hooks_.reset();
+    help_.reset();
     if (qApp) qApp->removeEventFilter(this);
     // Later dialogs first: they are the ones owned by the earlier.
     while (!views_.empty()) views_.erase(std::prev(views_.end()));
@@ -179,7 +176,24 @@ void QtBackend::flush_lists() {
         if (!m) continue;
         m->refresh();
         v->sync_list_selection(list);
+        if (auto it = pending_show_.find(list); it != pending_show_.end()) {
+            if (ModelList* lv = v->list_view(list); lv && it->second < m->rowCount())
+                lv->scrollTo(m->index(it->second));
+            pending_show_.erase(it);
+        }
     }
+}
+
+void QtBackend::on_list_show(Win list, int index) {
+    if (dirty_lists_.count(list)) {
+        pending_show_[list] = index; // the refill comes first
+        return;
+    }
+    DialogView* v = view_of_control(list);
+    ModelList* lv = v ? v->list_view(list) : nullptr;
+    if (!lv || index >= lv->model()->rowCount()) return;
+    Sync s(this);
+    lv->scrollTo(lv->model()->index(index, 0));
 }
 
 void QtBackend::on_list_select(Win list) {
@@ -265,7 +279,14 @@ bool QtBackend::eventFilter(QObject* obj, QEvent* ev) {
     }
     const auto* ke = static_cast<QKeyEvent*>(ev);
     const Qt::KeyboardModifiers mods = ke->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
+    if (mods == Qt::AltModifier && !ke->text().isEmpty() && ke->text().at(0).isPrint()) {
+        // Alt+letter is a menu mnemonic: the menu bar takes those it has
+        // before the key gets here; any other is no text for a box.
+        return true;
+    }
     if (mods != Qt::NoModifier) return false;
+    const res::Control* c = ctl ? control_template(ctl) : nullptr;
+    const bool shift = ke->modifiers() & Qt::ShiftModifier;
     Key key;
     switch (ke->key()) {
     case Qt::Key_Tab: key = (ke->modifiers() & Qt::ShiftModifier) ? Key::BackTab : Key::Tab; break;
@@ -277,12 +298,17 @@ bool QtBackend::eventFilter(QObject* obj, QEvent* ev) {
     case Qt::Key_Down: key = Key::Down; break;
     case Qt::Key_Left: key = Key::Left; break;
     case Qt::Key_Right: key = Key::Right; break;
+    case Qt::Key_F3: key = shift ? Key::ShiftF3 : Key::F3; break;
+    case Qt::Key_Delete:
+        // Edit boxes keep Delete for their text.
+        if (!c || c->kind != res::Kind::List) return false;
+        key = Key::Delete;
+        break;
     default: return false;
     }
     if (key == Key::Up || key == Key::Down || key == Key::Left || key == Key::Right) {
         // Edit boxes and lists use the arrows themselves; between buttons they
         // are the dialog's keyboard handling.
-        const res::Control* c = ctl ? control_template(ctl) : nullptr;
         if (c && c->kind != res::Kind::Button && c->kind != res::Kind::Radio && c->kind != res::Kind::Check)
             return false;
     }
@@ -295,7 +321,43 @@ bool QtBackend::eventFilter(QObject* obj, QEvent* ev) {
     return true;
 }
 
+void QtBackend::wake() {
+    posted_ = true;
+    if (loop_) loop_->exit(kInputPosted);
+}
+
+void QtBackend::call_from_loop(std::function<void()> fn) {
+    if (fn) calls_.push_back(std::move(fn));
+    wake();
+}
+
+void QtBackend::bring_to_front(Win dlg) {
+    QWidget* w = window_of(dlg);
+    if (!w) return;
+    if (w->isMinimized()) w->showNormal();
+    w->raise();
+    w->activateWindow();
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != w) {
+        modal->raise();
+        modal->activateWindow();
+    }
+}
+
+void QtBackend::begin_ending() {
+    ending_ = true;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible()) d->reject();
+}
+
 bool QtBackend::wait_input() {
+    // Calls from outside run here, between two messages of the model.
+    if (!calls_.empty()) {
+        std::vector<std::function<void()>> calls = std::move(calls_);
+        calls_.clear();
+        for (auto& fn : calls) fn();
+        posted_ = false;
+        return true;
+    }
     if (quit_) return false;
     if (posted_) {
         posted_ = false;
@@ -307,6 +369,7 @@ bool QtBackend::wait_input() {
         if (loop.exec() != kInputPosted) quit_ = true;
     }
     loop_ = nullptr;
+    if (!calls_.empty()) return wait_input();
     // Input that came with the quit is still handed on; the next call says no more.
     const bool got = posted_;
     posted_ = false;

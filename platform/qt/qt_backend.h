@@ -4,9 +4,8 @@
 // become input messages for the model; the model's hooks keep the widgets in
 // step with it.
 //
-// QMX_SCREENSHOT=file.png saves a picture of the open windows once the first
-// event loop has run for a moment; QMX_SCREENSHOT_QUIT=1 then ends the input
-// (the editor closes its dialogs and ends as when input runs out).
+// Hooks for scripts and benchmarks, off unless the environment asks for
+// them, are in paint_hooks.h.
 #pragma once
 
 #include "platform/backend.h"
@@ -16,9 +15,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
+#include <vector>
 
 class QEventLoop;
 class QWidget;
@@ -27,6 +28,8 @@ namespace pf {
 
 class DialogView;
 class EntryModel;
+class HelpWindow;
+class PaintHooks;
 
 class QtBackend : public QObject, public Backend {
     Q_OBJECT
@@ -42,6 +45,7 @@ public:
     void on_list_repaint(Win list) override;
     void on_list_rows(Win list, Rows what, int index, int count) override;
     void on_list_select(Win list) override;
+    void on_list_show(Win list, int index) override;
     void on_modal(Win dlg, bool running) override;
     void on_menu_item(Win dlg, int command) override;
 
@@ -63,6 +67,16 @@ public:
     void flush_lists();                      // refills the lists whose entries changed
     // Draws every visible top-level window at its place into one PNG.
     bool save_screenshot(const QString& path) const;
+    HelpWindow* help_window() const { return help_.get(); } // nullptr until help was asked for
+
+    // Requests from outside the program (another copy, a signal).
+    void wake();                                   // the model looks at its queue again
+    // Runs fn from the model's loop, also while a modal dialog runs.
+    void call_from_loop(std::function<void()> fn);
+    void bring_to_front(Win dlg);                  // and the modal dialog over it, if any
+    // The program is being ended: Qt's own dialogs close, and message boxes
+    // and file dialogs from now on answer at once as Escape would.
+    void begin_ending();
 
     // Called by the views: user input for the model.
     void post(QMsg m);
@@ -80,7 +94,12 @@ private:
     void focus_changed(QWidget* old_w, QWidget* now_w);
 
     std::map<Win, std::unique_ptr<DialogView>> views_;
+    std::unique_ptr<HelpWindow> help_;
+    std::unique_ptr<PaintHooks> hooks_;
+    std::vector<std::function<void()>> calls_;
+    bool ending_ = false;
     std::set<Win> dirty_lists_;
+    std::map<Win, int> pending_show_; // entry to scroll into view once the list is refilled
     bool flush_queued_ = false;
     int syncing_ = 0;
     bool posted_ = false;
@@ -88,6 +107,10 @@ private:
     QEventLoop* loop_ = nullptr;
     bool busy_ = false;
 };
+
+// Draws the windows, each with a plain caption strip, at their places
+// into one PNG (windows here have no frame of their own to show).
+bool save_windows_picture(const std::vector<QWidget*>& windows, const QString& path);
 
 // Qt name filters ("Scenerio (*.[sS][cC][nN])") for the request's filters:
 // patterns match without regard to letter case, and "*.*" matches every name.

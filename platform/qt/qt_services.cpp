@@ -2,7 +2,9 @@
 #include "platform/qt/qt_backend.h"
 
 #include "platform/cp1252.h"
+#include "platform/helpfile.h"
 #include "platform/qt/dialog_view.h"
+#include "platform/qt/help_window.h"
 
 #include <QApplication>
 #include <QDir>
@@ -66,6 +68,7 @@ QStringList qt_name_filters(const std::vector<FileFilter>& filters) {
 
 int QtBackend::message_box(Win owner, const std::string& text, const std::string& caption, Icon icon,
                            Buttons buttons) {
+    if (ending_) return buttons == Buttons::Ok ? kResOk : buttons == Buttons::YesNo ? kResNo : kResCancel;
     QMessageBox::StandardButtons std_buttons = QMessageBox::Ok;
     switch (buttons) {
     case Buttons::Ok: std_buttons = QMessageBox::Ok; break;
@@ -91,6 +94,7 @@ int QtBackend::message_box(Win owner, const std::string& text, const std::string
 }
 
 bool QtBackend::file_dialog(FileRequest& req) {
+    if (ending_) return false;
     QFileDialog d(window_of(req.owner));
     // Qt's own dialog: the same on every desktop, and it honours the filters below.
     d.setOption(QFileDialog::DontUseNativeDialog);
@@ -99,9 +103,19 @@ bool QtBackend::file_dialog(FileRequest& req) {
     d.setFileMode(!req.save && req.must_exist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     if (req.save && !req.overwrite_prompt) d.setOption(QFileDialog::DontConfirmOverwrite);
     const QStringList filters = qt_name_filters(req.filters);
+    // The dialog adds the chosen filter's extension to a name typed without
+    // one before it looks for a file to replace, so its question names the file.
+    auto take_filter = [&](int index) {
+        const bool add = req.save && index >= 0 && index < int(req.filters.size());
+        d.setDefaultSuffix(add ? qtext(req.filters[std::size_t(index)].extension) : QString());
+    };
     if (!filters.isEmpty()) {
         d.setNameFilters(filters);
-        d.selectNameFilter(filters[std::clamp(req.filter_index, 0, int(filters.size()) - 1)]);
+        const int first = std::clamp(req.filter_index, 0, int(filters.size()) - 1);
+        d.selectNameFilter(filters[first]);
+        take_filter(first);
+        QObject::connect(&d, &QFileDialog::filterSelected, &d,
+                         [&](const QString& f) { take_filter(int(filters.indexOf(f))); });
     }
     // Paths are the file system's own bytes.
     QString dir = QFile::decodeName(QByteArray::fromStdString(req.initial_dir));
@@ -118,18 +132,19 @@ bool QtBackend::file_dialog(FileRequest& req) {
 }
 
 void QtBackend::help(const std::string& file, int command, long data) {
-    (void)command;
+    (void)command; // the only request made is for the contents
     (void)data;
-    QMessageBox::information(QApplication::activeWindow(), QStringLiteral("Quillmoor"),
-                             QStringLiteral("Help was asked for from the help file \"%1\", at its contents.\n"
-                                            "This version has no help viewer yet.")
-                                 .arg(qtext(file)));
+    if (!help_) help_ = std::make_unique<HelpWindow>();
+    help_->show_document(find_help(file, help_places()), file);
+    if (help_->isMinimized()) help_->showNormal();
+    help_->show();
+    help_->raise();
+    help_->activateWindow();
 }
 
 bool QtBackend::save_screenshot(const QString& path) const {
     // The windows in the order they were made (owners first), then any
-    // other top-level window (message boxes, file dialogs) over them. Each
-    // gets a plain caption strip, as the windows have no frame of their own here.
+    // other top-level window (message boxes, file dialogs) over them.
     std::vector<QWidget*> windows;
     for (auto& [dlg, v] : views_)
         if (v->window()->isVisible()) windows.push_back(v->window());
@@ -137,8 +152,11 @@ bool QtBackend::save_screenshot(const QString& path) const {
         if (w->isVisible() && std::find(windows.begin(), windows.end(), w) == windows.end() &&
             !qobject_cast<QMenu*>(w) && w->windowType() != Qt::ToolTip)
             windows.push_back(w);
-    if (windows.empty()) return false;
+    return save_windows_picture(windows, path);
+}
 
+bool save_windows_picture(const std::vector<QWidget*>& windows, const QString& path) {
+    if (windows.empty()) return false;
     constexpr int strip = 20;
     QRect all;
     for (QWidget* w : windows) all |= w->geometry().adjusted(0, -strip, 0, 0);

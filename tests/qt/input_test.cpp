@@ -3,6 +3,7 @@
 #include "qt_support.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -120,6 +121,42 @@ TEST_F(Input, TypedTextReachesTheModelAsWindows1252) {
     // Text the model sets shows, decoded.
     pf::set_item_text(main, 119, "\x93" "12\x94");
     EXPECT_EQ(widget<QLineEdit>(main, 119)->text(), QString::fromUtf8("\u201c12\u201d"));
+}
+
+TEST_F(Input, PastedLineBreaksBecomeBlanksAndTheTitleTakes79Characters) {
+    const pf::Win main = pf::create_dialog(2, 0, record_proc);
+    auto* title = widget<QLineEdit>(main, 101);
+    auto* year = widget<QLineEdit>(main, 104);
+    ASSERT_TRUE(title && year);
+    EXPECT_EQ(title->maxLength(), 79);
+
+    title->setFocus();
+    QApplication::clipboard()->setText(QStringLiteral("Harrow\r\nCreek\n"));
+    title->paste();
+    EXPECT_EQ(title->text(), QStringLiteral("Harrow  Creek ")); // the box's own edit, before the model answers
+    pump(main);
+    EXPECT_EQ(title->text(), QStringLiteral("Harrow  Creek "));
+    EXPECT_EQ(pf::window_text(pf::get_item(main, 101)), "Harrow  Creek ");
+
+    year->setFocus();
+    QApplication::clipboard()->setText(QStringLiteral("18\n63"));
+    year->paste();
+    pump(main);
+    EXPECT_EQ(pf::window_text(pf::get_item(main, 104)), "18 63");
+
+    // A long paste keeps what fits; a full box refuses what is typed.
+    title->clear();
+    title->setFocus();
+    QApplication::clipboard()->setText(QString(112, QLatin1Char('P')));
+    title->paste();
+    pump(main);
+    EXPECT_EQ(title->text(), QString(79, QLatin1Char('P')));
+    EXPECT_EQ(pf::window_text(pf::get_item(main, 101)), std::string(79, 'P'));
+    received().clear();
+    type_text(title, QStringLiteral("x"));
+    pump(main);
+    EXPECT_EQ(pf::window_text(pf::get_item(main, 101)), std::string(79, 'P'));
+    EXPECT_FALSE(got_command(main, 101, pf::kNotifyChange));
 }
 
 TEST_F(Input, ListSelectionAndDoubleClickNotify) {

@@ -1,0 +1,122 @@
+// The editor's list commands at 10^3 and 10^6 units: Add Unit, Del Unit and
+// Unit Edit's put-back cost the same whatever the list's size, and Open of a
+// large file against the document reader alone (what qmscn dump runs).
+#include "app/frame.h"
+#include "dialogs/unitedit.h"
+#include "editor/files.h"
+#include "editor/mainview.h"
+#include "editor/oob_select.h"
+#include "editor/state.h"
+#include "platform/headless/headless.h"
+#include "platform/textfile.h"
+#include "scenario/reader.h"
+#include "tests/support/files.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <string>
+
+namespace {
+
+int PlainDP(pf::Win, pf::Msg, int, int) { return 0; }
+
+// A fresh editor with a main window whose Units list holds n entries.
+struct Editor {
+    pf::Headless hl;
+    pf::Win win = 0;
+    explicit Editor(int n) {
+        ResetAll();
+        pf::install_backend(&hl);
+        win = pf::create_dialog(kTmplMain, 0, PlainDP);
+        NewScn(win);
+        pf::ListStore units;
+        for (int i = 0; i < n; ++i) {
+            std::string id = "1." + std::to_string(1 + i / 1000) + "." + std::to_string(i % 1000);
+            units.insert(units.size(), OobUnitEntry(id, 5), scn::DocNewId(scn_doc));
+        }
+        scn::DocLoad(scn_doc, scn::List::Units, std::move(units));
+        hl.repaints.clear();
+    }
+    ~Editor() {
+        pf::install_backend(nullptr);
+        ResetAll();
+    }
+};
+
+void BM_AddUnitThenDelUnit(benchmark::State& state) {
+    Editor e(static_cast<int>(state.range(0)));
+    curr_oob_unit = "1.500.5";
+    curr_oob_type = 'I';
+    curr_oob_st = 3;
+    for (auto _ : state) {
+        OnAddUnit(e.win);
+        pf::lb_select(e.win, kIdUnits, pf::lb_count(e.win, kIdUnits) / 2);
+        OnDelUnit(e.win);
+    }
+    state.counters["units"] = pf::lb_count(e.win, kIdUnits);
+}
+
+// Unit Edit's OK puts the edited entry back at its index.
+void BM_UnitEditPutBack(benchmark::State& state) {
+    Editor e(static_cast<int>(state.range(0)));
+    const int at = pf::lb_count(e.win, kIdUnits) / 2;
+    std::string a, b;
+    pf::lb_text(e.win, kIdUnits, at, a);
+    b = a;
+    b[b.size() - 1] = '9';
+    bool flip = false;
+    for (auto _ : state) {
+        scn::DocReplace(scn_doc, scn::List::Units, at, (flip = !flip) ? b : a);
+        pf::lb_select(e.win, kIdUnits, at);
+    }
+}
+
+// A file of n unit lines in random order, 100 groups and 2,000 trailing lines.
+std::string MakeFile(int n) {
+    static qmtest::ScratchDir dir{"qmbench-ed", std::getenv("QM_BENCH_DIR") ? std::getenv("QM_BENCH_DIR") : "/tmp"};
+    std::string path = dir.str() + "/u" + std::to_string(n) + ".scn";
+    if (pf::file_exists(path)) return path;
+    std::mt19937 rng(7);
+    std::vector<int> order(n);
+    for (int i = 0; i < n; ++i) order[i] = i;
+    std::shuffle(order.begin(), order.end(), rng);
+    std::ofstream s(path, std::ios::binary);
+    s << "1\r\nBench\r\n1863 7 1 8 0 0 0 1 8\r\n10 20 30\r\n10 20 30\r\n200 300 400 500\r\n0 0 0\r\n0 0\r\n"
+         "0 0 0 0 0 0\r\n";
+    for (int i : order)
+        s << "1 1." << 1 + i / 1000 << "." << i % 1000 << " 1 2 5 3 4 0 " << i % 99 << " " << i % 77 << "\r\n";
+    for (int g = 0; g < 100; ++g) s << "2 1863 7 2 14 30 1 12 40 2 0\r\n    2." << g << ".1\r\n    2." << g << ".2\r\n";
+    for (int t = 0; t < 2000; ++t) s << t % 7 << " " << t << " trailing section line\r\n";
+    return path;
+}
+
+void BM_EditorOpen(benchmark::State& state) {
+    std::string path = MakeFile(static_cast<int>(state.range(0)));
+    Editor e(0);
+    for (auto _ : state)
+        if (OnOpenFile(e.win, path.c_str()) != 1) std::abort();
+    state.counters["units"] = pf::lb_count(e.win, kIdUnits);
+}
+
+void BM_DocumentRead(benchmark::State& state) {
+    std::string path = MakeFile(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        scn::Document d;
+        ScnDefaults(d.scn_file);
+        pf::TextReader f;
+        if (!f.open(path)) std::abort();
+        scn::SourceOf<pf::TextReader> in(f);
+        if (scn::ReadScenario(in, d) != scn::ReadResult::Ok) std::abort();
+        benchmark::DoNotOptimize(d.units.size());
+    }
+}
+
+BENCHMARK(BM_AddUnitThenDelUnit)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_UnitEditPutBack)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EditorOpen)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_DocumentRead)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace

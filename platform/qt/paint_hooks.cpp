@@ -1,0 +1,213 @@
+// The paint hooks. A window counts as painted once a paint event for it or
+// one of its children has been handled; the picture is taken from the
+// loop's next turn, after that paint has ended.
+#include "platform/qt/paint_hooks.h"
+
+#include "platform/qt/help_window.h"
+#include "platform/qt/qt_backend.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QEvent>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QTimer>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+
+namespace pf {
+
+namespace {
+
+constexpr int kTick = 10;      // ms between looks at how far start-up has come
+constexpr int kGiveUp = 3000;  // ticks: 30 s
+
+struct Target {
+    const char* name;
+    int tmpl;    // the model's dialog; 0 for the help window and Qt's file dialogs
+    int command; // the command that opens it; 0 when a double-click does
+    int list;    // the list whose first entry is double-clicked
+};
+constexpr Target kTargets[] = {
+    {"main", 2, 0, 0},       {"about", 1, 0, 0},        {"unitedit", 3, 0, 107},
+    {"reserves", 6, 0, 108}, {"victory", 5, 2105, 0},   {"objectives", 4, 2106, 0},
+    {"help", 0, 2002, 0},    {"open", 0, 2102, 0},      {"saveas", 0, 2104, 0},
+    {"changeoob", 0, 2191, 0},
+};
+constexpr const char* kNames[] = {"main",       "about", "unitedit", "reserves", "victory",
+                                  "objectives", "help",  "open",     "saveas",   "changeoob", nullptr};
+
+const Target* target_named(const QString& name) {
+    for (const Target& t : kTargets)
+        if (name == QLatin1String(t.name)) return &t;
+    return nullptr;
+}
+
+} // namespace
+
+const char* const* PaintHooks::window_names() { return kNames; }
+
+std::unique_ptr<PaintHooks> PaintHooks::from_environment(QtBackend* backend) {
+    int fd = -1;
+    if (const char* v = std::getenv("QMX_PAINT_FD"); v && *v) fd = std::atoi(v);
+    QString shot, window = QStringLiteral("main");
+    if (const char* v = std::getenv("QMX_SCREENSHOT"); v && *v) shot = QString::fromLocal8Bit(v);
+    if (const char* v = std::getenv("QMX_SCREENSHOT_WINDOW"); v && *v) window = QString::fromLocal8Bit(v);
+    if (fd < 0 && shot.isEmpty()) return nullptr;
+    if (!shot.isEmpty() && !target_named(window)) {
+        std::fprintf(stderr, "qmedt: QMX_SCREENSHOT_WINDOW: no window named '%s'\n", qPrintable(window));
+        std::fflush(stderr);
+        ::_exit(2);
+    }
+    return std::unique_ptr<PaintHooks>(new PaintHooks(backend, fd, shot, window));
+}
+
+PaintHooks::PaintHooks(QtBackend* backend, int paint_fd, QString shot, QString window)
+    : backend_(backend), paint_fd_(paint_fd), shot_(std::move(shot)), window_(std::move(window)) {
+    qApp->installEventFilter(this);
+    if (!shot_.isEmpty()) {
+        timer_ = new QTimer(this);
+        timer_->setInterval(kTick);
+        connect(timer_, &QTimer::timeout, this, &PaintHooks::step);
+        timer_->start();
+    } else {
+        stage_ = Stage::Done;
+    }
+}
+
+PaintHooks::~PaintHooks() {
+    if (qApp) qApp->removeEventFilter(this);
+}
+
+bool PaintHooks::oob_listed(QObject* viewport) const {
+    auto* view = qobject_cast<QAbstractItemView*>(backend_->widget_of(get_item(find_dialog(2), 109)));
+    return view && viewport == view->viewport() && view->model() && view->model()->rowCount() > 0;
+}
+
+bool PaintHooks::eventFilter(QObject* obj, QEvent* ev) {
+    if (ev->type() != QEvent::Paint) return false;
+    auto* w = qobject_cast<QWidget*>(obj);
+    if (!w) return false;
+    painted_.insert(w->window());
+    if (paint_fd_ >= 0 && oob_listed(obj)) {
+        const int fd = paint_fd_;
+        paint_fd_ = -1;
+        QMetaObject::invokeMethod(
+            this,
+            [fd] {
+                (void)!::write(fd, "p", 1);
+                ::close(fd);
+            },
+            Qt::QueuedConnection);
+    }
+    return false;
+}
+
+QWidget* PaintHooks::target_window() const {
+    const Target* t = target_named(window_);
+    if (t->tmpl) return backend_->window_of(find_dialog(t->tmpl));
+    if (window_ == QLatin1String("help")) {
+        QWidget* h = backend_->help_window();
+        return h && h->isVisible() ? h : nullptr;
+    }
+    return qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+}
+
+bool PaintHooks::target_ready(QWidget* w) const {
+    auto* fd = qobject_cast<QFileDialog*>(w);
+    if (!fd) return true;
+    // A file dialog reads its folder in the background: wait for the names.
+    auto* model = fd->findChild<QFileSystemModel*>();
+    return model && model->rowCount(model->index(fd->directory().absolutePath())) > 0;
+}
+
+void PaintHooks::open_target() {
+    const Target* t = target_named(window_);
+    const Win main = find_dialog(2);
+    QMsg m;
+    m.target = main;
+    if (t->list) {
+        m.kind = QKind::ListDblClk;
+        m.ctl = get_item(main, t->list);
+        m.index = 0;
+    } else {
+        m.kind = QKind::Command;
+        m.id = t->command;
+    }
+    backend_->post(std::move(m));
+}
+
+void PaintHooks::step() {
+    if (++ticks_ > kGiveUp) return fail("the window never painted");
+    switch (stage_) {
+    case Stage::About: {
+        // The About box opens at every start, over the finished main window.
+        const Win about = find_dialog(1);
+        QWidget* w = backend_->window_of(about);
+        if (!w || !painted_.count(w)) return;
+        if (window_ == QLatin1String("about")) return shoot(w);
+        QMsg m;
+        m.kind = QKind::CloseRequest;
+        m.target = about;
+        backend_->post(std::move(m));
+        stage_ = Stage::Main;
+        return;
+    }
+    case Stage::Main: {
+        QWidget* w = backend_->window_of(find_dialog(2));
+        if (find_dialog(1) || !w) return;
+        painted_.erase(w); // painted again without the About box
+        w->update();
+        stage_ = Stage::MainPainted;
+        return;
+    }
+    case Stage::MainPainted: {
+        QWidget* w = backend_->window_of(find_dialog(2));
+        auto* oob = qobject_cast<QAbstractItemView*>(backend_->widget_of(get_item(find_dialog(2), 109)));
+        if (!w || !painted_.count(w) || !oob || !oob->model() || oob->model()->rowCount() == 0) return;
+        if (window_ == QLatin1String("main")) return shoot(w);
+        open_target();
+        stage_ = Stage::Target;
+        return;
+    }
+    case Stage::Target: {
+        QWidget* w = target_window();
+        if (!w || !target_ready(w)) return;
+        if (!painted_.count(w)) {
+            w->update();
+            return;
+        }
+        return shoot(w);
+    }
+    case Stage::Done: return;
+    }
+}
+
+void PaintHooks::shoot(QWidget* w) {
+    stage_ = Stage::Done;
+    timer_->stop();
+    QPointer<QWidget> target(w);
+    const QString path = shot_;
+    QMetaObject::invokeMethod(
+        this,
+        [target, path] {
+            const bool ok = target && save_windows_picture({target.data()}, path);
+            if (!ok) std::fprintf(stderr, "qmedt: could not write %s\n", qPrintable(path));
+            std::fflush(nullptr);
+            ::_exit(ok ? 0 : 3);
+        },
+        Qt::QueuedConnection);
+}
+
+void PaintHooks::fail(const char* why) {
+    stage_ = Stage::Done;
+    timer_->stop();
+    std::fprintf(stderr, "qmedt: no picture of '%s': %s\n", qPrintable(window_), why);
+    std::fflush(nullptr);
+    ::_exit(3);
+}
+
+} // namespace pf

@@ -1,0 +1,75 @@
+// The reader and writer over a document in memory, with no window: what the
+// reader notes for checks, and a file read and written back byte for byte.
+#include "platform/textfile.h"
+#include "scenario/document.h"
+#include "scenario/reader.h"
+#include "scenario/writer.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+scn::Document Read(const std::string& bytes) {
+    scn::Document d;
+    ScnDefaults(d.scn_file);
+    pf::TextReader r;
+    r.open_memory(bytes);
+    scn::SourceOf<pf::TextReader> in(r);
+    EXPECT_EQ(scn::ReadScenario(in, d), scn::ReadResult::Ok);
+    return d;
+}
+
+const std::string kHeader = "1\nA title\n1863 7 1 8 0 0 0 1 8\n10 20 30\n10 20 30\n200 300 400 500\n"
+                            "0 0 0\n0 0\n0 0 0 0 0 0\n";
+
+TEST(DocumentReader, NotesWhereEachEntryCameFrom) {
+    const std::string file = kHeader + "1 1.2 0 0 0 0 0 0 0 0\n1 1.1 0 0 0 0 0 0 0 0\n" +
+                             "2 1863 7 1 9 0 0 3 4 1 0\n  2.1\n7 1 2 3 0\n7 4 5 6 1\nrest\n";
+    scn::Document d = Read(file);
+    ASSERT_EQ(d.units.size(), 2);
+    EXPECT_EQ(d.units.at(0).substr(0, 3), "1.1"); // sorted
+    EXPECT_EQ(d.notes.line_of(d.units.tag(0)), 11);
+    EXPECT_EQ(d.notes.line_of(d.units.tag(1)), 10);
+    ASSERT_EQ(d.reserves.size(), 2);
+    EXPECT_EQ(d.notes.line_of(d.reserves.tag(0)), 12);
+    EXPECT_EQ(d.notes.line_of(d.reserves.tag(1)), 13);
+    EXPECT_EQ(d.notes.objective_run, 2);
+    EXPECT_EQ(d.notes.objective_lines, (std::vector<int>{14, 15}));
+    EXPECT_TRUE(d.notes.header_complete);
+    EXPECT_EQ(d.notes.title_length, 7u);
+    EXPECT_TRUE(d.notes.split_lines.empty());
+}
+
+TEST(DocumentReader, NotesLongTitlesSplitLinesAndNumberlessHeaderLines) {
+    const std::string title(85, 't');
+    const std::string unit = "1 1." + std::string(100, '9') + " 0 0 0 0 0 0 0 0\n";
+    std::string file = kHeader;
+    file.replace(file.find("A title"), 7, title);
+    file.replace(file.find("10 20 30\n"), 9, "none\n");
+    scn::Document d = Read(file + unit + "0\n");
+    EXPECT_EQ(d.notes.title_length, 85u);
+    EXPECT_EQ(d.scn_file.title.size(), kTitleMax);
+    EXPECT_TRUE(d.notes.header_numberless[4]);
+    EXPECT_FALSE(d.notes.header_numberless[5]);
+    EXPECT_EQ(d.notes.split_lines, (std::vector<int>{10}));
+}
+
+TEST(DocumentReader, FileEndingInTheHeaderIsNoted) {
+    scn::Document d = Read("1\nShort\n1 2 3\n");
+    EXPECT_FALSE(d.notes.header_complete);
+    EXPECT_EQ(d.scn_file.year, 1);
+}
+
+TEST(DocumentWriter, ReadAndWrittenBackInMemory) {
+    const std::string file = kHeader + "1 1.1 1 2 3 4 5 6 7 8\n2 1863 7 1 9 0 0 3 4 1 0\n    2.1\n"
+                                       "7 1 2 3 0\nlater section\n";
+    scn::Document d = Read(file);
+    pf::TextReader old;
+    old.open_memory(file);
+    scn::SourceOf<pf::TextReader> old_lines(old);
+    scn::StringSink out;
+    ASSERT_EQ(scn::WriteScenario(d, &old_lines, out), scn::WriteResult::Ok);
+    EXPECT_EQ(out.out, file);
+}
+
+} // namespace
