@@ -117,16 +117,19 @@ struct Entry {
 };
 
 constexpr Entry kCommands[] = {
-    {101, OnTitleBox},   {102, OnNumberBox},  {103, OnNumberBox}, {104, OnNumberBox},
-    {105, OnNumberBox},  {106, OnNumberBox},  {107, Units},       {108, Reserves},
-    {109, Oob},          {110, Side},         {111, Side},        {113, OnFirstTurn},
-    {114, OnFirstTurn},  {115, OnFirstTurn},  {116, OnFirstTurn}, {117, OnFirstTurn},
-    {118, OnFirstTurn},  {119, OnNumberBox},  {120, AddUnit},     {121, DelUnit},
-    {122, AddRsv},       {123, DelRsv},       {124, AddRsvUnit},  {125, DelRsvUnit},
-    {2001, OnExit},      {2002, OnHelp},      {2012, OnAbout},    {2101, OnNew},
-    {2102, OnOpen},      {2103, OnSave},      {2104, OnSaveAs},   {2105, OnVictory},
-    {2106, OnObjectives}, {2107, Find},       {2108, Undo},       {2109, Redo},
-    {2191, ChangeOob},
+    {kIdTitle, OnTitleBox},         {kIdMonth, OnNumberBox},        {kIdDay, OnNumberBox},
+    {kIdYear, OnNumberBox},         {kIdHour, OnNumberBox},         {kIdMinute, OnNumberBox},
+    {kIdUnits, Units},              {kIdReserves, Reserves},        {kIdOob, Oob},
+    {kIdUnion, Side},               {kIdRebs, Side},                {kIdUnionMove, OnFirstTurn},
+    {kIdUnionDefFire, OnFirstTurn}, {kIdUnionOffFire, OnFirstTurn}, {kIdRebMove, OnFirstTurn},
+    {kIdRebDefFire, OnFirstTurn},   {kIdRebOffFire, OnFirstTurn},   {kIdTurns, OnNumberBox},
+    {kIdAddUnit, AddUnit},          {kIdDelUnit, DelUnit},          {kIdAddRsv, AddRsv},
+    {kIdDelRsv, DelRsv},            {kIdAddRsvUnit, AddRsvUnit},    {kIdDelRsvUnit, DelRsvUnit},
+    {kCmdExit, OnExit},             {kCmdHelp, OnHelp},             {kCmdAbout, OnAbout},
+    {kCmdNew, OnNew},               {kCmdOpen, OnOpen},             {kCmdSave, OnSave},
+    {kCmdSaveAs, OnSaveAs},         {kCmdVictory, OnVictory},       {kCmdObjectives, OnObjectives},
+    {kCmdFind, Find},               {kCmdUndo, Undo},               {kCmdRedo, Redo},
+    {kCmdChangeOob, ChangeOob},
 };
 
 const Entry* Find(int id) {

@@ -18,7 +18,8 @@ enum : int { kOk = 5102, kCancel = 5103 };
 enum : int {
     kIdTitle = 101, kIdMonth = 102, kIdDay = 103, kIdYear = 104, kIdHour = 105, kIdMinute = 106,
     kIdUnits = 107, kIdReserves = 108, kIdOob = 109, kIdUnion = 110, kIdRebs = 111,
-    kIdFirstTurn = 112, kIdUnionMove = 113, kIdRebOffFire = 118, kIdTurns = 119,
+    kIdFirstTurn = 112, kIdUnionMove = 113, kIdUnionDefFire = 114, kIdUnionOffFire = 115,
+    kIdRebMove = 116, kIdRebDefFire = 117, kIdRebOffFire = 118, kIdTurns = 119,
     kIdAddUnit = 120, kIdDelUnit = 121, kIdAddRsv = 122, kIdDelRsv = 123, kIdAddRsvUnit = 124,
     kIdDelRsvUnit = 125,
 };
@@ -27,7 +28,7 @@ enum : int {
 enum : int {
     kCmdExit = 2001, kCmdHelp = 2002, kCmdAbout = 2012, kCmdNew = 2101, kCmdOpen = 2102,
     kCmdSave = 2103, kCmdSaveAs = 2104, kCmdVictory = 2105, kCmdObjectives = 2106,
-    kCmdUndo = 2108, kCmdRedo = 2109, kCmdChangeOob = 2191,
+    kCmdFind = 2107, kCmdUndo = 2108, kCmdRedo = 2109, kCmdChangeOob = 2191,
 };
 
 // Unit Edit (template 3): Dir and Loc buttons go clockwise from the top; the
