@@ -10,6 +10,7 @@
 #include "editor/files.h"
 #include "editor/mainview.h"
 #include "editor/oob_select.h"
+#include "editor/recovery.h"
 #include "editor/save.h"
 #include "editor/undo.h"
 #include "editor/unsaved.h"
@@ -81,7 +82,11 @@ int OnHelp(Win, int, int) {
     return 0;
 }
 
-int OnAbout(Win window, int, int) { return Dialog(window, kTmplAbout, dpAbout); }
+int OnAbout(Win window, int, int) {
+    const int result = Dialog(window, kTmplAbout, dpAbout);
+    if (!frame.ending) CheckRecovery(window); // once, after the About box of the start
+    return result;
+}
 
 int OnNew(Win window, int, int) {
     if (!AskSaveChanges(window)) return 0;
@@ -143,8 +148,13 @@ const Entry* Find(int id) {
 int OnCommand(Win window, int id, Win, int code) {
     const Entry* e = Find(id);
     if (!e) return 0;
-    CommandStep step(window, id, code); // what the command changes is one undo step
-    return e->handler(window, id, code);
+    int result;
+    {
+        CommandStep step(window, id, code); // what the command changes is one undo step
+        result = e->handler(window, id, code);
+    }
+    TellRecoveryTrouble(window);
+    return result;
 }
 
 bool IsCommand(int id) { return Find(id) != nullptr; }

@@ -9,6 +9,7 @@
 #include "editor/dialog.h"
 #include "editor/files.h"
 #include "editor/mainview.h"
+#include "editor/recovery.h"
 #include "editor/unsaved.h"
 #include "platform/backend.h"
 #include "platform/ini.h"
@@ -101,6 +102,7 @@ int OnCreate(Win window) {
         FreeSystemResources(window);
         return 0;
     }
+    StartRecovery();
     pf::check_radio(window, kIdUnion, kIdRebs, kIdUnion);
     pf::send_command(window, kIdUnion, 0);
     pf::send_command(window, kCmdNew, 0);
@@ -110,6 +112,7 @@ int OnCreate(Win window) {
 }
 
 void OnDestroy(Win window) {
+    EndRecovery(); // the user answered, or there was nothing to ask
     OnCloseFile(window);
     FreeSystemResources(window);
     WriteIni();
@@ -148,7 +151,17 @@ void WriteIni() {
     pf::ini_put(path, kIniSection, "oob", File_OOB);
 }
 
+void OnEndRequest(Win window) {
+    frame.ending = true;
+    pf::close_modal_dialogs();
+    pf::post_call([window] {
+        KeepRecovery();
+        OnDestroy(window);
+    });
+}
+
 void ResetAll() {
+    AbandonRecovery();
     pf::reset_model();
     pf::file_faults() = pf::FileFaults{};
     ResetEditor();

@@ -3,6 +3,7 @@
 // handed to that copy.
 #include "app/cmdline.h"
 #include "editor/files.h"
+#include "editor/unsaved.h"
 #include "app/frame.h"
 #include "platform/backend.h"
 #include "platform/helpfile.h"
@@ -37,10 +38,11 @@ int answer_early(const std::vector<std::string>& args) {
     return 0;
 }
 
-int open_file(pf::Win main, const std::string& file) { return OnOpenFile(main, file.c_str()); }
-
-// As the Exit command does: the settings are written and the program ends.
-void end_as_exit(pf::Win main) { pf::send_command(main, 2001); }
+// A file handed over by another copy replaces the scenario as Open does,
+// after the question when there are unsaved changes.
+int open_file(pf::Win main, const std::string& file) {
+    return AskSaveChanges(main) ? OnOpenFile(main, file.c_str()) : 0;
+}
 
 } // namespace
 
@@ -68,7 +70,7 @@ int main(int argc, char** argv) {
     pf::QtBackend backend;
     pf::install_backend(&backend);
     const int listen_fd = first ? pf::listen_for_requests(kName) : -1;
-    pf::OutsideRequests outside(&backend, listen_fd, [] { return hwndMain; }, open_file, end_as_exit);
+    pf::OutsideRequests outside(&backend, listen_fd, [] { return hwndMain; }, open_file, OnEndRequest);
     if (first && !cl.file.empty()) {
         const std::string file = cl.file;
         pf::post_call([file] { open_file(hwndMain, file); }); // once the window is up

@@ -35,6 +35,7 @@ struct FrameState {
     pf::FontDesc logfont{12, 400, true, ""};
     pf::Handle hfont = 0;
     std::string qmwdir; // settings value "dir" as read
+    bool ending = false; // ended from outside (a signal): nobody answers any more
 };
 
 extern EditorState editor;

@@ -10,8 +10,8 @@
 namespace pf {
 
 enum class Icon { None, Information, Warning, Error, Question };
-enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel };
-enum : int { kResOk = 1, kResCancel = 2, kResYes = 6, kResNo = 7 };
+enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel, YesNoDiscard };
+enum : int { kResOk = 1, kResCancel = 2, kResYes = 6, kResNo = 7, kResDiscard = 12 };
 
 struct FileFilter {
     std::string description; // "Scenerio"

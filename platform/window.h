@@ -204,6 +204,9 @@ void post_input(QMsg m); // backends queue user input here
 // posting among commands: a request from outside the program (a file handed
 // over by another copy) waits, like a posted command, for the dialog to end.
 void post_call(std::function<void()> fn);
+// Asks every running modal dialog to close, the innermost first, as its
+// close box would; each ends as its procedure handles the request.
+void close_modal_dialogs();
 
 // Takes the next message; false when it is the quit message (its code in
 // m.code) or when the backend has no more input to give.

@@ -102,7 +102,8 @@ int Headless::message_box(Win owner, const std::string& text, const std::string&
     switch (buttons) {
     case Buttons::Ok:
     case Buttons::OkCancel: return kResOk;
-    case Buttons::YesNo: unanswered.push_back(text); return kResNo;
+    case Buttons::YesNo:
+    case Buttons::YesNoDiscard: unanswered.push_back(text); return kResNo;
     default: unanswered.push_back(text); return kResCancel;
     }
 }
