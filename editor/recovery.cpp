@@ -134,6 +134,7 @@ void StartRecovery() {
     r.adopted = RecoveryInfo{};
     r.folder = RecoveryFolder();
     r.name = NewRunName(r.folder, std::time(nullptr), r.lock_fd);
+    r.writer.fail_with(0);
     r.writer.start(editor.doc, base(), r.delay_ms);
     r.token = scn::DocObserve(editor.doc, [](const scn::Document& d, const scn::DocChange& c) {
         rec().writer.change(d, c);

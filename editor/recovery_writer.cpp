@@ -43,6 +43,9 @@ void RecoveryWriter::start(const scn::Document& d, std::string base, int delay_m
     modified_ = dirty_ = false;
     stopping_ = false;
     queue_.clear();
+    failures_ = 0;
+    writes_ = 0;
+    error_.clear();
     thread_ = std::thread([this] { run(); });
 }
 
@@ -209,10 +212,12 @@ void RecoveryWriter::run() {
     Clock::time_point dirty_since{};
     for (;;) {
         wake_.wait(lk, [&] { return stopping_ || !queue_.empty() || flush_asked_ > flush_done_; });
-        const bool was_dirty = dirty_;
+        // The wait counts from the first change not on disk while there are
+        // unsaved changes.
+        const bool was_due = modified_ && dirty_;
         drain();
         if (stopping_) break;
-        if (dirty_ && !was_dirty) dirty_since = Clock::now();
+        if (modified_ && dirty_ && !was_due) dirty_since = Clock::now();
         // Changes that come meanwhile go into the same write.
         const auto due = dirty_since + std::chrono::milliseconds(delay_ms_);
         while (modified_ && dirty_ && !stopping_ && flush_asked_ == flush_done_ && Clock::now() < due) {
