@@ -10,6 +10,7 @@
 #include "editor/files.h"
 #include "editor/mainview.h"
 #include "editor/recovery.h"
+#include "editor/undo.h"
 #include "editor/unsaved.h"
 #include "platform/backend.h"
 #include "platform/ini.h"
@@ -79,6 +80,7 @@ int WINMAIN(Handle instance, int previous_instance) {
 
 int INITWINDOWS() {
     BindDocumentLists();
+    BindHistory();
     dpMain = pf::make_proc_instance(MAINDP);
     if (!dpMain) return 0;
     hwndMain = pf::create_dialog(kTmplMain, 0, pf::proc_of(dpMain));
