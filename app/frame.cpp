@@ -24,9 +24,7 @@ namespace {
 
 constexpr const char* kCaption = "Quillmoor";
 constexpr const char* kIniSection = "QMW";
-constexpr std::size_t kIniValueMax = kPathMax - 1; // paths are kept whole
-
-void Tell(Win owner, const char* text) {
+void Tell(Win owner, const std::string& text) {
     pf::message_box(owner, text, kCaption, pf::Icon::Information, pf::Buttons::Ok);
 }
 
@@ -140,17 +138,36 @@ int ABOUTDP(Win dlg, Msg msg, int, int) {
     }
 }
 
+// A settings file that cannot be used (too large, a pipe, unreadable) gives
+// the defaults, is told of once here, and is not written at exit. Values
+// are taken whole, so that writing them back never cuts them.
 void ReadIni() {
     std::string path = pf::settings_path();
-    qmwdir = pf::ini_get(path, kIniSection, "dir", "c:\\qmw", kIniValueMax);
-    File_OOB = pf::ini_get(path, kIniSection, "oob", "main.oob", kIniValueMax);
+    std::string why = pf::ini_problem(path);
+    frame.ini_unused = !why.empty();
+    if (frame.ini_unused)
+        Tell(0, "Could not use the settings file " + path + "\n" + why +
+                    "\nThe defaults are used, and the file is left as it is.");
+    qmwdir = pf::ini_get(path, kIniSection, "dir", "c:\\qmw", std::string::npos);
+    File_OOB = pf::ini_get(path, kIniSection, "oob", "main.oob", std::string::npos);
     scn::DocSetFile(editor.doc, szScnFile, ScnFileOpen, qmwdir);
 }
 
+// Both values are tried; a failure is told once, rather than the settings
+// being lost unseen.
 void WriteIni() {
+    if (frame.ini_unused)
+        return;
     std::string path = pf::settings_path();
-    pf::ini_put(path, kIniSection, "dir", szDir);
-    pf::ini_put(path, kIniSection, "oob", File_OOB);
+    std::string why;
+    bool ok = pf::ini_put(path, kIniSection, "dir", szDir, &why);
+    std::string why_oob;
+    if (!pf::ini_put(path, kIniSection, "oob", File_OOB, &why_oob) && ok) {
+        ok = false;
+        why = why_oob;
+    }
+    if (!ok)
+        Tell(0, "Could not save the settings to " + path + "\n" + why);
 }
 
 void OnEndRequest(Win window) {

@@ -14,12 +14,24 @@ void tell(pf::Win window, const std::string& text) {
     pf::message_box(window, text, "Quillmoor", pf::Icon::Information);
 }
 
+// The file the scenario was read from can no longer be read (deleted,
+// moved): asks whether to save without the sections of it that the editor
+// does not show, rather than not at all.
+bool save_without_old_sections(pf::Win window, const std::string& why) {
+    const std::string text = "Could not open scn file " + szScnFile + "\n" + why +
+                             "\nSave without the sections of it that the editor does not show?";
+    return pf::message_box(window, text, "Quillmoor", pf::Icon::Question, pf::Buttons::YesNo) ==
+           pf::kResYes;
+}
+
 // Writes the whole new file; false with the user told when a step failed.
 bool write_scenario(pf::Win window, const std::string& target) {
     pf::TextReader old;
-    if (ScnFileOpen && !old.open(scn::MergeSource(editor.doc))) {
-        tell(window, "Could not open scn file");
-        return false;
+    bool merge = ScnFileOpen != 0;
+    if (merge && !old.open(scn::MergeSource(editor.doc))) {
+        if (!save_without_old_sections(window, old.reason()))
+            return false;
+        merge = false;
     }
     pf::SafeWriter out;
     if (!out.open(target)) {
@@ -28,16 +40,21 @@ bool write_scenario(pf::Win window, const std::string& target) {
     }
     scn::SourceOf<pf::TextReader> old_lines(old);
     scn::SinkOf<pf::SafeWriter> sink(out);
-    const scn::WriteResult r = scn::WriteScenario(editor.doc, ScnFileOpen ? &old_lines : nullptr, sink);
+    const scn::WriteResult r = scn::WriteScenario(editor.doc, merge ? &old_lines : nullptr, sink);
     if (r == scn::WriteResult::OldReadError) {
         out.abort();
-        tell(window, "Could not read scn file " + scn::MergeSource(editor.doc) + "\nThe file was not saved.");
+        tell(window, "Could not read scn file " + scn::MergeSource(editor.doc) + "\n" + old.reason() +
+                         "\nThe file was not saved.");
         return false;
     }
     old.close();
     if (!out.commit()) {
-        tell(window, "Could not save the file\n" + out.error());
-        return false;
+        if (!out.replaced()) {
+            tell(window, "Could not save the file\n" + out.error());
+            return false;
+        }
+        // The new file is in place; only its name may not yet be on disk.
+        tell(window, "The file was saved, but may not survive a power loss.\n" + out.error());
     }
     return true;
 }

@@ -35,6 +35,7 @@ struct FrameState {
     pf::FontDesc logfont{12, 400, true, ""};
     pf::Handle hfont = 0;
     std::string qmwdir; // settings value "dir" as read
+    bool ini_unused = false; // the settings file could not be read at start: left as it is
     bool ending = false; // ended from outside (a signal): nobody answers any more
 };
 

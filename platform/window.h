@@ -165,6 +165,8 @@ bool lb_is_selected(Win dlg, int id, int index); // extended selection state
 int lb_pick(Win dlg, int id, int index);
 // Scrolls the entry into view; the selection stays. -1 for an invalid index.
 int lb_show(Win dlg, int id, int index);
+// The index of the first of the longest entries; -1 for an empty list.
+int lb_longest(Win dlg, int id);
 // The first entry, from `from` on in the given direction and wrapping at
 // the ends, whose text holds `text` with letter case ignored (Windows-1252
 // letters); -1 when none does or text is empty. A `from` outside the

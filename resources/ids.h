@@ -8,6 +8,7 @@ namespace ids {
 enum : int {
     kTmplAbout = 1, kTmplMain = 2, kTmplUnitEdit = 3, kTmplObj = 4, kTmplVictory = 5,
     kTmplReserve = 6,
+    kTmplFind = 100, // the find box, a template of our own
     kMenuMain = 1,
 };
 
@@ -66,5 +67,10 @@ enum : int {
     kProt = 107, kRsvQ = 108, kX = 119, kY = 120,
 };
 } // namespace rsv
+
+// The find box (template 100).
+namespace find {
+enum : int { kText = 101, kNext = 102, kPrevious = 103, kStatus = 104 };
+} // namespace find
 
 } // namespace ids

@@ -211,21 +211,21 @@ constexpr Control kReserveControls[] = {
     {Kind::Button, kCancel, "Cancel", 72, 96, 50, 14, kPush | kCancelButton},
 };
 
-// ---- the find box (our own) ---------------------------------------------
+// ---- template 100: the find box, our own --------------------------------
 constexpr Control kFindControls[] = {
     {Kind::Label, kNoId, "Find", 6, 8, 20, 8, 0},
-    {Kind::Edit, 101, "", 28, 6, 96, 12, kEdit},
-    {Kind::Button, 102, "Next", 130, 5, 42, 14, kPush | kDefault},
-    {Kind::Button, 103, "Previous", 130, 22, 42, 14, kPush},
-    {Kind::Label, 104, "", 28, 24, 96, 10, 0},
+    {Kind::Edit, find::kText, "", 28, 6, 96, 12, kEdit},
+    {Kind::Button, find::kNext, "Next", 130, 5, 42, 14, kPush | kDefault},
+    {Kind::Button, find::kPrevious, "Previous", 130, 22, 42, 14, kPush},
+    {Kind::Label, find::kStatus, "", 28, 24, 96, 10, 0},
 };
 
 // The main window gives extra width to its three lists (Units and Reserves
 // share it as their template widths do) and extra height to Order of Battle.
 constexpr Grow kMainGrow[] = {
-    {107, 0, 60, 0, 0},
-    {108, 60, 40, 0, 0},
-    {109, 0, 100, 0, 100},
+    {kIdUnits, 0, 60, 0, 0},
+    {kIdReserves, 60, 40, 0, 0},
+    {kIdOob, 0, 100, 0, 100},
 };
 
 constexpr Dialog kDialogs[] = {
@@ -238,7 +238,7 @@ constexpr Dialog kDialogs[] = {
     {kTmplObj, "Objectives", 6, 15, 171, 153, kFont, 8, kEditorFrame, 0, kObjControls},
     {kTmplVictory, "Victory Conditions", 6, 15, 180, 191, kFont, 8, kEditorFrame, 0, kVictoryControls},
     {kTmplReserve, "Reserves", 6, 15, 194, 119, kFont, 8, kEditorFrame, 0, kReserveControls},
-    {kFindTemplate, "Find", 178, 4, 178, 40, kFont, 8, kEditorFrame, 0, kFindControls},
+    {kTmplFind, "Find", 178, 4, 178, 40, kFont, 8, kEditorFrame, 0, kFindControls},
 };
 
 // ---- menu 1 ----------------------------------------------------------------

@@ -79,8 +79,6 @@ struct MenuItem {
     bool grayed = false; // greyed until the program enables it
 };
 
-// Templates of our own, beyond the six of the Parts.
-constexpr int kFindTemplate = 100; // the find box
 
 const Dialog* find_dialog(int number); // nullptr when there is none
 std::span<const MenuItem> menu(int number);

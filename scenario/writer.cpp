@@ -131,15 +131,19 @@ void write_list(Out& out, OldFile& old, const pf::ListStore& entries,
                 void (*line_of)(std::string&, std::string_view), Test test) {
     old.out_of_step = false;
     old.members_due = 0;
-    for (int i = 0, n = entries.size(); i < n; ++i) {
+    // Once the sink has failed, the old file is read no further.
+    for (int i = 0, n = entries.size(); i < n && !out.failed; ++i) {
         line_of(out.buf, entries.at(i));
         merge_step(old, test);
         out.maybe_flush();
     }
-    end_section(old, test);
+    if (!out.failed)
+        end_section(old, test);
 }
 
 void write_objectives(Out& out, OldFile& old, const SCNFILE& s) {
+    if (out.failed)
+        return;
     old.out_of_step = false;
     for (int i = 0; i < s.num_obj && i < kMaxObj; ++i) {
         merge_step(old, is_objective);

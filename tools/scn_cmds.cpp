@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -49,12 +50,12 @@ bool open_scenario(scn::Document& d, const std::string& path) {
     }
     pf::TextReader f;
     if (!f.open(path)) {
-        tell("Could not open scn file");
+        tell("Could not open scn file\n" + path + ": " + f.reason());
         return false;
     }
     scn::SourceOf<pf::TextReader> in(f);
     if (scn::ReadScenario(in, d) != scn::ReadResult::Ok) {
-        tell("Could not read scn file\n" + path);
+        tell("Could not read scn file\n" + path + ": " + f.reason());
         return false;
     }
     d.szScnFile = path;
@@ -67,7 +68,7 @@ bool open_scenario(scn::Document& d, const std::string& path) {
 bool save_scenario(const scn::Document& d, const std::string& target) {
     pf::TextReader old;
     if (d.ScnFileOpen && !old.open(d.szScnFile)) {
-        tell("Could not open scn file");
+        tell("Could not open scn file\n" + d.szScnFile + ": " + old.reason());
         return false;
     }
     pf::SafeWriter out;
@@ -80,13 +81,17 @@ bool save_scenario(const scn::Document& d, const std::string& target) {
     if (scn::WriteScenario(d, d.ScnFileOpen ? &old_lines : nullptr, sink) ==
         scn::WriteResult::OldReadError) {
         out.abort();
-        tell("Could not read scn file " + d.szScnFile + "\nThe file was not saved.");
+        tell("Could not read scn file " + d.szScnFile + "\n" + old.reason() +
+             "\nThe file was not saved.");
         return false;
     }
     old.close();
     if (!out.commit()) {
-        tell("Could not save the file\n" + out.error());
-        return false;
+        if (!out.replaced()) {
+            tell("Could not save the file\n" + out.error());
+            return false;
+        }
+        tell("The file was saved, but may not survive a power loss.\n" + out.error());
     }
     return true;
 }
@@ -161,7 +166,14 @@ int CmdDump(int argc, char** argv) {
     if (!open_scenario(d, pf::full_path(argv[1])))
         return 1;
     write_scenario_json(std::cout, d);
-    return std::cout.good() ? 0 : 1;
+    // Flushed here, so that a full or closed output is told.
+    errno = 0;
+    if (!std::cout.flush()) {
+        std::fprintf(stderr, "qmscn dump: could not write the output: %s\n",
+                     std::strerror(errno ? errno : EIO));
+        return 1;
+    }
+    return 0;
 }
 
 int CmdResave(int argc, char** argv) {

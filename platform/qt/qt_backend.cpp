@@ -117,6 +117,9 @@ void QtBackend::on_show(Win dlg) {
         v->window()->activateWindow();
     }
     apply_focus();
+    // A window without owner (the main window) paints before the program
+    // goes on, so that it shows finished before any dialog opens over it.
+    if (!owner_of(dlg)) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void QtBackend::on_destroy(Win dlg) {
@@ -162,7 +165,7 @@ void QtBackend::on_list_rows(Win list, Rows what, int index, int count) {
     if (!m) return;
     Sync s(this);
     m->rows(what, index, count);
-    v->sync_list_selection(list);
+    v->sync_list_selection(list, false); // entries changed, not the selection: the view stays put
 }
 
 void QtBackend::flush_lists() {
