@@ -6,6 +6,7 @@
 #include "dialogs/find.h"
 #include "dialogs/reserves.h"
 #include "dialogs/unitedit.h"
+#include "editor/check_window.h"
 #include "editor/dialog.h"
 #include "editor/files.h"
 #include "editor/mainview.h"
@@ -101,6 +102,7 @@ int OnSave(Win window, int, int) { return OnSaveFile(window, 0); }
 int OnSaveAs(Win window, int, int) { return OnSaveFile(window, 1); }
 int OnVictory(Win window, int, int) { return Dialog(window, kTmplVictory, dpVictory); }
 int OnObjectives(Win window, int, int) { return Dialog(window, kTmplObj, dpObj); }
+int OnCheck(Win window, int, int) { return OnCheckScenario(window); }
 
 // Handlers of the lists and buttons, each owned by its subsystem.
 int Units(Win w, int, int code) { return OnUnitsList(w, code); }
@@ -134,7 +136,7 @@ constexpr Entry kCommands[] = {
     {kCmdNew, OnNew},               {kCmdOpen, OnOpen},             {kCmdSave, OnSave},
     {kCmdSaveAs, OnSaveAs},         {kCmdVictory, OnVictory},       {kCmdObjectives, OnObjectives},
     {kCmdFind, Find},               {kCmdUndo, Undo},               {kCmdRedo, Redo},
-    {kCmdChangeOob, ChangeOob},
+    {kCmdChangeOob, ChangeOob},     {kCmdCheck, OnCheck},
 };
 
 const Entry* Find(int id) {

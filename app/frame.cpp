@@ -6,6 +6,7 @@
 #include "dialogs/reserves.h"
 #include "dialogs/unitedit.h"
 #include "dialogs/victory.h"
+#include "editor/check_window.h"
 #include "editor/dialog.h"
 #include "editor/files.h"
 #include "editor/mainview.h"
@@ -113,6 +114,7 @@ int OnCreate(Win window) {
 
 void OnDestroy(Win window) {
     EndRecovery(); // the user answered, or there was nothing to ask
+    CloseCheckWindow();
     OnCloseFile(window);
     FreeSystemResources(window);
     WriteIni();

@@ -8,6 +8,7 @@
 
 int NewScn(pf::Win window) {
     QuietChanges quiet; // a new scenario starts an empty history
+    editor.doc.notes = scn::ReadNotes{}; // a new scenario was read from no file
     scn::DocSetFile(editor.doc, "", 0, szDir);
     SCNFILE s = scn_file;
     ScnDefaults(s); // the objective slots themselves stay as they are

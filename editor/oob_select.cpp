@@ -1,6 +1,7 @@
 // Picking an element of the order of battle and turning it into a unit.
 #include "editor/oob_select.h"
 
+#include "editor/check_window.h"
 #include "editor/files.h"
 #include "editor/readscn.h"
 #include "editor/state.h"
@@ -97,5 +98,6 @@ int OnChangeOob(pf::Win window)
     if (FileDialog(window, File_OOB, kOobPathSize, OobFilters(), 0) == 0)
         return 1;
     ListSide(window, 1);
+    CheckOobChanged();
     return 1;
 }

@@ -6,7 +6,10 @@
 #include "editor/undo.h"
 #include "platform/backend.h"
 #include "platform/textfile.h"
+#include "scenario/saved_line.h"
 #include "scenario/writer.h"
+
+#include <optional>
 
 namespace {
 
@@ -26,6 +29,11 @@ bool save_without_old_sections(pf::Win window, const std::string& why) {
 
 // Writes the whole new file; false with the user told when a step failed.
 bool write_scenario(pf::Win window, const std::string& target) {
+    // A line the reader would split is never written: nothing is touched.
+    if (std::optional<scn::LongLine> too_long = scn::FirstLongLine(editor.doc)) {
+        tell(window, scn::LongLineMessage(*too_long));
+        return false;
+    }
     pf::TextReader old;
     bool merge = ScnFileOpen != 0;
     if (merge && !old.open(scn::MergeSource(editor.doc))) {

@@ -1,6 +1,7 @@
 // The editor's records, their one definition, and their reset.
 #include "editor/state.h"
 
+#include "editor/check_window.h"
 #include "editor/undo.h"
 
 EditorState editor;
@@ -21,6 +22,7 @@ void ResetEditor() {
     editor.lastfileline.clear();
     editor.hcursor = 0;
     frame = FrameState{};
+    ResetCheckWindow();
     BindDocumentLists();
     BindHistory();
 }

@@ -9,6 +9,7 @@ enum : int {
     kTmplAbout = 1, kTmplMain = 2, kTmplUnitEdit = 3, kTmplObj = 4, kTmplVictory = 5,
     kTmplReserve = 6,
     kTmplFind = 100, // the find box, a template of our own
+    kTmplCheck = 8, // the checker window
     kMenuMain = 1,
 };
 
@@ -30,6 +31,7 @@ enum : int {
     kCmdExit = 2001, kCmdHelp = 2002, kCmdAbout = 2012, kCmdNew = 2101, kCmdOpen = 2102,
     kCmdSave = 2103, kCmdSaveAs = 2104, kCmdVictory = 2105, kCmdObjectives = 2106,
     kCmdFind = 2107, kCmdUndo = 2108, kCmdRedo = 2109, kCmdChangeOob = 2191,
+    kCmdCheck = 2202, // View, Check scenario
 };
 
 // Unit Edit (template 3): Dir and Loc buttons go clockwise from the top; the
@@ -67,6 +69,11 @@ enum : int {
     kProt = 107, kRsvQ = 108, kX = 119, kY = 120,
 };
 } // namespace rsv
+
+// The checker window (template 8).
+namespace check {
+enum : int { kFindings = 101 };
+} // namespace check
 
 // The find box (template 100).
 namespace find {

@@ -228,6 +228,14 @@ constexpr Grow kMainGrow[] = {
     {kIdOob, 0, 100, 0, 100},
 };
 
+// ---- template 8: the checker window -------------------------------------------
+// Modeless: the findings of the scenario, one a line, kept up to date. The
+// list takes all the room a larger window gives.
+constexpr Control kCheckControls[] = {
+    {Kind::List, check::kFindings, "", 4, 4, 512, 152, kNotify | kVScroll | kMarks | kTabStop},
+};
+constexpr Grow kCheckGrow[] = {{check::kFindings, 0, 100, 0, 100}};
+
 constexpr Dialog kDialogs[] = {
     {kTmplAbout, "Quillmoor Scenerio Editor", 5, 13, 196, 141, kFont, 8, kCaption | kSysMenu | kModalFrame,
      0, kAboutControls},
@@ -239,6 +247,8 @@ constexpr Dialog kDialogs[] = {
     {kTmplVictory, "Victory Conditions", 6, 15, 180, 191, kFont, 8, kEditorFrame, 0, kVictoryControls},
     {kTmplReserve, "Reserves", 6, 15, 194, 119, kFont, 8, kEditorFrame, 0, kReserveControls},
     {kTmplFind, "Find", 178, 4, 178, 40, kFont, 8, kEditorFrame, 0, kFindControls},
+    {kTmplCheck, "Check scenario", 20, 40, 520, 160, kFont, 8, kCaption | kSysMenu | kSizing | kVisible, 0,
+     kCheckControls, kCheckGrow},
 };
 
 // ---- menu 1 ----------------------------------------------------------------
@@ -260,6 +270,8 @@ constexpr MenuItem kMenu1[] = {
     {1, "&Find...", kCmdFind, false, "Ctrl+F"},
     {0, "&Configure", 0, false},
     {1, "&Change OOB", kCmdChangeOob, false},
+    {0, "&View", 0, false},
+    {1, "&Check scenario", kCmdCheck, false, "F7"},
     {0, "&Help", 0, true},
     {1, "&Contents", kCmdHelp, false},
     {1, nullptr, 0, false},

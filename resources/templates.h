@@ -24,7 +24,12 @@ enum : unsigned {
     kMultiLine = 1u << 10,// label: several lines
     kBorder = 1u << 11,   // edit: bordered
     kCancelButton = 1u << 12, // push button: the one Escape presses
+    kMarks = 1u << 13,    // list: an entry's first byte is its mark (1 error, 2 warning),
+                          // shown as an icon rather than as text
 };
+
+// The marks of kMarks lists.
+enum : char { kMarkError = 1, kMarkWarning = 2 };
 
 // Dialog frame style bits.
 enum : unsigned {

@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace scn {
@@ -21,6 +22,7 @@ using EntryId = std::uint64_t;
 
 // What the reader saw that the record and lists do not keep, for checks.
 struct ReadNotes {
+    bool read = false;             // the document was read from a file
     int lines = 0;                 // physical lines of the file read
     bool header_complete = false;  // the file went past line 9
     bool header_numberless[10] = {}; // line n (3..9) where no number was found
@@ -30,6 +32,9 @@ struct ReadNotes {
     std::vector<int> objective_lines; // file line of each objective kept
     EntryId first_id = 0;          // id of the first entry read
     std::vector<int> entry_lines;  // file line of entry first_id + i
+    // Member lines that did not begin with two blanks, by entry: Save writes
+    // them back as they were read.
+    std::unordered_map<EntryId, std::string> member_lines;
     int line_of(EntryId id) const {
         return id >= first_id && id - first_id < entry_lines.size() ? entry_lines[id - first_id] : 0;
     }

@@ -5,6 +5,7 @@
 
 #include "scenario/entries.h"
 #include "scenario/lines.h"
+#include "scenario/saved_line.h"
 #include "scenario/scan.h"
 
 #include <optional>
@@ -109,16 +110,17 @@ void write_header(Out& out, OldFile& old, const SCNFILE& s) {
     }
 }
 
-void unit_line(std::string& out, std::string_view entry) {
+void unit_line(std::string& out, const Document&, const pf::ListStore& units, int i) {
     UNITREC u{};
-    ParseUnitEntry(entry, u);
+    ParseUnitEntry(units.at(i), u);
     AppendUnitLine(out, u);
 }
 
-void reserve_line(std::string& out, std::string_view entry) {
+void reserve_line(std::string& out, const Document& d, const pf::ListStore& reserves, int i) {
+    std::string_view entry = reserves.at(i);
     if (IsMemberEntry(entry)) {
-        out += "  ";
-        out += entry;
+        std::string scratch;
+        out += MemberLine(d, reserves.tag(i), entry, scratch);
         out += '\n';
         return;
     }
@@ -127,13 +129,15 @@ void reserve_line(std::string& out, std::string_view entry) {
     AppendRsvLine(out, h);
 }
 
-void write_list(Out& out, OldFile& old, const pf::ListStore& entries,
-                void (*line_of)(std::string&, std::string_view), Test test) {
+using LineOf = void (*)(std::string&, const Document&, const pf::ListStore&, int);
+
+void write_list(Out& out, OldFile& old, const Document& d, const pf::ListStore& entries,
+                LineOf line_of, Test test) {
     old.out_of_step = false;
     old.members_due = 0;
     // Once the sink has failed, the old file is read no further.
     for (int i = 0, n = entries.size(); i < n && !out.failed; ++i) {
-        line_of(out.buf, entries.at(i));
+        line_of(out.buf, d, entries, i);
         merge_step(old, test);
         out.maybe_flush();
     }
@@ -172,13 +176,19 @@ void copy_rest(Out& out, OldFile& old) {
 
 } // namespace
 
-WriteResult WriteScenario(const Document& d, LineSource* old_file, LineSink& sink) {
+WriteResult WriteScenario(const Document& d, LineSource* old_file, LineSink& sink, LongLine* why) {
+    // Nothing is written when a line would be read back as two.
+    if (std::optional<LongLine> too_long = FirstLongLine(d)) {
+        if (why)
+            *why = std::move(*too_long);
+        return WriteResult::LongLine;
+    }
     OldFile old;
     old.in = old_file;
     Out out{sink, {}, false};
     write_header(out, old, d.scn_file);
-    write_list(out, old, d.units, unit_line, is_unit);
-    write_list(out, old, d.reserves, reserve_line, is_reserve);
+    write_list(out, old, d, d.units, unit_line, is_unit);
+    write_list(out, old, d, d.reserves, reserve_line, is_reserve);
     write_objectives(out, old, d.scn_file);
     copy_rest(out, old);
     out.flush();

@@ -110,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
         MergeCase{"MembersThatDoNotBeginWithBlanksStayInTheirGroup",
                   kHeader + "2 1863 7 1 8 0 0 0 0 2 0\n7 a\nxx3.3\n2 1863 7 2 8 0 0 0 0 0 0\n" + kTrail,
                   nullptr,
-                  kHeader + "2 1863 7 1 8 0 0 0 0 2 0\n    7 a\n    xx3.3\n2 1863 7 2 8 0 0 0 0 0 0\n" +
+                  kHeader + "2 1863 7 1 8 0 0 0 0 2 0\n7 a\nxx3.3\n2 1863 7 2 8 0 0 0 0 0 0\n" +
                       kTrail},
         MergeCase{"SevenLineAmongTrailingSectionsKeptOnce",
                   kHeader + "7 1 1 1 0\nX\n7 5 5 5 5\n7 6 6 6 6\n", nullptr,

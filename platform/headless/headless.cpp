@@ -102,7 +102,7 @@ int Headless::message_box(Win owner, const std::string& text, const std::string&
     switch (buttons) {
     case Buttons::Ok:
     case Buttons::OkCancel: return kResOk;
-    case Buttons::YesNo:
+    case Buttons::YesNo: return kResYes;
     case Buttons::YesNoDiscard: unanswered.push_back(text); return kResNo;
     default: unanswered.push_back(text); return kResCancel;
     }

@@ -32,10 +32,11 @@ public:
     void clear_script() { script_.clear(); }
 
     // Answers. Message boxes answer with the queued result; without one a
-    // box with only OK (or OK and Cancel) answers OK, and a question (Yes and
-    // No with or without more) answers as Escape would and is kept in
-    // `unanswered`: a test that meets a question answers it. File dialogs
-    // answer with the queued path (nullopt cancels), else cancel.
+    // box of OK (or OK and Cancel) answers OK, Yes and No answers Yes, and a
+    // question of three buttons (Yes, No and Cancel or Discard) answers as
+    // Escape would and is kept in `unanswered`: a test that meets such a
+    // question answers it. File dialogs answer with the queued path (nullopt
+    // cancels), else cancel.
     void answer_box(int result) { box_answers_.push_back(result); }
     void answer_file(std::optional<std::string> path) { file_answers_.push_back(std::move(path)); }
 

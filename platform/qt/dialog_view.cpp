@@ -9,8 +9,10 @@
 #include <QFontMetrics>
 #include <QFrame>
 #include <QGroupBox>
+#include <QIcon>
 #include <QImage>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -21,6 +23,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyle>
 #include <QStyleOptionButton>
 #include <QToolTip>
 #include <QStringDecoder>
@@ -126,10 +129,21 @@ void EntryModel::take_widest_of_all() {
 int EntryModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_; }
 
 QVariant EntryModel::data(const QModelIndex& index, int role) const {
-    if (role != Qt::DisplayRole || !index.isValid()) return {};
+    if ((role != Qt::DisplayRole && role != Qt::DecorationRole) || !index.isValid()) return {};
+    const res::Control* c = control_template(list_);
+    const bool marks = c && (c->style & res::kMarks);
+    if (role == Qt::DecorationRole && !marks) return {};
     std::string text;
     if (lb_text(parent_of(list_), item_id(list_), index.row(), text) < 0) return {};
-    return qtext(text);
+    if (!marks) return qtext(text);
+    // The first byte is the entry's mark, shown as its icon.
+    const char mark = text.empty() ? 0 : text[0];
+    if (role == Qt::DecorationRole) {
+        if (mark == res::kMarkError) return QApplication::style()->standardIcon(QStyle::SP_MessageBoxCritical);
+        if (mark == res::kMarkWarning) return QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning);
+        return {};
+    }
+    return qtext(mark == res::kMarkError || mark == res::kMarkWarning ? text.substr(1) : text);
 }
 
 void EntryModel::refresh() {
@@ -1013,6 +1027,12 @@ void DialogView::sync_font(Win ctl) {
     if (!w) return;
     const FontDesc* d = font_desc(font_of(ctl));
     w->setFont(d ? font_from_desc(*d) : font_);
+    // A list's marks are icons of its text's height.
+    const res::Control* c = control_template(ctl);
+    if (auto* v = qobject_cast<QListView*>(w); v && c && (c->style & res::kMarks)) {
+        const int h = QFontMetrics(w->font()).height();
+        v->setIconSize(QSize(h, h));
+    }
 }
 
 void DialogView::sync_caption() { window_->setWindowTitle(caption_text(window_text(dlg_))); }

@@ -46,9 +46,11 @@ constexpr Target kTargets[] = {
     {"open", 0, kCmdOpen, 0},
     {"saveas", 0, kCmdSaveAs, 0},
     {"changeoob", 0, kCmdChangeOob, 0},
+    {"check", kTmplCheck, kCmdCheck, 0},
 };
 constexpr const char* kNames[] = {"main", "about",  "unitedit", "reserves", "victory",  "objectives",
-                                  "find", "help",   "open",     "saveas",   "changeoob", nullptr};
+                                  "find", "help",   "open",     "saveas",   "changeoob", "check",
+                                  nullptr};
 
 const Target* target_named(const QString& name) {
     for (const Target& t : kTargets)

@@ -164,7 +164,7 @@ TEST_F(Render, MainMenuHasItsCommandsAndHelpAtTheRight) {
     EXPECT_EQ(titles(bar), left);
     EXPECT_EQ(titles(corner), right);
     EXPECT_EQ(right, QStringList{"&Help"});
-    EXPECT_EQ(left, (QStringList{"&File", "&Edit", "&Configure"}));
+    EXPECT_EQ(left, (QStringList{"&File", "&Edit", "&Configure", "&View"}));
     // Items of the left menus first, then the right ones, as the bars show them.
     for (bool want_right : {false, true}) {
         bool in = false;
