@@ -73,6 +73,10 @@ public:
 
     pf::Win hwnd = 0;
     int observer = 0;
+    // A list was replaced as a whole (Open, New): the findings are worked
+    // out again once, when the command has ended, and changes until then
+    // are left to that.
+    bool stale = false;
     scn::Checker checker;
     scn::OobIndex oob;
     pf::ListStore rows;
@@ -137,6 +141,13 @@ void go_to(int place) {
     }
 }
 
+void check_again() {
+    Window& w = win();
+    w.stale = false;
+    w.checker.check_all(editor.doc);
+    w.show_counts();
+}
+
 void on_init(pf::Win dlg) {
     Window& w = win();
     w.hwnd = dlg;
@@ -146,8 +157,16 @@ void on_init(pf::Win dlg) {
     w.checker.set_listener(&w);
     w.checker.check_all(editor.doc);
     w.observer = scn::DocObserve(editor.doc, [](const scn::Document& d, const scn::DocChange& c) {
-        win().checker.changed(d, c);
-        win().show_counts();
+        Window& w = win();
+        if (w.stale)
+            return;
+        if (c.kind == scn::ChangeKind::Reset) {
+            w.stale = true;
+            pf::post_command(w.hwnd, ids::check::kCheckAgain);
+            return;
+        }
+        w.checker.changed(d, c);
+        w.show_counts();
     });
     w.show_counts();
 }
@@ -156,6 +175,7 @@ void on_destroy() {
     Window& w = win();
     scn::DocUnobserve(editor.doc, w.observer);
     w.observer = 0;
+    w.stale = false;
     w.checker.set_listener(nullptr);
     w.checker.clear();
     w.rows.clear();
@@ -190,7 +210,9 @@ int CHECKDP(pf::Win dlg, pf::Msg msg, int id, int code) {
     switch (msg) {
     case pf::Msg::InitDialog: on_init(dlg); return 1;
     case pf::Msg::Command:
-        if (id == ids::check::kFindings && code == pf::kNotifyDblClk)
+        if (id == ids::check::kCheckAgain)
+            check_again();
+        else if (id == ids::check::kFindings && code == pf::kNotifyDblClk)
             go_to(pf::lb_selected(dlg, ids::check::kFindings));
         else if (id == pf::kIdCancel)
             pf::destroy_window(dlg);
@@ -206,8 +228,7 @@ void CheckOobChanged() {
     if (!CheckWindow())
         return;
     w.read_context();
-    w.checker.check_all(editor.doc);
-    w.show_counts();
+    check_again();
 }
 
 void CloseCheckWindow() {
@@ -222,5 +243,6 @@ void ResetCheckWindow() {
     w.rows.clear();
     w.hwnd = 0;
     w.observer = 0;
+    w.stale = false;
     pf::bind_list(kTmplCheck, ids::check::kFindings, nullptr, nullptr);
 }

@@ -72,7 +72,10 @@ enum : int {
 
 // The checker window (template 8).
 namespace check {
-enum : int { kFindings = 101 };
+enum : int {
+    kFindings = 101,
+    kCheckAgain = 199, // posted to the window: every finding worked out again
+};
 } // namespace check
 
 // The find box (template 100).

@@ -207,7 +207,9 @@ TEST(CheckRules, MapSizeAsTheSettingsGiveIt) {
         SCOPED_TRACE(c.text);
         const auto m = scn::ParseMapSize(c.text);
         ASSERT_EQ(m.has_value(), c.columns != 0);
-        if (m) EXPECT_EQ(std::make_pair(m->columns, m->rows), std::make_pair(c.columns, c.rows));
+        if (m) {
+            EXPECT_EQ(std::make_pair(m->columns, m->rows), std::make_pair(c.columns, c.rows));
+        }
     }
 }
 

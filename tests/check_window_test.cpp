@@ -123,6 +123,22 @@ TEST_F(CheckWindowTest, FollowsEveryChangeOfTheScenario) {
     EXPECT_EQ(pf::window_text(Check()), "Check scenario: 0 errors, 0 warnings");
 }
 
+TEST_F(CheckWindowTest, OpenWhileItIsOpenShowsTheNewFile) {
+    OpenChecker();
+    std::string other = kScenario;
+    other.replace(other.find("1 1.9 "), 6, "1 1.2 "); // 1.2 is listed: no error left
+    WriteBytes(dir / "b.scn", other);
+    hl.answer_file((dir / "b.scn").string());
+    hl.menu(kTmplMain, kCmdOpen);
+    Pump();
+    EXPECT_EQ(Summary(), (std::vector<std::string>{"W date-time 07/01/1863 07:30 20,20 0 1 0",
+                                                   "W victory-order minor_victory"}));
+    EXPECT_EQ(pf::window_text(Check()), "Check scenario: 0 errors, 2 warnings");
+    // The findings follow changes again after it.
+    pf::lb_append(Main(), kIdUnits, "1.9        01 02 03 03 04 13,20 00");
+    EXPECT_EQ(RowOf("unknown-id"), 0);
+}
+
 TEST_F(CheckWindowTest, DoubleClickGoesToTheFinding) {
     OpenChecker();
     // A unit: selected in the Units list, which takes the focus.
