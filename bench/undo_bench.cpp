@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -72,13 +73,13 @@ void BM_RedoDelUnit(benchmark::State& state) {
 BENCHMARK(BM_RedoDelUnit)->Arg(1000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // One Del Unit and its undo on the editing thread while the recovery writer
-// keeps its copy and writes it in the background; the slowest pair is
-// reported as max_us.
+// keeps its copy and writes it in the background, one write after another
+// (no wait after a change); the slowest pair is reported as max_us.
 void BM_EditWithRecoveryWriter(benchmark::State& state) {
     qmtest::ScratchDir dir{"qm-bench-recovery"};
     Edited e(static_cast<int>(state.range(0)));
     RecoveryWriter w;
-    w.start(e.doc, dir.str() + "/run", 1000);
+    w.start(e.doc, dir.str() + "/run", 0);
     scn::DocObserve(e.doc, [&w](const scn::Document& d, const scn::DocChange& c) { w.change(d, c); });
     w.set_modified(true, RecoveryInfo{});
     const int middle = e.doc.units.size() / 2;
@@ -94,7 +95,50 @@ void BM_EditWithRecoveryWriter(benchmark::State& state) {
     state.counters["max_us"] = worst;
     state.counters["files_written"] = w.writes();
 }
-BENCHMARK(BM_EditWithRecoveryWriter)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EditWithRecoveryWriter)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMicrosecond)->MinTime(3.0);
+
+// Edits at a pace no user outruns (one every 2 ms) while the writer writes
+// one whole file after another: the slowest edit is max_us.
+void BM_PacedEditsWithRecoveryWriter(benchmark::State& state) {
+    qmtest::ScratchDir dir{"qm-bench-recovery"};
+    Edited e(static_cast<int>(state.range(0)));
+    RecoveryWriter w;
+    w.start(e.doc, dir.str() + "/run", 0);
+    scn::DocObserve(e.doc, [&w](const scn::Document& d, const scn::DocChange& c) { w.change(d, c); });
+    w.set_modified(true, RecoveryInfo{});
+    const int middle = e.doc.units.size() / 2;
+    double worst = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        e.del_unit(middle);
+        scn::HistoryUndo(e.h, e.doc, nullptr);
+        const double us = std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
+        if (us > worst) worst = us;
+        state.PauseTiming();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        state.ResumeTiming();
+    }
+    w.stop();
+    state.counters["max_us"] = worst;
+    state.counters["files_written"] = w.writes();
+}
+BENCHMARK(BM_PacedEditsWithRecoveryWriter)->Arg(1000000)->Unit(benchmark::kMicrosecond)->Iterations(2500);
+
+// The same edits without the writer: the slowest pair of the machine itself.
+void BM_EditAlone(benchmark::State& state) {
+    Edited e(static_cast<int>(state.range(0)));
+    const int middle = e.doc.units.size() / 2;
+    double worst = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        e.del_unit(middle);
+        scn::HistoryUndo(e.h, e.doc, nullptr);
+        const double us = std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
+        if (us > worst) worst = us;
+    }
+    state.counters["max_us"] = worst;
+}
+BENCHMARK(BM_EditAlone)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMicrosecond)->MinTime(3.0);
 
 // From a change to the whole recovery file on disk (the writer's own
 // thread; editing goes on meanwhile).

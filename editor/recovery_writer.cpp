@@ -206,6 +206,7 @@ void RecoveryWriter::run() {
         queue_.clear();
         lk.unlock();
         for (auto& m : taken) apply(*m);
+        taken.clear(); // freed before the lock is taken again: the editing thread never waits for it
         lk.lock();
     };
     bool on_disk = false;
