@@ -177,10 +177,31 @@ void BM_AddUnitWithCheckerOpen(benchmark::State& state) {
     ResetAll();
 }
 
+// F7 on a scenario that is open: the window lists every finding.
+void BM_CheckerWindowOpens(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    ResetAll();
+    pf::Headless hl;
+    pf::install_backend(&hl);
+    hwndMain = pf::create_dialog(kTmplMain, 0, PlainDP);
+    File_OOB = oob_file();
+    if (OnOpenFile(hwndMain, scenario_file(n).c_str()) != 1) std::abort();
+    for (auto _ : state) {
+        OnCheckScenario(hwndMain);
+        state.PauseTiming();
+        state.counters["rows"] = pf::lb_count(CheckWindow(), ids::check::kFindings);
+        CloseCheckWindow();
+        state.ResumeTiming();
+    }
+    pf::install_backend(nullptr);
+    ResetAll();
+}
+
 BENCHMARK(BM_QmscnDump)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_QmscnCheck)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_CheckWhole)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3)
     ->Complexity(benchmark::oN);
+BENCHMARK(BM_CheckerWindowOpens)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_AddUnitWithCheckerOpen)->ArgsProduct({{1000, 1000000}, {0, 1}})->UseManualTime()
     ->Unit(benchmark::kMicrosecond)->Iterations(2000);
 

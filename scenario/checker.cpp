@@ -248,14 +248,20 @@ void Checker::recheck_arrivals(const Document& d) {
 
 void Checker::check_all(const Document& d) {
     clear();
+    // Each entry's group, found once (the groups stay where they are).
+    std::vector<const Group*> group_of[2];
+    groups_.reserve(static_cast<std::size_t>(d.units.size() + d.reserves.size()));
     for (List l : {List::Units, List::Reserves}) {
         const pf::ListStore& s = Entries(d, l);
+        std::vector<const Group*>& of = group_of[l == List::Units ? 0 : 1];
+        of.assign(static_cast<std::size_t>(s.size()), nullptr);
         for (int i = 0, n = s.size(); i < n; ++i)
             if (std::string_view ident = IdentOf(l, s.at(i)); !ident.empty()) {
                 auto it = groups_.find(ident);
                 if (it == groups_.end())
                     it = groups_.emplace(std::string(ident), Group{}).first;
                 it->second.push_back({s.tag(i), l});
+                of[static_cast<std::size_t>(i)] = &it->second;
             }
     }
     // Gathered, then put in order at once.
@@ -263,11 +269,12 @@ void Checker::check_all(const Document& d) {
     for (List l : {List::Units, List::Reserves}) {
         const pf::ListStore& s = Entries(d, l);
         const Subject subject = subject_of(l);
+        const std::vector<const Group*>& of = group_of[l == List::Units ? 0 : 1];
         for (int i = 0, n = s.size(); i < n; ++i) {
             std::string_view e = s.at(i);
             const EntryId id = s.tag(i);
             RuleSet rules = own_rules(d, l, id, e);
-            if (uses(IdentOf(l, e)) > 1)
+            if (const Group* g = of[static_cast<std::size_t>(i)]; g && g->size() > 1)
                 rules |= Bit(Rule::DuplicateId);
             if (!rules)
                 continue;
