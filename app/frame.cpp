@@ -10,6 +10,9 @@
 #include "editor/dialog.h"
 #include "editor/files.h"
 #include "editor/mainview.h"
+#include "editor/recovery.h"
+#include "editor/undo.h"
+#include "editor/unsaved.h"
 #include "platform/backend.h"
 #include "platform/ini.h"
 #include "platform/textfile.h"
@@ -76,6 +79,7 @@ int WINMAIN(Handle instance, int previous_instance) {
 
 int INITWINDOWS() {
     BindDocumentLists();
+    BindHistory();
     dpMain = pf::make_proc_instance(MAINDP);
     if (!dpMain) return 0;
     hwndMain = pf::create_dialog(kTmplMain, 0, pf::proc_of(dpMain));
@@ -87,6 +91,8 @@ int MAINDP(Win dlg, Msg msg, int id, int code) {
     case Msg::InitDialog: OnCreate(dlg); return 1;
     case Msg::Command: OnCommand(dlg, id, 0, code); return 0;
     case Msg::Close:
+        if (AskSaveChanges(dlg)) OnDestroy(dlg);
+        return 0;
     case Msg::Destroy: OnDestroy(dlg); return 0;
     default: return 0;
     }
@@ -97,6 +103,7 @@ int OnCreate(Win window) {
         FreeSystemResources(window);
         return 0;
     }
+    StartRecovery();
     pf::check_radio(window, kIdUnion, kIdRebs, kIdUnion);
     pf::send_command(window, kIdUnion, 0);
     pf::send_command(window, kCmdNew, 0);
@@ -106,6 +113,7 @@ int OnCreate(Win window) {
 }
 
 void OnDestroy(Win window) {
+    EndRecovery(); // the user answered, or there was nothing to ask
     CloseCheckWindow();
     OnCloseFile(window);
     FreeSystemResources(window);
@@ -164,7 +172,17 @@ void WriteIni() {
         Tell(0, "Could not save the settings to " + path + "\n" + why);
 }
 
+void OnEndRequest(Win window) {
+    frame.ending = true;
+    pf::close_modal_dialogs();
+    pf::post_call([window] {
+        KeepRecovery();
+        OnDestroy(window);
+    });
+}
+
 void ResetAll() {
+    AbandonRecovery();
     pf::reset_model();
     pf::file_faults() = pf::FileFaults{};
     ResetEditor();

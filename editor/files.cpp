@@ -4,6 +4,7 @@
 #include "editor/mainview.h"
 #include "editor/readscn.h"
 #include "editor/state.h"
+#include "editor/undo.h"
 #include "platform/textfile.h"
 #include "scenario/check_rules.h"
 #include "scenario/reader.h"
@@ -84,10 +85,11 @@ struct OpenUndo {
     std::string file = szScnFile;
     int open = ScnFileOpen;
     std::string dir = szDir;
+    std::string merge = editor.doc.merge_file;
     std::string cwd = pf::current_dir();
     void restore() {
         pf::change_dir(cwd);
-        scn::DocSetFile(editor.doc, file, open, dir);
+        scn::DocSetFile(editor.doc, file, open, dir, merge);
     }
 };
 
@@ -125,7 +127,7 @@ int OnOpenFile(pf::Win window, const char* name) {
     OpenUndo before;
     // The directory from its first separator through its last one, and ".".
     std::string dir = full.substr(0, full.rfind('/') + 1) + ".";
-    scn::DocSetFile(editor.doc, szScnFile, ScnFileOpen, dir);
+    scn::DocSetFile(editor.doc, szScnFile, ScnFileOpen, dir, editor.doc.merge_file);
     if (!pf::change_dir(dir)) {
         pf::restore_cursor(hcursor);
         return 0;
@@ -134,11 +136,17 @@ int OnOpenFile(pf::Win window, const char* name) {
     // The full path: a relative name would no longer hold once its
     // directory is current.
     scn::DocSetFile(editor.doc, full, 0, szDir);
-    const bool read = ReadScnFile(window) == 1;
-    if (read)
+    bool read;
+    {
+        QuietChanges quiet; // a file read is no step; it starts an empty history
+        read = ReadScnFile(window) == 1;
+    }
+    if (read) {
         LoadMainData(window);
-    else
+        ResetHistory(true);
+    } else {
         before.restore();
+    }
     pf::restore_cursor(hcursor);
     return read ? 1 : 0;
 }

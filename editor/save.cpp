@@ -3,6 +3,7 @@
 
 #include "editor/files.h"
 #include "editor/state.h"
+#include "editor/undo.h"
 #include "platform/backend.h"
 #include "platform/textfile.h"
 #include "scenario/saved_line.h"
@@ -35,7 +36,7 @@ bool write_scenario(pf::Win window, const std::string& target) {
     }
     pf::TextReader old;
     bool merge = ScnFileOpen != 0;
-    if (merge && !old.open(szScnFile)) {
+    if (merge && !old.open(scn::MergeSource(editor.doc))) {
         if (!save_without_old_sections(window, old.reason()))
             return false;
         merge = false;
@@ -50,7 +51,7 @@ bool write_scenario(pf::Win window, const std::string& target) {
     const scn::WriteResult r = scn::WriteScenario(editor.doc, merge ? &old_lines : nullptr, sink);
     if (r == scn::WriteResult::OldReadError) {
         out.abort();
-        tell(window, "Could not read scn file " + szScnFile + "\n" + old.reason() +
+        tell(window, "Could not read scn file " + scn::MergeSource(editor.doc) + "\n" + old.reason() +
                          "\nThe file was not saved.");
         return false;
     }
@@ -79,10 +80,13 @@ int OnSaveFile(pf::Win window, int save_as) {
     }
     hcursor = pf::set_cursor(pf::Cursor::Wait);
     bool ok = write_scenario(window, target);
-    if (ok && ask)
+    // The file written holds every section now: later saves merge with it.
+    if (ok && (ask || !editor.doc.merge_file.empty()))
         scn::DocSetFile(editor.doc, target, 1, szDir);
-    if (ok)
+    if (ok) {
         pf::set_window_text(window, szScnFile);
+        MarkSaved();
+    }
     pf::restore_cursor(hcursor);
     return ok ? 1 : 0;
 }

@@ -2,6 +2,7 @@
 #include "editor/state.h"
 
 #include "editor/check_window.h"
+#include "editor/undo.h"
 
 EditorState editor;
 FrameState frame;
@@ -9,6 +10,7 @@ FrameState frame;
 void ResetEditor() {
     scn::DocReset(editor.doc);
     editor.doc.observers.clear();
+    editor.history = scn::History{};
     // Member by member: the document keeps its place, which the lists and
     // the references above point into.
     editor.File_OOB = "MAIN.OOB";
@@ -22,4 +24,5 @@ void ResetEditor() {
     frame = FrameState{};
     ResetCheckWindow();
     BindDocumentLists();
+    BindHistory();
 }

@@ -10,8 +10,8 @@
 namespace pf {
 
 enum class Icon { None, Information, Warning, Error, Question };
-enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel };
-enum : int { kResOk = 1, kResCancel = 2, kResYes = 6, kResNo = 7 };
+enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel, YesNoDiscard };
+enum : int { kResOk = 1, kResCancel = 2, kResYes = 6, kResNo = 7, kResDiscard = 12 };
 
 struct FileFilter {
     std::string description; // "Scenerio"
@@ -60,6 +60,8 @@ public:
     // The program asked for the entry to be scrolled into view.
     virtual void on_list_show(Win list, int index) { (void)list; (void)index; }
     virtual void on_modal(Win dlg, bool running) { (void)dlg; (void)running; }
+    // The text or state of a menu item of the dialog changed.
+    virtual void on_menu_item(Win dlg, int command) { (void)dlg; (void)command; }
 
     // Services.
     virtual int message_box(Win owner, const std::string& text, const std::string& caption,

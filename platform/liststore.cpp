@@ -338,4 +338,15 @@ void ListStore::clear() {
     size_ = 0;
 }
 
+ListStore::ListStore(const ListStore& other)
+    : last_key_(other.last_key_), count_(other.count_), fen_(other.fen_), size_(other.size_) {
+    blocks_.reserve(other.blocks_.size());
+    for (const std::unique_ptr<Block>& b : other.blocks_) blocks_.push_back(std::make_unique<Block>(*b));
+}
+
+ListStore& ListStore::operator=(const ListStore& other) {
+    if (this != &other) *this = ListStore(other);
+    return *this;
+}
+
 } // namespace pf

@@ -19,6 +19,12 @@ int compare_nocase(std::string_view a, std::string_view b);
 
 class ListStore {
 public:
+    ListStore() = default;
+    ListStore(const ListStore& other); // a copy of every entry and tag
+    ListStore& operator=(const ListStore& other);
+    ListStore(ListStore&&) noexcept = default;
+    ListStore& operator=(ListStore&&) noexcept = default;
+
     int size() const { return size_; }
     std::string_view at(int index) const; // index must be valid
     std::uint64_t tag(int index) const;   // index must be valid

@@ -26,6 +26,12 @@ struct ListData {
     bool dirty = false;      // changed while redraw was off
 };
 
+struct MenuItemState {
+    int command;
+    std::string text;
+    bool enabled;
+};
+
 struct WinRec {
     bool alive = false;
     bool is_dialog = false;
@@ -43,6 +49,7 @@ struct WinRec {
     int result = 0;
     std::unique_ptr<ListData> list;
     Win last_focus = 0;      // dialog: its control that has or last had the focus
+    std::vector<MenuItemState> menu; // the dialog's menu items with a command
 };
 
 WinRec* rec(Win w);           // nullptr for a dead or unknown handle

@@ -136,6 +136,16 @@ Win focus();
 void set_focus(Win ctl);
 // The control of dlg that has the focus, or had it last; 0 when none had.
 Win dialog_focus(Win dlg);
+// fn runs after every change of the focus (the program's own bookkeeping;
+// dialogs are not notified). One listener; an empty fn removes it.
+void set_focus_listener(std::function<void(Win old_focus, Win new_focus)> fn);
+
+// ---- menus -----------------------------------------------------------------
+// The items of a dialog's menu start with their template's text and state;
+// the program may change both. A greyed item cannot be chosen.
+void set_menu_item(Win dlg, int command, std::string_view text, bool enabled);
+std::string menu_item_text(Win dlg, int command); // empty when there is no such item
+bool menu_item_enabled(Win dlg, int command);     // false when there is no such item
 
 // ---- list boxes (indexes from 0; -1 for an invalid index or no selection) --
 int lb_append(Win dlg, int id, std::string_view text);
@@ -196,6 +206,9 @@ void post_input(QMsg m); // backends queue user input here
 // posting among commands: a request from outside the program (a file handed
 // over by another copy) waits, like a posted command, for the dialog to end.
 void post_call(std::function<void()> fn);
+// Asks every running modal dialog to close, the innermost first, as its
+// close box would; each ends as its procedure handles the request.
+void close_modal_dialogs();
 
 // Takes the next message; false when it is the quit message (its code in
 // m.code) or when the backend has no more input to give.

@@ -30,7 +30,7 @@ enum : int {
 enum : int {
     kCmdExit = 2001, kCmdHelp = 2002, kCmdAbout = 2012, kCmdNew = 2101, kCmdOpen = 2102,
     kCmdSave = 2103, kCmdSaveAs = 2104, kCmdVictory = 2105, kCmdObjectives = 2106,
-    kCmdFind = 2107, kCmdChangeOob = 2191,
+    kCmdFind = 2107, kCmdUndo = 2108, kCmdRedo = 2109, kCmdChangeOob = 2191,
     kCmdCheck = 2202, // View, Check scenario
 };
 

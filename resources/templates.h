@@ -78,7 +78,10 @@ struct MenuItem {
     const char* text; // "&" marks the mnemonic; nullptr for a separator
     int command;      // 0 for a menu of the bar and for separators
     bool right;       // menu placed at the right end of the bar
-    const char* shortcut = nullptr; // key that chooses the item from anywhere in its window ("Ctrl+F")
+    // Keys that choose the item from anywhere in its window, "; " between
+    // two ("Ctrl+Y; Ctrl+Shift+Z"); nullptr for none.
+    const char* shortcut = nullptr;
+    bool grayed = false; // greyed until the program enables it
 };
 
 

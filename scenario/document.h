@@ -49,6 +49,9 @@ struct Document {
     std::string szScnFile;  // the file; empty for a new scenario
     int ScnFileOpen = 0;    // 1 when Save merges with szScnFile
     std::string szDir;      // scenario directory, ending in "."
+    // The file whose later sections Save copies, when not szScnFile itself
+    // (a restored recovery file); empty for szScnFile.
+    std::string merge_file;
     ReadNotes notes;
 
     EntryId next_id = 1;
@@ -90,6 +93,7 @@ struct DocChange {
     std::string old_file;
     int old_open = 0;
     std::string old_dir;
+    std::string old_merge;
 };
 
 int DocObserve(Document& d, std::function<void(const Document&, const DocChange&)> fn);
@@ -108,7 +112,11 @@ void DocClear(Document& d, List l);
 // The list becomes `entries` (their tags are their identities).
 void DocLoad(Document& d, List l, pf::ListStore&& entries);
 void DocSetRecord(Document& d, const SCNFILE& s, Field f);
-void DocSetFile(Document& d, std::string name, int open, std::string dir);
+// The file state; `merge` names the file Save merges with when it is not
+// `name` (empty: `name` itself).
+void DocSetFile(Document& d, std::string name, int open, std::string dir, std::string merge = {});
+// The file Save merges with when ScnFileOpen is set.
+const std::string& MergeSource(const Document& d);
 void DocSelect(Document& d, List l, int index);
 
 // A fresh identity for an entry made outside the change path (the reader).

@@ -115,7 +115,8 @@ TEST_F(CheckWindowTest, FollowsEveryChangeOfTheScenario) {
     s.major_victory = 700;
     scn::DocSetRecord(editor.doc, s, scn::Field::Time);
     EXPECT_EQ(Summary(), (std::vector<std::string>{"E unknown-id 1.9        02 04 03 03 04 13,20 00"}));
-    // New: nothing of the file is left.
+    // New, its question answered No: nothing of the file is left.
+    hl.answer_box(pf::kResNo);
     hl.menu(kTmplMain, kCmdNew);
     Pump();
     EXPECT_EQ(Rows(), std::vector<std::string>{});

@@ -99,7 +99,13 @@ int Headless::message_box(Win owner, const std::string& text, const std::string&
         box_answers_.pop_front();
         return r;
     }
-    return buttons == Buttons::YesNo || buttons == Buttons::YesNoCancel ? kResYes : kResOk;
+    switch (buttons) {
+    case Buttons::Ok:
+    case Buttons::OkCancel: return kResOk;
+    case Buttons::YesNo: return kResYes;
+    case Buttons::YesNoDiscard: unanswered.push_back(text); return kResNo;
+    default: unanswered.push_back(text); return kResCancel;
+    }
 }
 
 bool Headless::file_dialog(FileRequest& req) {

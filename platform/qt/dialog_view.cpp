@@ -11,6 +11,7 @@
 #include <QGroupBox>
 #include <QIcon>
 #include <QImage>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
@@ -794,8 +795,16 @@ void DialogView::build_menu(int number) {
             continue;
         }
         QAction* a = current->addAction(qtext(it.text));
-        if (it.shortcut) a->setShortcut(QKeySequence(QString::fromLatin1(it.shortcut)));
+        if (it.shortcut) {
+            QList<QKeySequence> keys;
+            for (const QString& k : QString::fromLatin1(it.shortcut).split(QStringLiteral("; ")))
+                keys << QKeySequence(k);
+            a->setShortcuts(keys);
+            shortcuts_ << keys;
+        }
         const int command = it.command;
+        actions_[command] = a;
+        sync_menu_item(command);
         QObject::connect(a, &QAction::triggered, window_, [this, command] {
             QMsg m;
             m.kind = QKind::Command;
@@ -805,6 +814,19 @@ void DialogView::build_menu(int number) {
             backend_->post(std::move(m));
         });
     }
+}
+
+void DialogView::sync_menu_item(int command) {
+    auto it = actions_.find(command);
+    if (it == actions_.end()) return;
+    it->second->setText(qtext(menu_item_text(dlg_, command)));
+    it->second->setEnabled(menu_item_enabled(dlg_, command));
+}
+
+bool DialogView::is_shortcut(const QKeyEvent* ev) const {
+    const QKeySequence key(ev->keyCombination());
+    return std::any_of(shortcuts_.begin(), shortcuts_.end(),
+                       [&](const QKeySequence& k) { return k.matches(key) == QKeySequence::ExactMatch; });
 }
 
 QWidget* DialogView::make_control(Win ctl, const res::Control& c) {

@@ -22,6 +22,8 @@
 #include <map>
 #include <vector>
 
+class QAction;
+class QKeyEvent;
 class QMenuBar;
 
 namespace pf {
@@ -268,10 +270,13 @@ public:
     void sync_caption();
     // Shows the model's selection; `scroll` brings its focus entry into view.
     void sync_list_selection(Win list, bool scroll = true);
+    void sync_menu_item(int command);
     void place(QWidget* owner);
     // Puts every control at its template place, moved and widened by the
     // template's Grow rules for the client area's size beyond the template's.
     void lay_out();
+    // Whether the key is one of the menu's shortcuts.
+    bool is_shortcut(const QKeyEvent* ev) const;
 
 private:
     void build_menu(int number);
@@ -287,6 +292,8 @@ private:
     QPointer<DialogWindow> window_;
     ClientArea* client_ = nullptr;
     QMenuBar* menu_bar_ = nullptr;
+    std::map<int, QAction*> actions_; // menu items by command
+    QList<QKeySequence> shortcuts_;
     std::map<Win, QWidget*> widgets_;
     std::map<const QWidget*, Win> controls_;
     std::map<Win, EntryModel*> entries_;

@@ -224,6 +224,10 @@ void QtBackend::on_modal(Win dlg, bool running) {
     apply_focus();
 }
 
+void QtBackend::on_menu_item(Win dlg, int command) {
+    if (DialogView* v = view_of_dialog(dlg)) v->sync_menu_item(command);
+}
+
 void QtBackend::apply_focus() {
     QWidget* w = widget_of(focus());
     if (!w || w == QApplication::focusWidget()) return;
@@ -253,6 +257,14 @@ void QtBackend::post(QMsg m) {
 }
 
 bool QtBackend::eventFilter(QObject* obj, QEvent* ev) {
+    if (ev->type() == QEvent::ShortcutOverride || ev->type() == QEvent::KeyPress) {
+        // A menu's shortcut keys belong to the menu in every control of its
+        // window: an edit box does not take Ctrl+Z for its own undo there, and
+        // a greyed item's key does nothing.
+        auto* w = qobject_cast<QWidget*>(obj);
+        for (auto& [d, v] : views_)
+            if (w && w->window() == v->window() && v->is_shortcut(static_cast<QKeyEvent*>(ev))) return true;
+    }
     if (ev->type() != QEvent::KeyPress) return false;
     auto* w = qobject_cast<QWidget*>(obj);
     // Keys travel up the parents when a widget ignores them: take each once, at its first receiver.

@@ -47,6 +47,7 @@ public:
     void on_list_select(Win list) override;
     void on_list_show(Win list, int index) override;
     void on_modal(Win dlg, bool running) override;
+    void on_menu_item(Win dlg, int command) override;
 
     // Services.
     int message_box(Win owner, const std::string& text, const std::string& caption, Icon icon,

@@ -180,6 +180,7 @@ protected:
             close(pipe_fd[1]);
             setenv("QMX_INI", ini.c_str(), 1);
             setenv("QMX_LOCK", lock.c_str(), 1);
+            setenv("XDG_STATE_HOME", scratch.str().c_str(), 1);
             unsetenv("QMX_SCREENSHOT");
             unsetenv("QMX_PAINT_FD");
             if (display) {

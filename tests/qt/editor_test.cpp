@@ -90,6 +90,16 @@ protected:
         result = WINMAIN(1, 0);
         EXPECT_EQ(at, steps.size());
     }
+    // The question before the changed scenario is dropped, answered No.
+    Step dont_save() {
+        return {"the question before the changes are dropped",
+                [] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr; },
+                [] {
+                    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                    EXPECT_TRUE(box->text().startsWith("Save changes to "));
+                    box->button(QMessageBox::No)->click();
+                }};
+    }
     void give_up() {
         for (int t = 6; t >= 1; --t)
             if (pf::Win d = pf::find_dialog(t); d && t != 2) close(d);
@@ -254,6 +264,14 @@ TEST_F(Editor, StartsWithAboutThenEditsAndExits) {
          }},
         {"Victory Conditions closed", [&] { return !pf::find_dialog(5); },
          [&] { menu("&File", "&Exit"); }},
+        {"the question before the unit is dropped",
+         [&] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); },
+         [&] {
+             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+             EXPECT_EQ(box->text(), "Save changes to NONAME.SCN?");
+             EXPECT_EQ(box->windowTitle(), "Quillmoor");
+             box->button(QMessageBox::No)->click();
+         }},
     });
     EXPECT_EQ(result, 0);
     QFile f(ini);
@@ -473,6 +491,7 @@ TEST_F(Editor, AddUnitScrollsTheNewUnitIntoView) {
              EXPECT_EQ(pf::lb_selected(hwndMain, 107), -1); // nothing selected, as before
              backend->window_of(hwndMain)->close();
          }},
+        dont_save(),
     });
     EXPECT_EQ(result, 0);
 }
@@ -539,6 +558,7 @@ TEST_F(Editor, AfterAddUnitAWheelTurnAndAClickPickTheRowUnderThePointer) {
              EXPECT_FALSE(pf::find_dialog(3)); // nothing opened that the user did not aim at
              backend->window_of(hwndMain)->close();
          }},
+        dont_save(),
     });
     EXPECT_EQ(result, 0);
 }

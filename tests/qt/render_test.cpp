@@ -178,7 +178,7 @@ TEST_F(Render, MainMenuHasItsCommandsAndHelpAtTheRight) {
         }
     }
     EXPECT_EQ(shown, data);
-    EXPECT_TRUE(shown.contains("  &Exit") && shown.contains("  &About") && shown.count("-") == 3);
+    EXPECT_TRUE(shown.contains("  &Exit") && shown.contains("  &About") && shown.count("-") == 4);
 
     // Choosing an item sends its command to the main window.
     for (QMenuBar* b : {bar, corner})
