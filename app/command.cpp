@@ -6,12 +6,16 @@
 #include "dialogs/find.h"
 #include "dialogs/reserves.h"
 #include "dialogs/unitedit.h"
+#include "editor/check_window.h"
 #include "editor/dialog.h"
 #include "editor/files.h"
 #include "editor/mainview.h"
 #include "editor/map_window.h"
 #include "editor/oob_select.h"
+#include "editor/recovery.h"
 #include "editor/save.h"
+#include "editor/undo.h"
+#include "editor/unsaved.h"
 #include "platform/backend.h"
 #include "scenario/lines.h"
 
@@ -71,7 +75,7 @@ int OnFirstTurn(Win, int id, int) {
 }
 
 int OnExit(Win window, int, int) {
-    pf::destroy_window(window);
+    if (AskSaveChanges(window)) pf::destroy_window(window);
     return 0;
 }
 
@@ -80,18 +84,26 @@ int OnHelp(Win, int, int) {
     return 0;
 }
 
-int OnAbout(Win window, int, int) { return Dialog(window, kTmplAbout, dpAbout); }
+int OnAbout(Win window, int, int) {
+    const int result = Dialog(window, kTmplAbout, dpAbout);
+    if (!frame.ending) CheckRecovery(window); // once, after the About box of the start
+    return result;
+}
 
 int OnNew(Win window, int, int) {
+    if (!AskSaveChanges(window)) return 0;
     NewScn(window);
     return LoadMainData(window);
 }
 
-int OnOpen(Win window, int, int) { return OnOpenFile(window, nullptr); }
+int OnOpen(Win window, int, int) { return AskSaveChanges(window) ? OnOpenFile(window, nullptr) : 0; }
+int Undo(Win window, int, int) { return OnUndo(window); }
+int Redo(Win window, int, int) { return OnRedo(window); }
 int OnSave(Win window, int, int) { return OnSaveFile(window, 0); }
 int OnSaveAs(Win window, int, int) { return OnSaveFile(window, 1); }
 int OnVictory(Win window, int, int) { return Dialog(window, kTmplVictory, dpVictory); }
 int OnObjectives(Win window, int, int) { return Dialog(window, kTmplObj, dpObj); }
+int OnCheck(Win window, int, int) { return OnCheckScenario(window); }
 
 // Handlers of the lists and buttons, each owned by its subsystem. The map
 // follows what the user selects in the Units and Reserves lists.
@@ -133,7 +145,8 @@ constexpr Entry kCommands[] = {
     {kCmdExit, OnExit},             {kCmdHelp, OnHelp},             {kCmdAbout, OnAbout},
     {kCmdNew, OnNew},               {kCmdOpen, OnOpen},             {kCmdSave, OnSave},
     {kCmdSaveAs, OnSaveAs},         {kCmdVictory, OnVictory},       {kCmdObjectives, OnObjectives},
-    {kCmdFind, Find},               {kCmdChangeOob, ChangeOob},     {kCmdMap, Map},
+    {kCmdFind, Find},               {kCmdUndo, Undo},               {kCmdRedo, Redo},
+    {kCmdChangeOob, ChangeOob},     {kCmdCheck, OnCheck},           {kCmdMap, Map},
     {kCmdOddColumns, OddColumns},
 };
 
@@ -147,7 +160,14 @@ const Entry* Find(int id) {
 
 int OnCommand(Win window, int id, Win, int code) {
     const Entry* e = Find(id);
-    return e ? e->handler(window, id, code) : 0;
+    if (!e) return 0;
+    int result;
+    {
+        CommandStep step(window, id, code); // what the command changes is one undo step
+        result = e->handler(window, id, code);
+    }
+    TellRecoveryTrouble(window);
+    return result;
 }
 
 bool IsCommand(int id) { return Find(id) != nullptr; }

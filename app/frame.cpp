@@ -6,11 +6,15 @@
 #include "dialogs/reserves.h"
 #include "dialogs/unitedit.h"
 #include "dialogs/victory.h"
+#include "editor/check_window.h"
 #include "editor/dialog.h"
 #include "editor/files.h"
 #include "editor/mainview.h"
 #include "editor/map_window.h"
 #include "map/settings.h"
+#include "editor/recovery.h"
+#include "editor/undo.h"
+#include "editor/unsaved.h"
 #include "platform/backend.h"
 #include "platform/ini.h"
 #include "platform/textfile.h"
@@ -23,9 +27,7 @@ namespace {
 
 constexpr const char* kCaption = "Quillmoor";
 constexpr const char* kIniSection = "QMW";
-constexpr std::size_t kIniValueMax = kPathMax - 1; // paths are kept whole
-
-void Tell(Win owner, const char* text) {
+void Tell(Win owner, const std::string& text) {
     pf::message_box(owner, text, kCaption, pf::Icon::Information, pf::Buttons::Ok);
 }
 
@@ -73,14 +75,16 @@ void ReadMapSettings(const std::string& path) {
 
 // Written once the map has been used, so that the file of a user who never
 // opened it stays as it was. The map size is the designer's to write; it
-// is only read.
-void WriteMapSettings(const std::string& path) {
+// is only read. False with the reason when a value could not be written.
+bool WriteMapSettings(const std::string& path, std::string& why) {
     MapRememberPlace();
+    bool ok = true;
     if (editor.map.placed) {
         const pf::Place& p = editor.map.place;
-        pf::ini_put(path, kIniSection, "mapwin", hexmap::FormatPlace({p.x, p.y, p.w, p.h}));
+        ok = pf::ini_put(path, kIniSection, "mapwin", hexmap::FormatPlace({p.x, p.y, p.w, p.h}), &why);
     }
-    if (editor.map.odd_set) pf::ini_put(path, kIniSection, "mapodd", editor.map.odd_lower ? "1" : "0");
+    if (editor.map.odd_set && ok) ok = pf::ini_put(path, kIniSection, "mapodd", editor.map.odd_lower ? "1" : "0", &why);
+    return ok;
 }
 
 void Release(Handle& inst) {
@@ -108,6 +112,7 @@ int WINMAIN(Handle instance, int previous_instance) {
 
 int INITWINDOWS() {
     BindDocumentLists();
+    BindHistory();
     dpMain = pf::make_proc_instance(MAINDP);
     if (!dpMain) return 0;
     hwndMain = pf::create_dialog(kTmplMain, 0, pf::proc_of(dpMain));
@@ -119,6 +124,8 @@ int MAINDP(Win dlg, Msg msg, int id, int code) {
     case Msg::InitDialog: OnCreate(dlg); return 1;
     case Msg::Command: OnCommand(dlg, id, 0, code); return 0;
     case Msg::Close:
+        if (AskSaveChanges(dlg)) OnDestroy(dlg);
+        return 0;
     case Msg::Destroy: OnDestroy(dlg); return 0;
     default: return 0;
     }
@@ -129,6 +136,7 @@ int OnCreate(Win window) {
         FreeSystemResources(window);
         return 0;
     }
+    StartRecovery();
     pf::check_radio(window, kIdUnion, kIdRebs, kIdUnion);
     pf::send_command(window, kIdUnion, 0);
     pf::send_command(window, kCmdNew, 0);
@@ -141,6 +149,8 @@ int OnCreate(Win window) {
 void OnDestroy(Win window) {
     MapRememberPlace();
     MapClose();
+    EndRecovery(); // the user answered, or there was nothing to ask
+    CloseCheckWindow();
     OnCloseFile(window);
     FreeSystemResources(window);
     WriteIni();
@@ -166,22 +176,55 @@ int ABOUTDP(Win dlg, Msg msg, int, int) {
     }
 }
 
+// A settings file that cannot be used (too large, a pipe, unreadable) gives
+// the defaults, is told of once here, and is not written at exit. Values
+// are taken whole, so that writing them back never cuts them.
 void ReadIni() {
     std::string path = pf::settings_path();
-    qmwdir = pf::ini_get(path, kIniSection, "dir", "c:\\qmw", kIniValueMax);
-    File_OOB = pf::ini_get(path, kIniSection, "oob", "main.oob", kIniValueMax);
+    std::string why = pf::ini_problem(path);
+    frame.ini_unused = !why.empty();
+    if (frame.ini_unused)
+        Tell(0, "Could not use the settings file " + path + "\n" + why +
+                    "\nThe defaults are used, and the file is left as it is.");
+    qmwdir = pf::ini_get(path, kIniSection, "dir", "c:\\qmw", std::string::npos);
+    File_OOB = pf::ini_get(path, kIniSection, "oob", "main.oob", std::string::npos);
     scn::DocSetFile(editor.doc, szScnFile, ScnFileOpen, qmwdir);
     ReadMapSettings(path);
 }
 
+// Both values are tried; a failure is told once, rather than the settings
+// being lost unseen.
 void WriteIni() {
+    if (frame.ini_unused)
+        return;
     std::string path = pf::settings_path();
-    pf::ini_put(path, kIniSection, "dir", szDir);
-    pf::ini_put(path, kIniSection, "oob", File_OOB);
-    WriteMapSettings(path);
+    std::string why;
+    bool ok = pf::ini_put(path, kIniSection, "dir", szDir, &why);
+    std::string why_oob;
+    if (!pf::ini_put(path, kIniSection, "oob", File_OOB, &why_oob) && ok) {
+        ok = false;
+        why = why_oob;
+    }
+    std::string why_map;
+    if (!WriteMapSettings(path, why_map) && ok) {
+        ok = false;
+        why = why_map;
+    }
+    if (!ok)
+        Tell(0, "Could not save the settings to " + path + "\n" + why);
+}
+
+void OnEndRequest(Win window) {
+    frame.ending = true;
+    pf::close_modal_dialogs();
+    pf::post_call([window] {
+        KeepRecovery();
+        OnDestroy(window);
+    });
 }
 
 void ResetAll() {
+    AbandonRecovery();
     pf::reset_model();
     pf::file_faults() = pf::FileFaults{};
     ResetEditor();

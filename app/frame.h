@@ -17,6 +17,11 @@ void FreeSystemResources(pf::Win window);
 int ABOUTDP(pf::Win dlg, pf::Msg msg, int id, int code);
 void ReadIni();
 void WriteIni();
+// The program is asked to end from outside (SIGTERM, SIGINT, SIGHUP), when
+// nobody can answer: every modal dialog ends as Cancel; then, with unsaved
+// changes, the recovery file is written and kept, the settings are written
+// and the program ends with 0.
+void OnEndRequest(pf::Win window);
 
 // Every process-wide record back to its start: the window model, the file
 // layer's fault seams, the editor's and the frame's records.

@@ -1,6 +1,7 @@
-// Find through a long list: the search the find box runs, over 10^6
+// Scans through a long list: the search the find box runs, over 10^6
 // order-of-battle entries, for a text that only the last entry holds (the
-// whole list is read) and for one that no entry holds.
+// whole list is read) and for one that no entry holds; and the look for the
+// longest entry that a list view makes when it is refilled.
 #include "platform/headless/headless.h"
 #include "platform/window.h"
 
@@ -44,7 +45,26 @@ void FindInList(benchmark::State& state, const char* text, bool last_holds_it) {
 void FindAtTheEnd(benchmark::State& state) { FindInList(state, "iRON bRIGADE", true); }
 void FindNothing(benchmark::State& state) { FindInList(state, "iron brigade", false); }
 
+void LongestEntry(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    pf::reset_model();
+    pf::Headless hl;
+    pf::install_backend(&hl);
+    const pf::Win main = pf::create_dialog(2, 0, Quiet);
+    for (int i = 0; i < n; ++i) pf::lb_insert(main, 109, -1, Entry(i));
+    int longest = -2;
+    for (auto _ : state) {
+        longest = pf::lb_longest(main, 109);
+        benchmark::DoNotOptimize(longest);
+    }
+    if (longest < 0) state.SkipWithError("no entry found");
+    state.SetComplexityN(n);
+    pf::reset_model();
+    pf::install_backend(nullptr);
+}
+
 BENCHMARK(FindAtTheEnd)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Complexity();
 BENCHMARK(FindNothing)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(LongestEntry)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Complexity();
 
 } // namespace

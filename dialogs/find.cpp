@@ -4,20 +4,20 @@
 // finds as a click would, so the list's own handler takes it up.
 #include "dialogs/find.h"
 
-#include "resources/templates.h"
+#include "resources/ids.h"
 
 #include <string>
 
 namespace {
 
-enum : int { kText = 101, kNext = 102, kPrevious = 103, kStatus = 104 };
-enum : int { kUnits = 107, kReserves = 108, kOob = 109 }; // the main window's lists
+using namespace ids::find;
+using ids::kIdOob, ids::kIdReserves, ids::kIdUnits;
 
 constexpr const char* kNotFound = "Not found";
 
 int SearchedList(pf::Win window) {
     const int id = pf::item_id(pf::dialog_focus(window));
-    return id == kUnits || id == kReserves || id == kOob ? id : kOob;
+    return id == kIdUnits || id == kIdReserves || id == kIdOob ? id : kIdOob;
 }
 
 void ShowStatus(pf::Win dlg, const char* text) {
@@ -74,9 +74,9 @@ int FINDDP(pf::Win dlg, pf::Msg msg, int id, int code) {
 }
 
 int OnFind(pf::Win window) {
-    if (pf::Win open = pf::find_dialog(res::kFindTemplate); open && pf::owner_of(open) == window) {
+    if (pf::Win open = pf::find_dialog(ids::kTmplFind); open && pf::owner_of(open) == window) {
         pf::set_focus(pf::get_item(open, kText));
         return 1;
     }
-    return pf::create_dialog(res::kFindTemplate, window, FINDDP) ? 1 : 0;
+    return pf::create_dialog(ids::kTmplFind, window, FINDDP) ? 1 : 0;
 }

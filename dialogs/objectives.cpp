@@ -83,13 +83,6 @@ int OnObjOk(pf::Win dlg) {
 
 } // namespace
 
-std::string FormatObjEntry(const OBJECTIVE& o) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%2i,%2i %3i %s", o.x, o.y, o.value,
-                  o.side == 0 ? "Union" : "Reb");
-    return buf;
-}
-
 int ParseObjEntry(std::string_view entry, OBJECTIVE& o) {
     o = OBJECTIVE{};
     o.side = 1;

@@ -4,7 +4,10 @@
 #include "editor/mainview.h"
 #include "editor/readscn.h"
 #include "editor/state.h"
+#include "editor/undo.h"
 #include "platform/textfile.h"
+#include "scenario/check_rules.h"
+#include "scenario/reader.h"
 
 namespace {
 
@@ -13,6 +16,23 @@ constexpr std::size_t kNameBuf = kPathMax; // OnOpenFile's name and full-path bu
 void path_too_long(pf::Win owner, std::size_t max) {
     pf::message_box(owner, "The path is too long: at most " + std::to_string(max) + " characters.",
                     "Quillmoor", pf::Icon::Information);
+}
+
+// False when the first nine lines are no scenario's (an order-of-battle
+// file chosen by mistake). A file that cannot be read is left to the reader
+// to report.
+bool looks_like_scenario(const std::string& path) {
+    pf::TextReader f;
+    if (!f.open(path))
+        return true;
+    scn::SourceOf<pf::TextReader> in(f);
+    return !scn::NotAScenario(scn::ReadHeaderNotes(in)) || f.error();
+}
+
+bool open_anyway(pf::Win window, const std::string& path) {
+    const std::string name = path.substr(path.rfind('/') + 1);
+    return pf::message_box(window, name + " does not look like a scenario file. Open it anyway?",
+                           "Quillmoor", pf::Icon::Question, pf::Buttons::YesNo) == pf::kResYes;
 }
 
 } // namespace
@@ -65,10 +85,11 @@ struct OpenUndo {
     std::string file = szScnFile;
     int open = ScnFileOpen;
     std::string dir = szDir;
+    std::string merge = editor.doc.merge_file;
     std::string cwd = pf::current_dir();
     void restore() {
         pf::change_dir(cwd);
-        scn::DocSetFile(editor.doc, file, open, dir);
+        scn::DocSetFile(editor.doc, file, open, dir, merge);
     }
 };
 
@@ -96,10 +117,17 @@ int OnOpenFile(pf::Win window, const char* name) {
         pf::restore_cursor(hcursor);
         return 0;
     }
+    // Asked before anything changes; No leaves everything as it was.
+    if (!looks_like_scenario(full)) {
+        pf::restore_cursor(hcursor);
+        if (!open_anyway(window, full))
+            return 0;
+        hcursor = pf::set_cursor(pf::Cursor::Wait);
+    }
     OpenUndo before;
     // The directory from its first separator through its last one, and ".".
     std::string dir = full.substr(0, full.rfind('/') + 1) + ".";
-    scn::DocSetFile(editor.doc, szScnFile, ScnFileOpen, dir);
+    scn::DocSetFile(editor.doc, szScnFile, ScnFileOpen, dir, editor.doc.merge_file);
     if (!pf::change_dir(dir)) {
         pf::restore_cursor(hcursor);
         return 0;
@@ -108,11 +136,17 @@ int OnOpenFile(pf::Win window, const char* name) {
     // The full path: a relative name would no longer hold once its
     // directory is current.
     scn::DocSetFile(editor.doc, full, 0, szDir);
-    const bool read = ReadScnFile(window) == 1;
-    if (read)
+    bool read;
+    {
+        QuietChanges quiet; // a file read is no step; it starts an empty history
+        read = ReadScnFile(window) == 1;
+    }
+    if (read) {
         LoadMainData(window);
-    else
+        ResetHistory(true);
+    } else {
         before.restore();
+    }
     pf::restore_cursor(hcursor);
     return read ? 1 : 0;
 }

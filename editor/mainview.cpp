@@ -2,10 +2,13 @@
 #include "editor/mainview.h"
 
 #include "editor/state.h"
+#include "editor/undo.h"
 
 #include <cstdint>
 
 int NewScn(pf::Win window) {
+    QuietChanges quiet; // a new scenario starts an empty history
+    editor.doc.notes = scn::ReadNotes{}; // a new scenario was read from no file
     scn::DocSetFile(editor.doc, "", 0, szDir);
     SCNFILE s = scn_file;
     ScnDefaults(s); // the objective slots themselves stay as they are
@@ -13,6 +16,7 @@ int NewScn(pf::Win window) {
     scn::DocClear(editor.doc, scn::List::Units);
     scn::DocClear(editor.doc, scn::List::Reserves);
     pf::set_window_text(window, "NONAME.SCN");
+    ResetHistory(true);
     return 1;
 }
 
@@ -33,7 +37,8 @@ int first_turn_button(std::int16_t side, std::int16_t phase) {
 
 int LoadMainData(pf::Win window) {
     // The boxes report every change; the copy keeps the record they show
-    // while each box is filled.
+    // while each box is filled. What they store back is no step.
+    QuietChanges quiet;
     const SCNFILE s = scn_file;
     pf::set_item_text(window, kIdTitle, s.title);
     show_unsigned(window, kIdYear, s.year);

@@ -11,7 +11,7 @@ int LoadOobList(pf::Win window, int side)
 {
     pf::TextReader in;
     if (!in.open(File_OOB)) {
-        if (pf::message_box(window, "Could not open oob file", "Quillmoor", pf::Icon::Information,
+        if (pf::message_box(window, "Could not open oob file\n" + in.reason(), "Quillmoor", pf::Icon::Information,
                             pf::Buttons::Ok) == pf::kResOk)
             pf::post_command(window, kCmdChangeOob);
         return 0;

@@ -1,6 +1,7 @@
 // Picking an element of the order of battle and turning it into a unit.
 #include "editor/oob_select.h"
 
+#include "editor/check_window.h"
 #include "editor/files.h"
 #include "editor/map_window.h"
 #include "editor/readscn.h"
@@ -99,5 +100,6 @@ int OnChangeOob(pf::Win window)
         return 1;
     ListSide(window, 1);
     MapOobChanged();
+    CheckOobChanged();
     return 1;
 }

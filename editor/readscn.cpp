@@ -17,13 +17,13 @@ void tell(pf::Win window, const std::string& text) {
 int ReadScnFile(pf::Win window) {
     pf::TextReader f;
     if (!f.open(szScnFile)) {
-        tell(window, "Could not open scn file");
+        tell(window, "Could not open scn file\n" + f.reason());
         return 0;
     }
     scn::DocSetFile(editor.doc, szScnFile, 1, szDir);
     scn::SourceOf<pf::TextReader> in(f);
     if (scn::ReadScenario(in, editor.doc) == scn::ReadResult::ReadError) {
-        tell(window, "Could not read scn file\n" + szScnFile);
+        tell(window, "Could not read scn file\n" + szScnFile + "\n" + f.reason());
         return 0;
     }
     if (editor.doc.notes.header_complete)

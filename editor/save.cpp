@@ -3,9 +3,13 @@
 
 #include "editor/files.h"
 #include "editor/state.h"
+#include "editor/undo.h"
 #include "platform/backend.h"
 #include "platform/textfile.h"
+#include "scenario/saved_line.h"
 #include "scenario/writer.h"
+
+#include <optional>
 
 namespace {
 
@@ -13,12 +17,29 @@ void tell(pf::Win window, const std::string& text) {
     pf::message_box(window, text, "Quillmoor", pf::Icon::Information);
 }
 
+// The file the scenario was read from can no longer be read (deleted,
+// moved): asks whether to save without the sections of it that the editor
+// does not show, rather than not at all.
+bool save_without_old_sections(pf::Win window, const std::string& why) {
+    const std::string text = "Could not open scn file " + szScnFile + "\n" + why +
+                             "\nSave without the sections of it that the editor does not show?";
+    return pf::message_box(window, text, "Quillmoor", pf::Icon::Question, pf::Buttons::YesNo) ==
+           pf::kResYes;
+}
+
 // Writes the whole new file; false with the user told when a step failed.
 bool write_scenario(pf::Win window, const std::string& target) {
-    pf::TextReader old;
-    if (ScnFileOpen && !old.open(szScnFile)) {
-        tell(window, "Could not open scn file");
+    // A line the reader would split is never written: nothing is touched.
+    if (std::optional<scn::LongLine> too_long = scn::FirstLongLine(editor.doc)) {
+        tell(window, scn::LongLineMessage(*too_long));
         return false;
+    }
+    pf::TextReader old;
+    bool merge = ScnFileOpen != 0;
+    if (merge && !old.open(scn::MergeSource(editor.doc))) {
+        if (!save_without_old_sections(window, old.reason()))
+            return false;
+        merge = false;
     }
     pf::SafeWriter out;
     if (!out.open(target)) {
@@ -27,16 +48,21 @@ bool write_scenario(pf::Win window, const std::string& target) {
     }
     scn::SourceOf<pf::TextReader> old_lines(old);
     scn::SinkOf<pf::SafeWriter> sink(out);
-    const scn::WriteResult r = scn::WriteScenario(editor.doc, ScnFileOpen ? &old_lines : nullptr, sink);
+    const scn::WriteResult r = scn::WriteScenario(editor.doc, merge ? &old_lines : nullptr, sink);
     if (r == scn::WriteResult::OldReadError) {
         out.abort();
-        tell(window, "Could not read scn file " + szScnFile + "\nThe file was not saved.");
+        tell(window, "Could not read scn file " + scn::MergeSource(editor.doc) + "\n" + old.reason() +
+                         "\nThe file was not saved.");
         return false;
     }
     old.close();
     if (!out.commit()) {
-        tell(window, "Could not save the file\n" + out.error());
-        return false;
+        if (!out.replaced()) {
+            tell(window, "Could not save the file\n" + out.error());
+            return false;
+        }
+        // The new file is in place; only its name may not yet be on disk.
+        tell(window, "The file was saved, but may not survive a power loss.\n" + out.error());
     }
     return true;
 }
@@ -54,10 +80,13 @@ int OnSaveFile(pf::Win window, int save_as) {
     }
     hcursor = pf::set_cursor(pf::Cursor::Wait);
     bool ok = write_scenario(window, target);
-    if (ok && ask)
+    // The file written holds every section now: later saves merge with it.
+    if (ok && (ask || !editor.doc.merge_file.empty()))
         scn::DocSetFile(editor.doc, target, 1, szDir);
-    if (ok)
+    if (ok) {
         pf::set_window_text(window, szScnFile);
+        MarkSaved();
+    }
     pf::restore_cursor(hcursor);
     return ok ? 1 : 0;
 }

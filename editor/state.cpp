@@ -2,6 +2,8 @@
 #include "editor/state.h"
 
 #include "editor/map_window.h"
+#include "editor/check_window.h"
+#include "editor/undo.h"
 
 EditorState editor;
 FrameState frame;
@@ -10,6 +12,7 @@ void ResetEditor() {
     MapForget();
     scn::DocReset(editor.doc);
     editor.doc.observers.clear();
+    editor.history = scn::History{};
     // Member by member: the document keeps its place, which the lists and
     // the references above point into.
     editor.File_OOB = "MAIN.OOB";
@@ -22,5 +25,7 @@ void ResetEditor() {
     editor.hcursor = 0;
     editor.map = MapSettings{};
     frame = FrameState{};
+    ResetCheckWindow();
     BindDocumentLists();
+    BindHistory();
 }

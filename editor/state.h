@@ -8,6 +8,7 @@
 #include "resources/ids.h"
 #include "scenario/document.h"
 #include "scenario/entries.h"
+#include "scenario/history.h"
 
 #include <cstdint>
 #include <string>
@@ -25,6 +26,7 @@ struct MapSettings {
 
 struct EditorState {
     scn::Document doc;
+    scn::History history;              // undo and redo of the document's changes
     std::string File_OOB = "MAIN.OOB"; // order-of-battle file
     std::string curr_oob_unit;         // chosen element of the Order of Battle list
     char curr_oob_type = 0;
@@ -43,6 +45,8 @@ struct FrameState {
     pf::FontDesc logfont{12, 400, true, ""};
     pf::Handle hfont = 0;
     std::string qmwdir; // settings value "dir" as read
+    bool ini_unused = false; // the settings file could not be read at start: left as it is
+    bool ending = false; // ended from outside (a signal): nobody answers any more
 };
 
 extern EditorState editor;

@@ -10,8 +10,8 @@
 namespace pf {
 
 enum class Icon { None, Information, Warning, Error, Question };
-enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel };
-enum : int { kResOk = 1, kResCancel = 2, kResYes = 6, kResNo = 7 };
+enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel, YesNoDiscard };
+enum : int { kResOk = 1, kResCancel = 2, kResYes = 6, kResNo = 7, kResDiscard = 12 };
 
 struct FileFilter {
     std::string description; // "Scenerio"
@@ -35,8 +35,8 @@ struct FileRequest {
 };
 
 // What changed in the model, for views.
-// Place, Raise and Menu are dialogs' (their place, raising, menu check marks).
-enum class Change { Text, Check, Enabled, Font, Focus, Caption, Place, Raise, Menu };
+// Place and Raise are dialogs' (where they stand, bringing them to the front).
+enum class Change { Text, Check, Enabled, Font, Focus, Caption, Place, Raise };
 enum class Rows { Inserted, Removed, Changed };
 
 class Backend {
@@ -63,6 +63,8 @@ public:
     virtual void on_modal(Win dlg, bool running) { (void)dlg; (void)running; }
     // Canvas ctl must be drawn again: `area` in its pixels, or all of it.
     virtual void on_canvas(Win ctl, const PixelRect* area) { (void)ctl; (void)area; }
+    // The text or state of a menu item of the dialog changed.
+    virtual void on_menu_item(Win dlg, int command) { (void)dlg; (void)command; }
 
     // Services.
     virtual int message_box(Win owner, const std::string& text, const std::string& caption,

@@ -1,17 +1,18 @@
 // The settings file, read and written as the profile functions treat an INI
 // file: "[section]" lines, "key=value" lines, ';' comments, names compared
-// without regard to ASCII case, blanks around names and values trimmed, the
-// value otherwise taken byte for byte. Writing changes one line (or adds
-// one) and keeps every other byte of the file, line ends included.
+// without regard to ASCII case, blanks around names and values trimmed, a
+// pair of quotes around a value removed, the value otherwise taken byte for
+// byte. A UTF-8 byte order mark before the first line is passed over.
+// Writing changes one line (or adds one) and keeps every other byte of the
+// file, line ends included.
 #include "platform/ini.h"
 
+#include "platform/ini_read.h"
+#include "platform/textfile.h"
+
 #include <cerrno>
-#include <cstdlib>
-#include <fcntl.h>
-#include <pwd.h>
+#include <cstring>
 #include <string_view>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace pf {
@@ -29,7 +30,7 @@ enum class Kind { blank, comment, section, key, other };
 struct Parsed {
     Kind kind;
     std::string_view name;  // section or key name, trimmed
-    std::string_view value; // key value, trimmed
+    std::string_view value; // key value, trimmed and unquoted
     std::size_t value_pos;  // offset of the byte after '=' in the line
 };
 
@@ -58,9 +59,11 @@ bool same_name(std::string_view a, std::string_view b) {
     return true;
 }
 
+constexpr std::string_view kBom = "\xEF\xBB\xBF";
+
 std::vector<Line> split_lines(std::string_view data) {
     std::vector<Line> lines;
-    std::size_t pos = 0;
+    std::size_t pos = data.substr(0, kBom.size()) == kBom ? kBom.size() : 0;
     while (pos < data.size()) {
         std::size_t lf = data.find('\n', pos);
         if (lf == std::string_view::npos) {
@@ -72,6 +75,24 @@ std::vector<Line> split_lines(std::string_view data) {
         pos = lf + 1;
     }
     return lines;
+}
+
+bool is_quote(char c) { return c == '"' || c == '\''; }
+
+// A value in a pair of quotes of one kind is read without them.
+std::string_view unquote(std::string_view v) {
+    if (v.size() >= 2 && is_quote(v.front()) && v.back() == v.front())
+        return v.substr(1, v.size() - 2);
+    return v;
+}
+
+// A value that reading would change (blanks at an end, which are trimmed,
+// or a pair of quotes, which are removed) is written in quotes.
+std::string quoted(const std::string& v) {
+    bool changed_by_reading =
+        !v.empty() && (is_blank(v.front()) || is_blank(v.back()) ||
+                       (v.size() >= 2 && is_quote(v.front()) && v.back() == v.front()));
+    return changed_by_reading ? "\"" + v + "\"" : v;
 }
 
 Parsed parse_line(std::string_view line) {
@@ -89,7 +110,7 @@ Parsed parse_line(std::string_view line) {
     std::size_t eq = line.find('=');
     if (eq == std::string_view::npos)
         return {Kind::other, {}, {}, 0};
-    return {Kind::key, trim(line.substr(0, eq)), trim(line.substr(eq + 1)), eq + 1};
+    return {Kind::key, trim(line.substr(0, eq)), unquote(trim(line.substr(eq + 1))), eq + 1};
 }
 
 // Index of the line holding `key` in the first section named `section`
@@ -123,90 +144,6 @@ long find_key(std::string_view data, const std::vector<Line>& lines, std::string
     return -1;
 }
 
-// Reads the whole file. False when it exists but cannot be read; `exists`
-// tells a missing file from an empty one.
-bool read_file(const std::string& path, std::string& data, bool& exists, struct stat* st) {
-    data.clear();
-    exists = false;
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return errno == ENOENT;
-    exists = true;
-    if (st && ::fstat(fd, st) != 0) {
-        ::close(fd);
-        return false;
-    }
-    char buf[8192];
-    for (;;) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            ::close(fd);
-            return false;
-        }
-        if (n == 0)
-            break;
-        data.append(buf, static_cast<std::size_t>(n));
-    }
-    ::close(fd);
-    return true;
-}
-
-bool write_all(int fd, std::string_view data) {
-    while (!data.empty()) {
-        ssize_t n = ::write(fd, data.data(), data.size());
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
-
-std::string dir_of(const std::string& path) {
-    std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-// Replaces the file by `data`: a temporary file in the same folder, synced,
-// then renamed over the target, then the folder synced. The old file is
-// untouched on every failure and the temporary file removed.
-bool replace_file(const std::string& target, std::string_view data, const struct stat* old) {
-    std::string dir = dir_of(target);
-    std::string base = target.substr(target.rfind('/') + 1);
-    std::string temp = dir + "/." + base + ".XXXXXX";
-    int fd = ::mkstemp(temp.data());
-    if (fd < 0)
-        return false;
-    mode_t mode;
-    if (old) {
-        mode = old->st_mode & 07777;
-    } else {
-        mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
-    }
-    bool ok = ::fchmod(fd, mode) == 0 && write_all(fd, data) && ::fsync(fd) == 0;
-    if (::close(fd) != 0)
-        ok = false;
-    if (ok && ::rename(temp.c_str(), target.c_str()) != 0)
-        ok = false;
-    if (!ok) {
-        ::unlink(temp.c_str());
-        return false;
-    }
-    int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
-    }
-    return true;
-}
-
 bool has_any(std::string_view s, std::string_view chars) {
     return s.find_first_of(chars) != std::string_view::npos;
 }
@@ -226,50 +163,14 @@ bool valid_entry(const std::string& section, const std::string& key, const std::
     return !has_any(value, nl_chars());
 }
 
-void make_dirs(const std::string& dir) {
-    for (std::size_t pos = 1; pos <= dir.size(); ++pos)
-        if (pos == dir.size() || dir[pos] == '/')
-            ::mkdir(dir.substr(0, pos).c_str(), 0700);
-}
-
 } // namespace
-
-std::string settings_path() {
-    const char* named = std::getenv("QMX_INI");
-    if (named && *named)
-        return named;
-    // The configuration folder is made when missing, so that the settings
-    // can be written on a fresh account (but never a missing home folder).
-    std::string dir;
-    const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    if (xdg && xdg[0] == '/') { // a relative value is ignored, as XDG asks
-        dir = xdg;
-        while (dir.size() > 1 && dir.back() == '/')
-            dir.pop_back();
-        make_dirs(dir);
-    } else {
-        const char* home = std::getenv("HOME");
-        if (!home || !*home) {
-            const passwd* pw = ::getpwuid(::getuid());
-            home = pw ? pw->pw_dir : nullptr;
-        }
-        if (!home || !*home)
-            return "qmx.ini";
-        dir = home;
-        while (dir.size() > 1 && dir.back() == '/')
-            dir.pop_back();
-        dir = (dir == "/" ? "" : dir) + "/.config";
-        ::mkdir(dir.c_str(), 0700);
-    }
-    return dir == "/" ? "/qmx.ini" : dir + "/qmx.ini";
-}
 
 std::string ini_get(const std::string& path, const std::string& section, const std::string& key,
                     const std::string& def, std::size_t max_len) {
-    std::string data;
-    bool exists;
     std::string value = def;
-    if (read_file(path, data, exists, nullptr)) {
+    Settings file = read_settings(path);
+    if (file.state == Settings::ok) {
+        const std::string& data = file.data;
         std::vector<Line> lines = split_lines(data);
         long at = find_key(data, lines, section, key);
         if (at >= 0) {
@@ -281,23 +182,27 @@ std::string ini_get(const std::string& path, const std::string& section, const s
     return value.substr(0, max_len);
 }
 
+std::string ini_problem(const std::string& path) {
+    Settings file = read_settings(path);
+    return file.state == Settings::refused ? file.why : std::string();
+}
+
 bool ini_put(const std::string& path, const std::string& section, const std::string& key,
-             const std::string& value) {
-    if (path.empty() || !valid_entry(section, key, value))
+             const std::string& value, std::string* error) {
+    auto refuse = [error](const std::string& why) {
+        if (error)
+            *error = why;
         return false;
-    // A settings file that is a link stays one: its target is replaced.
-    std::string target = path;
-    if (char* real = ::realpath(path.c_str(), nullptr)) {
-        target = real;
-        std::free(real);
-    }
-    std::string data;
-    bool exists;
-    struct stat st {};
-    if (!read_file(target, data, exists, &st))
-        return false;
-    if (exists && !S_ISREG(st.st_mode))
-        return false;
+    };
+    if (path.empty())
+        return refuse(std::strerror(ENOENT));
+    if (!valid_entry(section, key, value))
+        return refuse("The value cannot be stored in a settings file");
+    Settings file = read_settings(path);
+    if (file.state == Settings::refused || file.state == Settings::folder)
+        return refuse(file.why);
+    const bool exists = file.state == Settings::ok;
+    const std::string& data = file.data;
 
     std::size_t first_lf = data.find('\n');
     std::string eol = first_lf != std::string::npos && first_lf > 0 && data[first_lf - 1] == '\r'
@@ -306,18 +211,21 @@ bool ini_put(const std::string& path, const std::string& section, const std::str
     std::vector<Line> lines = split_lines(data);
     long first_section = -1, section_last = -1;
     long at = find_key(data, lines, section, key, &first_section, &section_last);
+    const std::string written = quoted(value);
 
     std::string out;
     if (at >= 0) {
         const Line& l = lines[static_cast<std::size_t>(at)];
         Parsed p = parse_line(std::string_view(data).substr(l.begin, l.end - l.begin));
-        out = data.substr(0, l.begin + p.value_pos) + value + data.substr(l.end);
+        if (p.value == value)
+            return true; // the line stays as it is, byte for byte
+        out = data.substr(0, l.begin + p.value_pos) + written + data.substr(l.end);
     } else if (first_section >= 0) {
         const Line& l = lines[static_cast<std::size_t>(section_last)];
         out = data.substr(0, l.next);
         if (l.next == l.end) // the last line had no line end
             out += eol;
-        out += key + "=" + value + eol + data.substr(l.next);
+        out += key + "=" + written + eol + data.substr(l.next);
     } else {
         out = data;
         if (!out.empty() && out.back() != '\n')
@@ -327,11 +235,14 @@ bool ini_put(const std::string& path, const std::string& section, const std::str
             if (!trim(std::string_view(data).substr(l.begin, l.end - l.begin)).empty())
                 out += eol;
         }
-        out += "[" + section + "]" + eol + key + "=" + value + eol;
+        out += "[" + section + "]" + eol + key + "=" + written + eol;
     }
     if (exists && out == data)
         return true;
-    return replace_file(target, out, exists ? &st : nullptr);
+    // A settings file that is a link stays one: its target is replaced.
+    SafeWriter w;
+    bool done = w.open(path, SafeWriter::Mode::raw) && w.write(out) && w.commit();
+    return done || w.replaced() || refuse(w.error());
 }
 
 } // namespace pf

@@ -77,10 +77,15 @@ std::string lock_folder(const std::string& name) {
     return {};
 }
 
+// Written over the old text, and cut only when that was longer: cutting a
+// file to nothing first costs a few milliseconds on some file systems.
 void write_pid(int fd) {
     std::string text = std::to_string(::getpid()) + "\n";
-    if (::ftruncate(fd, 0) == 0)
-        (void)!::pwrite(fd, text.data(), text.size(), 0);
+    if (::pwrite(fd, text.data(), text.size(), 0) != static_cast<ssize_t>(text.size()))
+        return;
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && st.st_size > static_cast<off_t>(text.size()))
+        (void)!::ftruncate(fd, static_cast<off_t>(text.size()));
 }
 
 // Opens the lock file, creating it when missing; read-only when that is all

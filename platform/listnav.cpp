@@ -1,5 +1,5 @@
-// Finding a list's entries by their text and bringing entries into view.
-// Neither changes the selection nor notifies the program.
+// Finding a list's entries by their text or length and bringing entries
+// into view. None of these changes the selection or notifies the program.
 #include "platform/model.h"
 #include "platform/textfind.h"
 
@@ -24,6 +24,22 @@ int lb_find(Win dlg, int id, std::string_view text, int from, bool forward) {
     if (finder.empty() || n == 0) return -1;
     if (from < 0 || from >= n) from = forward ? 0 : n - 1;
     return l->store->find(from, forward, [&finder](std::string_view entry) { return finder.in(entry); });
+}
+
+int lb_longest(Win dlg, int id) {
+    ListData* l = list_of(dlg, id);
+    if (!l || l->store->size() == 0) return -1;
+    std::size_t longest = 0;
+    int at = 0, index = 0;
+    l->store->find(0, true, [&](std::string_view entry) {
+        if (entry.size() > longest) {
+            longest = entry.size();
+            at = index;
+        }
+        ++index;
+        return false;
+    });
+    return at;
 }
 
 int lb_show(Win dlg, int id, int index) {

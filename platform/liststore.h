@@ -4,8 +4,10 @@
 // entry carries a 64-bit tag that moves with it (its owner's identity).
 #pragma once
 
+#include <compare>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +19,12 @@ int compare_nocase(std::string_view a, std::string_view b);
 
 class ListStore {
 public:
+    ListStore() = default;
+    ListStore(const ListStore& other); // a copy of every entry and tag
+    ListStore& operator=(const ListStore& other);
+    ListStore(ListStore&&) noexcept = default;
+    ListStore& operator=(ListStore&&) noexcept = default;
+
     int size() const { return size_; }
     std::string_view at(int index) const; // index must be valid
     std::uint64_t tag(int index) const;   // index must be valid
@@ -42,8 +50,8 @@ public:
     template <class Fn>
     void each(Fn&& fn) const {
         int index = 0;
-        for (const Block& b : blocks_)
-            for (int i = 0; i < b.count(); ++i) fn(index++, b.text(i), b.tag(i));
+        for (const auto& b : blocks_)
+            for (int i = 0; i < b->count(); ++i) fn(index++, b->text(i), b->tag(i));
     }
 
 private:
@@ -66,6 +74,15 @@ private:
     };
     static constexpr int kMaxBlock = kBlock;
 
+    // The first sixteen bytes of a text, letters folded, as two big-endian
+    // numbers: keys order texts as compare_nocase does wherever they differ,
+    // which tells ids like 1.1.1.1.x apart without reading the texts.
+    struct Key {
+        std::uint64_t hi = 0, lo = 0;
+        auto operator<=>(const Key&) const = default;
+    };
+    static Key key_of(std::string_view text);
+
     // Block holding index and the index's position inside it.
     void locate(int index, int& block, int& pos) const;
     int block_start(int block) const; // entries before block
@@ -73,16 +90,19 @@ private:
     void rebuild_fenwick();
     void fen_push_empty();
     void insert_into(int block, int pos, std::string_view text, std::uint64_t tag);
-
-    // First eight bytes of a text, letters folded, as one number: orders
-    // texts as compare_nocase does wherever the two keys differ.
-    static std::uint64_t key_of(std::string_view text);
+    void split(int block);
+    // The block a sorted insert of text goes into: the first whose last
+    // entry sorts after text, else the last one.
+    int sorted_block(std::string_view text) const;
     void refresh_key(int block);
+    std::string_view last_text() const; // the list must not be empty
 
-    std::vector<Block> blocks_;
-    std::vector<std::uint64_t> last_key_; // key of each block's last text, kept in one array
-                                          // so the search over blocks stays in the cache
-    std::vector<int> fen_; // Fenwick tree over block counts, 1-based
+    // Blocks are held by pointer, so a split moves pointers, not blocks.
+    std::vector<std::unique_ptr<Block>> blocks_;
+    std::vector<Key> last_key_; // key of each block's last text, kept in one array
+                                // so the search over blocks stays in the cache
+    std::vector<int> count_; // entries of each block, in one array for the rebuilds
+    std::vector<int> fen_;   // Fenwick tree over count_, 1-based
     int size_ = 0;
 };
 

@@ -399,6 +399,12 @@ void post_quit(int code) {
 
 void post_input(QMsg m) { g_queue.push_back(std::move(m)); }
 
+void close_modal_dialogs() {
+    const std::vector<Win> open = g_modal;
+    for (auto it = open.rbegin(); it != open.rend(); ++it)
+        if (WinRec* r = rec(*it); r && !r->ended) close_request(*it);
+}
+
 void post_call(std::function<void()> fn) {
     QMsg m;
     m.kind = QKind::Call;

@@ -26,6 +26,14 @@ struct ListData {
     bool dirty = false;      // changed while redraw was off
 };
 
+struct MenuItemState {
+    int command;
+    std::string text;
+    bool enabled;
+    bool checkable = false;
+    bool checked = false;
+};
+
 struct WinRec {
     bool alive = false;
     bool is_dialog = false;
@@ -42,14 +50,14 @@ struct WinRec {
     bool ended = false;
     int result = 0;
     std::unique_ptr<ListData> list;
-    // Dialogs: where the window stands, and the checked menu items.
+    // Dialogs: where the window stands.
     Place place;
     bool placed = false;
-    std::set<int> menu_checked;
     // Canvas controls: the program's side and the view's size.
     CanvasClient* canvas = nullptr;
     PixelRect canvas_size;
     Win last_focus = 0;      // dialog: its control that has or last had the focus
+    std::vector<MenuItemState> menu; // the dialog's menu items with a command
 };
 
 WinRec* rec(Win w);           // nullptr for a dead or unknown handle

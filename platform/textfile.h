@@ -6,12 +6,16 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
+#include <sys/types.h>
 
 namespace pf {
 
 // Reads lines like fgets() on a text stream: CR LF is read as LF (a CR
 // right before an LF is dropped; any other CR is data). A file is read
-// through a buffer, a line found with one scan of it.
+// through a buffer, a line found with one scan of it. Only regular files
+// (or links to them) are opened: a pipe, device or socket is refused at
+// once instead of blocking or reading without end.
 class TextReader {
 public:
     TextReader() = default;
@@ -31,6 +35,8 @@ public:
     bool eof() const { return eof_; }
     // True when a read failed for a reason other than the end of the file.
     bool error() const { return error_; }
+    // Why the last open or read failed, for the user ("Is a directory").
+    const std::string& reason() const { return reason_; }
 
 private:
     // Makes a byte ready at cur_; false at the end or on a failed read.
@@ -46,37 +52,59 @@ private:
     bool at_end_ = false; // the file has given its last byte
     bool eof_ = false;
     bool error_ = false;
+    std::string reason_;
 };
 
-// Writes a new version of a file safely: into a temporary file in the
-// target's own directory, checked at every step, synced, then renamed over
-// the target in one step and the directory synced. The target is untouched
-// until commit() succeeds; on failure the temporary file is removed.
+// Writes a new version of a file safely: into a hidden temporary file in
+// the target's own directory, checked at every step, synced, then renamed
+// over the target in one step and the directory synced. The target is
+// untouched until commit() succeeds; on failure the temporary file is
+// removed. The new file keeps the old one's owner, group, permissions,
+// ACL and extended attributes. A file with several hard links, or whose
+// owner or attributes a new file could not take, is written in place
+// instead, after a synced copy of its old bytes beside it that puts them
+// back when the write fails. A file the user may not write is refused.
 class SafeWriter {
 public:
+    enum class Mode {
+        text, // every LF written as CR LF
+        raw,  // bytes written as given
+    };
+
     SafeWriter() = default;
     SafeWriter(const SafeWriter&) = delete;
     SafeWriter& operator=(const SafeWriter&) = delete;
     ~SafeWriter(); // aborts when not committed
 
-    bool open(const std::string& target);
-    // Writes text with every LF written as CR LF.
+    bool open(const std::string& target, Mode mode = Mode::text);
     bool write(std::string_view text);
     bool commit();
     void abort();
     // What failed, for the user ("Could not write ...: No space left on device").
     const std::string& error() const { return error_; }
+    // True once the target holds the new contents, also when commit()
+    // reported a failure after that (the folder could not be synced).
+    bool replaced() const { return replaced_; }
     const std::string& temp_path() const { return temp_; }
 
 private:
     bool fail(const std::string& what, int err);
+    bool open_device(const std::string& path);
+    bool create_temp(bool exists, const struct stat& old);
+    bool flush();
+    bool commit_rename();
+    bool commit_in_place();
 
     int fd_ = -1;
+    Mode mode_ = Mode::text;
     std::string target_;
     std::string temp_;
     std::string buf_;
     std::string error_;
     bool failed_ = false;
+    bool replaced_ = false;
+    bool in_place_ = false;
+    bool device_ = false;
 };
 
 // Fault seams of the file layer, for tests: each makes the named step fail
@@ -88,14 +116,24 @@ struct FileFaults {
     int rename = 0;
     int dir_sync = 0;
     long read_after = -1; // reads of a file fail once it has given this many bytes
+    int chown = 0;        // the new file cannot take the old one's owner
+    int xattr = 0;        // the new file cannot take an extended attribute
+    int backup = 0;       // the copy of the old bytes before an in-place write
+    int in_place = 0;     // the in-place write, after half of the new bytes
+    int restore = 0;      // putting the old bytes back after a failed in-place write
 };
 FileFaults& file_faults();
 
 bool file_exists(const std::string& path);
-// Absolute form of `path` against the current directory (lexical; the file
-// need not exist).
+// Absolute form of `path` against the current directory. The file need not
+// exist; "." and empty parts are dropped, and ".." is taken as the file
+// system takes it (after a link, the parent of the link's target).
 std::string full_path(const std::string& path);
 bool change_dir(const std::string& dir);
 std::string current_dir();
+
+// Why a file of this mode is not a regular file ("Is a named pipe (FIFO),
+// not a regular file"); empty for a regular file.
+std::string not_a_file_reason(mode_t mode);
 
 } // namespace pf

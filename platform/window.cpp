@@ -3,6 +3,7 @@
 #include "platform/edit_input.h"
 #include "platform/model.h"
 
+#include <functional>
 #include <map>
 
 namespace pf {
@@ -112,6 +113,8 @@ Win build_dialog(int tmpl, Win owner, DlgProc proc, bool modal) {
         r.text = t->caption ? t->caption : "";
         r.proc = proc;
         r.modal = modal;
+        for (const res::MenuItem& m : res::menu(t->menu))
+            if (m.command && m.text) r.menu.push_back({m.command, m.text, !m.grayed, m.checkable, false});
     }
     std::vector<Win> kids;
     for (const res::Control& c : t->controls) kids.push_back(make_control(d, c));
@@ -170,6 +173,48 @@ void destroy_window(Win w) {
 }
 
 bool is_window(Win w) { return rec(w) != nullptr; }
+
+// ---- menus ----------------------------------------------------------------------
+
+namespace {
+MenuItemState* menu_item(Win dlg, int command) {
+    WinRec* r = rec(dlg);
+    if (!r) return nullptr;
+    for (MenuItemState& m : r->menu)
+        if (m.command == command) return &m;
+    return nullptr;
+}
+} // namespace
+
+void set_menu_item(Win dlg, int command, std::string_view text, bool enabled) {
+    MenuItemState* m = menu_item(dlg, command);
+    if (!m || (m->text == text && m->enabled == enabled)) return;
+    m->text.assign(text);
+    m->enabled = enabled;
+    if (g_backend) g_backend->on_menu_item(dlg, command);
+}
+
+std::string menu_item_text(Win dlg, int command) {
+    const MenuItemState* m = menu_item(dlg, command);
+    return m ? m->text : std::string();
+}
+
+bool menu_item_enabled(Win dlg, int command) {
+    const MenuItemState* m = menu_item(dlg, command);
+    return m && m->enabled;
+}
+
+void check_menu_item(Win dlg, int command, bool checked) {
+    MenuItemState* m = menu_item(dlg, command);
+    if (!m || !m->checkable || m->checked == checked) return;
+    m->checked = checked;
+    if (g_backend) g_backend->on_menu_item(dlg, command);
+}
+
+bool menu_item_checked(Win dlg, int command) {
+    const MenuItemState* m = menu_item(dlg, command);
+    return m && m->checked;
+}
 
 Win get_item(Win dlg, int id) {
     WinRec* d = rec(dlg);
@@ -301,6 +346,12 @@ Win dialog_focus(Win dlg) {
     return d && d->is_dialog && rec(d->last_focus) ? d->last_focus : 0;
 }
 
+namespace {
+std::function<void(Win, Win)> g_focus_listener;
+} // namespace
+
+void set_focus_listener(std::function<void(Win old_focus, Win new_focus)> fn) { g_focus_listener = std::move(fn); }
+
 void set_focus(Win ctl) {
     if (!rec(ctl) || g_focus == ctl) return;
     if (WinRec* d = rec(parent_of(ctl)); d && d->is_dialog) d->last_focus = ctl;
@@ -308,6 +359,7 @@ void set_focus(Win ctl) {
     g_focus = ctl;
     if (rec(old)) changed(old, Change::Focus);
     changed(ctl, Change::Focus);
+    if (g_focus_listener) g_focus_listener(old, ctl);
 }
 
 // ---- fonts and cursors ---------------------------------------------------------

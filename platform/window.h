@@ -127,10 +127,6 @@ void note_window_place(Win dlg, Place p);
 bool window_place(Win dlg, Place& out); // false while no place is known
 void raise_window(Win dlg);             // in front of the others, active
 
-// Check marks of a dialog's menu items, by command.
-void check_menu_item(Win dlg, int command, bool checked);
-bool menu_item_checked(Win dlg, int command);
-
 // ---- controls ------------------------------------------------------------
 // Setting the text of an edit box notifies its dialog (kNotifyChange).
 void set_item_text(Win dlg, int id, std::string_view text);
@@ -156,6 +152,19 @@ Win focus();
 void set_focus(Win ctl);
 // The control of dlg that has the focus, or had it last; 0 when none had.
 Win dialog_focus(Win dlg);
+// fn runs after every change of the focus (the program's own bookkeeping;
+// dialogs are not notified). One listener; an empty fn removes it.
+void set_focus_listener(std::function<void(Win old_focus, Win new_focus)> fn);
+
+// ---- menus -----------------------------------------------------------------
+// The items of a dialog's menu start with their template's text and state;
+// the program may change both. A greyed item cannot be chosen.
+void set_menu_item(Win dlg, int command, std::string_view text, bool enabled);
+std::string menu_item_text(Win dlg, int command); // empty when there is no such item
+bool menu_item_enabled(Win dlg, int command);     // false when there is no such item
+// The check mark of an item that shows one (its template says so).
+void check_menu_item(Win dlg, int command, bool checked);
+bool menu_item_checked(Win dlg, int command);
 
 // ---- list boxes (indexes from 0; -1 for an invalid index or no selection) --
 int lb_append(Win dlg, int id, std::string_view text);
@@ -175,6 +184,8 @@ bool lb_is_selected(Win dlg, int id, int index); // extended selection state
 int lb_pick(Win dlg, int id, int index);
 // Scrolls the entry into view; the selection stays. -1 for an invalid index.
 int lb_show(Win dlg, int id, int index);
+// The index of the first of the longest entries; -1 for an empty list.
+int lb_longest(Win dlg, int id);
 // The first entry, from `from` on in the given direction and wrapping at
 // the ends, whose text holds `text` with letter case ignored (Windows-1252
 // letters); -1 when none does or text is empty. A `from` outside the
@@ -214,6 +225,9 @@ void post_input(QMsg m); // backends queue user input here
 // posting among commands: a request from outside the program (a file handed
 // over by another copy) waits, like a posted command, for the dialog to end.
 void post_call(std::function<void()> fn);
+// Asks every running modal dialog to close, the innermost first, as its
+// close box would; each ends as its procedure handles the request.
+void close_modal_dialogs();
 
 // Takes the next message; false when it is the quit message (its code in
 // m.code) or when the backend has no more input to give.

@@ -8,6 +8,9 @@ namespace ids {
 enum : int {
     kTmplAbout = 1, kTmplMain = 2, kTmplUnitEdit = 3, kTmplObj = 4, kTmplVictory = 5,
     kTmplReserve = 6,
+    kTmplFind = 100, // the find box, a template of our own
+    kTmplCheck = 8, // the checker window
+    kTmplMap = 101, kTmplSaveMap = 102, // the map window (its menu has its number) and Save Map
     kMenuMain = 1,
 };
 
@@ -28,12 +31,12 @@ enum : int {
 enum : int {
     kCmdExit = 2001, kCmdHelp = 2002, kCmdAbout = 2012, kCmdNew = 2101, kCmdOpen = 2102,
     kCmdSave = 2103, kCmdSaveAs = 2104, kCmdVictory = 2105, kCmdObjectives = 2106,
-    kCmdFind = 2107, kCmdChangeOob = 2191,
-    kCmdMap = 2201, kCmdOddColumns = 2209, // View
+    kCmdFind = 2107, kCmdUndo = 2108, kCmdRedo = 2109, kCmdChangeOob = 2191,
+    kCmdCheck = 2202, // View, Check scenario
+    kCmdMap = 2201, kCmdOddColumns = 2209, // View, Map and Odd columns lower
 };
 
-// The map window (res::kMapTemplate and its menu), its context menu, and
-// Save Map (res::kSaveMapTemplate).
+// The map window, its context menu, and Save Map.
 namespace mapwin {
 enum : int {
     kCanvas = 101,
@@ -77,5 +80,18 @@ enum : int {
     kProt = 107, kRsvQ = 108, kX = 119, kY = 120,
 };
 } // namespace rsv
+
+// The checker window (template 8).
+namespace check {
+enum : int {
+    kFindings = 101,
+    kCheckAgain = 199, // posted to the window: every finding worked out again
+};
+} // namespace check
+
+// The find box (template 100).
+namespace find {
+enum : int { kText = 101, kNext = 102, kPrevious = 103, kStatus = 104 };
+} // namespace find
 
 } // namespace ids

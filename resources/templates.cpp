@@ -211,22 +211,30 @@ constexpr Control kReserveControls[] = {
     {Kind::Button, kCancel, "Cancel", 72, 96, 50, 14, kPush | kCancelButton},
 };
 
-// ---- the find box (our own) ---------------------------------------------
+// ---- template 100: the find box, our own --------------------------------
 constexpr Control kFindControls[] = {
     {Kind::Label, kNoId, "Find", 6, 8, 20, 8, 0},
-    {Kind::Edit, 101, "", 28, 6, 96, 12, kEdit},
-    {Kind::Button, 102, "Next", 130, 5, 42, 14, kPush | kDefault},
-    {Kind::Button, 103, "Previous", 130, 22, 42, 14, kPush},
-    {Kind::Label, 104, "", 28, 24, 96, 10, 0},
+    {Kind::Edit, find::kText, "", 28, 6, 96, 12, kEdit},
+    {Kind::Button, find::kNext, "Next", 130, 5, 42, 14, kPush | kDefault},
+    {Kind::Button, find::kPrevious, "Previous", 130, 22, 42, 14, kPush},
+    {Kind::Label, find::kStatus, "", 28, 24, 96, 10, 0},
 };
 
 // The main window gives extra width to its three lists (Units and Reserves
 // share it as their template widths do) and extra height to Order of Battle.
 constexpr Grow kMainGrow[] = {
-    {107, 0, 60, 0, 0},
-    {108, 60, 40, 0, 0},
-    {109, 0, 100, 0, 100},
+    {kIdUnits, 0, 60, 0, 0},
+    {kIdReserves, 60, 40, 0, 0},
+    {kIdOob, 0, 100, 0, 100},
 };
+
+// ---- template 8: the checker window -------------------------------------------
+// Modeless: the findings of the scenario, one a line, kept up to date. The
+// list takes all the room a larger window gives.
+constexpr Control kCheckControls[] = {
+    {Kind::List, check::kFindings, "", 4, 4, 512, 152, kNotify | kVScroll | kMarks | kTabStop},
+};
+constexpr Grow kCheckGrow[] = {{check::kFindings, 0, 100, 0, 100}};
 
 // ---- the map window (our own) ----------------------------------------------
 // The canvas takes all of the window, however it is sized.
@@ -256,10 +264,12 @@ constexpr Dialog kDialogs[] = {
     {kTmplObj, "Objectives", 6, 15, 171, 153, kFont, 8, kEditorFrame, 0, kObjControls},
     {kTmplVictory, "Victory Conditions", 6, 15, 180, 191, kFont, 8, kEditorFrame, 0, kVictoryControls},
     {kTmplReserve, "Reserves", 6, 15, 194, 119, kFont, 8, kEditorFrame, 0, kReserveControls},
-    {kFindTemplate, "Find", 178, 4, 178, 40, kFont, 8, kEditorFrame, 0, kFindControls},
-    {kMapTemplate, "Map", 20, 20, 320, 220, kFont, 8, kCaption | kSysMenu | kSizing | kMinMax, kMapTemplate,
-     kMapControls, kMapGrow},
-    {kSaveMapTemplate, "Save Map", 6, 15, 150, 74, kFont, 8, kEditorFrame, 0, kSaveMapControls},
+    {kTmplFind, "Find", 178, 4, 178, 40, kFont, 8, kEditorFrame, 0, kFindControls},
+    {kTmplCheck, "Check scenario", 20, 40, 520, 160, kFont, 8, kCaption | kSysMenu | kSizing | kVisible, 0,
+     kCheckControls, kCheckGrow},
+    {kTmplMap, "Map", 20, 20, 320, 220, kFont, 8, kCaption | kSysMenu | kSizing | kMinMax, kTmplMap, kMapControls,
+     kMapGrow},
+    {kTmplSaveMap, "Save Map", 6, 15, 150, 74, kFont, 8, kEditorFrame, 0, kSaveMapControls},
 };
 
 // ---- menu 1 ----------------------------------------------------------------
@@ -275,13 +285,17 @@ constexpr MenuItem kMenu1[] = {
     {1, "&Victory", kCmdVictory, false},
     {1, "&Objectives", kCmdObjectives, false},
     {1, nullptr, 0, false},
+    {1, "&Undo", kCmdUndo, false, "Ctrl+Z", true},
+    {1, "&Redo", kCmdRedo, false, "Ctrl+Y; Ctrl+Shift+Z", true},
+    {1, nullptr, 0, false},
     {1, "&Find...", kCmdFind, false, "Ctrl+F"},
     {0, "&Configure", 0, false},
     {1, "&Change OOB", kCmdChangeOob, false},
     {0, "&View", 0, false},
     {1, "&Map", kCmdMap, false, "Ctrl+M"},
+    {1, "&Check scenario", kCmdCheck, false, "F7"},
     {1, nullptr, 0, false},
-    {1, "&Odd columns lower", kCmdOddColumns, false, nullptr, true},
+    {1, "&Odd columns lower", kCmdOddColumns, false, nullptr, false, true},
     {0, "&Help", 0, true},
     {1, "&Contents", kCmdHelp, false},
     {1, nullptr, 0, false},
@@ -355,7 +369,7 @@ const Dialog* find_dialog(int number) {
 
 std::span<const MenuItem> menu(int number) {
     if (number == 1) return kMenu1;
-    if (number == kMapTemplate) return kMapMenu;
+    if (number == kTmplMap) return kMapMenu;
     return {};
 }
 

@@ -25,7 +25,12 @@ enum : unsigned {
     kMultiLine = 1u << 10,// label: several lines
     kBorder = 1u << 11,   // edit: bordered
     kCancelButton = 1u << 12, // push button: the one Escape presses
+    kMarks = 1u << 13,    // list: an entry's first byte is its mark (1 error, 2 warning),
+                          // shown as an icon rather than as text
 };
+
+// The marks of kMarks lists.
+enum : char { kMarkError = 1, kMarkWarning = 2 };
 
 // Dialog frame style bits.
 enum : unsigned {
@@ -74,14 +79,13 @@ struct MenuItem {
     const char* text; // "&" marks the mnemonic; nullptr for a separator
     int command;      // 0 for a menu of the bar and for separators
     bool right;       // menu placed at the right end of the bar
-    const char* shortcut = nullptr; // key that chooses the item from anywhere in its window ("Ctrl+F")
-    bool checkable = false;         // the item shows a check mark (pf::check_menu_item)
+    // Keys that choose the item from anywhere in its window, "; " between
+    // two ("Ctrl+Y; Ctrl+Shift+Z"); nullptr for none.
+    const char* shortcut = nullptr;
+    bool grayed = false; // greyed until the program enables it
+    bool checkable = false; // shows a check mark (pf::check_menu_item)
 };
 
-// Templates of our own, beyond the six of the Parts.
-constexpr int kFindTemplate = 100; // the find box
-constexpr int kMapTemplate = 101;  // the map window; its menu has the same number
-constexpr int kSaveMapTemplate = 102;
 
 const Dialog* find_dialog(int number); // nullptr when there is none
 std::span<const MenuItem> menu(int number);

@@ -113,13 +113,16 @@ void DocSetRecord(Document& d, const SCNFILE& s, Field f) {
     tell(d, c);
 }
 
-void DocSetFile(Document& d, std::string name, int open, std::string dir) {
+void DocSetFile(Document& d, std::string name, int open, std::string dir, std::string merge) {
     DocChange c = change(ChangeKind::File);
     c.old_file = std::exchange(d.szScnFile, std::move(name));
     c.old_open = std::exchange(d.ScnFileOpen, open);
     c.old_dir = std::exchange(d.szDir, std::move(dir));
+    c.old_merge = std::exchange(d.merge_file, std::move(merge));
     tell(d, c);
 }
+
+const std::string& MergeSource(const Document& d) { return d.merge_file.empty() ? d.szScnFile : d.merge_file; }
 
 void DocSelect(Document& d, List l, int index) {
     DocChange c = change(ChangeKind::Selected, l, index);

@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace scn {
@@ -21,6 +22,7 @@ using EntryId = std::uint64_t;
 
 // What the reader saw that the record and lists do not keep, for checks.
 struct ReadNotes {
+    bool read = false;             // the document was read from a file
     int lines = 0;                 // physical lines of the file read
     bool header_complete = false;  // the file went past line 9
     bool header_numberless[10] = {}; // line n (3..9) where no number was found
@@ -30,6 +32,9 @@ struct ReadNotes {
     std::vector<int> objective_lines; // file line of each objective kept
     EntryId first_id = 0;          // id of the first entry read
     std::vector<int> entry_lines;  // file line of entry first_id + i
+    // Member lines that did not begin with two blanks, by entry: Save writes
+    // them back as they were read.
+    std::unordered_map<EntryId, std::string> member_lines;
     int line_of(EntryId id) const {
         return id >= first_id && id - first_id < entry_lines.size() ? entry_lines[id - first_id] : 0;
     }
@@ -44,6 +49,9 @@ struct Document {
     std::string szScnFile;  // the file; empty for a new scenario
     int ScnFileOpen = 0;    // 1 when Save merges with szScnFile
     std::string szDir;      // scenario directory, ending in "."
+    // The file whose later sections Save copies, when not szScnFile itself
+    // (a restored recovery file); empty for szScnFile.
+    std::string merge_file;
     ReadNotes notes;
 
     EntryId next_id = 1;
@@ -85,6 +93,7 @@ struct DocChange {
     std::string old_file;
     int old_open = 0;
     std::string old_dir;
+    std::string old_merge;
 };
 
 int DocObserve(Document& d, std::function<void(const Document&, const DocChange&)> fn);
@@ -103,7 +112,11 @@ void DocClear(Document& d, List l);
 // The list becomes `entries` (their tags are their identities).
 void DocLoad(Document& d, List l, pf::ListStore&& entries);
 void DocSetRecord(Document& d, const SCNFILE& s, Field f);
-void DocSetFile(Document& d, std::string name, int open, std::string dir);
+// The file state; `merge` names the file Save merges with when it is not
+// `name` (empty: `name` itself).
+void DocSetFile(Document& d, std::string name, int open, std::string dir, std::string merge = {});
+// The file Save merges with when ScnFileOpen is set.
+const std::string& MergeSource(const Document& d);
 void DocSelect(Document& d, List l, int index);
 
 // A fresh identity for an entry made outside the change path (the reader).

@@ -5,8 +5,6 @@
 
 #include <cstdio>
 
-namespace {
-
 // A signed decimal as printf's "%0<width>li" writes it: zeros after the
 // sign up to `width` characters in all.
 void AppendNumber(std::string& out, long v, int width) {
@@ -25,8 +23,6 @@ void AppendNumber(std::string& out, long v, int width) {
         *--p = '-';
     out.append(p, static_cast<std::size_t>(end - p));
 }
-
-} // namespace
 
 std::string FormatUnitEntry(const UNITREC& u) {
     std::string out;
@@ -96,4 +92,28 @@ int ParseRsvHdr(std::string_view entry, RSVHDR& h) {
     return n;
 }
 
+std::string FormatObjEntry(const OBJECTIVE& o) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%2i,%2i %3i %s", o.x, o.y, o.value, o.side == 0 ? "Union" : "Reb");
+    return buf;
+}
+
 std::string FormatMember(std::string_view id) { return "  " + std::string(id); }
+
+namespace {
+bool IsWhite(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+} // namespace
+
+std::string_view UnitName(std::string_view entry) {
+    std::size_t end = 0;
+    while (end < entry.size() && !IsWhite(entry[end]))
+        ++end;
+    return entry.substr(0, end);
+}
+
+std::string_view MemberName(std::string_view entry) {
+    std::size_t first = 0;
+    while (first < entry.size() && IsWhite(entry[first]))
+        ++first;
+    return UnitName(entry.substr(first));
+}

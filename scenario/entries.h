@@ -1,6 +1,8 @@
 // The text entries of the Units and Reserves lists, and the unit record.
 #pragma once
 
+#include "scenario/scnfile.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -20,6 +22,10 @@ struct RSVHDR {
 // Default header text of Add RSV.
 inline constexpr const char* kDefaultRsvHdr = "07/01/1863 08:00 00,00 00 00 00";
 
+// A signed decimal as printf's "%0<width>li" writes it, onto out (width 0:
+// as "%li").
+void AppendNumber(std::string& out, long v, int width);
+
 // "%-10s %02i %02i %02i %02i %02i %02i,%02i %02li"
 std::string FormatUnitEntry(const UNITREC& u);
 void AppendUnitEntry(std::string& out, const UNITREC& u); // the same, onto out
@@ -31,6 +37,16 @@ int ParseUnitEntry(std::string_view entry, UNITREC& u);
 std::string FormatRsvHdr(const RSVHDR& h);
 int ParseRsvHdr(std::string_view entry, RSVHDR& h);
 
+// The objective entry of the Objectives dialog's list: "%2i,%2i %3i %s" from
+// x, y, value and "Union" (side 0) or "Reb" (any other side).
+std::string FormatObjEntry(const OBJECTIVE& o);
+
 // Two blanks and the identifier.
 std::string FormatMember(std::string_view id);
+
+// The identifier of a unit entry: its characters up to the first white
+// space, as the entry is read back.
+std::string_view UnitName(std::string_view entry);
+// The identifier of a member entry: its first word after the leading blanks.
+std::string_view MemberName(std::string_view entry);
 inline bool IsMemberEntry(std::string_view entry) { return !entry.empty() && entry[0] == ' '; }

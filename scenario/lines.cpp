@@ -100,19 +100,14 @@ void ScanObjLine(std::string_view fields, OBJECTIVE& o) {
         sc.auto16(o.*f.f);
 }
 
-void AppendInt(std::string& out, long v) {
-    char buf[24];
-    char* end = buf + sizeof buf;
-    char* p = end;
-    unsigned long m = v < 0 ? 0ul - static_cast<unsigned long>(v) : static_cast<unsigned long>(v);
-    do {
-        *--p = static_cast<char>('0' + m % 10);
-        m /= 10;
-    } while (m);
-    if (v < 0)
-        *--p = '-';
-    out.append(p, static_cast<std::size_t>(end - p));
+std::string MemberEntryOf(std::string_view line) {
+    if (line.size() > 2 && line[2] == ' ')
+        return std::string(line.substr(2));
+    std::size_t first = line.find_first_not_of(' ');
+    return FormatMember(first == std::string_view::npos ? std::string_view() : line.substr(first));
 }
+
+void AppendInt(std::string& out, long v) { AppendNumber(out, v, 0); }
 
 void AppendHeaderLine(std::string& out, int n, const SCNFILE& s) {
     bool first = true;

@@ -60,6 +60,11 @@ void ScanUnitLine(std::string_view fields, UNITREC& u);
 void ScanRsvLine(std::string_view fields, RSVHDR& h);
 void ScanObjLine(std::string_view fields, OBJECTIVE& o);
 
+// The member entry of a member line (without its LF): the line without its
+// first two characters when that begins with a blank, else two blanks and
+// the line without its leading blanks, so that it always begins with one.
+std::string MemberEntryOf(std::string_view line);
+
 // The lines the writer writes, each with its LF.
 void AppendHeaderLine(std::string& out, int n, const SCNFILE& s); // n = 3..9
 void AppendUnitLine(std::string& out, const UNITREC& u);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace scn {
@@ -218,16 +219,21 @@ void read_units(Cursor& f, Staged& st, std::string& carry) {
     st.units_read = true;
 }
 
-// A member entry always begins with a blank: the line without its first
-// two characters, or, when that does not begin with a blank, two blanks and
-// the line without its leading blanks.
-std::string member_entry_of(std::string line) {
+// One member line as read: its entry, its file line, and the line itself
+// when it does not begin with two blanks (Save writes such a line back as it
+// was read rather than in the editor's form).
+struct Member {
+    std::string entry;
+    int line;
+    std::optional<std::string> as_read;
+};
+
+Member member_of(std::string line, int line_no) {
     strip_line_end(line);
-    if (line.size() > 2 && line[2] == ' ')
-        return line.substr(2);
-    std::size_t first = line.find_first_not_of(' ');
-    return FormatMember(first == std::string::npos ? std::string_view()
-                                                   : std::string_view(line).substr(first));
+    Member m{MemberEntryOf(line), line_no, std::nullopt};
+    if (!line.starts_with("  "))
+        m.as_read = std::move(line);
+    return m;
 }
 
 // One reserve group while it is read: the header is listed once its members
@@ -235,7 +241,7 @@ std::string member_entry_of(std::string line) {
 struct Group {
     RSVHDR h{};
     int line = 0;
-    std::vector<std::pair<std::string, int>> members; // entry, file line
+    std::vector<Member> members;
     bool open = false;
 
     void flush(Staged& st) {
@@ -243,8 +249,12 @@ struct Group {
             return;
         h.count = static_cast<std::int16_t>(members.size());
         st.reserves.insert(st.reserves.size(), FormatRsvHdr(h), st.take_id(line));
-        for (const auto& [entry, at] : members)
-            st.reserves.insert(st.reserves.size(), entry, st.take_id(at));
+        for (Member& m : members) {
+            EntryId id = st.take_id(m.line);
+            if (m.as_read)
+                st.notes.member_lines.emplace(id, std::move(*m.as_read));
+            st.reserves.insert(st.reserves.size(), m.entry, id);
+        }
         members.clear();
         open = false;
     }
@@ -262,7 +272,7 @@ void read_group(Cursor& f, std::string_view line, Group& g) {
         // a line end.
         if (!f.known(m))
             break;
-        g.members.emplace_back(member_entry_of(m), f.line_no());
+        g.members.push_back(member_of(m, f.line_no()));
     }
 }
 
@@ -288,7 +298,7 @@ void read_reserves(Cursor& f, Staged& st, std::string& carry) {
             read_group(f, line, g);
         } else if (!line.empty() && line[0] == kMemberLead) {
             if (g.open)
-                g.members.emplace_back(member_entry_of(line), line_no);
+                g.members.push_back(member_of(line, line_no));
         } else {
             carry = line;
             break;
@@ -349,6 +359,7 @@ void apply(Document& d, Staged& st, bool whole) {
 
 ReadResult ReadScenario(LineSource& in, Document& d) {
     Staged st = stage_for(d);
+    st.notes.read = true;
     Cursor f(in, st.notes);
     std::string carry;
     st.notes.header_complete = read_header(f, st);
@@ -363,24 +374,36 @@ ReadResult ReadScenario(LineSource& in, Document& d) {
     return ReadResult::Ok;
 }
 
-ReadResult ReadUnitSection(LineSource& in, Document& d, std::string& carry) {
+ReadNotes ReadHeaderNotes(LineSource& in) {
+    Staged st;
+    st.notes.read = true;
+    Cursor f(in, st.notes);
+    st.notes.header_complete = read_header(f, st);
+    return std::move(st.notes);
+}
+
+namespace {
+
+// One section on its own, put into the document when no read failed.
+ReadResult read_section(LineSource& in, Document& d, std::string& carry,
+                        void (*section)(Cursor&, Staged&, std::string&)) {
     Staged st = stage_for(d);
     Cursor f(in, st.notes);
-    read_units(f, st, carry);
+    section(f, st, carry);
     if (in.error())
         return ReadResult::ReadError;
     apply(d, st, false);
     return ReadResult::Ok;
 }
 
+} // namespace
+
+ReadResult ReadUnitSection(LineSource& in, Document& d, std::string& carry) {
+    return read_section(in, d, carry, read_units);
+}
+
 ReadResult ReadReserveSection(LineSource& in, Document& d, std::string& carry) {
-    Staged st = stage_for(d);
-    Cursor f(in, st.notes);
-    read_reserves(f, st, carry);
-    if (in.error())
-        return ReadResult::ReadError;
-    apply(d, st, false);
-    return ReadResult::Ok;
+    return read_section(in, d, carry, read_reserves);
 }
 
 } // namespace scn

@@ -49,6 +49,10 @@ enum class ReadResult {
 // The file state is not touched.
 ReadResult ReadScenario(LineSource& in, Document& d);
 
+// What the reader notes of lines 1 to 9 alone (read, lines, header_complete,
+// header_numberless, title_length), without reading further.
+ReadNotes ReadHeaderNotes(LineSource& in);
+
 // The sections on their own, for callers that read a file stage by stage:
 // `carry` is the line one stage read and hands to the next (empty: none).
 ReadResult ReadUnitSection(LineSource& in, Document& d, std::string& carry);

@@ -5,6 +5,7 @@
 
 #include "scenario/entries.h"
 #include "scenario/lines.h"
+#include "scenario/saved_line.h"
 #include "scenario/scan.h"
 
 #include <optional>
@@ -109,16 +110,17 @@ void write_header(Out& out, OldFile& old, const SCNFILE& s) {
     }
 }
 
-void unit_line(std::string& out, std::string_view entry) {
+void unit_line(std::string& out, const Document&, const pf::ListStore& units, int i) {
     UNITREC u{};
-    ParseUnitEntry(entry, u);
+    ParseUnitEntry(units.at(i), u);
     AppendUnitLine(out, u);
 }
 
-void reserve_line(std::string& out, std::string_view entry) {
+void reserve_line(std::string& out, const Document& d, const pf::ListStore& reserves, int i) {
+    std::string_view entry = reserves.at(i);
     if (IsMemberEntry(entry)) {
-        out += "  ";
-        out += entry;
+        std::string scratch;
+        out += MemberLine(d, reserves.tag(i), entry, scratch);
         out += '\n';
         return;
     }
@@ -127,19 +129,41 @@ void reserve_line(std::string& out, std::string_view entry) {
     AppendRsvLine(out, h);
 }
 
-void write_list(Out& out, OldFile& old, const pf::ListStore& entries,
-                void (*line_of)(std::string&, std::string_view), Test test) {
+using LineOf = void (*)(std::string&, const Document&, const pf::ListStore&, int);
+
+void write_list(Out& out, OldFile& old, const Document& d, const pf::ListStore& entries,
+                LineOf line_of, Test test) {
     old.out_of_step = false;
     old.members_due = 0;
-    for (int i = 0, n = entries.size(); i < n; ++i) {
-        line_of(out.buf, entries.at(i));
+    // Once the sink has failed, the old file is read no further.
+    for (int i = 0, n = entries.size(); i < n && !out.failed; ++i) {
+        line_of(out.buf, d, entries, i);
         merge_step(old, test);
         out.maybe_flush();
     }
-    end_section(old, test);
+    if (!out.failed)
+        end_section(old, test);
+}
+
+// Blank-led lines between the old units and the first reserve group belong
+// to no group: the reader passes over them, so no entry stands for them.
+// They are copied as they stand, so that nothing after them slides into the
+// sections written from memory (a later Save would drop what slid).
+void copy_orphans(Out& out, OldFile& old) {
+    std::string line;
+    while (!out.failed && old.take(line)) {
+        if (line[0] != kMemberLead) {
+            old.held = std::move(line);
+            return;
+        }
+        out.buf += line;
+        out.maybe_flush();
+    }
 }
 
 void write_objectives(Out& out, OldFile& old, const SCNFILE& s) {
+    if (out.failed)
+        return;
     old.out_of_step = false;
     for (int i = 0; i < s.num_obj && i < kMaxObj; ++i) {
         merge_step(old, is_objective);
@@ -168,13 +192,20 @@ void copy_rest(Out& out, OldFile& old) {
 
 } // namespace
 
-WriteResult WriteScenario(const Document& d, LineSource* old_file, LineSink& sink) {
+WriteResult WriteScenario(const Document& d, LineSource* old_file, LineSink& sink, LongLine* why) {
+    // Nothing is written when a line would be read back as two.
+    if (std::optional<LongLine> too_long = FirstLongLine(d)) {
+        if (why)
+            *why = std::move(*too_long);
+        return WriteResult::LongLine;
+    }
     OldFile old;
     old.in = old_file;
     Out out{sink, {}, false};
     write_header(out, old, d.scn_file);
-    write_list(out, old, d.units, unit_line, is_unit);
-    write_list(out, old, d.reserves, reserve_line, is_reserve);
+    write_list(out, old, d, d.units, unit_line, is_unit);
+    copy_orphans(out, old);
+    write_list(out, old, d, d.reserves, reserve_line, is_reserve);
     write_objectives(out, old, d.scn_file);
     copy_rest(out, old);
     out.flush();

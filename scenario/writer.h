@@ -5,6 +5,7 @@
 
 #include "scenario/document.h"
 #include "scenario/reader.h"
+#include "scenario/saved_line.h"
 
 #include <string>
 #include <string_view>
@@ -39,10 +40,18 @@ public:
     std::string out;
 };
 
-enum class WriteResult { Ok, OldReadError, SinkError };
+enum class WriteResult {
+    Ok,
+    OldReadError,
+    SinkError,
+    LongLine, // an entry's line would be longer than the reader takes: nothing written
+};
 
 // Writes `d` to `out`. `old` is the previous version of the file (nullptr
-// for none: a new scenario, whose file ends in two empty sections).
-WriteResult WriteScenario(const Document& d, LineSource* old, LineSink& out);
+// for none: a new scenario, whose file ends in two empty sections). When an
+// entry's line would be too long, nothing is written and `why` (if given)
+// names the entry.
+WriteResult WriteScenario(const Document& d, LineSource* old, LineSink& out,
+                          LongLine* why = nullptr);
 
 } // namespace scn

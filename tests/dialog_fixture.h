@@ -46,6 +46,7 @@ protected:
     }
     void TearDown() override {
         EXPECT_TRUE(ui.missed.empty()) << "script addressed a missing window: " << ui.missed.front();
+        EXPECT_TRUE(ui.unanswered.empty()) << "a question no test answered: " << ui.unanswered.front();
         QmTest::TearDown();
     }
 

@@ -73,3 +73,33 @@ TEST(DocumentWriter, ReadAndWrittenBackInMemory) {
 }
 
 } // namespace
+
+namespace {
+
+std::string SaveOver(const scn::Document& d, const std::string& old_bytes) {
+    pf::TextReader old;
+    old.open_memory(old_bytes);
+    scn::SourceOf<pf::TextReader> old_lines(old);
+    scn::StringSink out;
+    EXPECT_EQ(scn::WriteScenario(d, &old_lines, out), scn::WriteResult::Ok);
+    return out.out;
+}
+
+// Blank-led lines before the first reserve group belong to no group and no
+// entry shows them; the lines after them are the file's later sections.
+// Saving the same scenario again and again over its own file keeps every
+// one of them: nothing slides into the sections written from memory.
+TEST(DocumentWriter, LinesBeforeTheFirstGroupAreKeptAtEverySave) {
+    for (const std::string& rest : {std::string(" a\n1 x\n b\n1 y\nTRAIL\n"),
+                                    std::string("1 1.1 0 0 0 0 0 0 0 0\n  2.1\n  2.2\n2 1863 7 1 9 0 0 3 4 1 0\n    3.1\nlater\n")}) {
+        SCOPED_TRACE(rest);
+        const std::string file = kHeader + rest;
+        const scn::Document d = Read(file);
+        const std::string first = SaveOver(d, file);
+        EXPECT_EQ(first, file);
+        EXPECT_EQ(SaveOver(d, first), first);
+        EXPECT_EQ(SaveOver(Read(first), first), first);
+    }
+}
+
+} // namespace

@@ -1,6 +1,8 @@
 // File dialogs, Open, and the record's defaults shown in the main window.
 #include "scn_fixture.h"
 
+#include <sys/stat.h>
+
 using scntest::crlf;
 using scntest::ScnTest;
 using scntest::slurp;
@@ -101,7 +103,7 @@ TEST_F(FilesTest, ReaderFailureKeepsTheFileStateOfBefore) {
     std::filesystem::create_directory(path("dir.scn"));
     EXPECT_EQ(OnOpenFile(win, path("dir.scn").c_str()), 0);
     ASSERT_EQ(hl.boxes.size(), 1u);
-    EXPECT_EQ(hl.boxes[0].text, "Could not open scn file");
+    EXPECT_EQ(hl.boxes[0].text, "Could not open scn file\nIs a directory");
     EXPECT_EQ(ScnFileOpen, 1);
     EXPECT_EQ(szScnFile, path("a/first.scn"));
     EXPECT_EQ(szDir, path("a/."));
@@ -129,6 +131,37 @@ TEST_F(FilesTest, ReadErrorLeavesTheScenarioAsItWas) {
     EXPECT_EQ(units(), std::vector<std::string>{"1.1        00 00 00 00 00 00,00 00"});
     EXPECT_EQ(szScnFile, path("good.scn"));
     EXPECT_EQ(ScnFileOpen, 1);
+}
+
+// Anything but a regular file is refused at once (a pipe would hang the
+// editor, a device read without end), and a file the kernel cannot read is
+// reported: each with the reason on the message's second line, the
+// scenario shown and its file state as they were.
+TEST_F(FilesTest, OpenRefusesWhatIsNoRegularFile) {
+    spit(path("good.scn"), crlf(kFile));
+    ASSERT_EQ(OnOpenFile(win, path("good.scn").c_str()), 1);
+    ASSERT_EQ(::mkfifo(path("pipe.scn").c_str(), 0600), 0);
+    struct Case {
+        std::string file;
+        std::string message;
+    };
+    const Case cases[] = {
+        {path("pipe.scn"), "Could not open scn file\nIs a named pipe (FIFO), not a regular file"},
+        {"/dev/zero", "Could not open scn file\nIs a device, not a regular file"},
+        {"/proc/self/mem", "Could not read scn file\n/proc/self/mem\nInput/output error"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        hl.boxes.clear();
+        EXPECT_EQ(OnOpenFile(win, c.file.c_str()), 0);
+        ASSERT_EQ(hl.boxes.size(), 1u);
+        EXPECT_EQ(hl.boxes[0].text, c.message);
+        EXPECT_EQ(szScnFile, path("good.scn"));
+        EXPECT_EQ(ScnFileOpen, 1);
+        EXPECT_EQ(pf::full_path(pf::current_dir()), dir);
+        EXPECT_EQ(scn_file.title, "Opened");
+        EXPECT_EQ(units().size(), 1u);
+    }
 }
 
 TEST_F(FilesTest, RelativeNameIsOpenedAgainstTheCurrentDirectory) {

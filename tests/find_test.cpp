@@ -7,7 +7,7 @@
 #include "editor/state.h"
 #include "oob_worked.h"
 #include "platform/textfind.h"
-#include "resources/templates.h"
+#include "resources/ids.h"
 
 namespace {
 
@@ -80,6 +80,24 @@ TEST(ListFind, SearchesFromAnEntryWrappingAtTheEnds) {
     EXPECT_EQ(pf::lb_find(d, 107, "alpha", 0, true), -1); // an empty list
     EXPECT_EQ(pf::lb_find(d, 999, "alpha", 0, true), -1); // no such list
     EXPECT_EQ(pf::lb_selected(d, 108), -1);                // searching selects nothing
+
+    // The longest entry, the first of equals, which sets how far a view scrolls sideways.
+    EXPECT_EQ(pf::lb_longest(d, 108), 4); // "alpha three"
+    pf::lb_insert(d, 108, 1, "alpha three");
+    EXPECT_EQ(pf::lb_longest(d, 108), 1);
+    EXPECT_EQ(pf::lb_longest(d, 107), -1);
+    EXPECT_EQ(pf::lb_longest(d, 999), -1);
+
+    // Across the store's blocks and round its ends, both ways.
+    for (int i = 0; i < 1000; ++i)
+        pf::lb_insert(d, 107, -1, i == 5 || i == 700 ? "mark " + std::to_string(i) : "entry " + std::to_string(i));
+    pf::lb_insert(d, 107, 900, "the longest entry of them all");
+    EXPECT_EQ(pf::lb_find(d, 107, "MARK", 6, true), 700);
+    EXPECT_EQ(pf::lb_find(d, 107, "MARK", 701, true), 5);
+    EXPECT_EQ(pf::lb_find(d, 107, "MARK", 699, false), 5);
+    EXPECT_EQ(pf::lb_find(d, 107, "MARK", 4, false), 700);
+    EXPECT_EQ(pf::lb_find(d, 107, "entry 999", 0, true), 1000);
+    EXPECT_EQ(pf::lb_longest(d, 107), 900);
     pf::reset_model();
 }
 
@@ -97,12 +115,12 @@ protected:
         curr_oob_type = ' ';
         DialogTest::TearDown();
     }
-    static pf::Win Box() { return pf::find_dialog(res::kFindTemplate); }
+    static pf::Win Box() { return pf::find_dialog(ids::kTmplFind); }
     static std::string Status() { return pf::get_item_text(Box(), 104); }
     // Types the text into the box and presses Enter.
     void Find(const std::string& text) {
-        ui.set_text(res::kFindTemplate, 101, text);
-        ui.key(res::kFindTemplate, pf::Key::Enter);
+        ui.set_text(ids::kTmplFind, 101, text);
+        ui.key(ids::kTmplFind, pf::Key::Enter);
     }
     void ExpectOob(int index) {
         ui.call([this, index] {
@@ -113,7 +131,7 @@ protected:
 };
 
 TEST_F(FindBox, EnterAndF3FindTheNextShiftF3ThePreviousWrappingAtTheEnds) {
-    ui.menu(kTmplMain, 2107);
+    ui.menu(kTmplMain, ids::kCmdFind);
     ui.call([&] {
         ASSERT_NE(Box(), 0);
         EXPECT_EQ(pf::owner_of(Box()), main);
@@ -124,26 +142,26 @@ TEST_F(FindBox, EnterAndF3FindTheNextShiftF3ThePreviousWrappingAtTheEnds) {
     ExpectOob(2);
     Find("1.1.1.");
     ExpectOob(3);
-    ui.key(res::kFindTemplate, pf::Key::F3);
+    ui.key(ids::kTmplFind, pf::Key::F3);
     ExpectOob(4);
-    ui.key(res::kFindTemplate, pf::Key::F3);
+    ui.key(ids::kTmplFind, pf::Key::F3);
     ExpectOob(5);
-    ui.key(res::kFindTemplate, pf::Key::F3); // past the last: round to the first
+    ui.key(ids::kTmplFind, pf::Key::F3); // past the last: round to the first
     ExpectOob(3);
-    ui.key(res::kFindTemplate, pf::Key::ShiftF3);
+    ui.key(ids::kTmplFind, pf::Key::ShiftF3);
     ExpectOob(5);
-    ui.key(res::kFindTemplate, pf::Key::ShiftF3);
+    ui.key(ids::kTmplFind, pf::Key::ShiftF3);
     ExpectOob(4);
-    ui.click(res::kFindTemplate, 103); // the Previous button
+    ui.click(ids::kTmplFind, 103); // the Previous button
     ExpectOob(3);
-    ui.click(res::kFindTemplate, 102); // the Next button
+    ui.click(ids::kTmplFind, 102); // the Next button
     ExpectOob(4);
     Run();
     EXPECT_TRUE(pf::is_window(Box()));
 }
 
 TEST_F(FindBox, WhatItFindsCountsAsTheUsersPickSoAddUnitAddsIt) {
-    ui.menu(kTmplMain, 2107);
+    ui.menu(kTmplMain, ids::kCmdFind);
     Find("bravo");
     ui.click(kTmplMain, 120); // Add Unit
     Run();
@@ -156,28 +174,28 @@ TEST_F(FindBox, WhatItFindsCountsAsTheUsersPickSoAddUnitAddsIt) {
 
 TEST_F(FindBox, SearchesTheListThatHadTheFocusLast) {
     ui.focus(kTmplMain, kIdUnits);
-    ui.menu(kTmplMain, 2107);
+    ui.menu(kTmplMain, ids::kCmdFind);
     Find("1.1");
     ui.call([&] { EXPECT_EQ(pf::lb_selected(main, kIdUnits), 0); });
-    ui.key(res::kFindTemplate, pf::Key::F3);
+    ui.key(ids::kTmplFind, pf::Key::F3);
     ui.call([&] {
         EXPECT_EQ(pf::lb_selected(main, kIdUnits), 1);
         EXPECT_EQ(pf::lb_selected(main, kIdOob), -1);
     });
     // The user goes back to the main window, to Order of Battle, and on in the box.
     ui.focus(kTmplMain, kIdOob);
-    ui.focus(res::kFindTemplate, 101);
-    ui.key(res::kFindTemplate, pf::Key::F3);
+    ui.focus(ids::kTmplFind, 101);
+    ui.key(ids::kTmplFind, pf::Key::F3);
     ui.call([&] { EXPECT_EQ(pf::lb_selected(main, kIdOob), 1); });
     ui.focus(kTmplMain, kIdMonth); // no list: Order of Battle again
-    ui.key(res::kFindTemplate, pf::Key::F3);
+    ui.key(ids::kTmplFind, pf::Key::F3);
     ui.call([&] { EXPECT_EQ(pf::lb_selected(main, kIdOob), 2); });
     Run();
     EXPECT_EQ(pf::lb_selected(main, kIdUnits), 1);
 }
 
 TEST_F(FindBox, NotFoundShowsInTheBoxAndTheSelectionStays) {
-    ui.menu(kTmplMain, 2107);
+    ui.menu(kTmplMain, ids::kCmdFind);
     Find("charlie");
     ExpectOob(4);
     Find("zulu");
@@ -185,7 +203,7 @@ TEST_F(FindBox, NotFoundShowsInTheBoxAndTheSelectionStays) {
         EXPECT_EQ(Status(), "Not found");
         EXPECT_EQ(pf::lb_selected(main, kIdOob), 4);
     });
-    ui.type(res::kFindTemplate, 101, "x"); // editing the text clears the note
+    ui.type(ids::kTmplFind, 101, "x"); // editing the text clears the note
     ui.call([&] { EXPECT_EQ(Status(), ""); });
     Find(""); // nothing to look for
     ui.call([&] {
@@ -199,33 +217,33 @@ TEST_F(FindBox, NotFoundShowsInTheBoxAndTheSelectionStays) {
 TEST_F(FindBox, EscapeClosesTheBoxAndTheFocusGoesBackToTheMainWindow) {
     ui.focus(kTmplMain, kIdUnits);
     pf::Win first = 0;
-    ui.menu(kTmplMain, 2107);
+    ui.menu(kTmplMain, ids::kCmdFind);
     ui.call([&] { first = Box(); });
     ui.focus(kTmplMain, kIdUnits);
-    ui.menu(kTmplMain, 2107); // a second Find opens no second box; its text box takes the focus
+    ui.menu(kTmplMain, ids::kCmdFind); // a second Find opens no second box; its text box takes the focus
     ui.call([&] {
         EXPECT_EQ(Box(), first);
         EXPECT_EQ(pf::focus(), pf::get_item(first, 101));
     });
-    ui.key(res::kFindTemplate, pf::Key::Escape);
+    ui.key(ids::kTmplFind, pf::Key::Escape);
     ui.call([&] {
         EXPECT_EQ(Box(), 0);
         EXPECT_EQ(pf::focus(), pf::get_item(main, kIdUnits));
     });
-    ui.menu(kTmplMain, 2107);
-    ui.close(res::kFindTemplate); // its close box
+    ui.menu(kTmplMain, ids::kCmdFind);
+    ui.close(ids::kTmplFind); // its close box
     Run();
     EXPECT_EQ(Box(), 0);
     EXPECT_TRUE(pf::is_window(main));
 }
 
 TEST_F(FindBox, TakesNoInputWhileAModalDialogRuns) {
-    ui.menu(kTmplMain, 2107);
-    ui.set_text(res::kFindTemplate, 101, "alpha");
+    ui.menu(kTmplMain, ids::kCmdFind);
+    ui.set_text(ids::kTmplFind, 101, "alpha");
     ui.menu(kTmplMain, 2105); // Victory Conditions, modal
-    ui.type(res::kFindTemplate, 101, "zz");
-    ui.key(res::kFindTemplate, pf::Key::Enter);
-    ui.key(res::kFindTemplate, pf::Key::Escape);
+    ui.type(ids::kTmplFind, 101, "zz");
+    ui.key(ids::kTmplFind, pf::Key::Enter);
+    ui.key(ids::kTmplFind, pf::Key::Escape);
     ui.call([&] {
         EXPECT_NE(pf::find_dialog(kTmplVictory), 0);
         EXPECT_FALSE(pf::is_enabled(Box()));
@@ -233,13 +251,13 @@ TEST_F(FindBox, TakesNoInputWhileAModalDialogRuns) {
         EXPECT_EQ(pf::lb_selected(main, kIdOob), -1);
     });
     ui.click(kTmplVictory, 5103);
-    ui.key(res::kFindTemplate, pf::Key::Enter); // once it has ended, the box answers again
+    ui.key(ids::kTmplFind, pf::Key::Enter); // once it has ended, the box answers again
     Run();
     EXPECT_EQ(pf::lb_selected(main, kIdOob), 2);
 }
 
 TEST_F(FindBox, GoesWithTheMainWindow) {
-    ui.menu(kTmplMain, 2107);
+    ui.menu(kTmplMain, ids::kCmdFind);
     Run();
     const pf::Win box = Box();
     ASSERT_NE(box, 0);

@@ -8,7 +8,9 @@
 #include "editor/state.h"
 #include "scenario/scnfile.h"
 
+#include <cstring>
 #include <fstream>
+#include <sys/stat.h>
 
 namespace {
 
@@ -58,7 +60,7 @@ TEST_F(Frame, MissingOobFileAsksForAnotherBeforeTheAboutBox) {
     bool about_after_dialog = false;
     hl.call([&] {
         ASSERT_EQ(hl.boxes.size(), 1u);
-        EXPECT_EQ(hl.boxes[0].text, "Could not open oob file");
+        EXPECT_EQ(hl.boxes[0].text, "Could not open oob file\nNo such file or directory");
         EXPECT_EQ(hl.boxes[0].caption, "Quillmoor");
         EXPECT_EQ(hl.file_requests.size(), 1u); // Change OOB ran (and was cancelled)
         about_after_dialog = pf::find_dialog(kTmplAbout) != 0;
@@ -111,6 +113,86 @@ TEST_F(Frame, SettingsAreReadAtStartAndWrittenBack) {
     EXPECT_NE(text.find(deep), std::string::npos);
     ReadIni();
     EXPECT_EQ(szDir, deep);
+}
+
+// Settings that cannot be used are told of once, at start; the defaults
+// are used and the file is not written at exit.
+TEST_F(Frame, UnusableSettingsAreToldOnceAndLeftAsTheyAre) {
+    const std::string big = "[QMW]\ndir=/mine\n;" + std::string(1 << 20, 'x') + "\n";
+    std::ofstream(ini) << big;
+    hl.key(kTmplAbout, pf::Key::Enter);
+    hl.call([&] {
+        ASSERT_GE(hl.boxes.size(), 1u);
+        EXPECT_EQ(hl.boxes[0].text, "Could not use the settings file " + ini.string() +
+                                        "\nIs larger than 1 MB"
+                                        "\nThe defaults are used, and the file is left as it is.");
+        EXPECT_EQ(hl.boxes[0].owner, 0);
+        EXPECT_EQ(szDir, "c:\\qmw");
+    });
+    hl.menu(kTmplMain, 2001);
+    EXPECT_EQ(RunMain(), 0);
+    std::size_t told = 0;
+    for (const auto& b : hl.boxes)
+        told += b.text.find("settings") != std::string::npos;
+    EXPECT_EQ(told, 1u);
+    EXPECT_TRUE(ReadFile(ini) == big);
+
+    // A pipe in the file's place: start does not wait on it.
+    std::filesystem::remove(ini);
+    ASSERT_EQ(::mkfifo(ini.c_str(), 0600), 0);
+    hl.boxes.clear();
+    ReadIni();
+    ASSERT_EQ(hl.boxes.size(), 1u);
+    EXPECT_NE(hl.boxes[0].text.find("\nIs a named pipe (FIFO), not a regular file\n"), std::string::npos);
+    WriteIni();
+    EXPECT_EQ(hl.boxes.size(), 1u);
+    EXPECT_TRUE(std::filesystem::is_fifo(ini));
+}
+
+TEST_F(Frame, SettingsThatCannotBeWrittenAtExitAreToldOnce) {
+    struct Case {
+        const char* name;
+        void (*arrange)(const std::filesystem::path& ini);
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"a folder in the file's place",
+         [](const std::filesystem::path& p) { std::filesystem::create_directory(p); },
+         std::strerror(EISDIR)},
+        {"a read-only folder", [](const std::filesystem::path&) { pf::file_faults().create = EACCES; },
+         std::strerror(EACCES)},
+        {"a full disk", [](const std::filesystem::path&) { pf::file_faults().write = ENOSPC; },
+         std::strerror(ENOSPC)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(ini);
+        pf::file_faults() = pf::FileFaults{};
+        ReadIni();
+        c.arrange(ini);
+        hl.boxes.clear();
+        WriteIni();
+        pf::file_faults() = pf::FileFaults{};
+        ASSERT_EQ(hl.boxes.size(), 1u);
+        EXPECT_EQ(hl.boxes[0].text.rfind("Could not save the settings to " + ini.string() + "\n", 0), 0u)
+            << hl.boxes[0].text;
+        EXPECT_NE(hl.boxes[0].text.find(c.reason), std::string::npos) << hl.boxes[0].text;
+        EXPECT_EQ(hl.boxes[0].caption, "Quillmoor");
+    }
+}
+
+// What start-up read and exit writes back unchanged keeps its bytes: blanks
+// around "=", a byte order mark, and values longer than any path.
+TEST_F(Frame, UnchangedSettingsKeepTheirBytes) {
+    const std::string text = "\xEF\xBB\xBF[QMW]\r\ndir = /games/" + std::string(5000, 's') +
+                             "/. \r\noob =\tarmy.oob\r\n";
+    std::ofstream(ini, std::ios::binary) << text;
+    ReadIni();
+    EXPECT_EQ(szDir, "/games/" + std::string(5000, 's') + "/.");
+    EXPECT_EQ(File_OOB, "army.oob");
+    WriteIni();
+    EXPECT_TRUE(hl.boxes.empty());
+    EXPECT_TRUE(ReadFile(ini) == text);
 }
 
 TEST_F(Frame, HeaderNumberBoxesFollowEveryKeystroke) {
@@ -230,11 +312,11 @@ TEST_F(Frame, HelpAsksForTheContentsOfTheHelpFile) {
     EXPECT_EQ(hl.help_requests[0].command, 3);
 }
 
-TEST_F(Frame, CommandTableHoldsTheThirtyFourIdsFindAndView) {
+TEST_F(Frame, CommandTableHoldsEveryId) {
     const int ids[] = {101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111, 113,
                        114, 115, 116, 117, 118, 119, 120, 121, 122, 123, 124, 125,
-                       2001, 2002, 2012, 2101, 2102, 2103, 2104, 2105, 2106, 2191, 2107,
+                       2001, 2002, 2012, 2101, 2102, 2103, 2104, 2105, 2106, 2191, 2107, 2108, 2109, 2202,
                        2201, 2209};
     for (int id : ids) EXPECT_TRUE(IsCommand(id)) << id;
-    EXPECT_EQ(CommandCount(), 37);
+    EXPECT_EQ(CommandCount(), 40);
 }

@@ -10,7 +10,10 @@ void Harness::SetUp() {
     ::setenv("QMX_INI", ini.c_str(), 1);
 }
 
-void Harness::TearDown() { QmTest::TearDown(); }
+void Harness::TearDown() {
+    EXPECT_TRUE(hl.unanswered.empty()) << "a question no test answered: " << hl.unanswered.front();
+    QmTest::TearDown();
+}
 
 void Harness::Pump() {
     pf::QMsg m;

@@ -2,6 +2,8 @@
 // safe replacement. Every test works in its own temporary folder.
 #include "platform/ini.h"
 
+#include "platform/textfile.h"
+
 #include "support/files.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +14,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <cstring>
 #include <sys/stat.h>
 
 namespace fs = std::filesystem;
@@ -185,6 +188,135 @@ TEST_F(Ini, ReplacementKeepsPermissionsAndLinks) {
     EXPECT_TRUE(fs::is_symlink(link));
     EXPECT_EQ(read(dir + "/real/settings.ini"), "; mine\n[QMW]\ndir=b\n");
     EXPECT_EQ(fs::directory_iterator(dir + "/real")->path().filename(), "settings.ini");
+}
+
+TEST_F(Ini, UnchangedValueLeavesItsLineAndTheFileAsTheyAre) {
+    const std::string before = "[QMW]\r\n  Dir = c:\\qmw  \r\noob =  main.oob\r\n";
+    write(path, before);
+    struct stat st0;
+    ASSERT_EQ(::stat(path.c_str(), &st0), 0);
+    EXPECT_TRUE(pf::ini_put(path, "QMW", "dir", "c:\\qmw"));
+    EXPECT_TRUE(pf::ini_put(path, "QMW", "oob", "main.oob"));
+    EXPECT_EQ(read(path), before);
+    struct stat st1;
+    ASSERT_EQ(::stat(path.c_str(), &st1), 0);
+    EXPECT_EQ(st1.st_ino, st0.st_ino); // not even rewritten
+}
+
+TEST_F(Ini, ValuesReadBackWholeAsWritten) {
+    struct Case {
+        std::string value;
+        std::string line; // as it stands in the file
+    };
+    const Case cases[] = {
+        {"c:\\dir ", "dir=\"c:\\dir \""},   // a trailing blank
+        {" lead", "dir=\" lead\""},
+        {"\tboth\t", "dir=\"\tboth\t\""},
+        {"\"quoted\"", "dir=\"\"quoted\"\""}, // quotes that reading would remove
+        {"'single'", "dir=\"'single'\""},
+        {"\"", "dir=\""},                     // one quote is no pair
+        {"'mixed\"", "dir='mixed\""},
+        {"in the middle", "dir=in the middle"},
+        {std::string(5000, 'v'), "dir=" + std::string(5000, 'v')}, // never cut
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        write(path, "[QMW]\ndir=old\n");
+        ASSERT_TRUE(pf::ini_put(path, "QMW", "dir", c.value));
+        EXPECT_EQ(read(path), "[QMW]\n" + c.line + "\n");
+        EXPECT_EQ(get("QMW", "dir", std::string::npos), c.value);
+        // Written again: nothing changes.
+        ASSERT_TRUE(pf::ini_put(path, "QMW", "dir", c.value));
+        EXPECT_EQ(read(path), "[QMW]\n" + c.line + "\n");
+    }
+}
+
+TEST_F(Ini, ByteOrderMarkIsPassedOverAndKept) {
+    const std::string bom = "\xEF\xBB\xBF";
+    write(path, bom + "[QMW]\r\ndir=x\r\n");
+    EXPECT_EQ(get(), "x");
+    EXPECT_EQ(pf::ini_problem(path), "");
+    ASSERT_TRUE(pf::ini_put(path, "QMW", "oob", "o.oob"));
+    EXPECT_EQ(read(path), bom + "[QMW]\r\ndir=x\r\noob=o.oob\r\n");
+    write(path, bom + "dir=x\n");
+    EXPECT_EQ(get(), "c:\\qmw"); // still before any section
+}
+
+TEST_F(Ini, FileOverTheLimitIsNeitherReadNorWritten) {
+    const std::string head = "[QMW]\ndir=big\n;";
+    std::string at_limit = head + std::string(pf::kIniMaxBytes - head.size() - 1, 'c') + "\n";
+    ASSERT_EQ(at_limit.size(), pf::kIniMaxBytes);
+    write(path, at_limit);
+    EXPECT_EQ(get(), "big");
+    EXPECT_EQ(pf::ini_problem(path), "");
+
+    const std::string over = at_limit + "\n";
+    write(path, over);
+    EXPECT_EQ(get(), "c:\\qmw");
+    EXPECT_EQ(pf::ini_problem(path), "Is larger than 1 MB");
+    std::string error;
+    EXPECT_FALSE(pf::ini_put(path, "QMW", "dir", "x", &error));
+    EXPECT_EQ(error, "Is larger than 1 MB");
+    EXPECT_TRUE(read(path) == over);
+}
+
+TEST_F(Ini, OnlyARegularFileIsReadOrWritten) {
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    struct Case {
+        std::string path;
+        const char* why;
+    };
+    const Case cases[] = {
+        {path, "Is a named pipe (FIFO), not a regular file"},
+        {"/dev/zero", "Is a device, not a regular file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        if (!fs::exists(c.path))
+            continue;
+        EXPECT_EQ(pf::ini_get(c.path, "QMW", "dir", "default", 79), "default");
+        EXPECT_EQ(pf::ini_problem(c.path), c.why);
+        std::string error;
+        EXPECT_FALSE(pf::ini_put(c.path, "QMW", "dir", "x", &error));
+        EXPECT_EQ(error, c.why);
+    }
+    EXPECT_TRUE(fs::is_fifo(path));
+
+    // A folder in the file's place is no problem to read (the defaults),
+    // but cannot be written, and says why.
+    fs::remove(path);
+    fs::create_directory(path);
+    EXPECT_EQ(pf::ini_problem(path), "");
+    std::string error;
+    EXPECT_FALSE(pf::ini_put(path, "QMW", "dir", "x", &error));
+    EXPECT_EQ(error, std::strerror(EISDIR));
+}
+
+TEST_F(Ini, WriteThatFailsSaysWhy) {
+    write(path, "[QMW]\ndir=a\n");
+    ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+    std::string error;
+    EXPECT_FALSE(pf::ini_put(path, "QMW", "dir", "b", &error));
+    EXPECT_NE(error.find("read-only"), std::string::npos) << error;
+    EXPECT_EQ(read(path), "[QMW]\ndir=a\n");
+    ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
+
+    // A full disk (the seam stands in for it): the temporary file cannot
+    // take the bytes.
+    pf::file_faults().write = ENOSPC;
+    EXPECT_FALSE(pf::ini_put(path, "QMW", "dir", "b", &error));
+    pf::file_faults() = pf::FileFaults{};
+    EXPECT_NE(error.find(std::strerror(ENOSPC)), std::string::npos) << error;
+    EXPECT_EQ(read(path), "[QMW]\ndir=a\n");
+    EXPECT_EQ(names(), std::vector<std::string>{"qmx.ini"});
+}
+
+TEST_F(Ini, HardLinkedSettingsStayLinked) {
+    write(path, "[QMW]\ndir=a\n");
+    fs::create_hard_link(path, dir + "/other-name.ini");
+    ASSERT_TRUE(pf::ini_put(path, "QMW", "dir", "b"));
+    EXPECT_EQ(read(dir + "/other-name.ini"), "[QMW]\ndir=b\n");
+    EXPECT_EQ(fs::hard_link_count(path), 2u);
 }
 
 TEST_F(Ini, SettingsPathFollowsTheEnvironment) {

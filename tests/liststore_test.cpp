@@ -40,6 +40,41 @@ TEST(CompareNocase, AsciiCaseOnlyThenBytes) {
     EXPECT_LT(pf::compare_nocase("_", "a"), 0);          // '_' (95) before 'a' folded from 'A'
 }
 
+// Byte by byte, the order compare_nocase must give: 'A' to 'Z' fold to
+// 'a' to 'z'; every other byte, 8-bit ones included, compares by value.
+int ByteByByte(std::string_view a, std::string_view b) {
+    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) {
+        int x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+        if (x >= 'A' && x <= 'Z') x += 32;
+        if (y >= 'A' && y <= 'Z') y += 32;
+        if (x != y) return x < y ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : a.size() < b.size() ? -1 : 1;
+}
+
+// Random pairs over the bytes at the edges of the letters (and 8-bit bytes
+// whose low seven bits are letters), of lengths around whole words of eight.
+TEST(CompareNocase, AgreesWithByteByByteOnEveryEdgeByte) {
+    const char edge[] = {'@', 'A', 'Z', '[', '`', 'a', 'z', '{', '\0', ' ', '.', '1',
+                         '\x7f', '\x80', '\xc1', '\xda', '\xe1', '\xfa', '\xff'};
+    std::mt19937 rng(3);
+    auto text = [&](std::size_t n) {
+        std::string t;
+        for (std::size_t i = 0; i < n; ++i) t.push_back(edge[rng() % std::size(edge)]);
+        return t;
+    };
+    for (int i = 0; i < 200000; ++i) {
+        std::string a = text(rng() % 34);
+        // Often b shares a's start, so the first difference falls anywhere.
+        std::string b = rng() % 4 ? a.substr(0, rng() % (a.size() + 1)) + text(rng() % 20) : text(rng() % 34);
+        if (rng() % 3 == 0)
+            for (char& c : b) c = rng() % 2 && c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+        const int want = ByteByByte(a, b);
+        ASSERT_EQ(pf::compare_nocase(a, b), want) << testing::PrintToString(a) << " " << testing::PrintToString(b);
+        ASSERT_EQ(pf::compare_nocase(b, a), -want);
+    }
+}
+
 TEST(ListStore, SortedInsertPlacesAfterEqualEntries) {
     ListStore s;
     EXPECT_EQ(s.insert_sorted("b"), 0);
@@ -84,6 +119,48 @@ void RandomRun(bool positional) {
 TEST(ListStore, RandomOperationsAgreeWithNaiveModel) {
     RandomRun(false);
     RandomRun(true);
+}
+
+// Sorted inserts of texts that differ only far in (ids like 1.1.1.1.x and
+// deeper, longer than any prefix the store keeps of them), arriving in
+// order, in reverse, in random order and as equal texts of other case,
+// each checked against the naive sorted insert.
+TEST(ListStore, SortedInsertsOfLongSharedPrefixesAgreeWithNaiveModel) {
+    std::mt19937 rng(9);
+    auto deep = [&](int i) {
+        std::string id = "1.1.1.1.1.1.1.1." + std::to_string(i % 37) + "." + std::to_string(i % 5);
+        return id + std::string(rng() % 3, ' ') + (rng() % 2 ? "Unit" : "unit");
+    };
+    struct Order {
+        const char* name;
+        std::vector<std::string> texts;
+    };
+    std::vector<std::string> base;
+    for (int i = 0; i < 3000; ++i) base.push_back(deep(i));
+    std::vector<std::string> ascending = base;
+    std::stable_sort(ascending.begin(), ascending.end(),
+                     [](const std::string& a, const std::string& b) { return pf::compare_nocase(a, b) < 0; });
+    std::vector<std::string> descending(ascending.rbegin(), ascending.rend());
+    std::vector<std::string> equal;
+    for (int i = 0; i < 600; ++i) equal.push_back(i % 2 ? "1.1.1.1.1.1.1.1.2 X" : "1.1.1.1.1.1.1.1.2 x");
+    std::vector<std::string> runs = ascending; // in order, then back to the start, and again
+    runs.insert(runs.end(), ascending.begin(), ascending.begin() + 500);
+    runs.insert(runs.end(), base.begin(), base.begin() + 500);
+    for (const Order& o : {Order{"random", base}, Order{"ascending", ascending}, Order{"descending", descending},
+                           Order{"equal", equal}, Order{"runs", runs}}) {
+        SCOPED_TRACE(o.name);
+        ListStore s;
+        std::vector<std::string> v;
+        for (std::size_t k = 0; k < o.texts.size(); ++k) {
+            ASSERT_EQ(s.insert_sorted(o.texts[k], k), NaiveSorted(v, o.texts[k])) << k;
+            if (k % 7 == 3) { // an erase now and then leaves blocks of every size
+                const int at = static_cast<int>(rng() % v.size());
+                s.erase(at);
+                v.erase(v.begin() + at);
+            }
+        }
+        ASSERT_EQ(Contents(s), v);
+    }
 }
 
 TEST(ListStore, KeepsEmptyAndLongTextsWhole) {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -89,7 +91,17 @@ TEST_F(OobCmd, MissingFileAndUsageErrors)
     Result r = Qmscn("oob '" + (dir / "none.oob").string() + "'");
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "Could not open oob file\n");
+    EXPECT_EQ(r.err, "Could not open oob file\n" + (dir / "none.oob").string() + ": No such file or directory\n");
+
+    // Anything but a regular file is refused at once, its kind named.
+    ASSERT_EQ(::mkfifo((dir / "pipe.oob").c_str(), 0600), 0);
+    r = Qmscn("oob '" + (dir / "pipe.oob").string() + "'");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, "Could not open oob file\n" + (dir / "pipe.oob").string() +
+                         ": Is a named pipe (FIFO), not a regular file\n");
+    r = Qmscn("oob /dev/zero");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, "Could not open oob file\n/dev/zero: Is a device, not a regular file\n");
 
     for (const std::string& args : std::vector<std::string>{"oob", "oob --side", "oob '" + kWorked + "' --side 3",
                                    "oob '" + kWorked + "' --side=", "oob --bogus '" + kWorked + "'",

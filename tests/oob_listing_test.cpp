@@ -11,6 +11,7 @@
 #include "scenario/scnfile.h"
 
 #include <fstream>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -98,7 +99,7 @@ TEST_F(OobList, MissingFileEmptiesTheListAndOffersChangeOob)
     EXPECT_EQ(pf::lb_count(hwndMain, kIdOob), 0);
     EXPECT_EQ(Repaints(), before + 1);
     ASSERT_EQ(hl.boxes.size(), 1u);
-    EXPECT_EQ(hl.boxes[0].text, "Could not open oob file");
+    EXPECT_EQ(hl.boxes[0].text, "Could not open oob file\nNo such file or directory");
     EXPECT_EQ(hl.boxes[0].caption, "Quillmoor");
     EXPECT_EQ(hl.boxes[0].icon, pf::Icon::Information);
     EXPECT_EQ(hl.boxes[0].buttons, pf::Buttons::Ok);
@@ -111,6 +112,26 @@ TEST_F(OobList, MissingFileEmptiesTheListAndOffersChangeOob)
     EXPECT_EQ(hl.file_requests[0].proposed, (dir / "gone.oob").string());
     EXPECT_EQ(File_OOB, kWorked);
     EXPECT_EQ(pf::lb_count(hwndMain, kIdOob), 6);
+}
+
+TEST_F(OobList, PipeOrDeviceIsRefusedAtOnceWithItsKind)
+{
+    StartWith(kWorked);
+    ASSERT_EQ(::mkfifo((dir / "pipe.oob").c_str(), 0600), 0);
+    const std::pair<std::string, std::string> cases[] = {
+        {(dir / "pipe.oob").string(), "Could not open oob file\nIs a named pipe (FIFO), not a regular file"},
+        {"/dev/urandom", "Could not open oob file\nIs a device, not a regular file"},
+    };
+    for (const auto& [file, message] : cases) {
+        SCOPED_TRACE(file);
+        hl.boxes.clear();
+        hl.answer_box(pf::kResCancel);
+        File_OOB = file;
+        EXPECT_EQ(LoadListBox(hwndMain, pf::get_item(hwndMain, kIdOob), kIdOob, 1, nullptr), 0);
+        EXPECT_EQ(pf::lb_count(hwndMain, kIdOob), 0);
+        ASSERT_EQ(hl.boxes.size(), 1u);
+        EXPECT_EQ(hl.boxes[0].text, message);
+    }
 }
 
 TEST_F(OobList, OpenFailureAnsweredOtherThanOkPostsNothing)

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -93,10 +94,11 @@ TEST_F(QmscnTest, ResaveMergesAndNewWritesTheFirstSave) {
 }
 
 TEST_F(QmscnTest, ExitCodes) {
+    ASSERT_EQ(::mkfifo((dir + "/pipe.scn").c_str(), 0600), 0);
     struct Case {
         std::string args;
         int code;
-        const char* err; // expected in stderr
+        std::string err; // expected in stderr
     };
     const Case cases[] = {
         {"", 2, "usage"},
@@ -106,7 +108,14 @@ TEST_F(QmscnTest, ExitCodes) {
         {"resave " + kExample, 2, "usage: qmscn resave IN OUT"},
         {"new", 2, "usage"},
         {"dump " + dir + "/missing.scn", 1, "Could not open scn file"},
-        {"dump " + dir, 1, "Could not open scn file"},
+        {"dump " + dir, 1, "Could not open scn file\n" + dir + ": Is a directory"},
+        // Anything but a regular file is refused at once, its kind named.
+        {"dump " + dir + "/pipe.scn", 1, "pipe.scn: Is a named pipe (FIFO), not a regular file"},
+        {"resave /dev/zero " + dir + "/o.scn", 1, "/dev/zero: Is a device, not a regular file"},
+        // A regular file that cannot be read is no scenario of defaults.
+        {"dump /proc/self/mem", 1, "Could not read scn file\n/proc/self/mem: Input/output error"},
+        {"dump " + kExample + " >/dev/full", 1,
+         "qmscn dump: could not write the output: No space left on device"},
         {"resave " + dir + "/missing.scn " + dir + "/o.scn", 1, "Could not open scn file"},
         {"resave " + kExample + " " + dir + "/no/such/o.scn", 1, "Could not open new file"},
         {"resave " + kExample + " /dev/full", 1, "No space left on device"},

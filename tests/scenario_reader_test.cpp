@@ -37,7 +37,7 @@ TEST_F(ReaderTest, MissingFileIsReportedAndChangesNothing) {
     szScnFile = path("none.scn");
     EXPECT_EQ(ReadScnFile(win), 0);
     ASSERT_EQ(hl.boxes.size(), 1u);
-    EXPECT_EQ(hl.boxes[0].text, "Could not open scn file");
+    EXPECT_EQ(hl.boxes[0].text, "Could not open scn file\nNo such file or directory");
     EXPECT_EQ(hl.boxes[0].caption, "Quillmoor");
     EXPECT_EQ(hl.boxes[0].icon, pf::Icon::Information);
     EXPECT_EQ(ScnFileOpen, 0);

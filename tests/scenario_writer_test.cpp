@@ -110,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
         MergeCase{"MembersThatDoNotBeginWithBlanksStayInTheirGroup",
                   kHeader + "2 1863 7 1 8 0 0 0 0 2 0\n7 a\nxx3.3\n2 1863 7 2 8 0 0 0 0 0 0\n" + kTrail,
                   nullptr,
-                  kHeader + "2 1863 7 1 8 0 0 0 0 2 0\n    7 a\n    xx3.3\n2 1863 7 2 8 0 0 0 0 0 0\n" +
+                  kHeader + "2 1863 7 1 8 0 0 0 0 2 0\n7 a\nxx3.3\n2 1863 7 2 8 0 0 0 0 0 0\n" +
                       kTrail},
         MergeCase{"SevenLineAmongTrailingSectionsKeptOnce",
                   kHeader + "7 1 1 1 0\nX\n7 5 5 5 5\n7 6 6 6 6\n", nullptr,
@@ -311,15 +311,113 @@ TEST_F(SaveFaultTest, OldFileThatCannotBeReadToItsEndIsNotReplaced) {
     EXPECT_EQ(strays({"a.scn"}), std::vector<std::string>{});
 }
 
-TEST_F(SaveFaultTest, OldFileGoneIsReported) {
+// The file read earlier is gone at Save: the user is asked whether to save
+// without the sections the editor does not show. No saves nothing.
+TEST_F(SaveFaultTest, OldFileGoneAsksWhetherToSaveWithoutItsSections) {
     open_a();
     std::filesystem::rename(path("a.scn"), path("moved.scn"));
+    hl.answer_box(pf::kResNo);
     EXPECT_EQ(OnSaveFile(win, 0), 0);
-    ASSERT_FALSE(hl.boxes.empty());
-    EXPECT_EQ(hl.boxes.back().text, "Could not open scn file");
+    ASSERT_EQ(hl.boxes.size(), 1u);
+    EXPECT_EQ(hl.boxes.back().text, "Could not open scn file " + path("a.scn") +
+                                        "\nNo such file or directory"
+                                        "\nSave without the sections of it that the editor does not show?");
     EXPECT_EQ(hl.boxes.back().caption, "Quillmoor");
+    EXPECT_EQ(hl.boxes.back().icon, pf::Icon::Question);
+    EXPECT_EQ(hl.boxes.back().buttons, pf::Buttons::YesNo);
     EXPECT_FALSE(std::filesystem::exists(path("a.scn")));
     EXPECT_EQ(strays({"moved.scn"}), std::vector<std::string>{});
+
+    // Yes: the scenario shown is saved, ending as a new one does.
+    hl.answer_box(pf::kResYes);
+    EXPECT_EQ(OnSaveFile(win, 0), 1);
+    EXPECT_EQ(hl.boxes.size(), 2u);
+    EXPECT_EQ(slurp(path("a.scn")), crlf(kHeader + kRsv + kObj + "0\n0\n"));
+    EXPECT_EQ(ScnFileOpen, 1);
+    EXPECT_EQ(strays({"a.scn", "moved.scn"}), std::vector<std::string>{});
+}
+
+TEST_F(SaveFaultTest, SaveAsAfterTheOldFileWentAsksToo) {
+    open_a();
+    std::filesystem::remove(path("a.scn"));
+    hl.answer_file(path("b.scn"));
+    hl.answer_box(pf::kResYes);
+    EXPECT_EQ(OnSaveFile(win, 1), 1);
+    ASSERT_EQ(hl.boxes.size(), 1u);
+    EXPECT_EQ(hl.boxes.back().buttons, pf::Buttons::YesNo);
+    EXPECT_EQ(slurp(path("b.scn")), crlf(kHeader + kRsv + kObj + "0\n0\n"));
+    EXPECT_EQ(szScnFile, path("b.scn"));
+    EXPECT_EQ(pf::window_text(win), path("b.scn"));
+}
+
+// The rename has replaced the file; only the folder's sync failed. Save is
+// done (name, caption and flag follow) and the user is warned.
+TEST_F(SaveFaultTest, FolderSyncFailureStillCountsAsSaved) {
+    open_a();
+    pf::file_faults().dir_sync = EIO;
+    hl.answer_file(path("b.scn"));
+    EXPECT_EQ(OnSaveFile(win, 1), 1);
+    ASSERT_EQ(hl.boxes.size(), 1u);
+    EXPECT_EQ(hl.boxes.back().text.rfind("The file was saved, but may not survive a power loss.\n", 0),
+              0u)
+        << hl.boxes.back().text;
+    EXPECT_NE(hl.boxes.back().text.find(std::strerror(EIO)), std::string::npos);
+    EXPECT_EQ(hl.boxes.back().icon, pf::Icon::Information);
+    EXPECT_EQ(slurp(path("b.scn")), crlf(kHeader + kRsv + kObj + kTrail));
+    EXPECT_EQ(szScnFile, path("b.scn"));
+    EXPECT_EQ(ScnFileOpen, 1);
+    EXPECT_EQ(pf::window_text(win), path("b.scn"));
+    EXPECT_NE(hl.cursors.back(), pf::Cursor::Wait);
+}
+
+TEST_F(SaveFaultTest, ReadOnlyFileIsNotReplaced) {
+    open_a();
+    std::filesystem::permissions(path("a.scn"), std::filesystem::perms(0444));
+    expect_failed_save(0, "Could not open new file\n");
+    EXPECT_NE(hl.boxes.back().text.find("read-only"), std::string::npos) << hl.boxes.back().text;
+    EXPECT_EQ(strays({"a.scn"}), std::vector<std::string>{});
+}
+
+// The writer over a sink that fails: the old file is read no further than
+// the failed write, however much of it is left.
+TEST(WriterCore, StopsReadingTheOldFileAtTheFirstFailedWrite) {
+    struct CountingSource : scn::LineSource {
+        pf::TextReader r;
+        long reads = 0;
+        bool read_line(std::string& out, std::size_t limit) override {
+            ++reads;
+            return r.read_line(out, limit);
+        }
+        bool eof() const override { return r.eof(); }
+        bool error() const override { return r.error(); }
+    };
+    struct FailingSink : scn::LineSink {
+        const long* reads;
+        long reads_at_failure = -1;
+        bool write(std::string_view) override {
+            if (reads_at_failure < 0)
+                reads_at_failure = *reads;
+            return false;
+        }
+    };
+    std::string old = kHeader;
+    scn::Document d;
+    ScnDefaults(d.scn_file);
+    for (int i = 0; i < 20000; ++i) {
+        const std::string id = "1." + std::to_string(i);
+        old += "1 " + id + " 0 0 0 0 0 0 0 0\n";
+        d.units.insert_sorted(id);
+    }
+    for (int i = 0; i < 100000; ++i)
+        old += "trailing line\n";
+    CountingSource src;
+    src.r.open_memory(old);
+    FailingSink sink;
+    sink.reads = &src.reads;
+    EXPECT_EQ(scn::WriteScenario(d, &src, sink), scn::WriteResult::SinkError);
+    ASSERT_GT(sink.reads_at_failure, 0);
+    EXPECT_EQ(src.reads, sink.reads_at_failure);
+    EXPECT_FALSE(src.r.eof());
 }
 
 } // namespace

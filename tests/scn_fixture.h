@@ -53,6 +53,10 @@ protected:
         ASSERT_NE(win, 0);
         NewScn(win);
     }
+    void TearDown() override {
+        EXPECT_TRUE(hl.unanswered.empty()) << "a question no test answered: " << hl.unanswered.front();
+        QmTest::TearDown();
+    }
     std::string path(const std::string& name) const { return dir + "/" + name; }
     // Reads `bytes` as Open reads a file; returns ReadScnFile's result.
     int read_bytes(const std::string& bytes, const std::string& name = "in.scn") {

@@ -1,4 +1,5 @@
 // Checks on the template tables that catch transcription faults.
+#include "resources/ids.h"
 #include "resources/templates.h"
 
 #include <gtest/gtest.h>
@@ -113,8 +114,8 @@ TEST(Templates, MenuAndIcon) {
             EXPECT_STREQ(m.text, "&Help");
         }
     }
-    EXPECT_EQ(commands,
-              (std::vector<int>{2101, 2102, 2103, 2104, 2001, 2105, 2106, 2107, 2191, 2201, 2209, 2002, 2012}));
+    EXPECT_EQ(commands, (std::vector<int>{2101, 2102, 2103, 2104, 2001, 2105, 2106, 2108, 2109, 2107, 2191, 2201,
+                                          2202, 2209, 2002, 2012}));
     EXPECT_EQ(right, 1);
     EXPECT_TRUE(res::menu(2).empty());
 
@@ -136,7 +137,7 @@ TEST(Templates, MenuAndIcon) {
 namespace {
 
 TEST(Templates, OwnFindBoxAndCancelButtons) {
-    const res::Dialog* f = res::find_dialog(res::kFindTemplate);
+    const res::Dialog* f = res::find_dialog(ids::kTmplFind);
     ASSERT_NE(f, nullptr);
     std::set<int> ids;
     int defaults = 0;
@@ -148,16 +149,16 @@ TEST(Templates, OwnFindBoxAndCancelButtons) {
         EXPECT_LE(c.y + c.h, f->h) << c.id;
         defaults += (c.style & res::kDefault) != 0;
     }
-    EXPECT_EQ(tab_stops(res::kFindTemplate), (std::vector<int>{101, 102, 103})); // typing first
+    EXPECT_EQ(tab_stops(ids::kTmplFind), (std::vector<int>{101, 102, 103})); // typing first
     EXPECT_EQ(defaults, 1);
     // Escape presses Cancel in the four editing dialogs, and nothing else is pressed by it.
-    for (int n : {1, 2, 3, 4, 5, 6, res::kFindTemplate})
+    for (int n : {1, 2, 3, 4, 5, 6, int(ids::kTmplFind)})
         for (const res::Control& c : res::find_dialog(n)->controls)
             EXPECT_EQ(bool(c.style & res::kCancelButton), n >= 3 && n <= 6 && c.id == 5103) << n << "/" << c.id;
 }
 
 TEST(Templates, NoControlTextCarriesAMnemonic) {
-    for (int n : {1, 2, 3, 4, 5, 6, res::kFindTemplate})
+    for (int n : {1, 2, 3, 4, 5, 6, int(ids::kTmplFind)})
         for (const res::Control& c : res::find_dialog(n)->controls)
             EXPECT_EQ(std::string(c.text ? c.text : "").find('&'), std::string::npos) << n << "/" << c.id;
 }
@@ -185,7 +186,7 @@ TEST(Templates, MainWindowListsShareExtraRoomWithoutOverlapping) {
         EXPECT_GE(oob.y, units.y + units.h);                    // the lists above keep their height
         EXPECT_GE(oob.y, reserves.y + reserves.h);
     }
-    EXPECT_TRUE(res::find_dialog(res::kFindTemplate)->grow.empty());
+    EXPECT_TRUE(res::find_dialog(ids::kTmplFind)->grow.empty());
 }
 
 } // namespace

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -60,7 +62,8 @@ TEST(TextReader, ReadsLikeFgetsInTextMode) {
             EXPECT_EQ(got[i].eof, c.reads[i].eof) << i;
         }
         // The same through a real file.
-        std::string p = ::testing::TempDir() + "/qm_reader_case";
+        qmtest::ScratchDir scratch{"qm-reader"}; // of this run alone: tests run side by side
+        std::string p = scratch.str() + "/case";
         std::ofstream(p, std::ios::binary) << c.data;
         pf::TextReader file;
         ASSERT_TRUE(file.open(p));
@@ -158,7 +161,8 @@ TEST(TextReader, MatchesByteAtATimeReading) {
         t.resize(n);
         return t;
     };
-    const std::string p = ::testing::TempDir() + "/qm_reader_random";
+    qmtest::ScratchDir scratch{"qm-reader"}; // of this run alone: tests run side by side
+    const std::string p = scratch.str() + "/random";
     for (int c = 0; c < 300; ++c) {
         const std::string data = text(rng() % 400, 1 + static_cast<int>(rng() % 12));
         const std::size_t limit = 2 + rng() % 12;
@@ -195,6 +199,81 @@ TEST(TextReader, RefusesMissingFilesAndFolders) {
     EXPECT_FALSE(r.open(::testing::TempDir()));
     std::string line;
     EXPECT_FALSE(r.read_line(line, 100));
+}
+
+// Pipes, devices and sockets are refused at once (a pipe nobody writes
+// would block, a device read without end), each with its kind named; a
+// link to a regular file opens it.
+TEST(TextReader, OpensRegularFilesOnly) {
+    qmtest::ScratchDir scratch{"qm_kinds"};
+    const std::string dir = scratch.str();
+    ASSERT_EQ(::mkfifo((dir + "/pipe").c_str(), 0600), 0);
+    int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::string sock_path = dir + "/sock";
+    ASSERT_LT(sock_path.size(), sizeof addr.sun_path);
+    std::strcpy(addr.sun_path, sock_path.c_str());
+    ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    qmtest::WriteBytes(dir + "/file", "a\n");
+    std::filesystem::create_symlink(dir + "/pipe", dir + "/to-pipe");
+    std::filesystem::create_symlink(dir + "/file", dir + "/to-file");
+
+    struct Case {
+        std::string path;
+        const char* reason; // nullptr: opens
+    };
+    const Case cases[] = {
+        {dir + "/pipe", "Is a named pipe (FIFO), not a regular file"},
+        {dir + "/to-pipe", "Is a named pipe (FIFO), not a regular file"},
+        {"/dev/zero", "Is a device, not a regular file"},
+        {"/dev/urandom", "Is a device, not a regular file"},
+        {sock_path, "Is a socket, not a regular file"},
+        {dir, "Is a directory"},
+        {dir + "/missing", "No such file or directory"},
+        {dir + "/to-file", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        pf::TextReader r;
+        if (!c.reason) {
+            EXPECT_TRUE(r.open(c.path));
+            EXPECT_EQ(r.reason(), "");
+            continue;
+        }
+        if (!std::filesystem::exists(c.path) && c.path.starts_with("/dev/"))
+            continue;
+        EXPECT_FALSE(r.open(c.path));
+        EXPECT_EQ(r.reason(), c.reason);
+    }
+    ::close(sock);
+}
+
+TEST(TextReader, ReadErrorStopsTheReadAndSaysWhy) {
+    qmtest::ScratchDir scratch{"qm_readerr"};
+    const std::string p = scratch.str() + "/a";
+    qmtest::WriteBytes(p, "line one\nline two\n");
+    pf::file_faults() = pf::FileFaults{};
+    pf::file_faults().read_after = 12;
+    pf::TextReader r;
+    ASSERT_TRUE(r.open(p));
+    std::string line;
+    EXPECT_TRUE(r.read_line(line, 100));
+    EXPECT_EQ(line, "line one\n");
+    EXPECT_TRUE(r.read_line(line, 100)); // the bytes before the failure
+    EXPECT_EQ(line, "lin");
+    EXPECT_TRUE(r.error());
+    EXPECT_EQ(r.reason(), std::strerror(EIO));
+    EXPECT_FALSE(r.read_line(line, 100));
+    pf::file_faults() = pf::FileFaults{};
+
+    // A regular file the kernel cannot read from its start.
+    pf::TextReader mem;
+    if (mem.open("/proc/self/mem")) {
+        EXPECT_FALSE(mem.read_line(line, 100));
+        EXPECT_TRUE(mem.error());
+        EXPECT_NE(mem.reason(), "");
+    }
 }
 
 class SafeWriterTest : public ::testing::Test {
@@ -283,6 +362,7 @@ TEST_F(SafeWriterTest, EveryFailingStepLeavesTheOldFileAndNoTemporary) {
         pf::SafeWriter w;
         bool ok = w.open(target) && w.write("new\n") && w.commit();
         EXPECT_FALSE(ok);
+        EXPECT_FALSE(w.replaced());
         EXPECT_NE(w.error().find(std::strerror(f.err)), std::string::npos) << w.error();
         EXPECT_EQ(read(target), "old");
         EXPECT_EQ(files(), 1u);
@@ -296,6 +376,7 @@ TEST_F(SafeWriterTest, FolderSyncFailureIsReportedAfterTheReplace) {
     ASSERT_TRUE(w.open(target));
     w.write("new\n");
     EXPECT_FALSE(w.commit());
+    EXPECT_TRUE(w.replaced());
     EXPECT_NE(w.error().find("sync"), std::string::npos);
     EXPECT_EQ(read(target), "new\r\n");
     EXPECT_EQ(files(), 1u);

@@ -1,6 +1,7 @@
 // The commands of qmscn. Each takes its own arguments with argv[0] the
 // command's name, and returns the exit code: 0 success, 1 a file could not
-// be read or written, 2 a usage error.
+// be read or written, 2 a usage error (check: 1 errors found, 3 a file
+// could not be read).
 #pragma once
 
 #include "scenario/document.h"
@@ -8,9 +9,10 @@
 #include <string>
 
 int CmdDump(int argc, char** argv);   // dump FILE
-int CmdResave(int argc, char** argv); // resave IN OUT
+int CmdResave(int argc, char** argv); // resave IN OUT [--force]
 int CmdNew(int argc, char** argv);    // new OUT
 int CmdOob(int argc, char** argv);    // oob FILE [--side 1|2]
+int CmdCheck(int argc, char** argv);  // check FILE... [--oob OOB] [--json]
 int CmdMap(int argc, char** argv);    // map FILE [--oob OOB] [--odd|--even] [--size C,R] -o OUT.svg
 
 // Shared by the commands: a new scenario's document, and reading a file

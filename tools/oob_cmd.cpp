@@ -66,7 +66,7 @@ int CmdOob(int argc, char** argv)
 
     pf::TextReader in;
     if (!in.open(file)) {
-        std::fputs("Could not open oob file\n", stderr);
+        std::fprintf(stderr, "Could not open oob file\n%s: %s\n", file.c_str(), in.reason().c_str());
         return 1;
     }
     std::string out;

@@ -13,11 +13,12 @@ struct Command {
 };
 
 const Command kCommands[] = {
-    {"dump", CmdDump, "dump FILE             print a scenario file as one JSON object"},
-    {"resave", CmdResave, "resave IN OUT         read IN as Open does, write OUT as Save As does"},
-    {"new", CmdNew, "new OUT               write the file a new scenario's first Save writes"},
-    {"oob", CmdOob, "oob FILE [--side 1|2] list one side of an order-of-battle file"},
-    {"map", CmdMap, "map FILE ... -o OUT   write the map of a scenario as SVG"},
+    {"dump", CmdDump, "dump FILE                           print a scenario file as one JSON object"},
+    {"resave", CmdResave, "resave IN OUT [--force]             read IN as Open does, write OUT as Save As does"},
+    {"new", CmdNew, "new OUT                             write the file a new scenario's first Save writes"},
+    {"oob", CmdOob, "oob FILE [--side 1|2]               list one side of an order-of-battle file"},
+    {"check", CmdCheck, "check FILE... [--oob OOB] [--json]  report what the game or the editor would misread"},
+    {"map", CmdMap, "map FILE [OPTIONS] -o OUT.svg         write the map of a scenario as SVG"},
 };
 
 void usage(std::FILE* to) {

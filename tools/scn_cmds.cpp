@@ -4,17 +4,22 @@
 
 #include "platform/cp1252.h"
 #include "platform/textfile.h"
+#include "scenario/check_rules.h"
 #include "scenario/document.h"
 #include "scenario/lines.h"
 #include "scenario/reader.h"
+#include "scenario/saved_line.h"
 #include "scenario/writer.h"
 
 #include <nlohmann/json.hpp>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -49,12 +54,12 @@ bool open_scenario(scn::Document& d, const std::string& path) {
     }
     pf::TextReader f;
     if (!f.open(path)) {
-        tell("Could not open scn file");
+        tell("Could not open scn file\n" + path + ": " + f.reason());
         return false;
     }
     scn::SourceOf<pf::TextReader> in(f);
     if (scn::ReadScenario(in, d) != scn::ReadResult::Ok) {
-        tell("Could not read scn file\n" + path);
+        tell("Could not read scn file\n" + path + ": " + f.reason());
         return false;
     }
     d.szScnFile = path;
@@ -65,9 +70,13 @@ bool open_scenario(scn::Document& d, const std::string& path) {
 // Writes `d` to `target` as Save does, merged with d's own file when it has
 // one. False with the reason on stderr.
 bool save_scenario(const scn::Document& d, const std::string& target) {
+    if (std::optional<scn::LongLine> too_long = scn::FirstLongLine(d)) {
+        tell(scn::LongLineMessage(*too_long));
+        return false;
+    }
     pf::TextReader old;
     if (d.ScnFileOpen && !old.open(d.szScnFile)) {
-        tell("Could not open scn file");
+        tell("Could not open scn file\n" + d.szScnFile + ": " + old.reason());
         return false;
     }
     pf::SafeWriter out;
@@ -80,13 +89,17 @@ bool save_scenario(const scn::Document& d, const std::string& target) {
     if (scn::WriteScenario(d, d.ScnFileOpen ? &old_lines : nullptr, sink) ==
         scn::WriteResult::OldReadError) {
         out.abort();
-        tell("Could not read scn file " + d.szScnFile + "\nThe file was not saved.");
+        tell("Could not read scn file " + d.szScnFile + "\n" + old.reason() +
+             "\nThe file was not saved.");
         return false;
     }
     old.close();
     if (!out.commit()) {
-        tell("Could not save the file\n" + out.error());
-        return false;
+        if (!out.replaced()) {
+            tell("Could not save the file\n" + out.error());
+            return false;
+        }
+        tell("The file was saved, but may not survive a power loss.\n" + out.error());
     }
     return true;
 }
@@ -164,24 +177,46 @@ int CmdDump(int argc, char** argv) {
     if (!open_scenario(d, pf::full_path(argv[1])))
         return 1;
     write_scenario_json(std::cout, d);
-    return std::cout.good() ? 0 : 1;
+    // Flushed here, so that a full or closed output is told.
+    errno = 0;
+    if (!std::cout.flush()) {
+        std::fprintf(stderr, "qmscn dump: could not write the output: %s\n",
+                     std::strerror(errno ? errno : EIO));
+        return 1;
+    }
+    return 0;
 }
 
 int CmdResave(int argc, char** argv) {
-    const char* usage = "resave IN OUT";
+    const char* usage = "resave IN OUT [--force]";
     if (wants_help(argc, argv)) {
         std::printf("usage: qmscn %s\n\nReads IN as File, Open does, then writes OUT as "
                     "File, Save As does, carrying every later section of IN over. When OUT is "
-                    "IN, it runs as File, Save does.\n", usage);
+                    "IN, it runs as File, Save does. A file that does not look like a scenario "
+                    "(fewer than nine lines, or a line 3 to 9 without a number) is refused "
+                    "unless --force is given.\n", usage);
         return 0;
     }
-    if (argc != 3)
+    bool force = false;
+    std::vector<std::string> names;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--force") == 0)
+            force = true;
+        else
+            names.emplace_back(argv[i]);
+    }
+    if (names.size() != 2)
         return usage_error(usage);
-    std::string in = pf::full_path(argv[1]);
-    std::string out = pf::full_path(argv[2]);
+    std::string in = pf::full_path(names[0]);
+    std::string out = pf::full_path(names[1]);
     scn::Document d = new_document();
     if (!open_scenario(d, in))
         return 1;
+    if (!force && scn::NotAScenario(d.notes)) {
+        tell(names[0] + " does not look like a scenario file; nothing was written (--force "
+             "resaves it anyway).");
+        return 1;
+    }
     return save_scenario(d, same_file(in, out) ? in : out) ? 0 : 1;
 }
 

@@ -96,7 +96,7 @@ bool Headless::wait_input() {
 
 void Headless::on_change(Win w, Change what) {
     if (what == Change::Caption) captions.push_back(window_text(w));
-    if (what == Change::Place || what == Change::Raise || what == Change::Menu) dialog_changes.push_back({w, what});
+    if (what == Change::Place || what == Change::Raise) dialog_changes.push_back({w, what});
 }
 
 void Headless::on_canvas(Win ctl, const PixelRect* area) {
@@ -127,7 +127,13 @@ int Headless::message_box(Win owner, const std::string& text, const std::string&
         box_answers_.pop_front();
         return r;
     }
-    return buttons == Buttons::YesNo || buttons == Buttons::YesNoCancel ? kResYes : kResOk;
+    switch (buttons) {
+    case Buttons::Ok:
+    case Buttons::OkCancel: return kResOk;
+    case Buttons::YesNo: return kResYes;
+    case Buttons::YesNoDiscard: unanswered.push_back(text); return kResNo;
+    default: unanswered.push_back(text); return kResCancel;
+    }
 }
 
 bool Headless::file_dialog(FileRequest& req) {

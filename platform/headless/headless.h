@@ -32,8 +32,12 @@ public:
     bool script_empty() const { return script_.empty(); }
     void clear_script() { script_.clear(); }
 
-    // Answers. Message boxes answer with the queued result, else the first
-    // button; file dialogs with the queued path (nullopt cancels), else cancel.
+    // Answers. Message boxes answer with the queued result; without one a
+    // box of OK (or OK and Cancel) answers OK, Yes and No answers Yes, and a
+    // question of three buttons (Yes, No and Cancel or Discard) answers as
+    // Escape would and is kept in `unanswered`: a test that meets such a
+    // question answers it. File dialogs answer with the queued path (nullopt
+    // cancels), else cancel.
     void answer_box(int result) { box_answers_.push_back(result); }
     void answer_file(std::optional<std::string> path) { file_answers_.push_back(std::move(path)); }
     // Context menus answer with the queued command, else none (0).
@@ -46,6 +50,7 @@ public:
         Buttons buttons;
     };
     std::vector<Box> boxes;
+    std::vector<std::string> unanswered; // texts of questions no answer was queued for
     std::vector<FileRequest> file_requests;
     std::vector<std::string> captions;   // every caption set on a dialog
     std::vector<Cursor> cursors;         // every cursor shown
@@ -76,7 +81,7 @@ public:
         bool whole;
     };
     std::vector<ImageSave> images;       // pictures asked for; written as empty files
-    std::vector<std::pair<Win, Change>> dialog_changes; // Place, Raise and Menu of dialogs
+    std::vector<std::pair<Win, Change>> dialog_changes; // Place and Raise of dialogs
 
     // Backend.
     void on_change(Win w, Change what) override;

@@ -6,10 +6,14 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QGroupBox>
+#include <QIcon>
 #include <QImage>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -19,6 +23,8 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QStyle>
 #include <QStyleOptionButton>
 #include <QToolTip>
 #include <QStringDecoder>
@@ -102,20 +108,49 @@ QString caption_text(const std::string& bytes) {
 
 EntryModel::EntryModel(Win list, QObject* parent) : QAbstractListModel(parent), list_(list) {
     rows_ = std::max(0, lb_count(parent_of(list_), item_id(list_)));
+    take_widest_of_all();
+}
+
+void EntryModel::take_widest(int index, int count) {
+    std::string text;
+    for (int i = index; i < index + count; ++i) {
+        if (lb_text(parent_of(list_), item_id(list_), i, text) < 0 || text.size() <= widest_bytes_) continue;
+        widest_bytes_ = text.size();
+        widest_ = qtext(text);
+    }
+}
+
+void EntryModel::take_widest_of_all() {
+    widest_.clear();
+    widest_bytes_ = 0;
+    const int longest = lb_longest(parent_of(list_), item_id(list_));
+    if (longest >= 0) take_widest(longest, 1);
 }
 
 int EntryModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_; }
 
 QVariant EntryModel::data(const QModelIndex& index, int role) const {
-    if (role != Qt::DisplayRole || !index.isValid()) return {};
+    if ((role != Qt::DisplayRole && role != Qt::DecorationRole) || !index.isValid()) return {};
+    const res::Control* c = control_template(list_);
+    const bool marks = c && (c->style & res::kMarks);
+    if (role == Qt::DecorationRole && !marks) return {};
     std::string text;
     if (lb_text(parent_of(list_), item_id(list_), index.row(), text) < 0) return {};
-    return qtext(text);
+    if (!marks) return qtext(text);
+    // The first byte is the entry's mark, shown as its icon.
+    const char mark = text.empty() ? 0 : text[0];
+    if (role == Qt::DecorationRole) {
+        if (mark == res::kMarkError) return QApplication::style()->standardIcon(QStyle::SP_MessageBoxCritical);
+        if (mark == res::kMarkWarning) return QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning);
+        return {};
+    }
+    return qtext(mark == res::kMarkError || mark == res::kMarkWarning ? text.substr(1) : text);
 }
 
 void EntryModel::refresh() {
     beginResetModel();
     rows_ = std::max(0, lb_count(parent_of(list_), item_id(list_)));
+    take_widest_of_all();
     endResetModel();
     ++refreshes_;
 }
@@ -128,6 +163,8 @@ void EntryModel::rows(Rows what, int index, int count) {
         refresh();
         return;
     }
+    // A removed entry may have been the widest; the width stays until the next refresh.
+    if (what != Rows::Removed) take_widest(index, count);
     switch (what) {
     case Rows::Inserted:
         beginInsertRows(QModelIndex(), index, last);
@@ -143,6 +180,17 @@ void EntryModel::rows(Rows what, int index, int count) {
         emit dataChanged(this->index(index), this->index(last), {Qt::DisplayRole});
         break;
     }
+}
+
+QSize EntryDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    const QSize own = QStyledItemDelegate::sizeHint(option, index);
+    if (model_->widest().isEmpty()) return own;
+    QStyleOptionViewItem widest = option;
+    initStyleOption(&widest, index);
+    widest.text = model_->widest();
+    const QWidget* w = option.widget;
+    const QStyle* style = w ? w->style() : QApplication::style();
+    return own.expandedTo(style->sizeFromContents(QStyle::CT_ItemViewItem, &widest, QSize(), w));
 }
 
 // ---- ModelList ---------------------------------------------------------------
@@ -175,9 +223,25 @@ void ModelList::pick(int row, int mode) {
     backend_->post(std::move(m));
 }
 
+bool ModelList::answers_press(int row) {
+    const bool answers = row >= 0 && row == pressed_row_;
+    pressed_row_ = -1;
+    return answers;
+}
+
 void ModelList::mousePressEvent(QMouseEvent* ev) {
     // Only the left button picks entries.
     if (ev->button() != Qt::LeftButton) return ev->accept();
+    // The press acts on the row under the pointer, which stays there: Qt
+    // would scroll a row that shows only in part fully into view.
+    pressed_row_ = indexAt(ev->position().toPoint()).row();
+    const bool auto_scroll = hasAutoScroll();
+    setAutoScroll(false);
+    press(ev);
+    setAutoScroll(auto_scroll);
+}
+
+void ModelList::press(QMouseEvent* ev) {
     if (extended_) {
         const QModelIndex at = indexAt(ev->position().toPoint());
         const bool ctrl = ev->modifiers() & Qt::ControlModifier;
@@ -211,7 +275,11 @@ void ModelList::mouseReleaseEvent(QMouseEvent* ev) {
 
 void ModelList::mouseDoubleClickEvent(QMouseEvent* ev) {
     if (ev->button() != Qt::LeftButton) return ev->accept();
+    pressed_row_ = indexAt(ev->position().toPoint()).row();
+    const bool auto_scroll = hasAutoScroll();
+    setAutoScroll(false);
     QListView::mouseDoubleClickEvent(ev);
+    setAutoScroll(auto_scroll);
 }
 
 void ModelList::keyPressEvent(QKeyEvent* ev) {
@@ -235,10 +303,19 @@ void ModelList::keyPressEvent(QKeyEvent* ev) {
 }
 
 void ModelList::focusInEvent(QFocusEvent* ev) {
-    // Qt makes the first entry current when a list without one takes the focus.
+    // Qt makes the first entry current when a list without one takes the
+    // focus, and scrolls to it; the model's entry is shown again instead.
+    // The view stays where the user scrolled it: the press that gave the
+    // focus is then taken on the row that was under the pointer.
     focusing_ = true;
+    const int x = horizontalScrollBar()->value(), y = verticalScrollBar()->value();
+    const bool auto_scroll = hasAutoScroll();
+    setAutoScroll(false);
     QListView::focusInEvent(ev);
     if (resync) resync();
+    setAutoScroll(auto_scroll);
+    horizontalScrollBar()->setValue(x);
+    verticalScrollBar()->setValue(y);
     focusing_ = false;
 }
 
@@ -323,21 +400,37 @@ void GroupFrame::paintEvent(QPaintEvent* ev) {
     p.drawText(label, Qt::AlignCenter | Qt::TextShowMnemonic, t);
 }
 
+namespace {
+
+// Draws with a copy of the option that says the focus came by key.
+template <class Option, class Draw>
+bool draw_as_keyed(const QStyleOption* opt, Draw draw) {
+    const auto* o = qstyleoption_cast<const Option*>(opt);
+    if (!o) return false;
+    Option keyed = *o;
+    keyed.state |= QStyle::State_KeyboardFocusChange;
+    draw(&keyed);
+    return true;
+}
+
+} // namespace
+
+void DialogStyle::drawControl(ControlElement ce, const QStyleOption* opt, QPainter* p, const QWidget* w) const {
+    auto draw = [&](const QStyleOption* o) { QProxyStyle::drawControl(ce, o, p, w); };
+    if (opt && (opt->state & State_HasFocus) && !(opt->state & State_KeyboardFocusChange) &&
+        draw_as_keyed<QStyleOptionButton>(opt, draw))
+        return;
+    draw(opt);
+}
+
 void DialogStyle::drawPrimitive(PrimitiveElement pe, const QStyleOption* opt, QPainter* p,
                                 const QWidget* w) const {
-    // Styles draw the focus mark only after a focus change by key; dialog
-    // controls show it whenever they have the focus.
-    if (pe == PE_FrameFocusRect && opt && !(opt->state & State_KeyboardFocusChange)) {
-        if (const auto* fr = qstyleoption_cast<const QStyleOptionFocusRect*>(opt)) {
-            QStyleOptionFocusRect o = *fr;
-            o.state |= State_KeyboardFocusChange;
-            return QProxyStyle::drawPrimitive(pe, &o, p, w);
-        }
-        QStyleOption o = *opt;
-        o.state |= State_KeyboardFocusChange;
-        return QProxyStyle::drawPrimitive(pe, &o, p, w);
+    auto draw = [&](const QStyleOption* o) { QProxyStyle::drawPrimitive(pe, o, p, w); };
+    if (opt && !(opt->state & State_KeyboardFocusChange)) {
+        if (pe == PE_FrameFocusRect && draw_as_keyed<QStyleOptionFocusRect>(opt, draw)) return;
+        if ((opt->state & State_HasFocus) && draw_as_keyed<QStyleOptionButton>(opt, draw)) return;
     }
-    QProxyStyle::drawPrimitive(pe, opt, p, w);
+    draw(opt);
 }
 
 int DialogStyle::pixelMetric(PixelMetric m, const QStyleOption* opt, const QWidget* w) const {
@@ -350,6 +443,24 @@ int DialogStyle::pixelMetric(PixelMetric m, const QStyleOption* opt, const QWidg
     case PM_RadioButtonLabelSpacing: return 4;
     default: return QProxyStyle::pixelMetric(m, opt, w);
     }
+}
+
+QIcon DialogStyle::standardIcon(StandardPixmap sp, const QStyleOption* opt, const QWidget* w) const {
+    if (sp != SP_ToolBarHorizontalExtensionButton && sp != SP_ToolBarVerticalExtensionButton)
+        return QProxyStyle::standardIcon(sp, opt, w);
+    // A double chevron pointing right (or down), in the text colour.
+    QPixmap pm(8, 8);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setPen(QPen(QApplication::palette().color(QPalette::ButtonText), 1));
+    for (int off : {0, 4}) {
+        if (sp == SP_ToolBarHorizontalExtensionButton)
+            p.drawPolyline(QPolygon({QPoint(off, 1), QPoint(off + 3, 4), QPoint(off, 7)}));
+        else
+            p.drawPolyline(QPolygon({QPoint(1, off), QPoint(4, off + 3), QPoint(7, off)}));
+    }
+    p.end();
+    return QIcon(pm);
 }
 
 // ---- windows ---------------------------------------------------------------
@@ -503,7 +614,10 @@ void ClientArea::mousePressEvent(QMouseEvent* ev) {
 QFont dialog_font(const res::Dialog& d) {
     QFont f;
     QStringList families;
-    if (d.font && *d.font) families << QString::fromLatin1(d.font);
+    // A face this system lacks is left out: asking for it costs a search
+    // for stand-ins at every start.
+    if (d.font && *d.font && QFontDatabase::hasFamily(QString::fromLatin1(d.font)))
+        families << QString::fromLatin1(d.font);
     families << QStringLiteral("DejaVu Sans") << QStringLiteral("Sans Serif");
     f.setFamilies(families);
     f.setStyleHint(QFont::SansSerif);
@@ -536,8 +650,18 @@ QFont font_from_desc(const FontDesc& d) {
         f.setPixelSize(-d.height); // a negative height gives the character height itself
     } else {
         // A positive height is the cell height: the largest size whose cell fits.
+        // The cell grows with the size nearly in proportion: start from the
+        // proportional guess, so that only a size or two is tried.
         const int cell = d.height > 0 ? d.height : 12;
-        int px = cell;
+        f.setPixelSize(cell);
+        const int at_cell = QFontMetrics(f).height();
+        int px = at_cell > cell ? std::max(1, cell * cell / at_cell) : cell;
+        f.setPixelSize(px);
+        while (px < cell) {
+            f.setPixelSize(px + 1);
+            if (QFontMetrics(f).height() > cell) break;
+            ++px;
+        }
         f.setPixelSize(px);
         while (px > 1 && QFontMetrics(f).height() > cell) f.setPixelSize(--px);
     }
@@ -687,12 +811,17 @@ void DialogView::build_menu(int number) {
             continue;
         }
         QAction* a = current->addAction(qtext(it.text));
-        if (it.shortcut) a->setShortcut(QKeySequence(QString::fromLatin1(it.shortcut)));
-        if (it.checkable) {
-            a->setCheckable(true);
-            checkable_[it.command] = a;
+        if (it.shortcut) {
+            QList<QKeySequence> keys;
+            for (const QString& k : QString::fromLatin1(it.shortcut).split(QStringLiteral("; ")))
+                keys << QKeySequence(k);
+            a->setShortcuts(keys);
+            shortcuts_ << keys;
         }
+        a->setCheckable(it.checkable);
         const int command = it.command;
+        actions_[command] = a;
+        sync_menu_item(command);
         QObject::connect(a, &QAction::triggered, window_, [this, command, a] {
             // A check mark is the model's to set: the command decides.
             if (a->isCheckable()) a->setChecked(menu_item_checked(dlg_, command));
@@ -704,6 +833,20 @@ void DialogView::build_menu(int number) {
             backend_->post(std::move(m));
         });
     }
+}
+
+void DialogView::sync_menu_item(int command) {
+    auto it = actions_.find(command);
+    if (it == actions_.end()) return;
+    it->second->setText(qtext(menu_item_text(dlg_, command)));
+    it->second->setEnabled(menu_item_enabled(dlg_, command));
+    it->second->setChecked(menu_item_checked(dlg_, command));
+}
+
+bool DialogView::is_shortcut(const QKeyEvent* ev) const {
+    const QKeySequence key(ev->keyCombination());
+    return std::any_of(shortcuts_.begin(), shortcuts_.end(),
+                       [&](const QKeySequence& k) { return k.matches(key) == QKeySequence::ExactMatch; });
 }
 
 QWidget* DialogView::make_control(Win ctl, const res::Control& c) {
@@ -806,13 +949,14 @@ QWidget* DialogView::make_list(Win ctl, const res::Control& c) {
     auto* v = new ModelList(backend_, dlg_, ctl, (c.style & res::kExtended) != 0, client_);
     auto* model = new EntryModel(ctl, v);
     v->setModel(model);
+    v->setItemDelegate(new EntryDelegate(model, v));
     v->setUniformItemSizes(true);
     v->setEditTriggers(QAbstractItemView::NoEditTriggers);
     v->setVerticalScrollBarPolicy((c.style & res::kVScroll) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded);
-    v->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    v->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded); // entries wider than the list scroll sideways
     v->setTextElideMode(Qt::ElideNone);
     entries_[ctl] = model;
-    v->resync = [this, ctl] { sync_list_selection(ctl); };
+    v->resync = [this, ctl] { sync_list_selection(ctl, false); };
     QObject::connect(v->selectionModel(), &QItemSelectionModel::currentChanged, v,
                      [this, ctl, v](const QModelIndex& now) {
                          // An extended list posts its picks itself, with their mode.
@@ -859,7 +1003,6 @@ ModelList* DialogView::list_view(Win list) const { return qobject_cast<ModelList
 
 void DialogView::sync_all() {
     sync_caption();
-    sync_menu_checks();
     for (auto& [ctl, w] : widgets_) {
         // Input to dialogs under a modal one is held back by Qt's window
         // modality, so the controls keep their look.
@@ -909,6 +1052,12 @@ void DialogView::sync_font(Win ctl) {
     if (!w) return;
     const FontDesc* d = font_desc(font_of(ctl));
     w->setFont(d ? font_from_desc(*d) : font_);
+    // A list's marks are icons of its text's height.
+    const res::Control* c = control_template(ctl);
+    if (auto* v = qobject_cast<QListView*>(w); v && c && (c->style & res::kMarks)) {
+        const int h = QFontMetrics(w->font()).height();
+        v->setIconSize(QSize(h, h));
+    }
 }
 
 void DialogView::sync_place() {
@@ -918,16 +1067,21 @@ void DialogView::sync_place() {
     if (p.w > 0 && p.h > 0 && (tmpl_->style & res::kSizing)) window_->resize(p.w, p.h);
 }
 
-void DialogView::sync_menu_checks() {
-    for (auto& [command, a] : checkable_) a->setChecked(menu_item_checked(dlg_, command));
-}
-
 void DialogView::sync_caption() { window_->setWindowTitle(caption_text(window_text(dlg_))); }
 
-void DialogView::sync_list_selection(Win list) {
+void DialogView::sync_list_selection(Win list, bool scroll) {
     ModelList* v = list_view(list);
     EntryModel* model = entries(list);
     if (!v || !model) return;
+    // Without scroll the view stays put, although Qt scrolls to a new current entry.
+    if (v->answers_press(lb_selected(parent_of(list), item_id(list)))) scroll = false;
+    const bool auto_scroll = v->hasAutoScroll();
+    v->setAutoScroll(scroll && auto_scroll);
+    show_list_selection(v, model, list, scroll);
+    v->setAutoScroll(auto_scroll);
+}
+
+void DialogView::show_list_selection(ModelList* v, EntryModel* model, Win list, bool scroll) {
     const int rows = model->rowCount();
     const int sel = lb_selected(parent_of(list), item_id(list));
     QItemSelectionModel* sm = v->selectionModel();
@@ -947,7 +1101,7 @@ void DialogView::sync_list_selection(Win list) {
             return;
         }
         sm->setCurrentIndex(model->index(sel), QItemSelectionModel::NoUpdate);
-        v->scrollTo(model->index(sel));
+        if (scroll) v->scrollTo(model->index(sel));
         return;
     }
     if (sel < 0 || sel >= rows) {
@@ -956,7 +1110,7 @@ void DialogView::sync_list_selection(Win list) {
     }
     const QModelIndex at = model->index(sel);
     sm->setCurrentIndex(at, QItemSelectionModel::ClearAndSelect);
-    v->scrollTo(at);
+    if (scroll) v->scrollTo(at);
 }
 
 } // namespace pf

@@ -14,6 +14,7 @@
 #include <QProxyStyle>
 #include <QRadioButton>
 #include <QStyleOptionButton>
+#include <QStyledItemDelegate>
 #include <QValidator>
 #include <QWidget>
 
@@ -21,6 +22,8 @@
 #include <map>
 #include <vector>
 
+class QAction;
+class QKeyEvent;
 class QMenuBar;
 
 namespace pf {
@@ -38,15 +41,36 @@ public:
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     void refresh();
+    // The text of the longest entry seen since the last refresh: the view
+    // scrolls sideways as far as it reaches.
+    const QString& widest() const { return widest_; }
     // Rows index..index+count-1 were inserted, removed or changed.
     void rows(Rows what, int index, int count);
     int refreshes() const { return refreshes_; }
     Win list() const { return list_; }
 
 private:
+    void take_widest(int index, int count); // the longest of these rows, when longer
+    void take_widest_of_all();
+
     Win list_;
     int rows_ = 0;
     int refreshes_ = 0;
+    QString widest_;
+    std::size_t widest_bytes_ = 0;
+};
+
+// Sizes each entry of a list as wide as its widest: the view lays every
+// entry out at the size of the first, so the sideways scroll must reach
+// the end of the longest one.
+class EntryDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    EntryDelegate(const EntryModel* model, QObject* parent) : QStyledItemDelegate(parent), model_(model) {}
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+private:
+    const EntryModel* model_;
 };
 
 // A list whose selection is the model's. In an extended list the user's
@@ -62,6 +86,10 @@ public:
     bool focusing() const { return focusing_; }
     // Shows the model's selection again (set by the dialog's view).
     std::function<void()> resync;
+    // Whether the model's selection of `row` answers a press of the mouse on
+    // it; such a row is on view already, and scrolling would move another
+    // row under the pointer before a second click. Asked once per answer.
+    bool answers_press(int row);
 
 protected:
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
@@ -75,6 +103,7 @@ protected:
 
 private:
     void pick(int row, int mode);
+    void press(QMouseEvent* ev);
 
     QtBackend* backend_;
     Win dlg_, ctl_;
@@ -82,6 +111,7 @@ private:
     bool focusing_ = false;
     int drag_row_ = -1;  // row last picked while the button is held; -1 when not held
     int drag_mode_ = 0;
+    int pressed_row_ = -1; // row the last press was on, until the model answers
 };
 
 // Refuses a user's edit that leaves a character with no Windows-1252 byte,
@@ -150,8 +180,15 @@ public:
     using QProxyStyle::QProxyStyle;
     int pixelMetric(PixelMetric m, const QStyleOption* opt = nullptr,
                     const QWidget* w = nullptr) const override;
-    // The focus mark shows whether the focus came by key or by mouse.
+    // Styles show the focus mark only after the focus moved by key; dialog
+    // controls show it however the focus came.
+    void drawControl(ControlElement ce, const QStyleOption* opt, QPainter* p,
+                     const QWidget* w = nullptr) const override;
     void drawPrimitive(PrimitiveElement pe, const QStyleOption* opt, QPainter* p,
+                       const QWidget* w = nullptr) const override;
+    // The menu bar's extension arrow is drawn here: the style would read it
+    // from an image file, which loads every image plugin at start-up.
+    QIcon standardIcon(StandardPixmap sp, const QStyleOption* opt = nullptr,
                        const QWidget* w = nullptr) const override;
 };
 
@@ -235,16 +272,20 @@ public:
     void sync_enabled(Win ctl);
     void sync_font(Win ctl);
     void sync_caption();
-    void sync_list_selection(Win list);
-    void sync_place();       // the window goes where the model says
-    void sync_menu_checks(); // check marks of the menu's items
+    void sync_place(); // the window goes where the model says
+    // Shows the model's selection; `scroll` brings its focus entry into view.
+    void sync_list_selection(Win list, bool scroll = true);
+    void sync_menu_item(int command);
     void place(QWidget* owner);
     // Puts every control at its template place, moved and widened by the
     // template's Grow rules for the client area's size beyond the template's.
     void lay_out();
+    // Whether the key is one of the menu's shortcuts.
+    bool is_shortcut(const QKeyEvent* ev) const;
 
 private:
     void build_menu(int number);
+    void show_list_selection(ModelList* v, EntryModel* model, Win list, bool scroll);
     QWidget* make_control(Win ctl, const res::Control& c);
     QWidget* make_list(Win ctl, const res::Control& c);
 
@@ -256,7 +297,8 @@ private:
     QPointer<DialogWindow> window_;
     ClientArea* client_ = nullptr;
     QMenuBar* menu_bar_ = nullptr;
-    std::map<int, QAction*> checkable_; // menu items with a check mark, by command
+    std::map<int, QAction*> actions_; // menu items by command
+    QList<QKeySequence> shortcuts_;
     std::map<Win, QWidget*> widgets_;
     std::map<const QWidget*, Win> controls_;
     std::map<Win, EntryModel*> entries_;

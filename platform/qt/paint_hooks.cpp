@@ -5,7 +5,7 @@
 
 #include "platform/qt/help_window.h"
 #include "platform/qt/qt_backend.h"
-#include "resources/templates.h"
+#include "resources/ids.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -32,14 +32,25 @@ struct Target {
     int command; // the command that opens it; 0 when a double-click does
     int list;    // the list whose first entry is double-clicked
 };
+using namespace ids;
 constexpr Target kTargets[] = {
-    {"main", 2, 0, 0},       {"about", 1, 0, 0},        {"unitedit", 3, 0, 107},
-    {"reserves", 6, 0, 108}, {"victory", 5, 2105, 0},   {"objectives", 4, 2106, 0},
-    {"help", 0, 2002, 0},    {"open", 0, 2102, 0},      {"saveas", 0, 2104, 0},
-    {"changeoob", 0, 2191, 0}, {"map", res::kMapTemplate, 2201, 0},
+    {"main", kTmplMain, 0, 0},
+    {"about", kTmplAbout, 0, 0},
+    {"unitedit", kTmplUnitEdit, 0, kIdUnits},
+    {"reserves", kTmplReserve, 0, kIdReserves},
+    {"victory", kTmplVictory, kCmdVictory, 0},
+    {"objectives", kTmplObj, kCmdObjectives, 0},
+    {"find", ids::kTmplFind, kCmdFind, 0},
+    {"help", 0, kCmdHelp, 0},
+    {"open", 0, kCmdOpen, 0},
+    {"saveas", 0, kCmdSaveAs, 0},
+    {"changeoob", 0, kCmdChangeOob, 0},
+    {"check", kTmplCheck, kCmdCheck, 0},
+    {"map", kTmplMap, kCmdMap, 0},
 };
-constexpr const char* kNames[] = {"main", "about", "unitedit", "reserves", "victory", "objectives",
-                                  "help", "open",  "saveas",   "changeoob", "map",     nullptr};
+constexpr const char* kNames[] = {"main", "about",  "unitedit", "reserves", "victory",  "objectives",
+                                  "find", "help",   "open",     "saveas",   "changeoob", "check",
+                                  "map",  nullptr};
 
 const Target* target_named(const QString& name) {
     for (const Target& t : kTargets)
@@ -84,26 +95,23 @@ PaintHooks::~PaintHooks() {
 }
 
 bool PaintHooks::oob_listed(QObject* viewport) const {
-    auto* view = qobject_cast<QAbstractItemView*>(backend_->widget_of(get_item(find_dialog(2), 109)));
+    auto* view = qobject_cast<QAbstractItemView*>(backend_->widget_of(get_item(find_dialog(kTmplMain), kIdOob)));
     return view && viewport == view->viewport() && view->model() && view->model()->rowCount() > 0;
 }
 
 bool PaintHooks::eventFilter(QObject* obj, QEvent* ev) {
+    // The list's paint has ended when the next event comes.
+    if (oob_painting_) {
+        oob_painting_ = false;
+        (void)!::write(paint_fd_, "p", 1);
+        ::close(paint_fd_);
+        paint_fd_ = -1;
+    }
     if (ev->type() != QEvent::Paint) return false;
     auto* w = qobject_cast<QWidget*>(obj);
     if (!w) return false;
     painted_.insert(w->window());
-    if (paint_fd_ >= 0 && oob_listed(obj)) {
-        const int fd = paint_fd_;
-        paint_fd_ = -1;
-        QMetaObject::invokeMethod(
-            this,
-            [fd] {
-                (void)!::write(fd, "p", 1);
-                ::close(fd);
-            },
-            Qt::QueuedConnection);
-    }
+    if (paint_fd_ >= 0 && oob_listed(obj)) oob_painting_ = true;
     return false;
 }
 
@@ -127,7 +135,7 @@ bool PaintHooks::target_ready(QWidget* w) const {
 
 void PaintHooks::open_target() {
     const Target* t = target_named(window_);
-    const Win main = find_dialog(2);
+    const Win main = find_dialog(kTmplMain);
     QMsg m;
     m.target = main;
     if (t->list) {
@@ -146,7 +154,7 @@ void PaintHooks::step() {
     switch (stage_) {
     case Stage::About: {
         // The About box opens at every start, over the finished main window.
-        const Win about = find_dialog(1);
+        const Win about = find_dialog(kTmplAbout);
         QWidget* w = backend_->window_of(about);
         if (!w || !painted_.count(w)) return;
         if (window_ == QLatin1String("about")) return shoot(w);
@@ -158,16 +166,16 @@ void PaintHooks::step() {
         return;
     }
     case Stage::Main: {
-        QWidget* w = backend_->window_of(find_dialog(2));
-        if (find_dialog(1) || !w) return;
+        QWidget* w = backend_->window_of(find_dialog(kTmplMain));
+        if (find_dialog(kTmplAbout) || !w) return;
         painted_.erase(w); // painted again without the About box
         w->update();
         stage_ = Stage::MainPainted;
         return;
     }
     case Stage::MainPainted: {
-        QWidget* w = backend_->window_of(find_dialog(2));
-        auto* oob = qobject_cast<QAbstractItemView*>(backend_->widget_of(get_item(find_dialog(2), 109)));
+        QWidget* w = backend_->window_of(find_dialog(kTmplMain));
+        auto* oob = qobject_cast<QAbstractItemView*>(backend_->widget_of(get_item(find_dialog(kTmplMain), kIdOob)));
         if (!w || !painted_.count(w) || !oob || !oob->model() || oob->model()->rowCount() == 0) return;
         if (window_ == QLatin1String("main")) return shoot(w);
         open_target();

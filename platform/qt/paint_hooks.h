@@ -10,8 +10,8 @@
 // is written to the file and the program ends at once (exit code 0, or 3
 // when no picture could be made; nothing is saved, settings included).
 // The names: main (the default), about, unitedit (the first unit), reserves
-// (the first reserve group), victory, objectives, help, open, saveas,
-// changeoob, map.
+// (the first reserve group), victory, objectives, find, help, open, saveas,
+// changeoob, check, map.
 #pragma once
 
 #include <QObject>
@@ -54,6 +54,7 @@ private:
 
     QtBackend* backend_;
     int paint_fd_;
+    bool oob_painting_ = false; // the Order of Battle list is painting
     QString shot_, window_;
     Stage stage_ = Stage::About;
     QTimer* timer_ = nullptr;

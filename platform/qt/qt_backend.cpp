@@ -119,6 +119,9 @@ void QtBackend::on_show(Win dlg) {
         v->window()->activateWindow();
     }
     apply_focus();
+    // A window without owner (the main window) paints before the program
+    // goes on, so that it shows finished before any dialog opens over it.
+    if (!owner_of(dlg)) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void QtBackend::on_destroy(Win dlg) {
@@ -135,7 +138,6 @@ void QtBackend::on_change(Win w, Change what) {
         if (what == Change::Caption || what == Change::Text) v->sync_caption();
         if (what == Change::Focus) apply_focus();
         if (what == Change::Place) v->sync_place();
-        if (what == Change::Menu) v->sync_menu_checks();
         if (what == Change::Raise && v->window()->isVisible()) {
             v->window()->showNormal();
             v->window()->raise();
@@ -153,8 +155,7 @@ void QtBackend::on_change(Win w, Change what) {
     case Change::Font: v->sync_font(w); break;
     case Change::Focus: apply_focus(); break;
     case Change::Place:
-    case Change::Raise:
-    case Change::Menu: break; // dialogs' only
+    case Change::Raise: break; // dialogs' only
     }
 }
 
@@ -174,7 +175,7 @@ void QtBackend::on_list_rows(Win list, Rows what, int index, int count) {
     if (!m) return;
     Sync s(this);
     m->rows(what, index, count);
-    v->sync_list_selection(list);
+    v->sync_list_selection(list, false); // entries changed, not the selection: the view stays put
 }
 
 void QtBackend::flush_lists() {
@@ -255,6 +256,10 @@ bool QtBackend::save_canvas_image(Win ctl, const std::string& path, bool whole) 
     return c && c->save_image(QString::fromLocal8Bit(path.data(), qsizetype(path.size())), whole);
 }
 
+void QtBackend::on_menu_item(Win dlg, int command) {
+    if (DialogView* v = view_of_dialog(dlg)) v->sync_menu_item(command);
+}
+
 void QtBackend::apply_focus() {
     QWidget* w = widget_of(focus());
     if (!w || w == QApplication::focusWidget()) return;
@@ -284,6 +289,14 @@ void QtBackend::post(QMsg m) {
 }
 
 bool QtBackend::eventFilter(QObject* obj, QEvent* ev) {
+    if (ev->type() == QEvent::ShortcutOverride || ev->type() == QEvent::KeyPress) {
+        // A menu's shortcut keys belong to the menu in every control of its
+        // window: an edit box does not take Ctrl+Z for its own undo there, and
+        // a greyed item's key does nothing.
+        auto* w = qobject_cast<QWidget*>(obj);
+        for (auto& [d, v] : views_)
+            if (w && w->window() == v->window() && v->is_shortcut(static_cast<QKeyEvent*>(ev))) return true;
+    }
     if (ev->type() != QEvent::KeyPress) return false;
     auto* w = qobject_cast<QWidget*>(obj);
     // Keys travel up the parents when a widget ignores them: take each once, at its first receiver.

@@ -75,6 +75,7 @@ int QtBackend::message_box(Win owner, const std::string& text, const std::string
     case Buttons::OkCancel: std_buttons = QMessageBox::Ok | QMessageBox::Cancel; break;
     case Buttons::YesNo: std_buttons = QMessageBox::Yes | QMessageBox::No; break;
     case Buttons::YesNoCancel: std_buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel; break;
+    case Buttons::YesNoDiscard: std_buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Discard; break;
     }
     QMessageBox box(qt_icon(icon), caption_text(caption), caption_text(text), std_buttons, window_of(owner));
     box.setWindowModality(Qt::ApplicationModal);
@@ -83,12 +84,14 @@ int QtBackend::message_box(Win owner, const std::string& text, const std::string
     case QMessageBox::Cancel: return kResCancel;
     case QMessageBox::Yes: return kResYes;
     case QMessageBox::No: return kResNo;
+    case QMessageBox::Discard: return kResDiscard;
     default: break;
     }
     // Closed without a button: what Escape would have given.
     switch (buttons) {
     case Buttons::Ok: return kResOk;
-    case Buttons::YesNo: return kResNo;
+    case Buttons::YesNo:
+    case Buttons::YesNoDiscard: return kResNo;
     default: return kResCancel;
     }
 }

@@ -1,6 +1,7 @@
 // Settings file: arbitrary file contents and values. Writing a key must
-// read back as written, leave other keys alone, refuse without a trace
-// what it cannot store, and a second identical write must change nothing.
+// read back exactly as written (blanks at the ends included), leave other
+// keys alone, refuse without a trace what it cannot store, and a second
+// identical write must change nothing.
 #include "platform/ini.h"
 #include "tests/support/files.h"
 
@@ -22,15 +23,6 @@ std::string temp_file() {
 
 void store(const std::string& path, const std::string& data) { qmtest::WriteBytes(path, data); }
 std::string load(const std::string& path) { return qmtest::ReadBytes(path); }
-
-std::string trimmed(std::string s) {
-    const char* blanks = " \t\r\v\f";
-    s.erase(0, s.find_first_not_of(blanks) == std::string::npos ? s.size()
-                                                                 : s.find_first_not_of(blanks));
-    std::size_t last = s.find_last_not_of(blanks);
-    s.erase(last == std::string::npos ? 0 : last + 1);
-    return s;
-}
 
 } // namespace
 
@@ -55,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             std::abort(); // a refused write changed the file
         return 0;
     }
-    if (pf::ini_get(path, "QMW", key, "-", 100000) != trimmed(value))
+    if (pf::ini_get(path, "QMW", key, "-", 100000) != value)
         std::abort();
     if (pf::ini_get(path, "QMW", other, "-", 1000) != other_before)
         std::abort();

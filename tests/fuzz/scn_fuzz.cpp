@@ -6,6 +6,7 @@
 #include "scenario/reader.h"
 #include "scenario/scan.h"
 #include "scenario/writer.h"
+#include "tests/fuzz/scn_pieces.h"
 #include "tests/support/files.h"
 
 #include <cstdint>
@@ -28,8 +29,9 @@ void check(bool ok, const char* what) {
 
 
 // Reads `bytes` as Open does and writes them as Save does, in memory: the
-// file the writer's CR LF line ends would give.
-std::string resave(const std::string& bytes) {
+// file the writer's CR LF line ends would give; `bytes` themselves when Save
+// refuses a line the reader would split (and writes nothing).
+std::string resave(const std::string& bytes, bool* refused = nullptr) {
     scn::Document d;
     ScnDefaults(d.scn_file);
     pf::TextReader in, old;
@@ -38,52 +40,21 @@ std::string resave(const std::string& bytes) {
     scn::SourceOf<pf::TextReader> in_lines(in), old_lines(old);
     check(scn::ReadScenario(in_lines, d) == scn::ReadResult::Ok, "reader failed");
     scn::StringSink out;
-    check(scn::WriteScenario(d, &old_lines, out) == scn::WriteResult::Ok, "writer failed");
+    const scn::WriteResult w = scn::WriteScenario(d, &old_lines, out);
+    // A line the reader would split is never written: Save leaves the file.
+    if (refused)
+        *refused = w == scn::WriteResult::LongLine;
+    if (w == scn::WriteResult::LongLine) {
+        check(out.out.empty(), "a refused save wrote");
+        return bytes;
+    }
+    check(w == scn::WriteResult::Ok, "writer failed");
     return qmtest::Crlf(out.out);
 }
 
-struct Piece {
-    std::string text;
-    bool last; // the file's last text without a line end
-};
-
-std::vector<Piece> pieces(const std::string& bytes) {
-    std::vector<Piece> out;
-    pf::TextReader r;
-    r.open_memory(bytes);
-    std::string line;
-    while (r.read_line(line, 100))
-        out.push_back({line, r.eof()});
-    return out;
-}
-
-
-// Where the old file's trailing sections begin: after its first nine lines
-// and its runs of unit, reserve and objective lines.
-std::size_t tail_index(const std::vector<Piece>& p) {
-    std::size_t i = 0;
-    for (int n = 0; n < 9 && i < p.size() && !p[i].last; ++n)
-        ++i;
-    auto run = [&](auto test) {
-        while (i < p.size() && !p[i].last && test(p[i].text[0]))
-            ++i;
-    };
-    run([](char c) { return c == '1'; });
-    // The reserve section: headers, the members each header counts
-    // (whatever they begin with), and further blank-led lines.
-    int due = 0;
-    while (i < p.size() && !p[i].last) {
-        if (due > 0)
-            --due;
-        else if (p[i].text[0] == '2')
-            due = ReserveLineCount(p[i].text);
-        else if (p[i].text[0] != ' ')
-            break;
-        ++i;
-    }
-    run([](char c) { return c == '7'; });
-    return i;
-}
+using fuzz::Piece;
+using fuzz::pieces;
+using fuzz::tail_index;
 
 // What the writer must copy unchanged.
 std::string trailing(const std::vector<Piece>& p) {
@@ -91,18 +62,6 @@ std::string trailing(const std::vector<Piece>& p) {
     for (std::size_t i = tail_index(p); i < p.size(); ++i)
         out += qmtest::Crlf(p[i].text);
     return out;
-}
-
-// Blank-led lines before the first reserve header have no group to join:
-// Save passes over them with the reserve section, and a later line can then
-// follow the sections written from memory and be read as one of them.
-bool orphan_members(const std::vector<Piece>& p) {
-    std::size_t i = 0;
-    for (int n = 0; n < 9 && i < p.size() && !p[i].last; ++n)
-        ++i;
-    while (i < p.size() && !p[i].last && p[i].text[0] == '1')
-        ++i;
-    return i < p.size() && !p[i].last && p[i].text[0] == ' ';
 }
 
 // Cases where a second resave may differ, as the file format defines them:
@@ -126,12 +85,15 @@ bool known_sections_reread_differently(const std::string& file) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string input(reinterpret_cast<const char*>(data), size);
-    std::string first = resave(input);
+    bool refused = false;
+    std::string first = resave(input, &refused);
+    if (refused)
+        return 0;
     std::string tail = trailing(pieces(input));
     check(first.size() >= tail.size() && first.compare(first.size() - tail.size(), tail.size(), tail) == 0,
           "trailing sections lost");
     std::string second = resave(first);
-    if (!known_sections_reread_differently(first) && !orphan_members(pieces(input)))
+    if (!known_sections_reread_differently(first))
         check(second == first, "second resave changed the file");
     return 0;
 }

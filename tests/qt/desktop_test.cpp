@@ -8,6 +8,7 @@
 #include "platform/helpfile.h"
 #include "platform/instance.h"
 #include "platform/qt/outside.h"
+#include "platform/qt/dialog_view.h"
 #include "platform/qt/help_window.h"
 #include "resources/version.h"
 #include "support/files.h"
@@ -48,6 +49,23 @@ TEST_F(Desktop, AboutBoxKeepsItsFirstLineAndAddsOursWithinItsLabel) {
     const QRect need = QFontMetrics(label->font()).boundingRect(QRect(0, 0, label->width(), 10000),
                                                                 Qt::AlignHCenter | Qt::TextWordWrap, text);
     EXPECT_LE(need.height(), label->height());
+}
+
+// The list font's size is found from a proportional guess: it must still be
+// the largest whose character cell fits the height asked for.
+TEST_F(Desktop, ListFontIsTheLargestWhoseCellFits) {
+    for (bool fixed : {true, false}) {
+        for (int cell = 6; cell <= 40; ++cell) {
+            pf::FontDesc d;
+            d.height = cell;
+            d.fixed_pitch = fixed;
+            const QFont f = pf::font_from_desc(d);
+            QFont bigger = f;
+            bigger.setPixelSize(f.pixelSize() + 1);
+            EXPECT_LE(QFontMetrics(f).height(), cell) << cell << " fixed " << fixed;
+            EXPECT_GT(QFontMetrics(bigger).height(), cell) << cell << " fixed " << fixed;
+        }
+    }
 }
 
 // ---- the help window --------------------------------------------------------
@@ -162,6 +180,7 @@ protected:
             close(pipe_fd[1]);
             setenv("QMX_INI", ini.c_str(), 1);
             setenv("QMX_LOCK", lock.c_str(), 1);
+            setenv("XDG_STATE_HOME", scratch.str().c_str(), 1);
             unsetenv("QMX_SCREENSHOT");
             unsetenv("QMX_PAINT_FD");
             if (display) {

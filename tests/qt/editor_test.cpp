@@ -1,6 +1,6 @@
 // The whole editor under the Qt backend, driven through its widgets as a
 // user would: start-up with the About box, picking a unit, Unit Edit,
-// Victory Conditions and Exit.
+// Victory Conditions, the find box, Save As and Exit.
 #include "qt_support.h"
 
 #include "editor/files.h"
@@ -18,9 +18,14 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
+#include <QWindow>
 
 #include <cstdlib>
 #include <functional>
@@ -85,6 +90,16 @@ protected:
         result = WINMAIN(1, 0);
         EXPECT_EQ(at, steps.size());
     }
+    // The question before the changed scenario is dropped, answered No.
+    Step dont_save() {
+        return {"the question before the changes are dropped",
+                [] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr; },
+                [] {
+                    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                    EXPECT_TRUE(box->text().startsWith("Save changes to "));
+                    box->button(QMessageBox::No)->click();
+                }};
+    }
     void give_up() {
         for (int t = 6; t >= 1; --t)
             if (pf::Win d = pf::find_dialog(t); d && t != 2) close(d);
@@ -125,6 +140,61 @@ protected:
                     for (QAction* a : t->menu()->actions())
                         if (a->text() == item) return a->trigger();
         ADD_FAILURE() << "no menu item " << item.toStdString();
+    }
+
+    void close_about() {
+        widget<QPushButton>(pf::find_dialog(1), 1)->click();
+    }
+    bool about_closed() { return !pf::find_dialog(1) && !QApplication::activeModalWidget(); }
+    // A key pressed in a window as the window system delivers it: to the
+    // window's focus widget, and not at all while a modal dialog blocks it.
+    void key_in(int tmpl, int k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QTest::keyClick(backend->window_of(pf::find_dialog(tmpl))->windowHandle(), Qt::Key(k), mods);
+    }
+    void type_in(int tmpl, const char* text) { type_in(backend->window_of(pf::find_dialog(tmpl)), text); }
+    static void type_in(QWidget* window, const char* text) {
+        for (const char* c = text; *c; ++c) QTest::keyClick(window->windowHandle(), *c);
+    }
+    bool active(int tmpl) {
+        QWidget* w = backend->window_of(pf::find_dialog(tmpl));
+        return w && w->isActiveWindow();
+    }
+    std::string oob_text(int index) {
+        std::string t;
+        pf::lb_text(hwndMain, 109, index, t);
+        return t;
+    }
+    // Whether the whole height of entry `row` of the list can be seen in its view.
+    bool in_view(QListView* v, int row) {
+        const QRect r = v->visualRect(v->model()->index(row, 0));
+        return r.isValid() && r.top() >= 0 && r.bottom() < v->viewport()->height();
+    }
+    // Turns the wheel over the list until `row` is out of sight, then clicks
+    // the row in the middle of the view; gives the row aimed at.
+    int wheel_and_click(QListView* v, int row) {
+        const QPoint mid = v->viewport()->rect().center();
+        for (int i = 0; i < 50 && in_view(v, row); ++i) {
+            QWheelEvent ev(mid, v->viewport()->mapToGlobal(mid), QPoint(), QPoint(0, -120), Qt::NoButton,
+                           Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(v->viewport(), &ev);
+        }
+        const QPoint at(v->viewport()->width() / 4, mid.y());
+        const int aimed = v->indexAt(at).row();
+        EXPECT_FALSE(in_view(v, row));
+        QTest::mouseClick(v->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        return aimed;
+    }
+    QFileDialog* file_dialog() { return qobject_cast<QFileDialog*>(QApplication::activeModalWidget()); }
+    void choose_file(const QString& name, const QString& filter = {}) {
+        QFileDialog* d = file_dialog();
+        if (!filter.isEmpty()) {
+            for (const QString& f : d->nameFilters())
+                if (f.startsWith(filter)) d->selectNameFilter(f);
+            // The dialog hears of the user's choice of filter through its combo box.
+            emit d->filterSelected(d->selectedNameFilter());
+        }
+        d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(name);
+        QMetaObject::invokeMethod(d, "accept", Qt::QueuedConnection);
     }
 
     QTemporaryDir scratch;
@@ -194,6 +264,14 @@ TEST_F(Editor, StartsWithAboutThenEditsAndExits) {
          }},
         {"Victory Conditions closed", [&] { return !pf::find_dialog(5); },
          [&] { menu("&File", "&Exit"); }},
+        {"the question before the unit is dropped",
+         [&] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); },
+         [&] {
+             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+             EXPECT_EQ(box->text(), "Save changes to NONAME.SCN?");
+             EXPECT_EQ(box->windowTitle(), "Quillmoor");
+             box->button(QMessageBox::No)->click();
+         }},
     });
     EXPECT_EQ(result, 0);
     QFile f(ini);
@@ -250,7 +328,7 @@ TEST_F(Editor, MissingOrderOfBattleAsksForAnotherBeforeTheAboutBox) {
          [&] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); },
          [&] {
              auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-             EXPECT_EQ(box->text(), "Could not open oob file");
+             EXPECT_EQ(box->text(), "Could not open oob file\nNo such file or directory");
              EXPECT_EQ(box->windowTitle(), "Quillmoor");
              EXPECT_FALSE(backend->window_of(hwndMain ? hwndMain : pf::find_dialog(2))->isVisible());
              box->button(QMessageBox::Ok)->click();
@@ -283,6 +361,206 @@ TEST_F(Editor, MissingOrderOfBattleAsksForAnotherBeforeTheAboutBox) {
     EXPECT_EQ(result, 0);
     EXPECT_EQ(listed, QStringList{"Other.Oob"});
     EXPECT_EQ(File_OOB, QFile::encodeName(scratch.filePath("Other.Oob")).toStdString());
+}
+
+TEST_F(Editor, FindBoxSearchesTheOrderOfBattleFromTheKeyboard) {
+    int first = -1;
+    QWidget* box = nullptr;
+    auto status = [&] { return widget<QLabel>(pf::find_dialog(100), 104)->text(); };
+    run({
+        {"the About box", [&] { return shown(1); }, [&] { close_about(); }},
+        {"About closed", [&] { return about_closed() && active(2); }, [&] { key_in(2, Qt::Key_F, Qt::ControlModifier); }},
+        {"the find box", [&] { return shown(100) && active(100); },
+         [&] {
+             box = backend->window_of(pf::find_dialog(100));
+             EXPECT_EQ(box->windowTitle(), "Find");
+             EXPECT_FALSE(box->isModal());
+             EXPECT_EQ(QApplication::focusWidget(), widget<QLineEdit>(pf::find_dialog(100), 101));
+             type_in(100, "bRIGADE");
+             key_in(100, Qt::Key_Return);
+         }},
+        {"an entry found", [&] { return pf::lb_selected(hwndMain, 109) >= 0; },
+         [&] {
+             first = pf::lb_selected(hwndMain, 109);
+             EXPECT_NE(QString::fromStdString(oob_text(first)).indexOf("Brigade", 0, Qt::CaseInsensitive), -1);
+             EXPECT_EQ(list(109)->currentIndex().row(), first);
+             EXPECT_TRUE(in_view(list(109), first));
+             EXPECT_EQ(status(), "");
+             shot("editor-find.png");
+             key_in(100, Qt::Key_F3);
+         }},
+        {"the next one", [&] { return pf::lb_selected(hwndMain, 109) > first; },
+         [&] {
+             EXPECT_NE(QString::fromStdString(oob_text(pf::lb_selected(hwndMain, 109))).indexOf("brigade", 0, Qt::CaseInsensitive), -1);
+             key_in(100, Qt::Key_F3, Qt::ShiftModifier);
+         }},
+        {"back to the first", [&] { return pf::lb_selected(hwndMain, 109) == first; },
+         [&] {
+             key_in(100, Qt::Key_A, Qt::ControlModifier);
+             type_in(100, "no such unit");
+             key_in(100, Qt::Key_Return);
+         }},
+        {"not found, in the box", [&] { return status() == "Not found"; },
+         [&] {
+             shot("editor-find-not-found.png");
+             EXPECT_EQ(pf::lb_selected(hwndMain, 109), first);
+             EXPECT_FALSE(qobject_cast<QMessageBox*>(QApplication::activeModalWidget()));
+             menu("&Edit", "&Victory");
+         }},
+        {"Victory Conditions over both", [&] { return shown(5); },
+         [&] {
+             type_in(box, "xyz");
+             QTest::keyClick(box->windowHandle(), Qt::Key_Escape);
+             QCoreApplication::processEvents();
+             EXPECT_EQ(widget<QLineEdit>(pf::find_dialog(100), 101)->text(), "no such unit");
+             EXPECT_TRUE(shown(100));
+             widget<QPushButton>(pf::find_dialog(5), 5103)->click();
+         }},
+        {"Victory Conditions closed", [&] { return !pf::find_dialog(5) && !QApplication::activeModalWidget(); },
+         [&] {
+             box->activateWindow();
+             widget<QLineEdit>(pf::find_dialog(100), 101)->setFocus();
+         }},
+        {"the find box active again", [&] { return active(100); }, [&] { key_in(100, Qt::Key_Escape); }},
+        {"the find box closed", [&] { return !pf::find_dialog(100); }, [&] { backend->window_of(hwndMain)->close(); }},
+    });
+    EXPECT_EQ(result, 0);
+}
+
+TEST_F(Editor, SaveAsWithTheScenerioFilterGivesATypedNameTheExtension) {
+    const QString battle = QDir(scratch.path()).filePath("battle.SCN");
+    QString question;
+    run({
+        {"the About box", [&] { return shown(1); }, [&] { close_about(); }},
+        {"About closed", [&] { return about_closed(); }, [&] { menu("&File", "Save &as..."); }},
+        {"the Save As dialog", [&] { return file_dialog(); },
+         [&] {
+             EXPECT_EQ(file_dialog()->selectedNameFilter(), "Scenerio");
+             EXPECT_TRUE(file_dialog()->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text().isEmpty());
+             choose_file("battle");
+         }},
+        {"saved", [&] { return QFile::exists(battle) && !QApplication::activeModalWidget(); },
+         [&] {
+             EXPECT_EQ(szScnFile, QFile::encodeName(battle).toStdString());
+             EXPECT_EQ(backend->window_of(hwndMain)->windowTitle(), battle);
+             EXPECT_FALSE(QFile::exists(QDir(scratch.path()).filePath("battle")));
+             menu("&File", "Save &as...");
+         }},
+        {"Save As again", [&] { return file_dialog(); }, [&] { choose_file("battle"); }},
+        {"the question about the completed name",
+         [&] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); },
+         [&] {
+             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+             question = box->text();
+             box->button(QMessageBox::Yes)->click();
+         }},
+        {"saved over it", [&] { return !QApplication::activeModalWidget(); }, [&] { menu("&File", "Save &as..."); }},
+        {"Save As with All Files", [&] { return file_dialog(); }, [&] { choose_file("plain", "All Files"); }},
+        {"saved without an extension",
+         [&] { return QFile::exists(QDir(scratch.path()).filePath("plain")) && !QApplication::activeModalWidget(); },
+         [&] {
+             EXPECT_FALSE(QFile::exists(QDir(scratch.path()).filePath("plain.SCN")));
+             backend->window_of(hwndMain)->close();
+         }},
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(question.contains("battle.SCN")) << question.toStdString();
+}
+
+TEST_F(Editor, AddUnitScrollsTheNewUnitIntoView) {
+    run({
+        {"the About box", [&] { return shown(1); }, [&] { close_about(); }},
+        {"About closed", [&] { return about_closed(); },
+         [&] {
+             for (int i = 0; i < 300; ++i) pf::lb_append(hwndMain, 107, "9." + std::to_string(100 + i) + "      00 00 05 00 00 00,00 00");
+         }},
+        {"the units listed", [&] { return list(107)->model()->rowCount() == 300; },
+         [&] {
+             list(107)->scrollToBottom();
+             QCoreApplication::processEvents();
+             ASSERT_FALSE(in_view(list(107), 0));
+             click(list(109), 1);
+             QTest::mouseClick(widget<QPushButton>(hwndMain, 120), Qt::LeftButton);
+         }},
+        {"the unit added", [&] { return list(107)->model()->rowCount() == 301; },
+         [&] {
+             std::string top;
+             pf::lb_text(hwndMain, 107, 0, top);
+             EXPECT_EQ(top.rfind("1.1 ", 0), 0u) << top; // sorted in at the top
+             EXPECT_TRUE(in_view(list(107), 0));
+             EXPECT_EQ(pf::lb_selected(hwndMain, 107), -1); // nothing selected, as before
+             backend->window_of(hwndMain)->close();
+         }},
+        dont_save(),
+    });
+    EXPECT_EQ(result, 0);
+}
+
+TEST_F(Editor, AfterAddUnitAWheelTurnAndAClickPickTheRowUnderThePointer) {
+    int aimed = -1, before = -1;
+    std::vector<std::string> groups;
+    for (int g = 0; g < 40; ++g) {
+        groups.push_back("07/02/1863 14:30 12,40 1 2 0");
+        groups.push_back("  1." + std::to_string(g) + ".1");
+        groups.push_back("  1." + std::to_string(g) + ".2");
+    }
+    auto click_button = [&](int id) { QTest::mouseClick(widget<QPushButton>(hwndMain, id), Qt::LeftButton); };
+    run({
+        {"the About box", [&] { return shown(1); }, [&] { close_about(); }},
+        {"About closed", [&] { return about_closed(); },
+         [&] {
+             for (int i = 0; i < 200; ++i)
+                 pf::lb_append(hwndMain, 107, "9." + std::to_string(100 + i) + "      00 00 05 00 00 00,00 00");
+             for (const std::string& e : groups) pf::lb_insert(hwndMain, 108, -1, e);
+             pf::lb_select(hwndMain, 107, 3);
+             pf::lb_select(hwndMain, 108, 4);
+         }},
+        {"the lists filled", [&] { return list(107)->model()->rowCount() == 200 && list(108)->model()->rowCount() == 120; },
+         [&] {
+             click(list(109), 1);
+             click_button(120); // Add Unit, the button
+         }},
+        {"a unit added", [&] { return pf::lb_count(hwndMain, 107) == 201; },
+         [&] { aimed = wheel_and_click(list(107), pf::lb_selected(hwndMain, 107)); }},
+        {"the unit aimed at picked", [&] { return pf::lb_selected(hwndMain, 107) != 4; },
+         [&] {
+             EXPECT_EQ(pf::lb_selected(hwndMain, 107), aimed);
+             double_click(list(109), 2); // Add Unit, by a double-click in Order of Battle
+         }},
+        {"another unit added", [&] { return pf::lb_count(hwndMain, 107) == 202; },
+         [&] {
+             list(107)->scrollToTop();
+             before = pf::lb_selected(hwndMain, 107);
+             aimed = wheel_and_click(list(107), before);
+             EXPECT_NE(aimed, before);
+         }},
+        {"picked again", [&] { return pf::lb_selected(hwndMain, 107) != before; },
+         [&] {
+             EXPECT_EQ(pf::lb_selected(hwndMain, 107), aimed);
+             click_button(124); // Add Unit of the reserves, to the selected group
+         }},
+        {"a member added", [&] { return pf::lb_count(hwndMain, 108) == 121; },
+         [&] {
+             EXPECT_EQ(pf::lb_selected(hwndMain, 108), 5);
+             aimed = wheel_and_click(list(108), 5);
+         }},
+        {"the reserve entry aimed at picked", [&] { return pf::lb_selected(hwndMain, 108) != 5; },
+         [&] {
+             EXPECT_EQ(pf::lb_selected(hwndMain, 108), aimed);
+             pf::lb_select(hwndMain, 108, 2);
+             click_button(125); // Del Unit of the reserves
+         }},
+        {"a member removed", [&] { return pf::lb_count(hwndMain, 108) == 120; },
+         [&] { aimed = wheel_and_click(list(108), pf::lb_selected(hwndMain, 108)); }},
+        {"picked once more", [&] { return pf::lb_selected(hwndMain, 108) != 1; },
+         [&] {
+             EXPECT_EQ(pf::lb_selected(hwndMain, 108), aimed);
+             EXPECT_FALSE(pf::find_dialog(3)); // nothing opened that the user did not aim at
+             backend->window_of(hwndMain)->close();
+         }},
+        dont_save(),
+    });
+    EXPECT_EQ(result, 0);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "app/frame.h"
+#include "files.h"
 #include "platform/backend.h"
 #include "platform/textfile.h"
 
@@ -18,6 +19,7 @@ class QmTest : public ::testing::Test {
 protected:
     void SetUp() override {
         start_dir_ = pf::current_dir();
+        ::setenv("XDG_STATE_HOME", state_.str().c_str(), 1); // recovery files of this test alone
         ResetAll();
     }
     void TearDown() override {
@@ -26,8 +28,12 @@ protected:
         pf::change_dir(start_dir_);
     }
 
+    std::string state_home() const { return state_.str(); }
+
 private:
     std::string start_dir_;
+    SavedEnv state_env_{"XDG_STATE_HOME"};
+    ScratchDir state_{"qm-state"};
 };
 
 } // namespace qmtest

@@ -1,0 +1,90 @@
+// The editor: the Qt backend under the program's frame. The command line is
+// read before anything starts; a file given while another copy runs is
+// handed to that copy.
+#include "app/editor_main.h"
+
+#include "app/cmdline.h"
+#include "editor/files.h"
+#include "editor/unsaved.h"
+#include "app/frame.h"
+#include "map/qt/map_widget.h"
+#include "platform/backend.h"
+#include "platform/helpfile.h"
+#include "platform/instance.h"
+#include "platform/qt/outside.h"
+#include "platform/qt/qt_backend.h"
+
+#include <QApplication>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr const char* kName = "qmedt";
+constexpr int kHandOffMs = 5000; // how long a copy that is still starting may take to listen
+
+std::vector<std::string> arguments(int argc, char** argv) { return {argv + 1, argv + argc}; }
+
+// --help and --version; -1 when neither was asked for.
+int answer_early(const std::vector<std::string>& args) {
+    const CommandLine cl = ParseCommandLine(args, true);
+    if (cl.action == CommandLine::Action::Version) {
+        std::fputs(VersionText().c_str(), stdout);
+        return 0;
+    }
+    if (cl.action != CommandLine::Action::Help) return -1;
+    std::fputs(UsageText().c_str(), stdout);
+    const pf::HelpLookup help = pf::find_help("QMEDT.HLP", pf::help_places());
+    std::printf("\nHelp document: %s\n", help.path.empty() ? "not found" : help.path.c_str());
+    return 0;
+}
+
+// A file handed over by another copy replaces the scenario as Open does,
+// after the question when there are unsaved changes.
+int open_file(pf::Win main, const std::string& file) {
+    return AskSaveChanges(main) ? OnOpenFile(main, file.c_str()) : 0;
+}
+
+} // namespace
+
+int EditorMain(int argc, char** argv, const std::function<void()>& started) {
+    pf::remember_start_folder();
+    if (int answered = answer_early(arguments(argc, argv)); answered >= 0) return answered;
+    pf::catch_end_signals();
+
+    QApplication app(argc, argv); // takes the window system's own options out
+    QApplication::setApplicationName(QStringLiteral("qmedt"));
+    const CommandLine cl = ParseCommandLine(arguments(argc, argv), false);
+    if (cl.action == CommandLine::Action::Error) {
+        std::fprintf(stderr, "qmedt: %s\nTry 'qmedt --help'.\n", cl.error.c_str());
+        return 2;
+    }
+
+    // Another running copy holds the lock: that is the previous instance.
+    // Given a file, it opens it instead of this one.
+    bool first = pf::acquire_instance_lock(kName);
+    if (!first && !cl.file.empty()) {
+        if (pf::hand_to_running_copy(kName, cl.file, kHandOffMs)) return 0;
+        first = pf::acquire_instance_lock(kName); // it may have ended meanwhile
+    }
+
+    pf::QtBackend backend;
+    hexmap::InstallMapView(backend);
+    pf::install_backend(&backend);
+    const int listen_fd = first ? pf::listen_for_requests(kName) : -1;
+    pf::OutsideRequests outside(&backend, listen_fd, [] { return hwndMain; }, open_file, OnEndRequest);
+    if (first && !cl.file.empty()) {
+        const std::string file = cl.file;
+        pf::post_call([file] { open_file(hwndMain, file); }); // once the window is up
+    }
+    if (started) started();
+    const int result = WINMAIN(1, first ? 0 : 1);
+    pf::install_backend(nullptr);
+    if (first) {
+        pf::stop_listening();
+        pf::release_instance_lock();
+    }
+    return result;
+}

@@ -1,0 +1,208 @@
+// The scenario checker: `qmscn check` beside `qmscn dump` of the same file
+// (10^6 units, an order of battle of 10^5 elements), the whole check in
+// memory, and one Add Unit in the editor with the checker window open, at
+// 10^3 and 10^6 units. Files live in $QM_BENCH_DIR (default /tmp).
+#include "app/frame.h"
+#include "editor/check_window.h"
+#include "editor/files.h"
+#include "editor/mainview.h"
+#include "editor/oob_select.h"
+#include "editor/state.h"
+#include "oob/oob_index.h"
+#include "platform/headless/headless.h"
+#include "platform/textfile.h"
+#include "scenario/check_scenario.h"
+#include "scenario/reader.h"
+#include "tests/support/files.h"
+
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <random>
+#include <string>
+
+extern char** environ;
+
+namespace {
+
+const char* BenchBase() {
+    const char* base = std::getenv("QM_BENCH_DIR");
+    return base ? base : "/tmp";
+}
+
+qmtest::ScratchDir& scratch() {
+    static qmtest::ScratchDir d{"qmcheckbench", BenchBase()};
+    return d;
+}
+
+// Two sides of 50 divisions of 1,000 regiments (strength 5): 10^5 elements.
+const std::string& oob_file() {
+    static const std::string path = [] {
+        std::string p = scratch().str() + "/army.oob";
+        std::ofstream s(p, std::ios::binary);
+        s << "Benchmark army\r\n";
+        for (const char* side : {"Union Army\r\n", "Confederate Army\r\n"}) {
+            s << side << "Begin\r\n";
+            for (int a = 1; a <= 50; ++a) {
+                s << " B Division " << a << "\r\n Begin\r\n";
+                for (int b = 1; b <= 1000; ++b) s << "  U 5 1 1 1 1 1 Regiment " << b << "\r\n";
+                s << " End\r\n";
+            }
+            s << "End\r\n";
+        }
+        return p;
+    }();
+    return path;
+}
+
+// `units` unit lines in random order, a tenth of them elements of the army
+// (the rest in no side of it), and a group of two members for every tenth.
+std::string scenario_file(int units) {
+    static std::map<int, std::string> made;
+    if (made.count(units)) return made[units];
+    std::string p = scratch().str() + "/s" + std::to_string(units) + ".scn";
+    std::mt19937 rng(12345);
+    std::vector<std::string> ids;
+    ids.reserve(units);
+    for (int i = 0; i < units; ++i)
+        ids.push_back(std::to_string(1 + i % 2) + "." + std::to_string(1 + (i / 2) % 50) + "." +
+                      std::to_string(1 + i / 100));
+    std::shuffle(ids.begin(), ids.end(), rng);
+    std::ofstream s(p, std::ios::binary);
+    s << "1\r\nHarrow Creek\r\n1863 7 1 8 0 0 0 1 8\r\n10 20 30\r\n10 20 30\r\n"
+         "200 300 400 500\r\n0 0 0\r\n0 0\r\n0 0 0 0 0 0\r\n";
+    for (const std::string& id : ids)
+        s << "1 " << id << " 1 2 5 3 4 0 " << 1 + rng() % 60 << " " << 1 + rng() % 40 << "\r\n";
+    for (int g = 0; g < units / 10; ++g)
+        s << "2 1863 7 2 14 30 1 12 40 2 0\r\n    4." << g << ".1\r\n    4." << g << ".2\r\n";
+    s << "7 5 15 100 0\r\n0\r\n0\r\n";
+    return made[units] = p;
+}
+
+// Runs qmscn with its output to /dev/null; its exit code.
+int run_qmscn(std::vector<std::string> args) {
+    args.insert(args.begin(), QMSCN_PATH);
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid;
+    if (posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ) != 0) std::abort();
+    posix_spawn_file_actions_destroy(&fa);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+void BM_QmscnDump(benchmark::State& state) {
+    const std::string p = scenario_file(static_cast<int>(state.range(0)));
+    for (auto _ : state)
+        if (run_qmscn({"dump", p}) != 0) std::abort();
+}
+
+void BM_QmscnCheck(benchmark::State& state) {
+    const std::string p = scenario_file(static_cast<int>(state.range(0)));
+    const std::string oob = oob_file();
+    for (auto _ : state)
+        if (run_qmscn({"check", p, "--oob", oob}) != 1) std::abort();
+}
+
+// The whole check of a document in memory, without reading or printing.
+void BM_CheckWhole(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    scn::Document d;
+    ScnDefaults(d.scn_file);
+    pf::TextReader r;
+    if (!r.open(scenario_file(n))) std::abort();
+    scn::SourceOf<pf::TextReader> in(r);
+    scn::ReadScenario(in, d);
+    scn::OobIndex oob;
+    if (!ReadOobIndex(oob_file(), oob)) std::abort();
+    scn::CheckContext ctx;
+    ctx.oob = &oob;
+    std::size_t found = 0;
+    for (auto _ : state) {
+        scn::ScenarioCheck check(d, ctx);
+        found = check.spots().size();
+        benchmark::DoNotOptimize(found);
+    }
+    state.counters["findings"] = static_cast<double>(found);
+    state.SetComplexityN(n);
+}
+
+int PlainDP(pf::Win, pf::Msg, int, int) { return 0; }
+
+// One Add Unit in the editor, with the checker window open (second argument
+// 1) or closed (0): the lists and the checker's rows follow it. The unit is
+// deleted again untimed.
+void BM_AddUnitWithCheckerOpen(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const bool open = state.range(1) != 0;
+    ResetAll();
+    pf::Headless hl;
+    pf::install_backend(&hl);
+    hwndMain = pf::create_dialog(kTmplMain, 0, PlainDP);
+    File_OOB = oob_file();
+    if (OnOpenFile(hwndMain, scenario_file(n).c_str()) != 1) std::abort();
+    if (open) OnCheckScenario(hwndMain);
+    if (open != (CheckWindow() != 0)) std::abort();
+    curr_oob_unit = "1.7.77";
+    curr_oob_type = 'U';
+    curr_oob_st = 5;
+    int added = -1;
+    scn::DocObserve(editor.doc, [&](const scn::Document&, const scn::DocChange& c) {
+        if (c.kind == scn::ChangeKind::Inserted) added = c.index;
+    });
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        OnAddUnit(hwndMain);
+        const auto end = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        scn::DocErase(editor.doc, scn::List::Units, added);
+    }
+    state.counters["units"] = pf::lb_count(hwndMain, kIdUnits);
+    state.counters["rows"] = open ? pf::lb_count(CheckWindow(), ids::check::kFindings) : 0;
+    CloseCheckWindow();
+    pf::install_backend(nullptr);
+    ResetAll();
+}
+
+// F7 on a scenario that is open: the window lists every finding.
+void BM_CheckerWindowOpens(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    ResetAll();
+    pf::Headless hl;
+    pf::install_backend(&hl);
+    hwndMain = pf::create_dialog(kTmplMain, 0, PlainDP);
+    File_OOB = oob_file();
+    if (OnOpenFile(hwndMain, scenario_file(n).c_str()) != 1) std::abort();
+    for (auto _ : state) {
+        OnCheckScenario(hwndMain);
+        state.PauseTiming();
+        state.counters["rows"] = pf::lb_count(CheckWindow(), ids::check::kFindings);
+        CloseCheckWindow();
+        state.ResumeTiming();
+    }
+    pf::install_backend(nullptr);
+    ResetAll();
+}
+
+BENCHMARK(BM_QmscnDump)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_QmscnCheck)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_CheckWhole)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3)
+    ->Complexity(benchmark::oN);
+BENCHMARK(BM_CheckerWindowOpens)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_AddUnitWithCheckerOpen)->ArgsProduct({{1000, 1000000}, {0, 1}})->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)->Iterations(2000);
+
+} // namespace

@@ -1,0 +1,248 @@
+// The checker window over the incremental checker: each finding added,
+// removed or told anew becomes one row of the list, at its place.
+#include "editor/check_window.h"
+
+#include "editor/state.h"
+#include "oob/oob_index.h"
+#include "platform/ini.h"
+#include "platform/liststore.h"
+#include "resources/templates.h"
+#include "scenario/checker.h"
+
+#include <cstddef>
+
+namespace {
+
+constexpr std::size_t kRuleColumn = 20;
+constexpr std::size_t kEntryColumn = 36;
+
+// One row: the finding's mark, its rule, its entry and its text.
+std::string row_text(const scn::Finding& f) {
+    std::string row(1, f.severity == scn::Severity::Error ? res::kMarkError : res::kMarkWarning);
+    row += f.rule;
+    row.append(kRuleColumn > row.size() - 1 ? kRuleColumn - (row.size() - 1) : 1, ' ');
+    const std::size_t at = row.size();
+    row += f.entry;
+    row.append(kEntryColumn > row.size() - at ? kEntryColumn - (row.size() - at) : 1, ' ');
+    row += f.message;
+    return row;
+}
+
+// The rows are the checker's: list operations on them change nothing.
+class Rows : public pf::ListOwner {
+public:
+    int append(std::string_view) override { return -1; }
+    int insert(int, std::string_view) override { return -1; }
+    bool erase(int) override { return false; }
+    void clear() override {}
+};
+
+class Window : public scn::Checker::Listener {
+public:
+    void added(int place, const scn::Key& k) override {
+        rows.insert(place, row(k));
+        pf::store_inserted(&rows, place, 1);
+    }
+    void removed(int place, const scn::Key&) override {
+        rows.erase(place);
+        pf::store_removed(&rows, place, 1);
+    }
+    void retold(int place, const scn::Key& k) override {
+        rows.replace(place, row(k));
+        pf::store_changed(&rows, place, 1);
+    }
+    void reset() override {
+        rows.clear();
+        checker.each([this](const scn::Key& k) { rows.insert(rows.size(), row(k)); });
+        pf::store_reset(&rows);
+    }
+    std::string row(const scn::Key& k) const { return row_text(checker.describe(editor.doc, k)); }
+
+    void read_context() {
+        oob = scn::OobIndex{};
+        scn::CheckContext ctx;
+        if (ReadOobIndex(File_OOB, oob))
+            ctx.oob = &oob;
+        ctx.map = scn::ParseMapSize(pf::ini_get(pf::settings_path(), "QMW", "mapsize", "", 100));
+        checker.set_context(ctx);
+    }
+    void show_counts() const {
+        if (hwnd)
+            pf::set_window_text(hwnd, CheckCaption(checker.errors(), checker.warnings()));
+    }
+
+    pf::Win hwnd = 0;
+    int observer = 0;
+    // A list was replaced as a whole (Open, New): the findings are worked
+    // out again once, when the command has ended, and changes until then
+    // are left to that.
+    bool stale = false;
+    scn::Checker checker;
+    scn::OobIndex oob;
+    pf::ListStore rows;
+    Rows owner;
+};
+
+Window& win() {
+    static Window w;
+    return w;
+}
+
+// Index of entry `id` in its list; -1 when it is gone.
+int index_of(const pf::ListStore& s, scn::EntryId id) {
+    for (int i = 0, n = s.size(); i < n; ++i)
+        if (s.tag(i) == id)
+            return i;
+    return -1;
+}
+
+void select_entry(scn::List l, scn::EntryId id) {
+    const int list = l == scn::List::Units ? kIdUnits : kIdReserves;
+    const int at = index_of(scn::Entries(editor.doc, l), id);
+    if (at < 0)
+        return;
+    pf::lb_select(hwndMain, list, at);
+    pf::set_focus(pf::get_item(hwndMain, list));
+}
+
+int header_box(const scn::Finding& f) {
+    if (f.key.subject == scn::Subject::Title)
+        return kIdTitle;
+    if (f.entry == "day")
+        return kIdDay;
+    if (f.entry == "year")
+        return kIdYear;
+    if (f.entry == "hour")
+        return kIdHour;
+    if (f.entry == "minute")
+        return kIdMinute;
+    return kIdMonth;
+}
+
+// A double-click: the finding's entry selected in its list, its header box
+// given the focus, or its dialog opened.
+void go_to(int place) {
+    Window& w = win();
+    if (place < 0 || place >= w.checker.size())
+        return;
+    const scn::Finding f = w.checker.describe(editor.doc, w.checker.at(place));
+    switch (f.key.subject) {
+    case scn::Subject::Unit: select_entry(scn::List::Units, f.key.item); break;
+    case scn::Subject::Reserve: select_entry(scn::List::Reserves, f.key.item); break;
+    case scn::Subject::Title:
+    case scn::Subject::Date:
+    case scn::Subject::Time: pf::set_focus(pf::get_item(hwndMain, header_box(f))); break;
+    case scn::Subject::Victory: pf::post_command(hwndMain, kCmdVictory); break;
+    case scn::Subject::Objective: pf::post_command(hwndMain, kCmdObjectives); break;
+    case scn::Subject::File:
+        if (f.key.rule == scn::Rule::TooManyObjectives)
+            pf::post_command(hwndMain, kCmdObjectives);
+        break;
+    }
+}
+
+void check_again() {
+    Window& w = win();
+    w.stale = false;
+    w.checker.check_all(editor.doc);
+    w.show_counts();
+}
+
+void on_init(pf::Win dlg) {
+    Window& w = win();
+    w.hwnd = dlg;
+    if (hfont)
+        pf::set_font(pf::get_item(dlg, ids::check::kFindings), hfont);
+    w.read_context();
+    w.checker.set_listener(&w);
+    w.checker.check_all(editor.doc);
+    w.observer = scn::DocObserve(editor.doc, [](const scn::Document& d, const scn::DocChange& c) {
+        Window& w = win();
+        if (w.stale)
+            return;
+        if (c.kind == scn::ChangeKind::Reset) {
+            w.stale = true;
+            pf::post_command(w.hwnd, ids::check::kCheckAgain);
+            return;
+        }
+        w.checker.changed(d, c);
+        w.show_counts();
+    });
+    w.show_counts();
+}
+
+void on_destroy() {
+    Window& w = win();
+    scn::DocUnobserve(editor.doc, w.observer);
+    w.observer = 0;
+    w.stale = false;
+    w.checker.set_listener(nullptr);
+    w.checker.clear();
+    w.rows.clear();
+    w.hwnd = 0;
+    pf::bind_list(kTmplCheck, ids::check::kFindings, nullptr, nullptr);
+}
+
+} // namespace
+
+std::string CheckCaption(int errors, int warnings) {
+    auto count = [](int n, const char* what) {
+        return std::to_string(n) + " " + what + (n == 1 ? "" : "s");
+    };
+    return "Check scenario: " + count(errors, "error") + ", " + count(warnings, "warning");
+}
+
+pf::Win CheckWindow() { return pf::is_window(win().hwnd) ? win().hwnd : 0; }
+
+int OnCheckScenario(pf::Win main) {
+    if (pf::Win open = CheckWindow()) {
+        pf::set_focus(pf::get_item(open, ids::check::kFindings));
+        return 1;
+    }
+    Window& w = win();
+    pf::bind_list(kTmplCheck, ids::check::kFindings, &w.rows, &w.owner);
+    if (!pf::create_dialog(kTmplCheck, main, CHECKDP))
+        pf::bind_list(kTmplCheck, ids::check::kFindings, nullptr, nullptr);
+    return 1;
+}
+
+int CHECKDP(pf::Win dlg, pf::Msg msg, int id, int code) {
+    switch (msg) {
+    case pf::Msg::InitDialog: on_init(dlg); return 1;
+    case pf::Msg::Command:
+        if (id == ids::check::kCheckAgain)
+            check_again();
+        else if (id == ids::check::kFindings && code == pf::kNotifyDblClk)
+            go_to(pf::lb_selected(dlg, ids::check::kFindings));
+        else if (id == pf::kIdCancel)
+            pf::destroy_window(dlg);
+        return 1;
+    case pf::Msg::Close: pf::destroy_window(dlg); return 1;
+    case pf::Msg::Destroy: on_destroy(); return 1;
+    default: return 0;
+    }
+}
+
+void CheckOobChanged() {
+    Window& w = win();
+    if (!CheckWindow())
+        return;
+    w.read_context();
+    check_again();
+}
+
+void CloseCheckWindow() {
+    if (pf::Win open = CheckWindow())
+        pf::destroy_window(open);
+}
+
+void ResetCheckWindow() {
+    Window& w = win();
+    w.checker.set_listener(nullptr);
+    w.checker.clear();
+    w.rows.clear();
+    w.hwnd = 0;
+    w.observer = 0;
+    w.stale = false;
+    pf::bind_list(kTmplCheck, ids::check::kFindings, nullptr, nullptr);
+}

@@ -1,0 +1,23 @@
+// View, Check scenario: a modeless window listing the findings of the
+// checker (a mark for errors and warnings, the rule, the entry, the text),
+// kept up to date from the document's changes, with the counts in its
+// caption. A double-click on a finding goes to what it is about.
+#pragma once
+
+#include "platform/window.h"
+
+#include <string>
+
+// Opens the window, or gives it the focus when it is open. 1.
+int OnCheckScenario(pf::Win main);
+int CHECKDP(pf::Win dlg, pf::Msg msg, int id, int code);
+// The order-of-battle file was changed: it is read again and every finding
+// worked out again.
+void CheckOobChanged();
+// Closes the window when it is open.
+void CloseCheckWindow();
+// The window's state back to its start (the window model was reset).
+void ResetCheckWindow();
+pf::Win CheckWindow();
+// "Check scenario: 2 errors, 1 warning"
+std::string CheckCaption(int errors, int warnings);

@@ -1,0 +1,31 @@
+// The recovery file of the editor: kept in the recovery folder while the
+// document has unsaved changes, removed when it has none, and offered at
+// the next start when the editor ended without saving or asking (a crash,
+// a kill, the end of the session).
+#pragma once
+
+#include "platform/window.h"
+
+// The run takes its name and the writer starts over the document.
+void StartRecovery();
+// The run ends normally: its files (and those of a recovery it restored)
+// are removed.
+void EndRecovery();
+// The run ends without the user (a signal): with unsaved changes the
+// recovery file is written now and kept for the next start.
+void KeepRecovery();
+// The writer stops and the run's lock goes, its files staying as they are,
+// as when the program is killed.
+void AbandonRecovery();
+
+// Once per start, after the About box: when editors no longer running left
+// recovery files, asks about the newest whether to restore it.
+void CheckRecovery(pf::Win window);
+// After a command: a failed write of the recovery file is told once.
+void TellRecoveryTrouble(pf::Win window);
+
+// For tests and benchmarks.
+void SetRecoveryDelay(int ms);     // from a change to its write (1000 ms)
+class RecoveryWriter;
+RecoveryWriter& TheRecoveryWriter();
+std::string RecoveryRunName();     // empty before StartRecovery

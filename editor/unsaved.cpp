@@ -1,0 +1,15 @@
+#include "editor/unsaved.h"
+
+#include "editor/save.h"
+#include "editor/undo.h"
+#include "platform/backend.h"
+
+int AskSaveChanges(pf::Win window) {
+    if (!DocumentModified()) return 1;
+    const std::string text = "Save changes to " + pf::window_text(window) + "?";
+    switch (pf::message_box(window, text, "Quillmoor", pf::Icon::Question, pf::Buttons::YesNoCancel)) {
+    case pf::kResYes: return OnSaveFile(window, 0);
+    case pf::kResNo: return 1;
+    default: return 0;
+    }
+}

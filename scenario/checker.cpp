@@ -1,0 +1,315 @@
+// The checker kept up to date change by change. Findings are kept in their
+// listed order with the place of each; the entries with findings keep their
+// text, so that their findings can be told again when another entry changes
+// them.
+#include "scenario/checker.h"
+
+#include "platform/liststore.h"
+#include "scenario/entries.h"
+#include "scenario/key_order.h"
+
+#include <algorithm>
+#include <iterator>
+#include <utility>
+
+namespace scn {
+
+struct Checker::Order {
+    KeyOrder keys;
+};
+
+namespace {
+
+Subject subject_of(List l) { return l == List::Units ? Subject::Unit : Subject::Reserve; }
+
+// Folded text `t` begins with `prefix`.
+bool begins_nocase(std::string_view t, std::string_view prefix) {
+    return t.size() >= prefix.size() && pf::compare_nocase(t.substr(0, prefix.size()), prefix) == 0;
+}
+
+// The text of entry `id` that carries `ident`. Units stand in text order,
+// each beginning with its identifier and a blank, so a binary search finds
+// the run of those that carry it; the list may be out of order after edits
+// in place, and the Reserves list is in no order: then every entry is looked at.
+std::string_view text_of(const Document& d, List l, EntryId id, std::string_view ident) {
+    const pf::ListStore& s = Entries(d, l);
+    if (l == List::Units) {
+        const std::string prefix = std::string(ident) + ' ';
+        int lo = 0, hi = s.size();
+        while (lo < hi) {
+            int mid = lo + (hi - lo) / 2;
+            if (pf::compare_nocase(s.at(mid), prefix) < 0)
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        for (int i = lo; i < s.size() && begins_nocase(s.at(i), prefix); ++i)
+            if (s.tag(i) == id)
+                return s.at(i);
+    }
+    for (int i = 0, n = s.size(); i < n; ++i)
+        if (s.tag(i) == id)
+            return s.at(i);
+    return {};
+}
+
+bool same_start(const SCNFILE& a, const SCNFILE& b) {
+    return a.year == b.year && a.month == b.month && a.day == b.day && a.hour == b.hour &&
+           a.minute == b.minute;
+}
+
+} // namespace
+
+Checker::Checker() : order_(std::make_unique<Order>()) {}
+Checker::~Checker() = default;
+
+int Checker::size() const { return order_->keys.size(); }
+
+Key Checker::at(int place) const { return order_->keys.at(place); }
+
+int Checker::place_of(const Key& k) const { return order_->keys.contains(k) ? order_->keys.rank(k) : -1; }
+
+void Checker::each(const std::function<void(const Key&)>& fn) const { order_->keys.each(fn); }
+
+int Checker::uses(std::string_view ident) const {
+    auto it = groups_.find(ident);
+    return it == groups_.end() ? 0 : static_cast<int>(it->second.size());
+}
+
+Finding Checker::describe(const Document& d, const Key& k) const {
+    if (k.subject != Subject::Unit && k.subject != Subject::Reserve)
+        return Describe(d, ctx_, k, {}, 0);
+    auto it = flagged_.find(k.item);
+    std::string_view text = it == flagged_.end() ? std::string_view() : std::string_view(it->second.text);
+    const List l = k.subject == Subject::Unit ? List::Units : List::Reserves;
+    return Describe(d, ctx_, k, text, uses(IdentOf(l, text)));
+}
+
+void Checker::clear() {
+    order_->keys.clear();
+    flagged_.clear();
+    groups_.clear();
+    record_.clear();
+    errors_ = 0;
+}
+
+// ---- the findings and their places -------------------------------------------
+
+void Checker::add(const Key& k) {
+    if (!order_->keys.insert(k))
+        return;
+    if (RuleSeverity(k.rule) == Severity::Error)
+        ++errors_;
+    if (listener_)
+        listener_->added(order_->keys.rank(k), k);
+}
+
+void Checker::remove(const Key& k) {
+    if (!listener_) {
+        if (order_->keys.erase(k) && RuleSeverity(k.rule) == Severity::Error)
+            --errors_;
+        return;
+    }
+    if (!order_->keys.contains(k))
+        return;
+    const int place = order_->keys.rank(k);
+    order_->keys.erase(k);
+    if (RuleSeverity(k.rule) == Severity::Error)
+        --errors_;
+    listener_->removed(place, k);
+}
+
+void Checker::retell(const Key& k) {
+    if (listener_ && order_->keys.contains(k))
+        listener_->retold(order_->keys.rank(k), k);
+}
+
+// Entry `id` now breaks `rules`: the findings it lost go, the new ones come,
+// the ones it keeps are told again.
+void Checker::set_rules(List l, EntryId id, std::string_view text, RuleSet rules) {
+    RuleSet before = 0;
+    if (auto it = flagged_.find(id); it != flagged_.end())
+        before = it->second.rules;
+    if (rules)
+        flagged_[id] = Flagged{l, rules, std::string(text)};
+    else
+        flagged_.erase(id);
+    const Subject subject = subject_of(l);
+    for (int r = 0; r < kRuleCount; ++r) {
+        const RuleSet bit = Bit(static_cast<Rule>(r));
+        const Key k{static_cast<Rule>(r), subject, id};
+        if ((before & bit) && !(rules & bit))
+            remove(k);
+        else if (!(before & bit) && (rules & bit))
+            add(k);
+        else if (before & bit)
+            retell(k);
+    }
+}
+
+RuleSet Checker::own_rules(const Document& d, List l, EntryId id, std::string_view text) const {
+    return l == List::Units ? UnitRules(text, ctx_) : ReserveRules(d, id, text, ctx_);
+}
+
+// ---- entries -------------------------------------------------------------------
+
+void Checker::gain_duplicate(const Document& d, const Use& u, std::string_view ident) {
+    auto it = flagged_.find(u.id);
+    if (it != flagged_.end()) {
+        set_rules(u.list, u.id, std::string(it->second.text), it->second.rules | Bit(Rule::DuplicateId));
+        return;
+    }
+    set_rules(u.list, u.id, text_of(d, u.list, u.id, ident), Bit(Rule::DuplicateId));
+}
+
+void Checker::entry_in(const Document& d, List l, EntryId id, std::string_view text) {
+    RuleSet rules = own_rules(d, l, id, text);
+    const std::string_view ident = IdentOf(l, text);
+    Group* g = nullptr;
+    if (!ident.empty()) {
+        auto it = groups_.find(ident);
+        if (it == groups_.end())
+            it = groups_.emplace(std::string(ident), Group{}).first;
+        g = &it->second;
+        g->push_back({id, l});
+        if (g->size() >= 2)
+            rules |= Bit(Rule::DuplicateId);
+    }
+    set_rules(l, id, text, rules);
+    if (!g || g->size() < 2)
+        return;
+    const Group others(g->begin(), g->end() - 1);
+    for (const Use& u : others) {
+        if (others.size() == 1)
+            gain_duplicate(d, u, ident);
+        else
+            retell({Rule::DuplicateId, subject_of(u.list), u.id});
+    }
+}
+
+void Checker::entry_out(List l, EntryId id, std::string_view text) {
+    set_rules(l, id, text, 0);
+    const std::string_view ident = IdentOf(l, text);
+    auto it = groups_.find(ident);
+    if (ident.empty() || it == groups_.end())
+        return;
+    Group& g = it->second;
+    auto at = std::find_if(g.begin(), g.end(), [id](const Use& u) { return u.id == id; });
+    if (at != g.end())
+        g.erase(at);
+    if (g.empty()) {
+        groups_.erase(it);
+        return;
+    }
+    if (g.size() == 1) {
+        const Use last = g.front();
+        auto f = flagged_.find(last.id);
+        if (f != flagged_.end())
+            set_rules(last.list, last.id, std::string(f->second.text), f->second.rules & ~Bit(Rule::DuplicateId));
+        return;
+    }
+    for (const Use& u : g)
+        retell({Rule::DuplicateId, subject_of(u.list), u.id});
+}
+
+// ---- the record and the notes ----------------------------------------------------
+
+void Checker::record_changed(const Document& d, bool start_changed) {
+    std::vector<Key> now = RecordFindings(d, ctx_);
+    std::vector<Key> gone, came, kept;
+    std::set_difference(record_.begin(), record_.end(), now.begin(), now.end(), std::back_inserter(gone));
+    std::set_difference(now.begin(), now.end(), record_.begin(), record_.end(), std::back_inserter(came));
+    std::set_intersection(now.begin(), now.end(), record_.begin(), record_.end(), std::back_inserter(kept));
+    record_ = std::move(now);
+    for (const Key& k : gone)
+        remove(k);
+    for (const Key& k : came)
+        add(k);
+    for (const Key& k : kept)
+        retell(k);
+    if (start_changed)
+        recheck_arrivals(d);
+}
+
+// Every reserve header against a new start of the scenario.
+void Checker::recheck_arrivals(const Document& d) {
+    const pf::ListStore& s = d.reserves;
+    for (int i = 0, n = s.size(); i < n; ++i) {
+        std::string_view e = s.at(i);
+        if (IsMemberEntry(e))
+            continue;
+        const EntryId id = s.tag(i);
+        const RuleSet rules = ReserveRules(d, id, e, ctx_);
+        auto it = flagged_.find(id);
+        if (rules || it != flagged_.end())
+            set_rules(List::Reserves, id, e, rules);
+    }
+}
+
+void Checker::check_all(const Document& d) {
+    clear();
+    // Each entry's group, found once (the groups stay where they are).
+    std::vector<const Group*> group_of[2];
+    groups_.reserve(static_cast<std::size_t>(d.units.size() + d.reserves.size()));
+    for (List l : {List::Units, List::Reserves}) {
+        const pf::ListStore& s = Entries(d, l);
+        std::vector<const Group*>& of = group_of[l == List::Units ? 0 : 1];
+        of.assign(static_cast<std::size_t>(s.size()), nullptr);
+        for (int i = 0, n = s.size(); i < n; ++i)
+            if (std::string_view ident = IdentOf(l, s.at(i)); !ident.empty()) {
+                auto it = groups_.find(ident);
+                if (it == groups_.end())
+                    it = groups_.emplace(std::string(ident), Group{}).first;
+                it->second.push_back({s.tag(i), l});
+                of[static_cast<std::size_t>(i)] = &it->second;
+            }
+    }
+    // Gathered, then put in order at once.
+    std::vector<Key> keys;
+    for (List l : {List::Units, List::Reserves}) {
+        const pf::ListStore& s = Entries(d, l);
+        const Subject subject = subject_of(l);
+        const std::vector<const Group*>& of = group_of[l == List::Units ? 0 : 1];
+        for (int i = 0, n = s.size(); i < n; ++i) {
+            std::string_view e = s.at(i);
+            const EntryId id = s.tag(i);
+            RuleSet rules = own_rules(d, l, id, e);
+            if (const Group* g = of[static_cast<std::size_t>(i)]; g && g->size() > 1)
+                rules |= Bit(Rule::DuplicateId);
+            if (!rules)
+                continue;
+            flagged_[id] = Flagged{l, rules, std::string(e)};
+            for (int r = 0; r < kRuleCount; ++r)
+                if (rules & Bit(static_cast<Rule>(r)))
+                    keys.push_back({static_cast<Rule>(r), subject, id});
+        }
+    }
+    record_ = RecordFindings(d, ctx_);
+    keys.insert(keys.end(), record_.begin(), record_.end());
+    std::sort(keys.begin(), keys.end());
+    errors_ = static_cast<int>(std::count_if(keys.begin(), keys.end(), [](const Key& k) {
+        return RuleSeverity(k.rule) == Severity::Error;
+    }));
+    order_->keys.assign(std::move(keys));
+    if (listener_)
+        listener_->reset();
+}
+
+void Checker::changed(const Document& d, const DocChange& c) {
+    switch (c.kind) {
+    case ChangeKind::Inserted: entry_in(d, c.list, c.id, c.text); break;
+    case ChangeKind::Removed: entry_out(c.list, c.id, c.old_text); break;
+    case ChangeKind::Replaced:
+        entry_out(c.list, c.id, c.old_text);
+        entry_in(d, c.list, c.id, c.text);
+        break;
+    case ChangeKind::Reset: check_all(d); break;
+    case ChangeKind::Record:
+        record_changed(d, !c.old_record || !same_start(*c.old_record, d.scn_file));
+        break;
+    case ChangeKind::File: record_changed(d, false); break;
+    case ChangeKind::Selected: break;
+    }
+}
+
+} // namespace scn

@@ -1,0 +1,93 @@
+// The checker kept up to date from the document's changes: each change is
+// checked on its own (the entry it touches, the entries that share its
+// identifier, the record), never the whole scenario again. Its findings are
+// kept in their listed order with their places, and each one added, removed
+// or told anew is reported to a listener by its place.
+#pragma once
+
+#include "scenario/check_rules.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace scn {
+
+class Checker {
+public:
+    // Told of each change of the findings, after it, with its place in the
+    // listed order.
+    class Listener {
+    public:
+        virtual ~Listener() = default;
+        virtual void added(int place, const Key& k) = 0;
+        virtual void removed(int place, const Key& k) = 0;
+        virtual void retold(int place, const Key& k) = 0; // its text may have changed
+        virtual void reset() = 0;                        // everything was worked out again
+    };
+
+    Checker();
+    ~Checker();
+    Checker(const Checker&) = delete;
+    Checker& operator=(const Checker&) = delete;
+
+    void set_listener(Listener* l) { listener_ = l; }
+    // The order of battle (nullptr: none) and the map size; the index must
+    // outlive its use. Takes effect at the next check_all().
+    void set_context(const CheckContext& ctx) { ctx_ = ctx; }
+    const CheckContext& context() const { return ctx_; }
+
+    // Every finding of `d` worked out again.
+    void check_all(const Document& d);
+    // Brings the findings up to date with one change of `d`.
+    void changed(const Document& d, const DocChange& c);
+    void clear();
+
+    int size() const;
+    Key at(int place) const;
+    int place_of(const Key& k) const; // -1 when there is no such finding
+    // Every finding in the listed order.
+    void each(const std::function<void(const Key&)>& fn) const;
+    int errors() const { return errors_; }
+    int warnings() const { return size() - errors_; }
+    // Finding `k` (one of this checker's) told in full.
+    Finding describe(const Document& d, const Key& k) const;
+
+private:
+    struct Order;
+    struct Flagged {
+        List list;
+        RuleSet rules = 0;
+        std::string text; // the entry's text, to tell its findings again
+    };
+    struct Use {
+        EntryId id;
+        List list;
+    };
+    using Group = std::vector<Use>; // the entries that carry one identifier
+
+    void add(const Key& k);
+    void remove(const Key& k);
+    void retell(const Key& k);
+    void set_rules(List l, EntryId id, std::string_view text, RuleSet rules);
+    void entry_in(const Document& d, List l, EntryId id, std::string_view text);
+    void entry_out(List l, EntryId id, std::string_view text);
+    void gain_duplicate(const Document& d, const Use& u, std::string_view ident);
+    void record_changed(const Document& d, bool start_changed);
+    void recheck_arrivals(const Document& d);
+    RuleSet own_rules(const Document& d, List l, EntryId id, std::string_view text) const;
+    int uses(std::string_view ident) const;
+
+    std::unique_ptr<Order> order_;
+    CheckContext ctx_;
+    Listener* listener_ = nullptr;
+    std::unordered_map<EntryId, Flagged> flagged_; // entries with findings
+    std::unordered_map<std::string, Group, TextHash, std::equal_to<>> groups_;
+    std::vector<Key> record_;                        // findings of the record and the notes
+    int errors_ = 0;
+};
+
+} // namespace scn

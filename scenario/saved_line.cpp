@@ -1,0 +1,78 @@
+// Lengths of the lines Save writes, and the refusal of lines that the reader
+// would split.
+#include "scenario/saved_line.h"
+
+#include "scenario/entries.h"
+#include "scenario/lines.h"
+
+namespace scn {
+namespace {
+
+// "1 " and eight numbers after the identifier, each after a blank: seven
+// 16-bit ones of at most six characters ("-32768") and the 32-bit flags of
+// at most eleven.
+constexpr std::size_t kUnitLineBeyondName = 2 + 7 * 7 + 12;
+
+constexpr std::size_t kShownNameMax = 19;
+
+} // namespace
+
+std::size_t UnitLineLength(std::string_view entry) {
+    UNITREC u{};
+    ParseUnitEntry(entry, u);
+    std::string line;
+    AppendUnitLine(line, u);
+    return line.size() - 1;
+}
+
+bool UnitLineFits(std::string_view entry) {
+    if (UnitName(entry).size() + kUnitLineBeyondName <= kMaxLineLength)
+        return true;
+    return UnitLineLength(entry) <= kMaxLineLength;
+}
+
+std::string_view MemberLine(const Document& d, EntryId id, std::string_view entry,
+                            std::string& scratch) {
+    if (!d.notes.member_lines.empty()) {
+        auto it = d.notes.member_lines.find(id);
+        if (it != d.notes.member_lines.end() && it->second.size() <= kMaxLineLength &&
+            MemberEntryOf(it->second) == entry)
+            return it->second;
+    }
+    scratch.assign("  ");
+    scratch.append(entry);
+    return scratch;
+}
+
+std::optional<LongLine> FirstLongLine(const Document& d) {
+    for (int i = 0, n = d.units.size(); i < n; ++i) {
+        std::string_view e = d.units.at(i);
+        if (!UnitLineFits(e))
+            return LongLine{List::Units, i, std::string(UnitName(e)), UnitLineLength(e)};
+    }
+    std::string scratch;
+    for (int i = 0, n = d.reserves.size(); i < n; ++i) {
+        std::string_view e = d.reserves.at(i);
+        // Header lines hold ten 16-bit numbers: never too long.
+        if (!IsMemberEntry(e) || e.size() + 2 <= kMaxLineLength)
+            continue;
+        std::size_t length = MemberLine(d, d.reserves.tag(i), e, scratch).size();
+        if (length > kMaxLineLength)
+            return LongLine{List::Reserves, i, std::string(MemberName(e)), length};
+    }
+    return std::nullopt;
+}
+
+std::string ShownName(std::string_view name) {
+    if (name.size() <= kShownNameMax)
+        return std::string(name);
+    return std::string(name.substr(0, kShownNameMax - 3)) + "...";
+}
+
+std::string LongLineMessage(const LongLine& l) {
+    return "Could not save: the line of " +
+           std::string(l.list == List::Units ? "unit " : "reserve member ") + ShownName(l.name) +
+           " would be longer than 98 characters, which is read back as two lines.";
+}
+
+} // namespace scn

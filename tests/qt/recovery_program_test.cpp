@@ -1,0 +1,172 @@
+// The recovery file as it really happens: the editor program, driven by real
+// input events on the offscreen platform, is killed with SIGKILL after its
+// changes reached the recovery file, started again, asked, and saves what it
+// would have saved before the kill. An end signal keeps the changes too.
+#include "editor/recovery_store.h"
+#include "support/files.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <poll.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+class RealProgram : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fs::create_directories(scratch.path() / "Scenarios");
+        fs::copy_file(QM_TEST_DATA "/undo.scn", scn);
+        qmtest::WriteBytes(ini, "[QMW]\r\ndir=" + scratch.str() + "\r\noob=" QM_TEST_DATA "/oob_worked.oob\r\n");
+    }
+    // Starts the driven editor with a script and arguments.
+    void start(const std::string& script, std::vector<std::string> args = {}) {
+        qmtest::WriteBytes(scratch.path() / "script", script);
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        pid = fork();
+        if (pid == 0) {
+            dup2(fds[1], 1);
+            close(fds[0]);
+            close(fds[1]);
+            setenv("QT_QPA_PLATFORM", "offscreen", 1);
+            setenv("QMX_DRIVE", (scratch.str() + "/script").c_str(), 1);
+            setenv("QMX_INI", ini.c_str(), 1);
+            setenv("QMX_LOCK", (scratch.str() + "/qmedt.lock").c_str(), 1);
+            setenv("XDG_STATE_HOME", (scratch.str() + "/state").c_str(), 1);
+            unsetenv("QMX_SCREENSHOT");
+            unsetenv("QMX_PAINT_FD");
+            std::vector<char*> argv{const_cast<char*>(QMEDT_DRIVEN_PATH)};
+            for (std::string& a : args) argv.push_back(a.data());
+            argv.push_back(nullptr);
+            execv(QMEDT_DRIVEN_PATH, argv.data());
+            _exit(121);
+        }
+        close(fds[1]);
+        out = fds[0];
+        said.clear();
+    }
+    // Waits for the script's "DONE"; false after 30 s or when it got stuck.
+    bool done() {
+        const auto until = Clock::now() + std::chrono::seconds(30);
+        while (said.find("DONE\n") == std::string::npos && said.find("STUCK") == std::string::npos &&
+               Clock::now() < until) {
+            pollfd p{out, POLLIN, 0};
+            if (poll(&p, 1, 100) > 0) {
+                char buf[512];
+                const ssize_t n = read(out, buf, sizeof buf);
+                if (n <= 0) break;
+                said.append(buf, static_cast<std::size_t>(n));
+            }
+        }
+        return said.find("DONE\n") != std::string::npos;
+    }
+    // Exit status (128 + signal when killed); -1 when it did not end in time.
+    int end_with(int sig) {
+        kill(pid, sig);
+        for (int i = 0; i < 1000; ++i) {
+            int status = 0;
+            if (waitpid(pid, &status, WNOHANG) == pid) {
+                close(out);
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        close(out);
+        return -1;
+    }
+    // The recovery files in the state folder, by extension.
+    std::vector<fs::path> recovery(const std::string& ext) const {
+        std::vector<fs::path> found;
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(scratch.path() / "state" / "qmedt", ec))
+            if (e.path().extension() == ext) found.push_back(e.path());
+        return found;
+    }
+    // Waits until the one recovery file holds `bytes`; how long it took.
+    std::chrono::milliseconds until_recovery_holds(const std::string& bytes) {
+        const auto from = Clock::now();
+        while (Clock::now() - from < std::chrono::seconds(10)) {
+            const auto files = recovery(".scn");
+            if (files.size() == 1 && qmtest::ReadBytes(files[0]) == bytes) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - from);
+    }
+
+    // Changes through the mouse and the keyboard: a unit added from the order
+    // of battle, another deleted, the title typed, a First Turn choice undone
+    // with Ctrl+Z, a reserve group deleted.
+    std::string edits() const {
+        return "about\n"
+               "pick 109 2\nclick 2 120\n"
+               "pick 107 2\nclick 2 121\n"
+               "type 2 101  Hill\n"
+               "click 2 117\nkeys 2 101 Ctrl+Z\n"
+               "pick 108 0\nclick 2 123\n"
+               "expect " + expected.string() + "\n"
+               "done\n";
+    }
+
+    qmtest::ScratchDir scratch{"qm_recovery"};
+    fs::path scn = scratch.path() / "Scenarios" / "undo.scn";
+    fs::path expected = scratch.path() / "expected.scn";
+    std::string ini = scratch.str() + "/qmx.ini";
+    pid_t pid = -1;
+    int out = -1;
+    std::string said;
+};
+
+TEST_F(RealProgram, AKilledEditorsChangesComeBackAndSaveAsTheyWouldHave) {
+    const std::string original = qmtest::ReadBytes(scn);
+    start(edits(), {scn.string()});
+    ASSERT_TRUE(done()) << said;
+    const std::string want = qmtest::ReadBytes(expected);
+    EXPECT_NE(want.find("Undo Ridge Hill\r\n"), std::string::npos);
+    EXPECT_NE(want.find("1863 7 1 6 0 1 0 1 12\r\n"), std::string::npos); // the First Turn click undone
+    EXPECT_EQ(want.find("    2.1.1"), std::string::npos);                 // the first reserve group gone
+    EXPECT_NE(want.find("8 a later section the editor keeps as it is\r\n"), std::string::npos);
+    EXPECT_LT(until_recovery_holds(want), std::chrono::seconds(5));
+    EXPECT_EQ(end_with(SIGKILL), 128 + SIGKILL);
+    ASSERT_EQ(recovery(".scn").size(), 1u);
+    RecoveryInfo info;
+    ASSERT_TRUE(ParseInfo(qmtest::ReadBytes(recovery(".info").at(0)), info));
+    EXPECT_EQ(info.path, scn.string());
+    EXPECT_EQ(qmtest::ReadBytes(scn), original); // nothing saved yet
+
+    start("about\nanswer Yes\nmenu F S\ndone\n");
+    ASSERT_TRUE(done()) << said;
+    EXPECT_EQ(said.rfind("BOX Unsaved changes to " + scn.string() + " from ", 0), 0u) << said;
+    EXPECT_NE(said.find(" were found. Restore them?\n"), std::string::npos) << said;
+    EXPECT_EQ(qmtest::ReadBytes(scn), want);
+    EXPECT_EQ(end_with(SIGTERM), 0);
+    EXPECT_TRUE(recovery(".scn").empty()); // saved: nothing left to recover
+    EXPECT_TRUE(recovery(".info").empty());
+}
+
+TEST_F(RealProgram, AnEndSignalKeepsTheChangesForTheNextStart) {
+    for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(strsignal(sig));
+        fs::remove_all(scratch.path() / "state");
+        start("about\npick 109 2\nclick 2 120\nexpect " + expected.string() + "\ndone\n", {scn.string()});
+        ASSERT_TRUE(done()) << said;
+        EXPECT_EQ(end_with(sig), 0); // at once, without waiting for the writer's moment
+        ASSERT_EQ(recovery(".scn").size(), 1u);
+        EXPECT_EQ(qmtest::ReadBytes(recovery(".scn")[0]), qmtest::ReadBytes(expected));
+        EXPECT_NE(qmtest::ReadBytes(ini).find("oob="), std::string::npos); // the settings written
+    }
+}
+
+} // namespace

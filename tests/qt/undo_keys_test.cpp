@@ -1,0 +1,230 @@
+// Undo and redo under the Qt backend, with the keys a user presses: each
+// command done through the widgets, undone with Ctrl+Z and redone with
+// Ctrl+Y and Ctrl+Shift+Z; the Edit menu's items follow; in a modal
+// dialog's box Ctrl+Z is the box's own undo.
+#include "qt_support.h"
+
+#include "app/frame.h"
+#include "editor/files.h"
+#include "editor/state.h"
+#include "scenario/lines.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <filesystem>
+#include <functional>
+
+using namespace qmtest;
+
+namespace {
+
+class UndoKeys : public QtFixture {
+protected:
+    void SetUp() override {
+        QtFixture::SetUp();
+        std::filesystem::copy_file(QM_TEST_DATA "/undo.scn", scratch.path() / "undo.scn");
+        WriteBytes(scratch.path() / "qmx.ini",
+                   "[QMW]\r\ndir=" + scratch.str() + "\r\noob=" QM_TEST_DATA "/oob_worked.oob\r\n");
+        setenv("QMX_INI", (scratch.str() + "/qmx.ini").c_str(), 1);
+        ResetAll();
+    }
+    void TearDown() override {
+        ResetAll();
+        QtFixture::TearDown();
+    }
+
+    struct Step {
+        const char* what;
+        std::function<bool()> ready;
+        std::function<void()> act;
+    };
+    // Runs the steps from a timer inside the editor's own loop; a step whose
+    // condition never holds ends the editor and fails the test.
+    void run(std::vector<Step> steps) {
+        std::size_t at = 0;
+        int waited = 0;
+        QTimer timer;
+        timer.setInterval(10);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            if (at >= steps.size()) return;
+            if (!steps[at].ready()) {
+                if (++waited > 1000) {
+                    ADD_FAILURE() << "never ready: " << steps[at].what << " (step " << at << ")";
+                    at = steps.size();
+                    pf::post_quit(0);
+                    backend->wake();
+                }
+                return;
+            }
+            waited = 0;
+            steps[at++].act();
+        });
+        timer.start();
+        EXPECT_EQ(WINMAIN(1, 0), 0);
+        EXPECT_EQ(at, steps.size());
+    }
+public:
+    QWidget* main_window() { return backend->window_of(hwndMain); }
+    template <class W>
+    W* main_widget(int id) { return widget<W>(hwndMain, id); }
+public:
+    bool idle() { return hwndMain && !QApplication::activeModalWidget() && main_window()->isVisible(); }
+    void pick(int list, int row) {
+        auto* v = main_widget<QListView>(list);
+        QTest::mouseClick(v->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          v->visualRect(v->model()->index(row, 0)).center());
+    }
+    void keys(QWidget* w, const char* seq) { QTest::keySequence(w, QKeySequence(QString::fromLatin1(seq))); }
+protected:
+    QAction* edit_item(const char* text_start) {
+        for (QMenuBar* bar : main_window()->findChildren<QMenuBar*>())
+            for (QAction* top : bar->actions())
+                if (top->menu())
+                    for (QAction* a : top->menu()->actions())
+                        if (a->text().startsWith(QString::fromLatin1(text_start))) return a;
+        return nullptr;
+    }
+    // The lists and the record, as Save writes them.
+    struct Shot {
+        std::vector<std::string> units, reserves;
+        SCNFILE record;
+        bool operator==(const Shot& o) const {
+            return units == o.units && reserves == o.reserves && scn::SameRecord(record, o.record);
+        }
+    };
+    Shot take() {
+        Shot s{{}, {}, scn_file};
+        for (int i = 0; i < editor.doc.units.size(); ++i) s.units.emplace_back(editor.doc.units.at(i));
+        for (int i = 0; i < editor.doc.reserves.size(); ++i) s.reserves.emplace_back(editor.doc.reserves.at(i));
+        return s;
+    }
+
+    ScratchDir scratch{"qm_undo_keys"};
+    SavedEnv env{"QMX_INI"};
+};
+
+struct KeyCase {
+    const char* label;
+    std::function<void(UndoKeys&)> act;
+};
+
+TEST_F(UndoKeys, EachCommandThroughTheWidgetsIsUndoneAndRedoneWithTheKeys) {
+    const KeyCase cases[] = {
+        {"Add Unit", [](UndoKeys& t) {
+             t.pick(109, 2);
+             QTest::mouseClick(t.main_widget<QPushButton>(120), Qt::LeftButton);
+         }},
+        {"Del Unit", [](UndoKeys& t) {
+             t.pick(107, 1);
+             QTest::mouseClick(t.main_widget<QPushButton>(121), Qt::LeftButton);
+         }},
+        {"Del RSV", [](UndoKeys& t) {
+             t.pick(108, 0);
+             QTest::mouseClick(t.main_widget<QPushButton>(123), Qt::LeftButton);
+         }},
+        {"First Turn", [](UndoKeys& t) { QTest::mouseClick(t.main_widget<QWidget>(118), Qt::LeftButton); }},
+        {"Turns", [](UndoKeys& t) {
+             auto* box = t.main_widget<QLineEdit>(119);
+             QTest::mouseClick(box, Qt::LeftButton);
+             QTest::keyClick(box, Qt::Key_End);
+             QTest::keyClicks(box, "5");
+         }},
+    };
+    std::vector<Step> steps{{"the About box", [&] { return pf::find_dialog(1) != 0; },
+                             [&] { QTest::mouseClick(widget<QPushButton>(pf::find_dialog(1), 1), Qt::LeftButton); }},
+                            {"About closed", [&] { return idle() && !pf::find_dialog(1); },
+                             [&] {
+                                 QAction* undo = edit_item("&Undo");
+                                 ASSERT_NE(undo, nullptr);
+                                 EXPECT_FALSE(undo->isEnabled());
+                                 EXPECT_EQ(undo->shortcut(), QKeySequence("Ctrl+Z"));
+                                 EXPECT_EQ(edit_item("&Redo")->shortcuts(),
+                                           (QList<QKeySequence>{QKeySequence("Ctrl+Y"), QKeySequence("Ctrl+Shift+Z")}));
+                                 pf::post_call([this] { OnOpenFile(hwndMain, (scratch.str() + "/undo.scn").c_str()); });
+                                 backend->wake();
+                             }},
+                            {"opened", [&] { return idle() && pf::lb_count(hwndMain, 107) == 3; }, [] {}}};
+    Shot before, after;
+    for (const KeyCase& c : cases) {
+        steps.push_back({c.label, [&] { return idle(); },
+                         [&, &c = c] {
+                             before = take();
+                             c.act(*this);
+                         }});
+        steps.push_back({"done", [&] { return idle() && !(take() == before); },
+                         [&, &c = c] {
+                             after = take();
+                             QAction* undo = edit_item("&Undo");
+                             EXPECT_EQ(undo->text().toStdString(), std::string("&Undo ") + c.label);
+                             EXPECT_TRUE(undo->isEnabled());
+                             keys(main_widget<QLineEdit>(101), "Ctrl+Z"); // in a header box: the document's undo
+                         }});
+        steps.push_back({"undone", [&] { return idle() && take() == before; },
+                         [&, &c = c] {
+                             EXPECT_EQ(edit_item("&Redo")->text().toStdString(), std::string("&Redo ") + c.label);
+                             keys(main_widget<QListView>(107), "Ctrl+Y");
+                         }});
+        steps.push_back({"redone", [&] { return idle() && take() == after; },
+                         [&] { keys(main_widget<QListView>(107), "Ctrl+Z"); }});
+        steps.push_back({"undone again", [&] { return idle() && take() == before; },
+                         [&] { keys(main_widget<QListView>(108), "Ctrl+Shift+Z"); }});
+        steps.push_back({"redone again", [&] { return idle() && take() == after; },
+                         [&] { keys(main_widget<QListView>(107), "Ctrl+Z"); }});
+        steps.push_back({"back", [&] { return idle() && take() == before; }, [] {}});
+    }
+    steps.push_back({"nothing left to undo", [&] { return idle(); },
+                     [&] {
+                         EXPECT_FALSE(edit_item("&Undo")->isEnabled());
+                         keys(main_widget<QLineEdit>(101), "Ctrl+Z"); // greyed: the key does nothing
+                     }});
+    steps.push_back({"unchanged", [&] { return idle(); },
+                     [&] {
+                         EXPECT_EQ(take().units.size(), 3u);
+                         pf::post_quit(0);
+                         backend->wake();
+                     }});
+    run(std::move(steps));
+}
+
+TEST_F(UndoKeys, InAModalDialogsBoxCtrlZIsTheBoxsOwnUndo) {
+    std::string shown_before;
+    run({
+        {"the About box", [&] { return pf::find_dialog(1) != 0; },
+         [&] { QTest::mouseClick(widget<QPushButton>(pf::find_dialog(1), 1), Qt::LeftButton); }},
+        {"About closed", [&] { return idle() && !pf::find_dialog(1); },
+         [&] { edit_item("&Victory")->trigger(); }},
+        {"Victory open", [&] { return pf::find_dialog(5) && QApplication::activeModalWidget(); },
+         [&] {
+             auto* box = widget<QLineEdit>(pf::find_dialog(5), 3105);
+             shown_before = box->text().toStdString();
+             QTest::mouseClick(box, Qt::LeftButton);
+             QTest::keyClick(box, Qt::Key_End);
+             QTest::keyClicks(box, "7");
+             EXPECT_EQ(box->text().toStdString(), shown_before + "7");
+             QTest::keySequence(box, QKeySequence("Ctrl+Z"));
+             EXPECT_EQ(box->text().toStdString(), shown_before); // the box took it back itself
+         }},
+        {"the model has the box's text", [&] {
+             return pf::get_item_text(pf::find_dialog(5), 3105) == shown_before;
+         },
+         [&] {
+             EXPECT_FALSE(edit_item("&Undo")->isEnabled()); // nothing reached the document
+             QTest::mouseClick(widget<QPushButton>(pf::find_dialog(5), 5102), Qt::LeftButton);
+         }},
+        {"closed", [&] { return idle() && !pf::find_dialog(5); },
+         [&] {
+             EXPECT_FALSE(edit_item("&Undo")->isEnabled()); // OK on what was there: no step
+             pf::post_quit(0);
+             backend->wake();
+         }},
+    });
+}
+
+} // namespace

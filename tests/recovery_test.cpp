@@ -1,0 +1,311 @@
+// The recovery file: kept while there are unsaved changes, as Save would
+// write the scenario; gone once they are saved or dropped; kept when the
+// program is ended from outside; offered, restored, kept or discarded at
+// the next start.
+#include "harness.h"
+
+#include "editor/recovery.h"
+#include "editor/recovery_store.h"
+#include "editor/recovery_writer.h"
+#include "editor/state.h"
+#include "editor/undo.h"
+#include "platform/filelock.h"
+#include "scenario/writer.h"
+
+#include <cerrno>
+#include <chrono>
+#include <ctime>
+#include <functional>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using namespace ids;
+
+class Recovery : public Harness {
+protected:
+    void SetUp() override {
+        Harness::SetUp();
+        SetRecoveryDelay(50);
+        fs::copy_file(QM_TEST_DATA "/undo.scn", scn);
+        qmtest::WriteBytes(ini, "[QMW]\ndir=" + dir.string() + "\noob=" QM_TEST_DATA "/oob_worked.oob\n");
+    }
+    void TearDown() override {
+        SetRecoveryDelay(1000);
+        Harness::TearDown();
+    }
+    std::string folder() const { return state_home() + "/qmedt"; }
+    std::string own(const char* ext) const { return folder() + "/" + RecoveryRunName() + ext; }
+    void OpenScenario() {
+        hl.answer_file(scn.string());
+        hl.menu(kTmplMain, kCmdOpen);
+        Pump();
+    }
+    void DelUnit(int index) {
+        hl.select(kTmplMain, kIdUnits, index);
+        hl.click(kTmplMain, kIdDelUnit);
+        Pump();
+    }
+    // The bytes Save would write now.
+    std::string WouldSave() {
+        pf::TextReader old;
+        const bool merge = ScnFileOpen && old.open(scn::MergeSource(editor.doc));
+        scn::SourceOf<pf::TextReader> lines(old);
+        scn::StringSink sink;
+        scn::WriteScenario(editor.doc, merge ? &lines : nullptr, sink);
+        return qmtest::Crlf(sink.out);
+    }
+    static bool WaitFor(const std::function<bool()>& ok, int ms = 5000) {
+        for (int waited = 0; waited < ms; waited += 5) {
+            if (ok()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return ok();
+    }
+    bool HoldsNow(const std::string& path) {
+        const std::string want = WouldSave();
+        return WaitFor([&] { return ReadFile(path) == want; });
+    }
+    // As if the editor were killed: its files stay, its lock goes.
+    void Kill() {
+        AbandonRecovery();
+        ResetAll();
+        hl.boxes.clear();
+    }
+    fs::path scn = dir / "undo.scn";
+};
+
+TEST_F(Recovery, KeptAsSaveWouldWriteItWhileThereAreUnsavedChanges) {
+    SetRecoveryDelay(1000); // as the editor runs
+    Start();
+    OpenScenario();
+    EXPECT_FALSE(fs::exists(own(".scn")));
+    const std::time_t t0 = std::time(nullptr);
+    const auto changed = std::chrono::steady_clock::now();
+    DelUnit(0);
+    const std::string want = WouldSave();
+    ASSERT_TRUE(WaitFor([&] { return ReadFile(own(".scn")) == want; }, 5000));
+    EXPECT_LT(std::chrono::steady_clock::now() - changed, std::chrono::seconds(5));
+    EXPECT_NE(want.find("8 a later section"), std::string::npos); // merged with the old file
+    RecoveryInfo info;
+    ASSERT_TRUE(ParseInfo(ReadFile(own(".info")), info));
+    EXPECT_EQ(info.path, scn.string());
+    EXPECT_GE(info.began, t0);
+    EXPECT_LE(info.began, std::time(nullptr));
+    EXPECT_TRUE(pf::file_is_locked(own(".lock")));
+    EXPECT_EQ(ReadFile(scn), qmtest::ReadBytes(QM_TEST_DATA "/undo.scn")); // never the scenario's own file
+
+    hl.menu(kTmplMain, kCmdVictory);
+    hl.set_text(kTmplVictory, victory::kArtPts, "31");
+    hl.click(kTmplVictory, kOk);
+    Pump();
+    EXPECT_TRUE(HoldsNow(own(".scn")));
+    hl.menu(kTmplMain, kCmdSave);
+    Pump();
+    EXPECT_TRUE(WaitFor([&] { return !fs::exists(own(".scn")) && !fs::exists(own(".info")); }));
+}
+
+TEST_F(Recovery, GoneWhenUndoneToTheSavedStateOrDroppedAfterNo) {
+    Start();
+    OpenScenario();
+    DelUnit(0);
+    ASSERT_TRUE(HoldsNow(own(".scn")));
+    hl.menu(kTmplMain, kCmdUndo);
+    Pump();
+    EXPECT_TRUE(WaitFor([&] { return !fs::exists(own(".scn")); }));
+    DelUnit(1);
+    ASSERT_TRUE(HoldsNow(own(".scn")));
+    hl.answer_box(pf::kResNo);
+    hl.menu(kTmplMain, kCmdNew);
+    Pump();
+    EXPECT_TRUE(WaitFor([&] { return !fs::exists(own(".scn")); }));
+    hl.select(kTmplMain, kIdOob, 2);
+    hl.click(kTmplMain, kIdAddUnit);
+    Pump();
+    ASSERT_TRUE(HoldsNow(own(".scn")));
+    const std::string lock = own(".lock"), kept = own(".scn");
+    hl.answer_box(pf::kResNo);
+    hl.menu(kTmplMain, kCmdExit);
+    Pump();
+    EXPECT_FALSE(fs::exists(kept));
+    EXPECT_FALSE(fs::exists(lock)); // a run that ends normally leaves nothing
+}
+
+TEST_F(Recovery, AnEndSignalEndsTheDialogAsCancelAndKeepsTheChanges) {
+    Start();
+    OpenScenario();
+    DelUnit(0);
+    const std::string unit = ListText(kIdUnits, 0);
+    hl.double_click(kTmplMain, kIdUnits, 0);
+    hl.set_text(kTmplUnitEdit, unit::kSt, "9"); // typed, never confirmed
+    std::string kept, lock, expected;
+    hl.call([&] {
+        expected = WouldSave();
+        kept = own(".scn");
+        lock = own(".lock");
+        OnEndRequest(hwndMain);
+    });
+    std::filesystem::remove(ini);
+    pf::QMsg m;
+    while (pf::get_message(m))
+        if (!pf::is_dialog_message(hwndMain, m)) pf::dispatch_message(m);
+    EXPECT_EQ(m.code, 0); // the quit message, not the end of the script
+    EXPECT_EQ(pf::find_dialog(kTmplUnitEdit), 0);
+    EXPECT_EQ(ListText(kIdUnits, 0), unit);
+    EXPECT_EQ(ReadFile(kept), expected); // written before the end, without a wait
+    EXPECT_FALSE(pf::file_is_locked(lock));
+    EXPECT_TRUE(fs::exists(ini)); // the settings were written
+    EXPECT_TRUE(hl.boxes.empty());
+}
+
+TEST_F(Recovery, TheNextStartRestoresItAsAnUnsavedScenarioThatSavesToItsFile) {
+    Start();
+    OpenScenario();
+    DelUnit(2);
+    hl.select(kTmplMain, kIdReserves, 0);
+    hl.click(kTmplMain, kIdDelRsv);
+    Pump();
+    const std::string expected = WouldSave();
+    const std::vector<std::string> units = {ListText(kIdUnits, 0), ListText(kIdUnits, 1)};
+    ASSERT_TRUE(HoldsNow(own(".scn")));
+    const std::string earlier = RecoveryRunName();
+    RecoveryInfo info;
+    ParseInfo(ReadFile(own(".info")), info);
+    Kill();
+
+    pf::change_dir("/");
+    hl.answer_box(pf::kResYes);
+    Start();
+    ASSERT_EQ(hl.boxes.size(), 1u);
+    char when[32];
+    std::tm tm{};
+    localtime_r(&info.began, &tm);
+    std::strftime(when, sizeof when, "%Y-%m-%d %H:%M", &tm);
+    EXPECT_EQ(hl.boxes[0].text, "Unsaved changes to " + scn.string() + " from " + when + " were found. Restore them?");
+    EXPECT_EQ(hl.boxes[0].buttons, pf::Buttons::YesNoDiscard);
+    EXPECT_EQ(hl.boxes[0].caption, "Quillmoor");
+    EXPECT_NE(RecoveryRunName(), earlier);
+    EXPECT_EQ(pf::window_text(Main()), scn.string());
+    EXPECT_EQ(szScnFile, scn.string());
+    EXPECT_EQ(szDir, dir.string() + "/.");
+    EXPECT_EQ(fs::path(pf::current_dir()), dir);
+    EXPECT_EQ((std::vector<std::string>{ListText(kIdUnits, 0), ListText(kIdUnits, 1)}), units);
+    EXPECT_TRUE(DocumentModified());
+    EXPECT_EQ(ReadFile(scn), qmtest::ReadBytes(QM_TEST_DATA "/undo.scn")); // not saved by itself
+
+    hl.menu(kTmplMain, kCmdSave);
+    Pump();
+    EXPECT_EQ(ReadFile(scn), expected);
+    EXPECT_FALSE(DocumentModified());
+    EXPECT_TRUE(WaitFor([&] { return !fs::exists(folder() + "/" + earlier + ".scn"); }));
+    EXPECT_FALSE(fs::exists(folder() + "/" + earlier + ".info"));
+}
+
+TEST_F(Recovery, NoKeepsItForTheNextStartAndDiscardDeletesIt) {
+    Start();
+    hl.select(kTmplMain, kIdOob, 2);
+    hl.click(kTmplMain, kIdAddUnit); // a new scenario
+    Pump();
+    ASSERT_TRUE(HoldsNow(own(".scn")));
+    const std::string path = own(".scn");
+    Kill();
+
+    hl.answer_box(pf::kResNo);
+    Start();
+    ASSERT_EQ(hl.boxes.size(), 1u);
+    EXPECT_EQ(hl.boxes[0].text.rfind("Unsaved changes to NONAME.SCN from ", 0), 0u);
+    EXPECT_TRUE(fs::exists(path));
+    EXPECT_EQ(pf::lb_count(Main(), kIdUnits), 0);
+    Kill();
+
+    hl.answer_box(pf::kResDiscard);
+    Start();
+    EXPECT_EQ(hl.boxes.size(), 1u);
+    EXPECT_FALSE(fs::exists(path));
+    Kill();
+
+    Start();
+    EXPECT_TRUE(hl.boxes.empty());
+}
+
+TEST_F(Recovery, ARestoredNewScenarioAsksForItsNameAtSave) {
+    Start();
+    hl.select(kTmplMain, kIdOob, 2);
+    hl.click(kTmplMain, kIdAddUnit);
+    Pump();
+    const std::string expected = WouldSave();
+    ASSERT_TRUE(HoldsNow(own(".scn")));
+    Kill();
+    hl.answer_box(pf::kResYes);
+    Start();
+    EXPECT_EQ(pf::window_text(Main()), "NONAME.SCN");
+    EXPECT_EQ(pf::lb_count(Main(), kIdUnits), 1);
+    const fs::path target = dir / "named.scn";
+    hl.answer_file(target.string());
+    hl.menu(kTmplMain, kCmdSave);
+    Pump();
+    ASSERT_EQ(hl.file_requests.size(), 1u);
+    EXPECT_EQ(ReadFile(target), expected);
+}
+
+TEST_F(Recovery, RunningEditorsAreNotAskedAboutAndAnUnreadableFileIsToldAndKept) {
+    fs::create_directories(folder());
+    RecoveryInfo alive_info{scn.string(), std::time(nullptr), {}};
+    const int held = pf::create_locked_file(folder() + "/run-alive.lock"); // an editor still running
+    ASSERT_GE(held, 0);
+    qmtest::WriteBytes(folder() + "/run-alive.info", InfoText(alive_info));
+    qmtest::WriteBytes(folder() + "/run-alive.scn", "1\nAlive\n");
+    RecoveryInfo broken_info{scn.string(), std::time(nullptr) - 60, {}};
+    qmtest::WriteBytes(folder() + "/run-broken.info", InfoText(broken_info));
+    fs::create_directory(folder() + "/run-broken.scn"); // cannot be read as a file
+
+    hl.answer_box(pf::kResYes);
+    Start();
+    ASSERT_EQ(hl.boxes.size(), 2u);
+    EXPECT_EQ(hl.boxes[0].text.rfind("Unsaved changes to " + scn.string(), 0), 0u);
+    EXPECT_EQ(hl.boxes[1].text, "The recovery file could not be read:\n" + folder() +
+                                    "/run-broken.scn\nIt is kept as it is.");
+    EXPECT_TRUE(fs::is_directory(folder() + "/run-broken.scn"));
+    EXPECT_EQ(pf::window_text(Main()), "NONAME.SCN");
+    EXPECT_FALSE(DocumentModified());
+    EXPECT_TRUE(fs::exists(folder() + "/run-alive.scn"));
+    pf::release_locked_file(held);
+}
+
+TEST_F(Recovery, AFailedWriteIsToldOnceAndTriedAgainAtTheNextChange) {
+    Start();
+    OpenScenario();
+    TheRecoveryWriter().fail_with(ENOSPC);
+    DelUnit(0);
+    ASSERT_TRUE(WaitFor([] { return TheRecoveryWriter().failures() >= 1; }));
+    EXPECT_TRUE(hl.boxes.empty()); // told after the next command, never in the middle of one
+    DelUnit(0);
+    ASSERT_EQ(hl.boxes.size(), 1u);
+    EXPECT_NE(hl.boxes[0].text.find("No space left on device"), std::string::npos) << hl.boxes[0].text;
+    ASSERT_TRUE(WaitFor([] { return TheRecoveryWriter().failures() >= 2; }));
+    EXPECT_EQ(pf::lb_count(Main(), kIdUnits), 1); // editing went on
+    TheRecoveryWriter().fail_with(0);
+    DelUnit(0);
+    EXPECT_TRUE(HoldsNow(own(".scn")));
+    EXPECT_EQ(hl.boxes.size(), 1u);
+}
+
+TEST_F(Recovery, AnEarlierRunsFileIsNeverWrittenOver) {
+    Start();
+    OpenScenario();
+    DelUnit(0);
+    ASSERT_TRUE(HoldsNow(own(".scn")));
+    const std::string earlier = own(".scn"), bytes = ReadFile(earlier);
+    Kill();
+    hl.answer_box(pf::kResNo);
+    Start();
+    OpenScenario();
+    DelUnit(1);
+    ASSERT_TRUE(HoldsNow(own(".scn")));
+    EXPECT_NE(own(".scn"), earlier);
+    EXPECT_EQ(ReadFile(earlier), bytes);
+}
+
+} // namespace
