@@ -10,6 +10,7 @@
 #include "editor/dialog.h"
 #include "editor/files.h"
 #include "editor/mainview.h"
+#include "editor/map_window.h"
 #include "editor/oob_select.h"
 #include "editor/recovery.h"
 #include "editor/save.h"
@@ -104,9 +105,16 @@ int OnVictory(Win window, int, int) { return Dialog(window, kTmplVictory, dpVict
 int OnObjectives(Win window, int, int) { return Dialog(window, kTmplObj, dpObj); }
 int OnCheck(Win window, int, int) { return OnCheckScenario(window); }
 
-// Handlers of the lists and buttons, each owned by its subsystem.
-int Units(Win w, int, int code) { return OnUnitsList(w, code); }
-int Reserves(Win w, int, int code) { return OnReservesList(w, code); }
+// Handlers of the lists and buttons, each owned by its subsystem. The map
+// follows what the user selects in the Units and Reserves lists.
+int Units(Win w, int, int code) {
+    if (code == pf::kNotifySelChange) MapListPicked(scn::List::Units, pf::lb_selected(w, kIdUnits));
+    return OnUnitsList(w, code);
+}
+int Reserves(Win w, int, int code) {
+    if (code == pf::kNotifySelChange) MapListPicked(scn::List::Reserves, pf::lb_selected(w, kIdReserves));
+    return OnReservesList(w, code);
+}
 int Oob(Win w, int, int code) { return OnOobList(w, code); }
 int Side(Win w, int id, int) { return OnSide(w, id == kIdUnion ? 1 : 2); }
 int AddUnit(Win w, int, int) { return OnAddUnit(w); }
@@ -116,6 +124,8 @@ int DelRsv(Win w, int, int) { return OnDelRsv(w); }
 int AddRsvUnit(Win w, int, int) { return OnAddRsvUnit(w); }
 int DelRsvUnit(Win w, int, int) { return OnDelRsvUnit(w); }
 int ChangeOob(Win w, int, int) { return OnChangeOob(w); }
+int Map(Win w, int, int) { return OnMapCommand(w); }
+int OddColumns(Win w, int, int) { return OnOddColumns(w); }
 int Find(Win w, int, int) { return OnFind(w); }
 
 struct Entry {
@@ -136,7 +146,8 @@ constexpr Entry kCommands[] = {
     {kCmdNew, OnNew},               {kCmdOpen, OnOpen},             {kCmdSave, OnSave},
     {kCmdSaveAs, OnSaveAs},         {kCmdVictory, OnVictory},       {kCmdObjectives, OnObjectives},
     {kCmdFind, Find},               {kCmdUndo, Undo},               {kCmdRedo, Redo},
-    {kCmdChangeOob, ChangeOob},     {kCmdCheck, OnCheck},
+    {kCmdChangeOob, ChangeOob},     {kCmdCheck, OnCheck},           {kCmdMap, Map},
+    {kCmdOddColumns, OddColumns},
 };
 
 const Entry* Find(int id) {

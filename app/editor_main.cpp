@@ -7,6 +7,7 @@
 #include "editor/files.h"
 #include "editor/unsaved.h"
 #include "app/frame.h"
+#include "map/qt/map_widget.h"
 #include "platform/backend.h"
 #include "platform/helpfile.h"
 #include "platform/instance.h"
@@ -70,6 +71,7 @@ int EditorMain(int argc, char** argv, const std::function<void()>& started) {
     }
 
     pf::QtBackend backend;
+    hexmap::InstallMapView(backend);
     pf::install_backend(&backend);
     const int listen_fd = first ? pf::listen_for_requests(kName) : -1;
     pf::OutsideRequests outside(&backend, listen_fd, [] { return hwndMain; }, open_file, OnEndRequest);

@@ -13,6 +13,8 @@
 #include "editor/recovery.h"
 #include "editor/undo.h"
 #include "editor/unsaved.h"
+#include "editor/map_window.h"
+#include "map/settings.h"
 #include "platform/backend.h"
 #include "platform/ini.h"
 #include "platform/textfile.h"
@@ -52,6 +54,35 @@ bool MakeListFont(Win window) {
     if (!hfont) return false;
     for (int id : {kIdOob, kIdUnits, kIdReserves}) pf::set_font(pf::get_item(window, id), hfont);
     return true;
+}
+
+// "mapwin", "mapodd" and "mapsize": a value not of its form keeps the default.
+void ReadMapSettings(const std::string& path) {
+    constexpr std::size_t kMax = 64;
+    if (auto p = hexmap::ParsePlace(pf::ini_get(path, kIniSection, "mapwin", "", kMax))) {
+        editor.map.place = {p->x, p->y, p->w, p->h};
+        editor.map.placed = true;
+    }
+    if (auto odd = hexmap::ParseOdd(pf::ini_get(path, kIniSection, "mapodd", "", kMax))) {
+        editor.map.odd_lower = *odd;
+        editor.map.odd_set = true;
+    }
+    if (auto size = hexmap::ParseSize(pf::ini_get(path, kIniSection, "mapsize", "", kMax))) {
+        editor.map.cols = size->cols;
+        editor.map.rows = size->rows;
+    }
+}
+
+// Written once the map has been used, so that the file of a user who never
+// opened it stays as it was. The map size is the designer's to write; it
+// is only read.
+void WriteMapSettings(const std::string& path) {
+    MapRememberPlace();
+    if (editor.map.placed) {
+        const pf::Place& p = editor.map.place;
+        pf::ini_put(path, kIniSection, "mapwin", hexmap::FormatPlace({p.x, p.y, p.w, p.h}));
+    }
+    if (editor.map.odd_set) pf::ini_put(path, kIniSection, "mapodd", editor.map.odd_lower ? "1" : "0");
 }
 
 void Release(Handle& inst) {
@@ -108,6 +139,7 @@ int OnCreate(Win window) {
     pf::send_command(window, kIdUnion, 0);
     pf::send_command(window, kCmdNew, 0);
     LoadMainData(window);
+    pf::check_menu_item(window, kCmdOddColumns, editor.map.odd_lower);
     pf::post_command(window, kCmdAbout, 0);
     return 1;
 }
@@ -115,6 +147,8 @@ int OnCreate(Win window) {
 void OnDestroy(Win window) {
     EndRecovery(); // the user answered, or there was nothing to ask
     CloseCheckWindow();
+    MapRememberPlace();
+    MapClose();
     OnCloseFile(window);
     FreeSystemResources(window);
     WriteIni();
@@ -153,6 +187,7 @@ void ReadIni() {
     qmwdir = pf::ini_get(path, kIniSection, "dir", "c:\\qmw", std::string::npos);
     File_OOB = pf::ini_get(path, kIniSection, "oob", "main.oob", std::string::npos);
     scn::DocSetFile(editor.doc, szScnFile, ScnFileOpen, qmwdir);
+    ReadMapSettings(path);
 }
 
 // Both values are tried; a failure is told once, rather than the settings
@@ -168,6 +203,7 @@ void WriteIni() {
         ok = false;
         why = why_oob;
     }
+    WriteMapSettings(path);
     if (!ok)
         Tell(0, "Could not save the settings to " + path + "\n" + why);
 }

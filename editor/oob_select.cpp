@@ -3,6 +3,7 @@
 
 #include "editor/check_window.h"
 #include "editor/files.h"
+#include "editor/map_window.h"
 #include "editor/readscn.h"
 #include "editor/state.h"
 
@@ -99,5 +100,6 @@ int OnChangeOob(pf::Win window)
         return 1;
     ListSide(window, 1);
     CheckOobChanged();
+    MapOobChanged();
     return 1;
 }

@@ -3,11 +3,13 @@
 
 #include "editor/check_window.h"
 #include "editor/undo.h"
+#include "editor/map_window.h"
 
 EditorState editor;
 FrameState frame;
 
 void ResetEditor() {
+    MapForget();
     scn::DocReset(editor.doc);
     editor.doc.observers.clear();
     editor.history = scn::History{};
@@ -21,6 +23,7 @@ void ResetEditor() {
     editor.rsv_hdr = RSVHDR{};
     editor.lastfileline.clear();
     editor.hcursor = 0;
+    editor.map = MapSettings{};
     frame = FrameState{};
     ResetCheckWindow();
     BindDocumentLists();

@@ -15,6 +15,15 @@
 
 using namespace ids; // the template, control and command numbers
 
+// The map window's settings ("mapwin", "mapodd", "mapsize" of qmx.ini).
+struct MapSettings {
+    bool placed = false; // the window's place is known
+    pf::Place place;
+    bool odd_lower = true;
+    bool odd_set = false;   // read from the settings or chosen: then written back
+    int cols = 0, rows = 0; // the map size; 0 when not known
+};
+
 struct EditorState {
     scn::Document doc;
     scn::History history;              // undo and redo of the document's changes
@@ -26,6 +35,7 @@ struct EditorState {
     RSVHDR rsv_hdr{};                  // the header the Reserves dialog edits
     std::string lastfileline;          // line read by one reader stage, handed to the next
     pf::Handle hcursor = 0;            // cursor saved while the busy cursor shows
+    MapSettings map;
 };
 
 struct FrameState {

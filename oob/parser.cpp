@@ -124,9 +124,11 @@ OobSplit SplitOobLine(std::string_view line)
     return TokenLine(line);
 }
 
-bool OobLine(OobState& st, std::string_view line, int side, std::string& entry)
+namespace {
+
+// Counts the line at its level; true when it is an element of `side`.
+bool CountLine(OobState& st, const OobSplit& sp, int side)
 {
-    const OobSplit sp = SplitOobLine(line);
     if (sp.name == "Begin\n") {
         st.level = static_cast<std::int16_t>(st.level + 1);
         return false;
@@ -141,11 +143,32 @@ bool OobLine(OobState& st, std::string_view line, int side, std::string& entry)
         st.counter[st.level] = static_cast<std::int16_t>(st.counter[st.level] + 1);
         st.indent.assign(static_cast<std::size_t>(st.level - 1), ' ');
     }
-    if (st.counter[1] != side && st.counter[1] != side + 2)
+    return st.counter[1] == side || st.counter[1] == side + 2;
+}
+
+} // namespace
+
+bool OobLine(OobState& st, std::string_view line, int side, std::string& entry)
+{
+    const OobSplit sp = SplitOobLine(line);
+    if (!CountLine(st, sp, side))
         return false;
     std::string idtext;
     AppendId(idtext, st);
     BuildEntry(entry, idtext, st.indent, sp.name, true, sp.tail);
+    return true;
+}
+
+bool OobLineElement(OobState& st, std::string_view line, int side, OobElement& el)
+{
+    const OobSplit sp = SplitOobLine(line);
+    if (!CountLine(st, sp, side))
+        return false;
+    el.id.clear();
+    AppendId(el.id, st);
+    el.name = sp.name;
+    el.tail = sp.tail;
+    BuildEntry(el.entry, el.id, st.indent, sp.name, true, sp.tail);
     return true;
 }
 

@@ -32,6 +32,17 @@ OobSplit SplitOobLine(std::string_view line);
 // the line is an element of `side`; `entry` then holds its OOB entry.
 bool OobLine(OobState& st, std::string_view line, int side, std::string& entry);
 
+// An element of a side, in parts: its OOB id, its name as the line holds it
+// (with the line end), its tail and its OOB entry.
+struct OobElement {
+    std::string id;
+    std::string_view name;
+    std::string_view tail;
+    std::string entry;
+};
+// Takes one line as OobLine does; true when it is an element of `side`.
+bool OobLineElement(OobState& st, std::string_view line, int side, OobElement& el);
+
 // Lists `side` from `in`, which reads lines as pf::TextReader does
 // (read_line(out, limit) and error()). Each entry goes to add(entry).
 // Returns false when a read failed for a reason other than the end.

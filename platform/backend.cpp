@@ -22,4 +22,14 @@ void help(const std::string& file, int command, long data) {
     if (Backend* b = backend()) b->help(file, command, data);
 }
 
+int popup_menu(Win ctl, int x, int y, const std::vector<PopupItem>& items) {
+    Backend* b = backend();
+    return b ? b->popup_menu(ctl, x, y, items) : 0;
+}
+
+bool save_canvas_image(Win ctl, const std::string& path, bool whole) {
+    Backend* b = backend();
+    return b && b->save_canvas_image(ctl, path, whole);
+}
+
 } // namespace pf

@@ -35,7 +35,8 @@ struct FileRequest {
 };
 
 // What changed in the model, for views.
-enum class Change { Text, Check, Enabled, Font, Focus, Caption };
+// Place, Raise and Menu are dialogs' (their place, raising, menu check marks).
+enum class Change { Text, Check, Enabled, Font, Focus, Caption, Place, Raise, Menu };
 enum class Rows { Inserted, Removed, Changed };
 
 class Backend {
@@ -62,6 +63,8 @@ public:
     virtual void on_modal(Win dlg, bool running) { (void)dlg; (void)running; }
     // The text or state of a menu item of the dialog changed.
     virtual void on_menu_item(Win dlg, int command) { (void)dlg; (void)command; }
+    // Canvas ctl must be drawn again: `area` in its pixels, or all of it.
+    virtual void on_canvas(Win ctl, const PixelRect* area) { (void)ctl; (void)area; }
 
     // Services.
     virtual int message_box(Win owner, const std::string& text, const std::string& caption,
@@ -70,6 +73,17 @@ public:
     virtual void show_cursor(Cursor c) = 0;
     virtual int screen_width() = 0;
     virtual void help(const std::string& file, int command, long data) = 0;
+    // A context menu at x,y of canvas ctl; the command chosen, 0 for none.
+    virtual int popup_menu(Win ctl, int x, int y, const std::vector<PopupItem>& items) {
+        (void)ctl, (void)x, (void)y, (void)items;
+        return 0;
+    }
+    // Writes a PNG picture of canvas ctl: what it shows now, or (whole) all
+    // of what it can show. False when it cannot.
+    virtual bool save_canvas_image(Win ctl, const std::string& path, bool whole) {
+        (void)ctl, (void)path, (void)whole;
+        return false;
+    }
 
     // Blocks until the user gives input, which the backend queues with
     // post_input(). Returns false when no more input will ever come.
@@ -85,5 +99,7 @@ int message_box(Win owner, const std::string& text, const std::string& caption, 
 bool file_dialog(FileRequest& req);
 int screen_width();
 void help(const std::string& file, int command, long data);
+int popup_menu(Win ctl, int x, int y, const std::vector<PopupItem>& items);
+bool save_canvas_image(Win ctl, const std::string& path, bool whole);
 
 } // namespace pf

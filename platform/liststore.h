@@ -45,6 +45,16 @@ public:
     // that `match` takes, or -1. Reads the blocks in order, so a scan of
     // every entry costs no index lookup per entry.
     int find(int from, bool forward, const std::function<bool(std::string_view)>& match) const;
+    // Offers every entry in order, fn(index, text, tag), block by block: a
+    // walk of the whole list with no index lookup per entry.
+    template <class Fn>
+    void each(Fn&& fn) const {
+        int index = 0;
+        for (const auto& block : blocks_) {
+            const Block& b = *block;
+            for (int i = 0; i < b.count(); ++i) fn(index++, b.text(i), b.tag(i));
+        }
+    }
 
 private:
     struct Block {

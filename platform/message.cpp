@@ -356,6 +356,9 @@ void deliver(Win dlg, QMsg& m) {
     case QKind::MouseDown:
         if (WinRec* r = rec(dlg); r && r->proc) r->proc(dlg, Msg::LButtonDown, m.id, m.code);
         break;
+    case QKind::Canvas:
+        if (WinRec* r = rec(m.ctl); r && r->parent == dlg && r->canvas) r->canvas->input(m.ctl, m.canvas);
+        break;
     case QKind::Call:
         if (m.fn) m.fn();
         break;

@@ -48,6 +48,13 @@ struct WinRec {
     bool ended = false;
     int result = 0;
     std::unique_ptr<ListData> list;
+    // Dialogs: where the window stands, and the checked menu items.
+    Place place;
+    bool placed = false;
+    std::set<int> menu_checked;
+    // Canvas controls: the program's side and the view's size.
+    CanvasClient* canvas = nullptr;
+    PixelRect canvas_size;
     Win last_focus = 0;      // dialog: its control that has or last had the focus
     std::vector<MenuItemState> menu; // the dialog's menu items with a command
 };

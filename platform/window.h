@@ -4,6 +4,8 @@
 // user input in through post_input() and are told of every change.
 #pragma once
 
+#include "platform/canvas.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -72,6 +74,7 @@ enum class QKind {
     ListDblClk,   // user double-clicked entry `index` of list `ctl`
     CloseRequest, // user asked dialog `target` to close
     MouseDown,    // left button at x,y (dialog units) in dialog `target`
+    Canvas,       // input `canvas` on canvas control `ctl`
     Call,         // posted call: runs `fn` once no modal dialog runs
 };
 
@@ -84,6 +87,7 @@ struct QMsg {
     int index = -1;
     Key key = Key::Tab;
     std::string text;
+    CanvasInput canvas;
     std::function<void()> fn; // Call
 };
 
@@ -110,6 +114,22 @@ Win parent_of(Win ctl);
 
 void set_window_text(Win w, std::string_view text);
 std::string window_text(Win w);
+
+// Where a dialog's window stands on the screen, in pixels: x, y its top
+// left corner, w, h the size of its inside.
+struct Place {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+void set_window_place(Win dlg, Place p); // the view moves the window there
+// The view tells where the user moved or sized the window; nothing is
+// notified.
+void note_window_place(Win dlg, Place p);
+bool window_place(Win dlg, Place& out); // false while no place is known
+void raise_window(Win dlg);             // in front of the others, active
+
+// Check marks of a dialog's menu items, by command.
+void check_menu_item(Win dlg, int command, bool checked);
+bool menu_item_checked(Win dlg, int command);
 
 // ---- controls ------------------------------------------------------------
 // Setting the text of an edit box notifies its dialog (kNotifyChange).

@@ -31,8 +31,18 @@ enum : int {
     kCmdExit = 2001, kCmdHelp = 2002, kCmdAbout = 2012, kCmdNew = 2101, kCmdOpen = 2102,
     kCmdSave = 2103, kCmdSaveAs = 2104, kCmdVictory = 2105, kCmdObjectives = 2106,
     kCmdFind = 2107, kCmdUndo = 2108, kCmdRedo = 2109, kCmdChangeOob = 2191,
-    kCmdCheck = 2202, // View, Check scenario
+    kCmdMap = 2201, kCmdCheck = 2202, kCmdOddColumns = 2209, // View
 };
+
+// The map window (res::kMapTemplate and its menu), its context menu, and
+// Save Map (res::kSaveMapTemplate).
+namespace mapwin {
+enum : int {
+    kCanvas = 101,
+    kCmdSaveMap = 2301, kCmdClose = 2302, kCmdAddUnitHere = 2311,
+    kWhole = 101, kView = 102,
+};
+} // namespace mapwin
 
 // Unit Edit (template 3): Dir and Loc buttons go clockwise from the top; the
 // check boxes are flag bits 0 to 23.

@@ -236,6 +236,24 @@ constexpr Control kCheckControls[] = {
 };
 constexpr Grow kCheckGrow[] = {{check::kFindings, 0, 100, 0, 100}};
 
+// ---- the map window (our own) ----------------------------------------------
+// The canvas takes all of the window, however it is sized.
+constexpr Control kMapControls[] = {
+    {Kind::Canvas, mapwin::kCanvas, "", 0, 0, 320, 220, kTabStop},
+};
+constexpr Grow kMapGrow[] = {
+    {mapwin::kCanvas, 0, 100, 0, 100},
+};
+
+// ---- Save Map (our own) -------------------------------------------------------
+constexpr Control kSaveMapControls[] = {
+    {Kind::Frame, kNoId, "", 8, 6, 134, 38, 0},
+    {Kind::Radio, mapwin::kWhole, "&Whole map", 16, 12, 110, 12, kTabStop | kGroup},
+    {Kind::Radio, mapwin::kView, "&Current view", 16, 27, 110, 12, 0},
+    {Kind::Button, kOk, "OK", 14, 52, 50, 14, kPush | kDefault | kGroup},
+    {Kind::Button, kCancel, "Cancel", 86, 52, 50, 14, kPush | kCancelButton},
+};
+
 constexpr Dialog kDialogs[] = {
     {kTmplAbout, "Quillmoor Scenerio Editor", 5, 13, 196, 141, kFont, 8, kCaption | kSysMenu | kModalFrame,
      0, kAboutControls},
@@ -249,6 +267,9 @@ constexpr Dialog kDialogs[] = {
     {kTmplFind, "Find", 178, 4, 178, 40, kFont, 8, kEditorFrame, 0, kFindControls},
     {kTmplCheck, "Check scenario", 20, 40, 520, 160, kFont, 8, kCaption | kSysMenu | kSizing | kVisible, 0,
      kCheckControls, kCheckGrow},
+    {kMapTemplate, "Map", 20, 20, 320, 220, kFont, 8, kCaption | kSysMenu | kSizing | kMinMax, kMapTemplate,
+     kMapControls, kMapGrow},
+    {kSaveMapTemplate, "Save Map", 6, 15, 150, 74, kFont, 8, kEditorFrame, 0, kSaveMapControls},
 };
 
 // ---- menu 1 ----------------------------------------------------------------
@@ -271,11 +292,22 @@ constexpr MenuItem kMenu1[] = {
     {0, "&Configure", 0, false},
     {1, "&Change OOB", kCmdChangeOob, false},
     {0, "&View", 0, false},
+    {1, "&Map", kCmdMap, false, "Ctrl+M"},
     {1, "&Check scenario", kCmdCheck, false, "F7"},
+    {1, nullptr, 0, false},
+    {1, "&Odd columns lower", kCmdOddColumns, false, nullptr, false, true},
     {0, "&Help", 0, true},
     {1, "&Contents", kCmdHelp, false},
     {1, nullptr, 0, false},
     {1, "&About", kCmdAbout, false},
+};
+
+// ---- the map window's menu ------------------------------------------------------
+constexpr MenuItem kMapMenu[] = {
+    {0, "&Map", 0, false},
+    {1, "Save map &as...", mapwin::kCmdSaveMap, false},
+    {1, nullptr, 0, false},
+    {1, "&Close", mapwin::kCmdClose, false},
 };
 
 // ---- icon 1: crossed sabres over a hex ------------------------------------
@@ -337,6 +369,7 @@ const Dialog* find_dialog(int number) {
 
 std::span<const MenuItem> menu(int number) {
     if (number == 1) return kMenu1;
+    if (number == kMapTemplate) return kMapMenu;
     return {};
 }
 

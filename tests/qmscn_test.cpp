@@ -131,8 +131,80 @@ TEST_F(QmscnTest, ExitCodes) {
     EXPECT_FALSE(std::filesystem::exists(dir + "/o.scn"));
 }
 
+// qmscn map writes the whole extent as the map window draws it; the
+// settings give what the options leave open.
+class QmscnMap : public QmscnTest {
+protected:
+    void SetUp() override {
+        ini = dir + "/qmx.ini";
+        setenv("QMX_INI", ini.c_str(), 1);
+    }
+    qmtest::SavedEnv env{"QMX_INI"};
+    std::string ini;
+    const std::string sample = QM_EXAMPLES "/sample.scn";
+    const std::string oob = QM_EXAMPLES "/main.oob";
+};
+
+TEST_F(QmscnMap, TheSampleMatchesItsGoldenPicture) {
+    ToolRun r = run("map " + sample + " --oob " + oob + " -o " + dir + "/map.svg");
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(read(dir + "/map.svg"), read(QM_TEST_DATA "/sample_map.svg"));
+}
+
+TEST_F(QmscnMap, OptionsAndSettingsChooseTheColumnsAndTheMapSize) {
+    auto svg = [&](const std::string& args) {
+        ToolRun r = run("map " + sample + " " + args + " -o " + dir + "/m.svg");
+        EXPECT_EQ(r.code, 0) << args << ": " << r.err;
+        return read(dir + "/m.svg");
+    };
+    const std::string plain = svg("");
+    // Without --oob a counter's title is its identifier alone.
+    EXPECT_NE(plain.find("<title>1.4.2.1</title>"), std::string::npos);
+    EXPECT_EQ(plain.find("shade\" d="), std::string::npos); // no map size: nothing shaded
+    // Even columns lower: the grid's tile starts a column earlier and the counters move.
+    const std::string even = svg("--even");
+    EXPECT_NE(plain.find("pattern id=\"hexes\" patternUnits=\"userSpaceOnUse\" x=\"-40\""), std::string::npos);
+    EXPECT_NE(even.find("pattern id=\"hexes\" patternUnits=\"userSpaceOnUse\" x=\"-100\""), std::string::npos);
+    EXPECT_NE(plain, even);
+    EXPECT_EQ(svg("--odd"), plain);
+    const std::string sized = svg("--size 70,50");
+    EXPECT_NE(sized.find("shade\" d="), std::string::npos);
+    EXPECT_NE(sized.find("viewBox=\"-160 -173.21 "), std::string::npos);
+    // The settings' values stand where no option is given.
+    write(ini, "[QMW]\nmapodd=0\nmapsize=70,50\n");
+    EXPECT_EQ(svg(""), svg("--even --size=70,50"));
+    EXPECT_EQ(svg("--odd --size 70,50"), sized);
+}
+
+TEST_F(QmscnMap, BadArgumentsAndFiles) {
+    const struct {
+        std::string args;
+        int code;
+        const char* err;
+    } cases[] = {
+        {"map", 2, "FILE is missing"},
+        {"map " + sample, 2, "-o OUT.svg is missing"},
+        {"map " + sample + " -o", 2, "-o needs a file"},
+        {"map " + sample + " --size 0,5 -o " + dir + "/m.svg", 2, "--size must be COLUMNS,ROWS"},
+        {"map " + sample + " --size 5 -o " + dir + "/m.svg", 2, "--size must be COLUMNS,ROWS"},
+        {"map " + sample + " --zoom -o " + dir + "/m.svg", 2, "unknown option --zoom"},
+        {"map " + sample + " " + sample + " -o " + dir + "/m.svg", 2, "only one FILE"},
+        {"map " + dir + "/missing.scn -o " + dir + "/m.svg", 1, "Could not open scn file"},
+        {"map " + sample + " --oob " + dir + "/missing.oob -o " + dir + "/m.svg", 1, "Could not open oob file"},
+        {"map " + sample + " -o " + dir + "/no/such/m.svg", 1, "Could not write the map"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        ToolRun r = run(c.args);
+        EXPECT_EQ(r.code, c.code);
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir + "/m.svg"));
+}
+
 TEST_F(QmscnTest, HelpOnEachCommand) {
-    for (const char* args : {"--help", "dump --help", "resave --help", "new --help"}) {
+    for (const char* args : {"--help", "dump --help", "resave --help", "new --help", "map --help"}) {
         SCOPED_TRACE(args);
         ToolRun r = run(args);
         EXPECT_EQ(r.code, 0);

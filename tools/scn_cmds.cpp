@@ -160,6 +160,9 @@ void write_scenario_json(std::ostream& out, const scn::Document& d) {
 
 } // namespace
 
+scn::Document NewDocument() { return new_document(); }
+bool OpenScenarioFile(scn::Document& d, const std::string& path) { return open_scenario(d, path); }
+
 int CmdDump(int argc, char** argv) {
     const char* usage = "dump FILE";
     if (wants_help(argc, argv)) {

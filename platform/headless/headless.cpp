@@ -1,5 +1,7 @@
 #include "platform/headless/headless.h"
 
+#include <fstream>
+
 namespace pf {
 
 namespace {
@@ -44,6 +46,12 @@ void Headless::menu(int tmpl, int command) {
     push({QKind::Command, tmpl, command, -1, Key::Tab, {}, {}});
 }
 
+void Headless::canvas(int tmpl, int id, const CanvasInput& in) {
+    Action a{QKind::Canvas, tmpl, id, -1, Key::Tab, {}, {}};
+    a.canvas = in;
+    push(std::move(a));
+}
+
 void Headless::call(std::function<void()> fn) {
     push({QKind::Command, 0, 0, -1, Key::Tab, {}, std::move(fn)});
 }
@@ -71,6 +79,7 @@ bool Headless::wait_input() {
         m.ctl = control(a.tmpl, a.id);
         m.index = a.index;
         m.text = a.text;
+        m.canvas = a.canvas;
         if (!m.ctl) missed.push_back("control " + std::to_string(a.id) + " of dialog " +
                                      std::to_string(a.tmpl));
         break;
@@ -87,6 +96,25 @@ bool Headless::wait_input() {
 
 void Headless::on_change(Win w, Change what) {
     if (what == Change::Caption) captions.push_back(window_text(w));
+    if (what == Change::Place || what == Change::Raise || what == Change::Menu) dialog_changes.push_back({w, what});
+}
+
+void Headless::on_canvas(Win ctl, const PixelRect* area) {
+    canvas_updates.push_back({ctl, area == nullptr, area ? *area : PixelRect{}});
+}
+
+int Headless::popup_menu(Win ctl, int x, int y, const std::vector<PopupItem>& items) {
+    popups.push_back({ctl, x, y, items});
+    if (popup_answers_.empty()) return 0;
+    int c = popup_answers_.front();
+    popup_answers_.pop_front();
+    return c;
+}
+
+bool Headless::save_canvas_image(Win ctl, const std::string& path, bool whole) {
+    images.push_back({ctl, path, whole});
+    std::ofstream f(path, std::ios::binary | std::ios::trunc);
+    return bool(f);
 }
 
 void Headless::on_list_repaint(Win list) { repaints.push_back(list); }

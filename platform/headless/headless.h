@@ -27,6 +27,7 @@ public:
     void close(int tmpl);                                     // close request
     void mouse_down(int tmpl, int x, int y);
     void menu(int tmpl, int command);                         // a menu item chosen
+    void canvas(int tmpl, int id, const CanvasInput& in);     // input on a canvas control
     void call(std::function<void()> fn);                      // runs inside the loop
     bool script_empty() const { return script_.empty(); }
     void clear_script() { script_.clear(); }
@@ -39,6 +40,8 @@ public:
     // cancels), else cancel.
     void answer_box(int result) { box_answers_.push_back(result); }
     void answer_file(std::optional<std::string> path) { file_answers_.push_back(std::move(path)); }
+    // Context menus answer with the queued command, else none (0).
+    void answer_popup(int command) { popup_answers_.push_back(command); }
 
     struct Box {
         Win owner;
@@ -60,10 +63,32 @@ public:
     std::vector<Win> repaints;           // lists repainted
     int width = 1024;                    // screen width in pixels
     std::vector<std::string> missed;     // scripted actions whose dialog or control was absent
+    struct Popup {
+        Win ctl;
+        int x, y;
+        std::vector<PopupItem> items;
+    };
+    std::vector<Popup> popups;
+    struct CanvasUpdate {
+        Win ctl;
+        bool all;          // the whole canvas
+        PixelRect area;    // else this part
+    };
+    std::vector<CanvasUpdate> canvas_updates;
+    struct ImageSave {
+        Win ctl;
+        std::string path;
+        bool whole;
+    };
+    std::vector<ImageSave> images;       // pictures asked for; written as empty files
+    std::vector<std::pair<Win, Change>> dialog_changes; // Place, Raise and Menu of dialogs
 
     // Backend.
     void on_change(Win w, Change what) override;
     void on_list_repaint(Win list) override;
+    void on_canvas(Win ctl, const PixelRect* area) override;
+    int popup_menu(Win ctl, int x, int y, const std::vector<PopupItem>& items) override;
+    bool save_canvas_image(Win ctl, const std::string& path, bool whole) override;
     int message_box(Win owner, const std::string& text, const std::string& caption, Icon icon,
                     Buttons buttons) override;
     bool file_dialog(FileRequest& req) override;
@@ -82,11 +107,13 @@ private:
         std::string text;
         std::function<void()> fn;
         int code = 0; // kSel* mode of a list pick or an arrow
+        CanvasInput canvas{};
     };
     void push(Action a) { script_.push_back(std::move(a)); }
     std::deque<Action> script_;
     std::deque<int> box_answers_;
     std::deque<std::optional<std::string>> file_answers_;
+    std::deque<int> popup_answers_;
 };
 
 } // namespace pf

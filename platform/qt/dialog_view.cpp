@@ -1,6 +1,7 @@
 #include "platform/qt/dialog_view.h"
 
 #include "platform/cp1252.h"
+#include "platform/qt/canvas_widget.h"
 #include "platform/qt/qt_backend.h"
 
 #include <QApplication>
@@ -467,6 +468,21 @@ QIcon DialogStyle::standardIcon(StandardPixmap sp, const QStyleOption* opt, cons
 DialogWindow::DialogWindow(QtBackend* backend, Win dlg, QWidget* parent, Qt::WindowFlags flags)
     : QWidget(parent, flags), backend_(backend), dlg_(dlg) {}
 
+void DialogWindow::note_place() {
+    if (backend_->syncing() || !isVisible()) return;
+    note_window_place(dlg_, {x(), y(), width(), height()});
+}
+
+void DialogWindow::moveEvent(QMoveEvent* ev) {
+    QWidget::moveEvent(ev);
+    note_place();
+}
+
+void DialogWindow::resizeEvent(QResizeEvent* ev) {
+    QWidget::resizeEvent(ev);
+    note_place();
+}
+
 void DialogWindow::closeEvent(QCloseEvent* ev) {
     // Whether the window goes is the dialog procedure's decision.
     ev->ignore();
@@ -802,10 +818,16 @@ void DialogView::build_menu(int number) {
             a->setShortcuts(keys);
             shortcuts_ << keys;
         }
+        if (it.checkable) {
+            a->setCheckable(true);
+            checkable_[it.command] = a;
+        }
         const int command = it.command;
         actions_[command] = a;
         sync_menu_item(command);
-        QObject::connect(a, &QAction::triggered, window_, [this, command] {
+        QObject::connect(a, &QAction::triggered, window_, [this, command, a] {
+            // A check mark is the model's to set: the command decides.
+            if (a->isCheckable()) a->setChecked(menu_item_checked(dlg_, command));
             QMsg m;
             m.kind = QKind::Command;
             m.target = dlg_;
@@ -899,6 +921,11 @@ QWidget* DialogView::make_control(Win ctl, const res::Control& c) {
     }
     case res::Kind::List:
         return make_list(ctl, c);
+    case res::Kind::Canvas: {
+        const CanvasFactory& make = backend_->canvas_factory();
+        CanvasWidget* w = make ? make(backend_, dlg_, ctl, client_) : nullptr;
+        return w ? w : new CanvasWidget(backend_, dlg_, ctl, client_);
+    }
     case res::Kind::Icon: {
         auto* l = new QLabel(client_);
         l->setPixmap(icon_pixmap(1));
@@ -978,6 +1005,7 @@ ModelList* DialogView::list_view(Win list) const { return qobject_cast<ModelList
 
 void DialogView::sync_all() {
     sync_caption();
+    sync_menu_checks();
     for (auto& [ctl, w] : widgets_) {
         // Input to dialogs under a modal one is held back by Qt's window
         // modality, so the controls keep their look.
@@ -1033,6 +1061,17 @@ void DialogView::sync_font(Win ctl) {
         const int h = QFontMetrics(w->font()).height();
         v->setIconSize(QSize(h, h));
     }
+}
+
+void DialogView::sync_place() {
+    Place p;
+    if (!window_place(dlg_, p)) return;
+    window_->move(p.x, p.y);
+    if (p.w > 0 && p.h > 0 && (tmpl_->style & res::kSizing)) window_->resize(p.w, p.h);
+}
+
+void DialogView::sync_menu_checks() {
+    for (auto& [command, a] : checkable_) a->setChecked(menu_item_checked(dlg_, command));
 }
 
 void DialogView::sync_caption() { window_->setWindowTitle(caption_text(window_text(dlg_))); }

@@ -1,6 +1,7 @@
 #include "platform/qt/qt_backend.h"
 
 #include "platform/cp1252.h"
+#include "platform/qt/canvas_widget.h"
 #include "platform/qt/dialog_view.h"
 #include "platform/qt/help_window.h"
 #include "platform/qt/paint_hooks.h"
@@ -10,6 +11,7 @@
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QListView>
+#include <QMenu>
 #include <QMetaObject>
 #include <QScreen>
 #include <QStyleFactory>
@@ -135,6 +137,13 @@ void QtBackend::on_change(Win w, Change what) {
         // A dialog's own enabled state is shown by Qt's window modality.
         if (what == Change::Caption || what == Change::Text) v->sync_caption();
         if (what == Change::Focus) apply_focus();
+        if (what == Change::Place) v->sync_place();
+        if (what == Change::Menu) v->sync_menu_checks();
+        if (what == Change::Raise && v->window()->isVisible()) {
+            v->window()->showNormal();
+            v->window()->raise();
+            v->window()->activateWindow();
+        }
         return;
     }
     DialogView* v = view_of_control(w);
@@ -146,6 +155,9 @@ void QtBackend::on_change(Win w, Change what) {
     case Change::Enabled: v->sync_enabled(w); break;
     case Change::Font: v->sync_font(w); break;
     case Change::Focus: apply_focus(); break;
+    case Change::Place:
+    case Change::Raise:
+    case Change::Menu: break; // dialogs' only
     }
 }
 
@@ -226,6 +238,28 @@ void QtBackend::on_modal(Win dlg, bool running) {
 
 void QtBackend::on_menu_item(Win dlg, int command) {
     if (DialogView* v = view_of_dialog(dlg)) v->sync_menu_item(command);
+}
+
+void QtBackend::on_canvas(Win ctl, const PixelRect* area) {
+    if (auto* c = qobject_cast<CanvasWidget*>(widget_of(ctl))) c->invalidate(area);
+}
+
+int QtBackend::popup_menu(Win ctl, int x, int y, const std::vector<PopupItem>& items) {
+    auto* c = qobject_cast<CanvasWidget*>(widget_of(ctl));
+    if (!c || items.empty()) return 0;
+    QMenu menu(c);
+    for (const PopupItem& it : items) {
+        QAction* a = menu.addAction(QString::fromStdString(cp1252_to_utf8(it.text)));
+        a->setData(it.command);
+        a->setEnabled(it.enabled);
+    }
+    QAction* chosen = menu.exec(c->viewport()->mapToGlobal(QPoint(x, y)));
+    return chosen ? chosen->data().toInt() : 0;
+}
+
+bool QtBackend::save_canvas_image(Win ctl, const std::string& path, bool whole) {
+    auto* c = qobject_cast<CanvasWidget*>(widget_of(ctl));
+    return c && c->save_image(QString::fromLocal8Bit(path.data(), qsizetype(path.size())), whole);
 }
 
 void QtBackend::apply_focus() {

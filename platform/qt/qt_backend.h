@@ -26,8 +26,13 @@ class QWidget;
 
 namespace pf {
 
+class CanvasWidget;
 class DialogView;
 class EntryModel;
+class QtBackend;
+
+// Makes the view of a canvas control (its widget on `parent`).
+using CanvasFactory = std::function<CanvasWidget*(QtBackend* backend, Win dlg, Win ctl, QWidget* parent)>;
 class HelpWindow;
 class PaintHooks;
 
@@ -48,6 +53,7 @@ public:
     void on_list_show(Win list, int index) override;
     void on_modal(Win dlg, bool running) override;
     void on_menu_item(Win dlg, int command) override;
+    void on_canvas(Win ctl, const PixelRect* area) override;
 
     // Services.
     int message_box(Win owner, const std::string& text, const std::string& caption, Icon icon,
@@ -56,7 +62,13 @@ public:
     void show_cursor(Cursor c) override;
     int screen_width() override;
     void help(const std::string& file, int command, long data) override;
+    int popup_menu(Win ctl, int x, int y, const std::vector<PopupItem>& items) override;
+    bool save_canvas_image(Win ctl, const std::string& path, bool whole) override;
     bool wait_input() override;
+
+    // The view code of canvas controls; without one a canvas stays blank.
+    void set_canvas_factory(CanvasFactory f) { canvas_factory_ = std::move(f); }
+    const CanvasFactory& canvas_factory() const { return canvas_factory_; }
 
     // For tests and screenshots.
     QWidget* window_of(Win dlg) const;       // the dialog's top-level widget
@@ -106,6 +118,7 @@ private:
     bool quit_ = false;
     QEventLoop* loop_ = nullptr;
     bool busy_ = false;
+    CanvasFactory canvas_factory_;
 };
 
 // Draws the windows, each with a plain caption strip, at their places

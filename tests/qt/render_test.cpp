@@ -1,6 +1,7 @@
 // Each template renders as Qt widgets of the right kind, text and place.
 #include "qt_support.h"
 
+#include "platform/qt/canvas_widget.h"
 #include "platform/qt/dialog_view.h"
 
 #include <QDir>
@@ -50,6 +51,7 @@ bool kind_matches(res::Kind k, QWidget* w) {
     case res::Kind::Frame:
         return qobject_cast<QFrame*>(w) && qobject_cast<QFrame*>(w)->frameShape() == QFrame::Box &&
                !qobject_cast<QLabel*>(w) && !qobject_cast<QAbstractScrollArea*>(w);
+    case res::Kind::Canvas: return qobject_cast<pf::CanvasWidget*>(w);
     }
     return false;
 }
@@ -178,7 +180,7 @@ TEST_F(Render, MainMenuHasItsCommandsAndHelpAtTheRight) {
         }
     }
     EXPECT_EQ(shown, data);
-    EXPECT_TRUE(shown.contains("  &Exit") && shown.contains("  &About") && shown.count("-") == 4);
+    EXPECT_TRUE(shown.contains("  &Exit") && shown.contains("  &About") && shown.count("-") == 5);
 
     // Choosing an item sends its command to the main window.
     for (QMenuBar* b : {bar, corner})

@@ -1,0 +1,150 @@
+// The map's scene kept in step with the document, and the selection both
+// ways between the map and the main window's lists.
+#include "editor/map_controller.h"
+
+#include "editor/state.h"
+#include "map/layout.h"
+#include "scenario/entries.h"
+
+namespace {
+
+using hexmap::Item;
+using hexmap::ItemKind;
+using hexmap::ItemRef;
+
+constexpr int kRedrawSlack = 4; // pixels around a hex: selection outlines and stack counts reach past it
+
+} // namespace
+
+MapController::MapController(pf::Win main, pf::Win dlg)
+    : main_(main), dlg_(dlg), canvas_(pf::get_item(dlg, ids::mapwin::kCanvas)), scene_(editor.doc) {
+    scene_.set_odd_lower(editor.map.odd_lower);
+    scene_.set_size({editor.map.cols, editor.map.rows});
+    scene_.rebuild();
+    scene_.view.fit(scene_.world());
+    load_names();
+    pf::set_canvas_client(canvas_, this);
+    token_ = scn::DocObserve(editor.doc, [this](const scn::Document&, const scn::DocChange& c) { on_change(c); });
+    const pf::PixelRect size = pf::canvas_size(canvas_);
+    if (size.w > 0 && size.h > 0) resized(canvas_, size.w, size.h);
+}
+
+MapController::~MapController() {
+    scn::DocUnobserve(editor.doc, token_);
+    if (pf::canvas_client(canvas_) == this) pf::set_canvas_client(canvas_, nullptr);
+}
+
+void MapController::load_names() {
+    names_.load_file(File_OOB);
+    scene_.names = &names_;
+}
+
+void MapController::set_odd_lower(bool odd_lower) {
+    if (scene_.set_odd_lower(odd_lower)) redraw_all();
+}
+
+// ---- drawing again -------------------------------------------------------------
+
+void MapController::redraw_all() { pf::canvas_invalidate_all(canvas_); }
+
+void MapController::redraw_hex(hexmap::Hex h) {
+    pf::PixelRect r = scene_.pixels_of(h);
+    if (r.w <= 0) return;
+    r = {r.x - kRedrawSlack, r.y - kRedrawSlack, r.w + 2 * kRedrawSlack, r.h + 2 * kRedrawSlack};
+    pf::canvas_invalidate(canvas_, r);
+}
+
+void MapController::redraw_item(const ItemRef& r) {
+    if (const Item* it = scene_.index().find(r)) redraw_hex({it->x, it->y});
+}
+
+void MapController::view_changed() {
+    scene_.view.keep_in(scene_.world());
+    redraw_all();
+}
+
+void MapController::user_moved_view() {
+    fitted_ = false;
+    view_changed();
+}
+
+void MapController::resized(pf::Win, int w, int h) {
+    scene_.view.w = w;
+    scene_.view.h = h;
+    if (fitted_) scene_.view.fit(scene_.world());
+    view_changed();
+}
+
+// ---- the document's changes ----------------------------------------------------
+
+void MapController::on_change(const scn::DocChange& c) {
+    if (c.kind == scn::ChangeKind::Selected) {
+        follow_list(c.list, c.index);
+        return;
+    }
+    const hexmap::MapIndex::Dirty d = scene_.apply(c);
+    if (c.kind == scn::ChangeKind::Record) keep_objective_selected();
+    if (scene_.selected && !scene_.index().find(*scene_.selected)) scene_.selected.reset();
+    if (scene_.drag && !scene_.index().find(scene_.drag->item)) scene_.drag.reset();
+    if (d.all) {
+        view_changed();
+        return;
+    }
+    for (const hexmap::Hex& h : d.hexes) redraw_hex(h);
+}
+
+// ---- selection -----------------------------------------------------------------
+
+// The objectives' slots may have been reordered: the selection stays with
+// the objective it showed, or goes when it is gone.
+void MapController::keep_objective_selected() {
+    if (!scene_.selected || scene_.selected->kind != ItemKind::Objective) return;
+    const Item& was = selected_objective_;
+    for (const Item& o : scene_.index().objectives())
+        if (o.x == was.x && o.y == was.y && o.value == was.value && o.side == was.side) {
+            scene_.selected = o.ref();
+            return;
+        }
+    scene_.selected.reset();
+}
+
+void MapController::select(std::optional<ItemRef> item, bool tell_lists) {
+    if (scene_.selected == item) return;
+    if (scene_.selected) redraw_item(*scene_.selected);
+    scene_.selected = item;
+    if (item) redraw_item(*item);
+    if (item && item->kind == ItemKind::Objective)
+        if (const Item* o = scene_.index().find(*item)) selected_objective_ = *o;
+    if (!tell_lists || !item || item->kind == ItemKind::Objective) return;
+    const Item* it = scene_.index().find(*item);
+    const int index = it ? scene_.index().list_index(editor.doc, *it) : -1;
+    if (index < 0) return;
+    telling_lists_ = true;
+    pf::lb_select(main_, item->kind == ItemKind::Counter ? kIdUnits : kIdReserves, index);
+    telling_lists_ = false;
+}
+
+void MapController::centre_on(const Item& it) {
+    const hexmap::Box b = hexmap::ItemBox(scene_.grid(), it);
+    scene_.view.cx = (b.x0 + b.x1) / 2;
+    scene_.view.cy = (b.y0 + b.y1) / 2;
+    user_moved_view();
+}
+
+void MapController::follow_list(scn::List list, int index) {
+    if (telling_lists_) return;
+    const pf::ListStore& s = scn::Entries(editor.doc, list);
+    const ItemKind kind = list == scn::List::Units ? ItemKind::Counter : ItemKind::Reserve;
+    if (index < 0 || index >= s.size()) {
+        if (scene_.selected && scene_.selected->kind == kind) select(std::nullopt, false);
+        return;
+    }
+    int at = index;
+    if (list == scn::List::Reserves) // a member stands for its group
+        while (at > 0 && IsMemberEntry(s.at(at))) --at;
+    const ItemRef r{kind, s.tag(at)};
+    const Item* it = scene_.index().find(r);
+    if (!it || scene_.selected == r) return; // the same item: the view stays where it is
+    select(r, false);
+    centre_on(*it);
+}

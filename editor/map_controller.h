@@ -1,0 +1,75 @@
+// The map window's program side: its scene, kept in step with the document,
+// and what the user's input on its canvas does. Internal to the editor's map
+// files.
+#pragma once
+
+#include "map/client.h"
+#include "map/oob_names.h"
+#include "map/scene.h"
+#include "platform/window.h"
+#include "scenario/document.h"
+
+#include <optional>
+
+class MapController : public hexmap::MapClient {
+public:
+    MapController(pf::Win main, pf::Win dlg);
+    ~MapController() override;
+    MapController(const MapController&) = delete;
+    MapController& operator=(const MapController&) = delete;
+
+    const hexmap::Scene& scene() const override { return scene_; }
+    void input(pf::Win ctl, const pf::CanvasInput& in) override;
+    void resized(pf::Win ctl, int w, int h) override;
+
+    pf::Win dlg() const { return dlg_; }
+    pf::Win canvas() const { return canvas_; }
+    void load_names();
+    void set_odd_lower(bool odd_lower);
+    // A selection made in a main list (by the user or by code).
+    void follow_list(scn::List list, int index);
+    // Ends a drag without moving anything.
+    void cancel_drag();
+    // Dropping item on hex h: its entry (or objective) takes that hex.
+    void move_item(hexmap::ItemRef item, hexmap::Hex h);
+    // "Add Unit here": the chosen order-of-battle entry as a unit in hex h.
+    void add_unit_at(hexmap::Hex h);
+    // "Save map as...".
+    void save_as();
+
+private:
+    void on_change(const scn::DocChange& c);
+    void keep_objective_selected();
+    void select(std::optional<hexmap::ItemRef> item, bool tell_lists);
+    void centre_on(const hexmap::Item& it);
+    void redraw_item(const hexmap::ItemRef& r);
+    void redraw_hex(hexmap::Hex h);
+    void redraw_all();
+    void view_changed();
+    void user_moved_view(); // the user zoomed or panned: a new size keeps the view
+
+    void press(const pf::CanvasInput& in);
+    void move(const pf::CanvasInput& in);
+    void release(const pf::CanvasInput& in);
+    void double_click(const pf::CanvasInput& in);
+    void key(const pf::CanvasInput& in);
+    void context_menu(const pf::CanvasInput& in);
+    std::optional<hexmap::ItemRef> pick(int x, int y);
+
+    pf::Win main_, dlg_, canvas_;
+    hexmap::Scene scene_;
+    hexmap::OobNames names_;
+    int token_ = 0;
+    bool fitted_ = true;         // the view shows everything until the user moves it
+    bool telling_lists_ = false; // the map itself is selecting in a list
+    hexmap::Item selected_objective_; // what the selected objective shows: it is found again after reordering
+
+    struct Press {
+        int x = 0, y = 0;       // where the button went down
+        int last_x = 0, last_y = 0;
+        std::optional<hexmap::ItemRef> item; // the item picked; none: the ground (a pan)
+        bool moved = false;
+    };
+    std::optional<Press> press_;
+    std::optional<std::pair<int, int>> last_click_; // where the last click on an item was
+};

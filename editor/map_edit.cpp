@@ -1,0 +1,51 @@
+// The changes the map makes to the scenario, each one change of the
+// document's change path: a dropped counter or marker rewrites its entry's
+// hex (no other byte of the entry), a dropped objective its record slot, and
+// Add Unit here adds the chosen unit in its hex.
+#include "editor/map_controller.h"
+
+#include "editor/oob_select.h"
+#include "editor/state.h"
+#include "map/entry_fields.h"
+#include "scenario/lines.h"
+
+#include <algorithm>
+
+namespace {
+
+using hexmap::Item;
+using hexmap::ItemKind;
+
+int Clamp16(int v) { return std::clamp(v, -32768, 32767); }
+
+} // namespace
+
+void MapController::move_item(hexmap::ItemRef item, hexmap::Hex h) {
+    const Item* it = scene_.index().find(item);
+    if (!it) return;
+    const int x = Clamp16(h.x), y = Clamp16(h.y);
+    if (it->x == x && it->y == y) return;
+    if (item.kind == ItemKind::Objective) {
+        SCNFILE s = scn_file;
+        const auto slot = static_cast<std::size_t>(item.id);
+        if (slot >= static_cast<std::size_t>(std::clamp<int>(s.num_obj, 0, kMaxObj))) return;
+        s.obj[slot].x = static_cast<std::int16_t>(x);
+        s.obj[slot].y = static_cast<std::int16_t>(y);
+        scn::DocSetRecord(editor.doc, s, scn::Field::Objectives);
+        return;
+    }
+    const scn::List list = item.kind == ItemKind::Counter ? scn::List::Units : scn::List::Reserves;
+    const int index = scene_.index().list_index(editor.doc, *it);
+    if (index < 0) return;
+    const std::string_view entry = scn::Entries(editor.doc, list).at(index);
+    const std::optional<std::string> moved =
+        list == scn::List::Units ? hexmap::UnitEntryAt(entry, x, y) : hexmap::HeaderEntryAt(entry, x, y);
+    if (moved && *moved != entry) scn::DocReplace(editor.doc, list, index, *moved);
+}
+
+void MapController::add_unit_at(hexmap::Hex h) {
+    if (curr_oob_unit.empty() || curr_oob_type == ' ') return;
+    const std::optional<std::string> entry =
+        hexmap::UnitEntryAt(OobUnitEntry(curr_oob_unit, curr_oob_st), Clamp16(h.x), Clamp16(h.y));
+    if (entry) scn::DocAdd(editor.doc, scn::List::Units, *entry);
+}

@@ -1,0 +1,162 @@
+// What the user's pointer, wheel and keys do on the map: a click selects
+// (again on the same place: the next item down), a drag moves an item or,
+// on empty ground, the view; a double-click opens the item's dialog; the
+// wheel and Ctrl+plus/minus zoom, the arrows pan, Home shows everything.
+#include "editor/map_controller.h"
+
+#include "editor/state.h"
+#include "platform/backend.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+using hexmap::Item;
+using hexmap::ItemKind;
+using hexmap::ItemRef;
+
+constexpr int kDragFrom = 4;        // pixels the pointer moves before a press becomes a drag
+constexpr int kSamePlace = 4;       // pixels within which a second click is on the same place
+constexpr double kWheelStep = 1.2;  // zoom for one notch of the wheel
+constexpr double kKeyZoom = 1.25;
+constexpr double kKeyPan = 0.125;   // of the view's width or height
+
+int Clamp16(int v) { return std::clamp(v, -32768, 32767); }
+
+} // namespace
+
+void MapController::input(pf::Win, const pf::CanvasInput& in) {
+    switch (in.event) {
+    case pf::CanvasEvent::Press: press(in); break;
+    case pf::CanvasEvent::Move: move(in); break;
+    case pf::CanvasEvent::Release: release(in); break;
+    case pf::CanvasEvent::DoubleClick: double_click(in); break;
+    case pf::CanvasEvent::Wheel:
+        scene_.view.zoom_at(std::pow(kWheelStep, in.delta / 120.0), in.x, in.y);
+        user_moved_view();
+        break;
+    case pf::CanvasEvent::Key: key(in); break;
+    case pf::CanvasEvent::ContextMenu: context_menu(in); break;
+    case pf::CanvasEvent::Scroll:
+        hexmap::ScrollTo(scene_.view, scene_.world(), in.x, in.y);
+        user_moved_view();
+        break;
+    }
+}
+
+// The item a click at x,y takes: the top one, or the one under the item
+// that the last click there took.
+std::optional<ItemRef> MapController::pick(int x, int y) {
+    const std::vector<const Item*> under = scene_.hits(x, y);
+    if (under.empty()) return std::nullopt;
+    const bool again = last_click_ && std::abs(last_click_->first - x) <= kSamePlace &&
+                       std::abs(last_click_->second - y) <= kSamePlace;
+    if (again && scene_.selected)
+        for (std::size_t i = 0; i < under.size(); ++i)
+            if (under[i]->ref() == *scene_.selected) return under[(i + 1) % under.size()]->ref();
+    return under.front()->ref();
+}
+
+void MapController::press(const pf::CanvasInput& in) {
+    if (in.button != pf::kButtonLeft) return;
+    Press p;
+    p.x = p.last_x = in.x;
+    p.y = p.last_y = in.y;
+    p.item = pick(in.x, in.y);
+    if (p.item) {
+        last_click_ = {in.x, in.y};
+        select(p.item, true);
+    } else {
+        last_click_.reset();
+    }
+    press_ = p;
+}
+
+void MapController::move(const pf::CanvasInput& in) {
+    if (!press_ || !(in.buttons & pf::kButtonLeft)) return;
+    Press& p = *press_;
+    if (!p.moved && std::abs(in.x - p.x) <= kDragFrom && std::abs(in.y - p.y) <= kDragFrom) return;
+    p.moved = true;
+    if (p.item) {
+        const hexmap::Hex to = scene_.hex_at(in.x, in.y);
+        if (scene_.drag && scene_.drag->to == to) return;
+        if (scene_.drag) redraw_hex(scene_.drag->to);
+        scene_.drag = hexmap::Scene::Drag{*p.item, to};
+        redraw_hex(to);
+        return;
+    }
+    scene_.view.pan(in.x - p.last_x, in.y - p.last_y);
+    p.last_x = in.x;
+    p.last_y = in.y;
+    user_moved_view();
+}
+
+void MapController::release(const pf::CanvasInput& in) {
+    if (in.button != pf::kButtonLeft || !press_) return;
+    const Press p = *press_;
+    press_.reset();
+    if (p.item && scene_.drag) {
+        const hexmap::Scene::Drag d = *scene_.drag;
+        scene_.drag.reset();
+        redraw_hex(d.to);
+        move_item(d.item, d.to);
+        last_click_.reset();
+        return;
+    }
+    if (!p.item && !p.moved) select(std::nullopt, false); // a click on empty ground
+}
+
+void MapController::cancel_drag() {
+    if (!scene_.drag) return;
+    redraw_hex(scene_.drag->to);
+    scene_.drag.reset();
+    press_.reset();
+}
+
+void MapController::double_click(const pf::CanvasInput& in) {
+    if (in.button != pf::kButtonLeft) return;
+    const std::vector<const Item*> under = scene_.hits(in.x, in.y);
+    if (under.empty()) return;
+    // The item the clicks before took, when it lies here; else the top one.
+    ItemRef target = under.front()->ref();
+    for (const Item* it : under)
+        if (scene_.selected && it->ref() == *scene_.selected) target = it->ref();
+    press_.reset();
+    last_click_.reset();
+    select(target, true);
+    // As the lists' double-clicks do (the map just selected the entry there).
+    switch (target.kind) {
+    case ItemKind::Counter: pf::send_command(main_, kIdUnits, pf::kNotifyDblClk); break;
+    case ItemKind::Reserve: pf::send_command(main_, kIdReserves, pf::kNotifyDblClk); break;
+    case ItemKind::Objective: pf::send_command(main_, kCmdObjectives); break;
+    }
+}
+
+void MapController::key(const pf::CanvasInput& in) {
+    hexmap::Viewport& v = scene_.view;
+    switch (in.key) {
+    case pf::CanvasKey::Left: v.pan(v.w * kKeyPan, 0); break;
+    case pf::CanvasKey::Right: v.pan(-v.w * kKeyPan, 0); break;
+    case pf::CanvasKey::Up: v.pan(0, v.h * kKeyPan); break;
+    case pf::CanvasKey::Down: v.pan(0, -v.h * kKeyPan); break;
+    case pf::CanvasKey::Home:
+        v.fit(scene_.world());
+        fitted_ = true;
+        view_changed();
+        return;
+    case pf::CanvasKey::ZoomIn: v.zoom_at(kKeyZoom, v.w / 2.0, v.h / 2.0); break;
+    case pf::CanvasKey::ZoomOut: v.zoom_at(1 / kKeyZoom, v.w / 2.0, v.h / 2.0); break;
+    case pf::CanvasKey::None: return;
+    }
+    user_moved_view();
+}
+
+void MapController::context_menu(const pf::CanvasInput& in) {
+    const hexmap::Hex at = scene_.hex_at(in.x, in.y);
+    const bool chosen = !curr_oob_unit.empty() && curr_oob_type != ' ';
+    const std::vector<pf::PopupItem> items = {{"Add Unit &here", ids::mapwin::kCmdAddUnitHere, chosen}};
+    if (pf::popup_menu(canvas_, in.x, in.y, items) == ids::mapwin::kCmdAddUnitHere && chosen)
+        add_unit_at({Clamp16(at.x), Clamp16(at.y)});
+}

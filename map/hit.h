@@ -1,0 +1,15 @@
+// Hit testing: what lies under a point of the world.
+#pragma once
+
+#include "map/hex.h"
+#include "map/index.h"
+
+#include <vector>
+
+namespace hexmap {
+
+// The items whose shapes hold p, the top one first, then those whose shapes
+// come within `slack` world units of it. Only the hex that holds p is looked at.
+std::vector<const Item*> ItemsAt(const MapIndex& index, const HexGrid& g, Pt p, double slack);
+
+} // namespace hexmap

@@ -1,0 +1,493 @@
+#include "map/index.h"
+
+#include "map/entry_fields.h"
+#include "scenario/entries.h"
+
+#include <algorithm>
+#include <iterator>
+#include <tuple>
+
+namespace hexmap {
+
+using Ids = IdTable<MapIndex::IdOf>;
+using scn::ChangeKind;
+using scn::List;
+
+namespace {
+
+constexpr std::size_t kMaxShifts = 1024; // then indexes are found again by one walk of the list
+
+int ListNo(List l) { return l == List::Units ? 0 : 1; }
+
+// The same drawing, labels aside (the changes of entries compare those).
+bool SameLook(const Item& a, const Item& b) {
+    return a.kind == b.kind && a.side == b.side && a.loc == b.loc && a.dir == b.dir && a.marks == b.marks &&
+           a.x == b.x && a.y == b.y && a.value == b.value;
+}
+
+int SideNo(Side s) { return static_cast<int>(s); }
+
+} // namespace
+
+// ---- coordinates ------------------------------------------------------------
+
+void MapIndex::Axis::add(int v) {
+    if (count[static_cast<std::size_t>(v + 32768)]++ == 0) {
+        if (hi < lo) {
+            lo = hi = v;
+        } else {
+            lo = std::min(lo, v);
+            hi = std::max(hi, v);
+        }
+    }
+}
+
+void MapIndex::Axis::remove(int v) {
+    if (--count[static_cast<std::size_t>(v + 32768)] != 0) return;
+    if (lo == hi) {
+        lo = 1;
+        hi = 0;
+        return;
+    }
+    if (v == lo)
+        while (count[static_cast<std::size_t>(lo + 32768)] == 0) ++lo;
+    if (v == hi)
+        while (count[static_cast<std::size_t>(hi + 32768)] == 0) --hi;
+}
+
+HexRange MapIndex::bounds() const {
+    if (xs_.hi < xs_.lo) return {};
+    return {xs_.lo, ys_.lo, xs_.hi, ys_.hi};
+}
+
+// ---- items ------------------------------------------------------------------
+
+std::uint32_t MapIndex::chunk_key(int x, int y) {
+    return (static_cast<std::uint32_t>(x >> kChunkShift) & 0xffffu) << 16 |
+           (static_cast<std::uint32_t>(y >> kChunkShift) & 0xffffu);
+}
+
+void MapIndex::touch_hex(Dirty& dirty, Hex h) {
+    if (std::find(dirty.hexes.begin(), dirty.hexes.end(), h) == dirty.hexes.end()) dirty.hexes.push_back(h);
+}
+
+std::uint32_t MapIndex::store(const Item& it, int hint, std::uint32_t epoch) {
+    std::uint32_t slot;
+    if (!free_.empty()) {
+        slot = free_.back();
+        free_.pop_back();
+        items_[slot] = it;
+    } else {
+        slot = static_cast<std::uint32_t>(items_.size());
+        items_.push_back(it);
+    }
+    Item& in = items_[slot];
+    in.hint = hint;
+    in.epoch = epoch;
+    ids_.put(it.id, slot);
+    ++(it.kind == ItemKind::Counter ? counters_ : markers_);
+    xs_.add(it.x);
+    ys_.add(it.y);
+    return slot;
+}
+
+void MapIndex::count_in(Chunk& c, std::uint32_t slot) {
+    const Item& it = items_[slot];
+    c.cells.push_back(slot);
+    if (it.kind == ItemKind::Counter)
+        ++c.counters[SideNo(it.side)];
+    else
+        ++c.markers;
+}
+
+void MapIndex::add(const Item& it, int hint, std::uint32_t epoch, Dirty* dirty) {
+    const std::uint32_t slot = store(it, hint, epoch);
+    count_in(chunks_.at(chunks_.get(chunk_key(it.x, it.y))), slot);
+    touch(dirty, {it.x, it.y});
+}
+
+void MapIndex::Loaded::note(std::uint32_t slot, const Item& it) {
+    added.push_back(slot);
+    Where w;
+    w.cx = static_cast<std::int16_t>(it.x >> kChunkShift);
+    w.cy = static_cast<std::int16_t>(it.y >> kChunkShift);
+    w.counter = it.kind == ItemKind::Counter;
+    w.side = static_cast<std::uint8_t>(it.side);
+    where.push_back(w);
+    cx0 = std::min<int>(cx0, w.cx);
+    cx1 = std::max<int>(cx1, w.cx);
+    cy0 = std::min<int>(cy0, w.cy);
+    cy1 = std::max<int>(cy1, w.cy);
+}
+
+void MapIndex::bucket(const Loaded& in) {
+    const std::vector<std::uint32_t>& added = in.added;
+    if (added.empty()) return;
+    const std::size_t w = std::size_t(in.cx1 - in.cx0 + 1), h = std::size_t(in.cy1 - in.cy0 + 1);
+    if (w * h > std::max<std::size_t>(4096, added.size())) { // spread thin: chunk by chunk
+        for (std::uint32_t s : added) count_in(chunks_.at(chunks_.get(chunk_key(items_[s].x, items_[s].y))), s);
+        return;
+    }
+    // The chunks as a grid: counted first, each chunk then sized once and
+    // filled through a cursor, with one table lookup a chunk.
+    auto cell = [&](const Where& p) { return std::size_t(p.cy - in.cy0) * w + std::size_t(p.cx - in.cx0); };
+    std::vector<std::uint32_t> count(w * h, 0);
+    for (const Where& p : in.where) ++count[cell(p)];
+    std::vector<std::uint32_t*> cursor(w * h, nullptr);
+    std::vector<Chunk*> chunk(w * h, nullptr);
+    for (std::size_t g = 0; g < count.size(); ++g) {
+        if (!count[g]) continue;
+        const int cx = in.cx0 + int(g % w), cy = in.cy0 + int(g / w);
+        chunks_.get(chunk_key(cx << kChunkShift, cy << kChunkShift));
+    }
+    // The table is complete: its chunks stay where they are from here on.
+    for (std::size_t g = 0; g < count.size(); ++g) {
+        if (!count[g]) continue;
+        const int cx = in.cx0 + int(g % w), cy = in.cy0 + int(g / w);
+        Chunk& c = chunks_.at(chunks_.find(chunk_key(cx << kChunkShift, cy << kChunkShift)));
+        const std::size_t had = c.cells.size();
+        c.cells.resize(had + count[g]);
+        cursor[g] = c.cells.data() + had;
+        chunk[g] = &c;
+    }
+    for (std::size_t k = 0; k < added.size(); ++k) {
+        const Where& p = in.where[k];
+        const std::size_t g = cell(p);
+        *cursor[g]++ = added[k];
+        Chunk& c = *chunk[g];
+        if (p.counter)
+            ++c.counters[p.side];
+        else
+            ++c.markers;
+    }
+}
+
+void MapIndex::remove(std::uint32_t slot, Dirty* dirty) {
+    Item& it = items_[slot];
+    const std::uint32_t ci = chunks_.find(chunk_key(it.x, it.y));
+    if (ci != decltype(chunks_)::kNone) {
+        Chunk& c = chunks_.at(ci);
+        auto pos = std::find(c.cells.begin(), c.cells.end(), slot);
+        if (pos != c.cells.end()) {
+            *pos = c.cells.back();
+            c.cells.pop_back();
+        }
+        if (it.kind == ItemKind::Counter)
+            --c.counters[SideNo(it.side)];
+        else
+            --c.markers;
+    }
+    if (it.kind == ItemKind::Counter)
+        --counters_;
+    else
+        --markers_;
+    xs_.remove(it.x);
+    ys_.remove(it.y);
+    touch(dirty, {it.x, it.y});
+    ids_.erase(it.id);
+    it = Item{};
+    free_.push_back(slot);
+}
+
+void MapIndex::replace(std::uint32_t slot, const Item& now, Dirty* dirty) {
+    const Item& was = items_[slot];
+    if (SameLook(was, now)) return;
+    const int hint = was.hint;
+    const std::uint32_t epoch = was.epoch;
+    remove(slot, dirty);
+    add(now, hint, epoch, dirty);
+}
+
+void MapIndex::clear_kind(ItemKind k) {
+    for (std::uint32_t s = 0; s < items_.size(); ++s)
+        if (items_[s].id != 0 && items_[s].kind == k) remove(s, nullptr);
+}
+
+const Item* MapIndex::find(ItemRef r) const {
+    if (r.kind == ItemKind::Objective)
+        return r.id < objectives_.size() ? &objectives_[static_cast<std::size_t>(r.id)] : nullptr;
+    const std::uint32_t s = ids_.find(r.id);
+    if (s == Ids::kNone || items_[s].kind != r.kind) return nullptr;
+    return &items_[s];
+}
+
+std::vector<const Item*> MapIndex::at(Hex h) const {
+    std::vector<const Item*> out;
+    const std::uint32_t ci = chunks_.find(chunk_key(h.x, h.y));
+    if (ci != decltype(chunks_)::kNone)
+        for (std::uint32_t s : chunks_.at(ci).cells)
+            if (items_[s].x == h.x && items_[s].y == h.y) out.push_back(&items_[s]);
+    for (const Item& o : objectives_)
+        if (o.x == h.x && o.y == h.y) out.push_back(&o);
+    std::sort(out.begin(), out.end(), [](const Item* a, const Item* b) {
+        if (a->kind != b->kind) return a->kind > b->kind;
+        return a->kind == ItemKind::Objective ? a->id < b->id : a->id > b->id;
+    });
+    return out;
+}
+
+// ---- building ---------------------------------------------------------------
+
+namespace {
+
+// The side of a member entry's identifier.
+Side MemberSide(std::string_view m) {
+    const std::size_t b = m.find_first_not_of(' ');
+    if (b == std::string_view::npos) return Side::Other;
+    const std::size_t e = m.find(' ', b);
+    return SideOfId(m.substr(b, e == std::string_view::npos ? std::string_view::npos : e - b));
+}
+
+} // namespace
+
+Side MapIndex::group_side(const pf::ListStore& s, int header) const {
+    if (header + 1 >= s.size()) return Side::Other;
+    const std::string_view m = s.at(header + 1);
+    return IsMemberEntry(m) ? MemberSide(m) : Side::Other;
+}
+
+void MapIndex::load_list(const scn::Document& d, List l) {
+    const pf::ListStore& s = scn::Entries(d, l);
+    Shifts& sh = shifts_[ListNo(l)];
+    sh.base = sh.now();
+    sh.ops.clear();
+    const std::uint32_t now = sh.now();
+    Loaded loaded;
+    loaded.added.reserve(std::size_t(s.size()));
+    loaded.where.reserve(std::size_t(s.size()));
+    if (l == List::Units) {
+        s.each([&](int i, std::string_view text, std::uint64_t id) {
+            const Item it = CounterOf(text, id);
+            loaded.note(store(it, i, now), it);
+        });
+    } else {
+        // A header's side is its first member's: seen right after it.
+        bool first = false;
+        s.each([&](int i, std::string_view text, std::uint64_t id) {
+            if (!IsMemberEntry(text)) {
+                const Item it = MarkerOf(text, id, Side::Other);
+                loaded.note(store(it, i, now), it);
+                first = true;
+                return;
+            }
+            if (first) items_[loaded.added.back()].side = MemberSide(text);
+            first = false;
+        });
+    }
+    bucket(loaded);
+}
+
+void MapIndex::load_objectives(const SCNFILE& s, std::vector<Item>& out) const {
+    out.clear();
+    const int n = std::clamp<int>(s.num_obj, 0, kMaxObj);
+    for (int i = 0; i < n; ++i) {
+        Item o;
+        o.id = static_cast<std::uint64_t>(i);
+        o.kind = ItemKind::Objective;
+        o.side = s.obj[i].side == 0 ? Side::Union : Side::Reb;
+        o.x = s.obj[i].x;
+        o.y = s.obj[i].y;
+        o.value = s.obj[i].value;
+        out.push_back(o);
+    }
+}
+
+void MapIndex::set_objectives(const SCNFILE& s, Dirty* dirty) {
+    std::vector<Item> now;
+    load_objectives(s, now);
+    // A hex is drawn again when the objectives it shows differ; the order of
+    // the added does not show (the Objectives dialog stores them sorted).
+    auto shown = [](const std::vector<Item>& v) {
+        std::vector<std::tuple<int, int, int, int>> out;
+        for (const Item& o : v) out.emplace_back(o.x, o.y, o.value, int(o.side));
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    const auto before = shown(objectives_), after = shown(now);
+    std::vector<std::tuple<int, int, int, int>> changed;
+    std::set_symmetric_difference(before.begin(), before.end(), after.begin(), after.end(),
+                                  std::back_inserter(changed));
+    for (const auto& [x, y, value, side] : changed) touch(dirty, {x, y});
+    for (const Item& o : objectives_) {
+        xs_.remove(o.x);
+        ys_.remove(o.y);
+    }
+    objectives_ = std::move(now);
+    for (const Item& o : objectives_) {
+        xs_.add(o.x);
+        ys_.add(o.y);
+    }
+}
+
+void MapIndex::build(const scn::Document& d) {
+    items_.clear();
+    free_.clear();
+    ids_.clear();
+    chunks_.clear();
+    objectives_.clear();
+    xs_ = Axis{};
+    ys_ = Axis{};
+    counters_ = markers_ = 0;
+    const std::size_t n = static_cast<std::size_t>(d.units.size()) + static_cast<std::size_t>(d.reserves.size());
+    items_.reserve(n);
+    ids_.reserve(n);
+    load_list(d, List::Units);
+    load_list(d, List::Reserves);
+    set_objectives(d.scn_file, nullptr);
+}
+
+// ---- changes ----------------------------------------------------------------
+
+void MapIndex::log_shift(List l, int index, int delta) {
+    Shifts& sh = shifts_[ListNo(l)];
+    if (sh.ops.size() >= kMaxShifts) {
+        sh.base = sh.now();
+        sh.ops.clear();
+    }
+    sh.ops.push_back({index, delta});
+}
+
+void MapIndex::apply_units(const scn::Document& d, const scn::DocChange& c, Dirty& dirty) {
+    switch (c.kind) {
+    case ChangeKind::Inserted:
+        log_shift(List::Units, c.index, +1);
+        add(CounterOf(c.text, c.id), c.index, shifts_[0].now(), &dirty);
+        break;
+    case ChangeKind::Removed:
+        log_shift(List::Units, c.index, -1);
+        if (std::uint32_t s = ids_.find(c.id); s != Ids::kNone) remove(s, &dirty);
+        break;
+    case ChangeKind::Replaced:
+        if (std::uint32_t s = ids_.find(c.id); s != Ids::kNone) {
+            replace(s, CounterOf(c.text, c.id), &dirty);
+            if (CounterLabel(c.old_text) != CounterLabel(c.text)) touch(&dirty, {items_[s].x, items_[s].y});
+        }
+        break;
+    case ChangeKind::Reset:
+        clear_kind(ItemKind::Counter);
+        load_list(d, List::Units);
+        dirty.all = true;
+        break;
+    default: break;
+    }
+}
+
+// The group whose members end above `index` may have a new first member.
+void MapIndex::refresh_group_above(const scn::Document& d, int index, Dirty* dirty) {
+    const pf::ListStore& s = d.reserves;
+    int h = std::min(index, s.size()) - 1;
+    while (h >= 0 && IsMemberEntry(s.at(h))) --h;
+    if (h < 0) return;
+    const std::uint32_t slot = ids_.find(s.tag(h));
+    if (slot == Ids::kNone) return;
+    Item now = items_[slot];
+    now.side = group_side(s, h);
+    replace(slot, now, dirty);
+}
+
+void MapIndex::apply_reserves(const scn::Document& d, const scn::DocChange& c, Dirty& dirty) {
+    const pf::ListStore& s = d.reserves;
+    switch (c.kind) {
+    case ChangeKind::Inserted:
+        log_shift(List::Reserves, c.index, +1);
+        if (!IsMemberEntry(c.text))
+            add(MarkerOf(c.text, c.id, group_side(s, c.index)), c.index, shifts_[1].now(), &dirty);
+        refresh_group_above(d, c.index, &dirty);
+        break;
+    case ChangeKind::Removed:
+        log_shift(List::Reserves, c.index, -1);
+        if (std::uint32_t slot = ids_.find(c.id); slot != Ids::kNone) remove(slot, &dirty);
+        refresh_group_above(d, c.index, &dirty);
+        break;
+    case ChangeKind::Replaced: {
+        const std::uint32_t slot = ids_.find(c.id);
+        const bool header = !IsMemberEntry(c.text);
+        if (slot != Ids::kNone && header) {
+            replace(slot, MarkerOf(c.text, c.id, group_side(s, c.index)), &dirty);
+            if (MarkerLabel(c.old_text) != MarkerLabel(c.text)) touch(&dirty, {items_[slot].x, items_[slot].y});
+        } else if (slot != Ids::kNone) {
+            remove(slot, &dirty);
+        } else if (header) {
+            add(MarkerOf(c.text, c.id, group_side(s, c.index)), c.index, shifts_[1].now(), &dirty);
+        }
+        refresh_group_above(d, c.index, &dirty);
+        break;
+    }
+    case ChangeKind::Reset:
+        clear_kind(ItemKind::Reserve);
+        load_list(d, List::Reserves);
+        dirty.all = true;
+        break;
+    default: break;
+    }
+}
+
+MapIndex::Dirty MapIndex::apply(const scn::Document& d, const scn::DocChange& c) {
+    Dirty dirty;
+    const HexRange before = bounds();
+    switch (c.kind) {
+    case ChangeKind::Record:
+        set_objectives(d.scn_file, &dirty);
+        break;
+    case ChangeKind::File:
+    case ChangeKind::Selected: return dirty;
+    default:
+        if (c.list == List::Units)
+            apply_units(d, c, dirty);
+        else
+            apply_reserves(d, c, dirty);
+        break;
+    }
+    dirty.bounds = !(bounds() == before);
+    return dirty;
+}
+
+std::string MapIndex::label(const scn::Document& d, const Item& it) const {
+    if (it.kind == ItemKind::Objective) return {};
+    const int at = list_index(d, it);
+    if (at < 0) return {};
+    return it.kind == ItemKind::Counter ? CounterLabel(d.units.at(at)) : MarkerLabel(d.reserves.at(at));
+}
+
+// ---- list indexes -----------------------------------------------------------
+
+void MapIndex::resync(const scn::Document& d, List l) const {
+    ++walks_;
+    const pf::ListStore& s = scn::Entries(d, l);
+    Shifts& sh = shifts_[ListNo(l)];
+    sh.base = sh.now();
+    sh.ops.clear();
+    const ItemKind k = l == List::Units ? ItemKind::Counter : ItemKind::Reserve;
+    for (const Item& it : items_)
+        if (it.id != 0 && it.kind == k) it.hint = -1;
+    for (int i = 0; i < s.size(); ++i) {
+        const std::uint32_t slot = ids_.find(s.tag(i));
+        if (slot == Ids::kNone || items_[slot].kind != k) continue;
+        items_[slot].hint = i;
+        items_[slot].epoch = sh.now();
+    }
+}
+
+int MapIndex::list_index(const scn::Document& d, const Item& it) const {
+    if (it.kind == ItemKind::Objective) return -1;
+    const List l = it.kind == ItemKind::Counter ? List::Units : List::Reserves;
+    const pf::ListStore& s = scn::Entries(d, l);
+    Shifts& sh = shifts_[ListNo(l)];
+    auto valid = [&](int h) { return h >= 0 && h < s.size() && s.tag(h) == it.id; };
+    if (it.epoch >= sh.base) {
+        int h = it.hint;
+        for (std::size_t k = it.epoch - sh.base; k < sh.ops.size() && h >= 0; ++k) {
+            const auto [index, delta] = sh.ops[k];
+            if (delta > 0 ? h >= index : h > index) h += delta;
+        }
+        if (valid(h)) {
+            it.hint = h;
+            it.epoch = sh.now();
+            return h;
+        }
+    }
+    resync(d, l);
+    return valid(it.hint) ? it.hint : -1;
+}
+
+} // namespace hexmap

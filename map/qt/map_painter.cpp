@@ -1,0 +1,336 @@
+#include "map/qt/map_painter.h"
+
+#include "map/extent.h"
+#include "map/layout.h"
+#include "map/style.h"
+#include "platform/cp1252.h"
+
+#include <QFont>
+#include <QPainter>
+#include <QPolygonF>
+#include <QRegion>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace hexmap {
+
+namespace {
+
+// Sizes (pixels) from which the parts of the picture are drawn.
+constexpr double kGridFrom = 5;       // hex width
+constexpr double kCountersFrom = 6;   // hex width; below it the chunks' colours
+constexpr double kOutlineFrom = 6;    // counter side
+constexpr double kFacingFrom = 8;     // counter side
+constexpr double kLabelsFrom = 18;    // counter side
+constexpr double kMarkerTextFrom = 34; // marker width
+
+QColor Rgb(std::uint32_t c, int alpha = 255) { return QColor(int(c >> 16 & 255), int(c >> 8 & 255), int(c & 255), alpha); }
+
+QString Q(std::string_view cp1252) { return QString::fromStdString(pf::cp1252_to_utf8(cp1252)); }
+
+struct Frame {
+    QPainter& p;
+    const Scene& s;
+    const Viewport& v;
+    QPointF at(Pt w) const {
+        const Pt q = v.to_screen(w);
+        return {q.x, q.y};
+    }
+    QRectF rect(const Box& b) const { return QRectF(at({b.x0, b.y0}), at({b.x1, b.y1})); }
+};
+
+// The hexes drawn for a world box: those of the extent that meet it.
+HexRange RangeIn(const Scene& s, const Box& b, int grow) {
+    int x0, y0, x1, y1;
+    s.grid().hexes_in(b, x0, y0, x1, y1);
+    const HexRange& e = s.extent();
+    return {std::max(x0, e.x0 - grow), std::max(y0, e.y0 - grow), std::min(x1, e.x1 + grow),
+            std::min(y1, e.y1 + grow)};
+}
+
+void Grid(Frame& f, const HexRange& r) {
+    // Three sides of every hex (top, upper left, lower left); the others are
+    // those of its neighbours, which the one hex more all round supplies.
+    // Whole pixels: thin lines between whole pixels take the fast way.
+    std::vector<QLine> lines;
+    lines.reserve(std::size_t(std::max(0, r.x1 - r.x0 + 1)) * std::size_t(std::max(0, r.y1 - r.y0 + 1)) * 3);
+    Pt c[6];
+    auto px = [&](const Pt& p) {
+        const QPointF q = f.at(p);
+        return QPoint(int(std::lround(q.x())), int(std::lround(q.y())));
+    };
+    for (int x = r.x0; x <= r.x1; ++x)
+        for (int y = r.y0; y <= r.y1; ++y) {
+            f.s.grid().corners({x, y}, c);
+            const QPoint p0 = px(c[0]), p1 = px(c[1]), p4 = px(c[4]), p5 = px(c[5]);
+            lines.emplace_back(p0, p1);
+            lines.emplace_back(p5, p0);
+            lines.emplace_back(p4, p5);
+        }
+    f.p.setPen(QPen(Rgb(style::kGrid), 0));
+    f.p.drawLines(lines.data(), int(lines.size()));
+}
+
+void Stars(Frame& f, const std::vector<const Item*>& objectives, bool far) {
+    const bool text = f.v.zoom >= 14;
+    QFont font = f.p.font();
+    font.setBold(true);
+    font.setPixelSize(std::max(6, int(f.v.zoom * 0.36)));
+    f.p.setFont(font);
+    for (const Item* o : objectives) {
+        Pt pts[10];
+        StarPoints(f.s.grid(), {o->x, o->y}, pts);
+        QPolygonF poly;
+        const QPointF c = f.at(f.s.grid().center({o->x, o->y}));
+        for (const Pt& q : pts) {
+            QPointF a = f.at(q);
+            if (far) a = c + (a - c) * (6.0 / std::max(1e-9, kStarOuter * f.v.zoom)); // kept visible from far
+            poly << a;
+        }
+        f.p.setPen(QPen(Rgb(style::kInk), 0));
+        f.p.setBrush(Rgb(style::SideColour(o->side)));
+        f.p.drawPolygon(poly);
+        if (text && !far) {
+            const Pt cw = f.s.grid().center({o->x, o->y});
+            const QPointF below = f.at({cw.x, cw.y + kStarOuter + 0.16});
+            f.p.setPen(Rgb(style::kInk));
+            f.p.drawText(QRectF(below.x() - 40, below.y() - 9, 80, 18), Qt::AlignCenter, QString::number(o->value));
+        }
+    }
+}
+
+void Markers(Frame& f, const std::vector<const Item*>& markers) {
+    QFont font = f.p.font();
+    font.setBold(false);
+    font.setPixelSize(std::max(6, int(f.v.zoom * 0.17)));
+    f.p.setFont(font);
+    for (const Item* m : markers) {
+        const QRectF r = f.rect(MarkerBox(f.s.grid(), {m->x, m->y}));
+        f.p.setPen(QPen(Rgb(style::SideColour(m->side)), std::max(1.0, f.v.zoom * 0.05)));
+        f.p.setBrush(Rgb(style::kMarkerFill));
+        f.p.drawRect(r);
+        if (r.width() < kMarkerTextFrom) continue;
+        f.p.setPen(Rgb(style::kInk));
+        const QString when = Q(f.s.index().label(f.s.doc(), *m));
+        const QString count = QString::number(m->value) + (m->value == 1 ? " unit" : " units");
+        f.p.drawText(QRectF(r.left(), r.top(), r.width(), r.height() / 2), Qt::AlignCenter, when);
+        f.p.drawText(QRectF(r.left(), r.center().y(), r.width(), r.height() / 2), Qt::AlignCenter, count);
+    }
+}
+
+// What every counter of one paint shares.
+struct CounterStyle {
+    QColor side[3];
+    QColor ink, light, status;
+    QFont label, count;
+    double half = 0; // pixels
+    double side_px = 0;
+};
+
+CounterStyle StyleFor(Frame& f) {
+    CounterStyle st;
+    for (int k = 0; k < 3; ++k) st.side[k] = Rgb(style::SideColour(Side(k)));
+    st.ink = Rgb(style::kInk);
+    st.light = Rgb(style::kLight);
+    st.status = Rgb(style::kStatus);
+    st.half = kCounterHalf * f.v.zoom;
+    st.side_px = 2 * st.half;
+    st.label = f.p.font();
+    st.label.setBold(true);
+    st.label.setPixelSize(std::max(6, int(st.side_px * 0.34)));
+    st.count = st.label;
+    st.count.setPixelSize(std::max(6, int(st.side_px * 0.26)));
+    return st;
+}
+
+void Counter(Frame& f, const CounterStyle& st, const Item& c, int stack) {
+    const Box b = CounterBox(f.s.grid(), c);
+    const QPointF mid = f.at({(b.x0 + b.x1) / 2, (b.y0 + b.y1) / 2});
+    const double side = st.side_px;
+    // Whole pixels: the fills then need no blending at their edges.
+    const QRect r(int(std::lround(mid.x() - st.half)), int(std::lround(mid.y() - st.half)),
+                  std::max(1, int(std::lround(side))), std::max(1, int(std::lround(side))));
+    if (side >= kOutlineFrom) {
+        f.p.fillRect(r, st.ink);
+        f.p.fillRect(r.adjusted(1, 1, -1, -1), st.side[int(c.side)]);
+    } else {
+        f.p.fillRect(r, st.side[int(c.side)]);
+    }
+    if (side >= kFacingFrom && c.dir >= 0) {
+        Pt t[3];
+        FacingMark(b, c.dir, t);
+        const QPointF pts[3] = {f.at(t[0]), f.at(t[1]), f.at(t[2])};
+        f.p.setPen(Qt::NoPen);
+        f.p.setBrush(st.light);
+        f.p.drawConvexPolygon(pts, 3);
+    }
+    if (c.marks && side >= kFacingFrom && side < kLabelsFrom) {
+        const int m = std::max(2, int(side * 0.22));
+        f.p.fillRect(QRect(r.right() - m + 1, r.top(), m, m), st.status);
+    }
+    if (side >= kLabelsFrom) {
+        f.p.setFont(st.label);
+        f.p.setPen(st.light);
+        const QRectF rf(r);
+        f.p.drawText(QRectF(rf.left(), rf.top(), rf.width(), rf.height() / 2), Qt::AlignCenter,
+                     Q(f.s.index().label(f.s.doc(), c)));
+        f.p.drawText(QRectF(rf.left(), rf.center().y(), rf.width(), rf.height() / 2), Qt::AlignCenter,
+                     QString::number(c.value));
+        if (c.marks) {
+            QString m;
+            if (c.marks & kMarkRout) m += 'R';
+            if (c.marks & kMarkDisrupt) m += 'D';
+            if (c.marks & kMarkOutAmmo) m += 'A';
+            f.p.setFont(st.count);
+            f.p.setPen(st.ink);
+            const double w = side * 0.22 * m.size() + 2;
+            const QRectF tag(rf.right() - w, rf.top() - side * 0.12, w, side * 0.3);
+            f.p.fillRect(tag, st.status);
+            f.p.drawText(tag, Qt::AlignCenter, m);
+        }
+    }
+    if (stack > 1 && side >= kFacingFrom) {
+        // The stack's count on a tab at the lower left corner.
+        const double d = std::max(8.0, side * 0.4);
+        const QRectF tab(r.left() - d * 0.45, r.bottom() - d * 0.55, d, d);
+        f.p.setPen(QPen(st.ink, 0));
+        f.p.setBrush(st.light);
+        f.p.drawEllipse(tab);
+        if (side >= kLabelsFrom) {
+            f.p.setFont(st.count);
+            f.p.drawText(tab, Qt::AlignCenter, QString::number(stack));
+        }
+    }
+}
+
+void Counters(Frame& f, const DrawList& items) {
+    const CounterStyle st = StyleFor(f);
+    for (std::size_t i = 0; i < items.counters.size(); ++i) Counter(f, st, items.counters[i], items.stack[i]);
+}
+
+// From far out: each chunk of hexes in the colour of the side with most counters there.
+void Chunks(Frame& f, const HexRange& r) {
+    const int n = 1 << MapIndex::kChunkShift;
+    f.s.index().each_chunk_in(r, [&](const MapIndex::ChunkInfo& c) {
+        int best = 0;
+        for (int k = 1; k < 3; ++k)
+            if (c.counters[k] > c.counters[best]) best = k;
+        const int total = c.counters[0] + c.counters[1] + c.counters[2] + c.markers;
+        if (total == 0) return;
+        const HexRange hexes{c.cx * n, c.cy * n, c.cx * n + n - 1, c.cy * n + n - 1};
+        const Box b = WorldBox(f.s.grid(), hexes);
+        const int alpha = std::clamp(80 + total * 175 / (n * n), 80, 255);
+        const std::uint32_t colour = c.counters[best] ? style::SideColour(Side(best)) : style::kMarkerFill;
+        f.p.fillRect(f.rect(b), Rgb(colour, alpha));
+    });
+}
+
+void Selection(Frame& f, const Item& it) {
+    QPen pen(Rgb(style::kSelection), std::max(2.0, f.v.zoom * 0.07));
+    pen.setJoinStyle(Qt::MiterJoin);
+    f.p.setPen(pen);
+    f.p.setBrush(Qt::NoBrush);
+    if (it.kind == ItemKind::Objective) {
+        Pt pts[10];
+        StarPoints(f.s.grid(), {it.x, it.y}, pts);
+        QPolygonF poly;
+        for (const Pt& q : pts) poly << f.at(q);
+        f.p.drawPolygon(poly);
+    } else {
+        f.p.drawRect(f.rect(ItemBox(f.s.grid(), it)).adjusted(-1, -1, 1, 1));
+    }
+}
+
+void DragGhost(Frame& f, const Scene::Drag& d) {
+    const Item* it = f.s.index().find(d.item);
+    if (!it) return;
+    Pt c[6];
+    f.s.grid().corners(d.to, c);
+    QPolygonF hex;
+    for (const Pt& q : c) hex << f.at(q);
+    f.p.setPen(QPen(Rgb(style::kSelection), 2));
+    f.p.setBrush(Rgb(style::kSelection, 50));
+    f.p.drawPolygon(hex);
+    Item moved = *it;
+    moved.x = static_cast<std::int16_t>(d.to.x);
+    moved.y = static_cast<std::int16_t>(d.to.y);
+    f.p.setOpacity(0.6);
+    f.p.fillRect(f.rect(ItemBox(f.s.grid(), moved)), Rgb(it->kind == ItemKind::Counter ? style::SideColour(it->side)
+                                                                                        : style::kMarkerFill));
+    f.p.setOpacity(1);
+}
+
+} // namespace
+
+const QPainterPath& MapPainter::outline(const Scene& s) {
+    if (!have_outline_ || !(outline_size_ == s.size()) || outline_odd_ != s.grid().odd_lower()) {
+        outline_ = QPainterPath();
+        const std::vector<Pt> pts = MapOutline(s.grid(), s.size());
+        QPolygonF poly;
+        poly.reserve(qsizetype(pts.size()));
+        for (const Pt& q : pts) poly << QPointF(q.x, q.y);
+        if (!poly.isEmpty()) outline_.addPolygon(poly);
+        outline_.closeSubpath();
+        outline_size_ = s.size();
+        outline_odd_ = s.grid().odd_lower();
+        have_outline_ = true;
+    }
+    return outline_;
+}
+
+void MapPainter::paint(QPainter& p, const Scene& s, const Viewport& v, const QRect& area) {
+    Frame f{p, s, v};
+    p.save();
+    p.setClipRect(area);
+    // The background only where the paper does not cover it.
+    {
+        QRegion beyond(area);
+        beyond -= f.rect(s.world()).toAlignedRect().intersected(area).adjusted(1, 1, -1, -1);
+        for (const QRect& r : beyond) p.fillRect(r, Rgb(style::kBackground));
+    }
+    const Box visible{v.to_world(area.left(), area.top()).x, v.to_world(area.left(), area.top()).y,
+                      v.to_world(area.right() + 1, area.bottom() + 1).x, v.to_world(area.right() + 1, area.bottom() + 1).y};
+    const Box& world = s.world();
+    const QRectF paper = f.rect(world);
+    p.fillRect(paper, Rgb(style::kPaper));
+    const double hex_px = 2 * v.zoom;
+    const HexRange drawn = RangeIn(s, visible, 1);
+
+    p.save();
+    p.setClipRect(paper, Qt::IntersectClip);
+    if (hex_px >= kGridFrom) Grid(f, drawn);
+    if (s.size().known()) {
+        QPainterPath shade;
+        shade.addRect(world.x0, world.y0, world.x1 - world.x0, world.y1 - world.y0);
+        shade.addPath(outline(s));
+        shade.setFillRule(Qt::OddEvenFill);
+        QTransform t(v.zoom, 0, 0, v.zoom, v.w / 2.0 - v.cx * v.zoom, v.h / 2.0 - v.cy * v.zoom);
+        p.fillPath(t.map(shade), Rgb(style::kShade, style::kShadeAlpha));
+    }
+    p.restore();
+
+    p.setRenderHint(QPainter::Antialiasing, hex_px >= 40);
+    if (hex_px < kCountersFrom) {
+        Chunks(f, drawn);
+        std::vector<const Item*> stars;
+        for (const Item& o : s.index().objectives()) stars.push_back(&o);
+        Stars(f, stars, true);
+    } else {
+        const DrawList items = Collect(s.index(), drawn);
+        Stars(f, items.objectives, false);
+        Markers(f, items.markers);
+        Counters(f, items);
+    }
+    if (s.selected)
+        if (const Item* it = s.index().find(*s.selected)) {
+            // A counter under others of its stack comes to the top while selected.
+            if (it->kind == ItemKind::Counter && hex_px >= kCountersFrom) Counter(f, StyleFor(f), *it, 1);
+            Selection(f, *it);
+        }
+    if (s.drag) DragGhost(f, *s.drag);
+    p.restore();
+}
+
+} // namespace hexmap

@@ -1,0 +1,94 @@
+#include "map/qt/map_widget.h"
+
+#include "platform/cp1252.h"
+
+#include <QHelpEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QToolTip>
+
+#include <algorithm>
+#include <cmath>
+
+namespace hexmap {
+
+MapWidget::MapWidget(pf::QtBackend* backend, pf::Win dlg, pf::Win ctl, QWidget* parent)
+    : pf::CanvasWidget(backend, dlg, ctl, parent) {
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+const Scene* MapWidget::scene() const {
+    auto* c = dynamic_cast<const MapClient*>(pf::canvas_client(ctl_));
+    return c ? &c->scene() : nullptr;
+}
+
+void MapWidget::paint(QPainter& p, const QRect& area) {
+    const Scene* s = scene();
+    if (!s) return pf::CanvasWidget::paint(p, area);
+    painter_.paint(p, *s, s->view, area);
+}
+
+void MapWidget::update_scroll_bars() {
+    const Scene* s = scene();
+    if (!s) return;
+    const ScrollState st = ScrollOf(s->view, s->world());
+    horizontalScrollBar()->setRange(0, st.h_max);
+    horizontalScrollBar()->setPageStep(std::max(1, st.h_page));
+    horizontalScrollBar()->setSingleStep(std::max(1, int(s->view.zoom)));
+    horizontalScrollBar()->setValue(st.h_value);
+    verticalScrollBar()->setRange(0, st.v_max);
+    verticalScrollBar()->setPageStep(std::max(1, st.v_page));
+    verticalScrollBar()->setSingleStep(std::max(1, int(s->view.zoom)));
+    verticalScrollBar()->setValue(st.v_value);
+}
+
+bool MapWidget::viewportEvent(QEvent* ev) {
+    if (ev->type() == QEvent::ToolTip) {
+        auto* he = static_cast<QHelpEvent*>(ev);
+        const Scene* s = scene();
+        const std::string tip = s ? s->tooltip_at(he->pos().x(), he->pos().y()) : std::string();
+        if (tip.empty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(he->globalPos(), QString::fromStdString(pf::cp1252_to_utf8(tip)), viewport());
+        return true;
+    }
+    return pf::CanvasWidget::viewportEvent(ev);
+}
+
+QImage MapWidget::picture(bool whole) {
+    const Scene* s = scene();
+    if (!s) return {};
+    Viewport v = s->view;
+    if (whole) {
+        const hexmap::Box& w = s->world();
+        double zoom = std::max(v.zoom, kPictureZoom);
+        const double longest = std::max(w.x1 - w.x0, w.y1 - w.y0);
+        if (longest * zoom > kMaxPicture) zoom = kMaxPicture / longest;
+        v.zoom = zoom;
+        v.w = std::max(1, int(std::ceil((w.x1 - w.x0) * zoom)));
+        v.h = std::max(1, int(std::ceil((w.y1 - w.y0) * zoom)));
+        v.cx = (w.x0 + w.x1) / 2;
+        v.cy = (w.y0 + w.y1) / 2;
+    }
+    if (v.w <= 0 || v.h <= 0) return {};
+    QImage img(v.w, v.h, QImage::Format_ARGB32_Premultiplied);
+    QPainter p(&img);
+    MapPainter painter;
+    painter.paint(p, *s, v, img.rect());
+    p.end();
+    return img;
+}
+
+bool MapWidget::save_image(const QString& path, bool whole) {
+    const QImage img = picture(whole);
+    return !img.isNull() && img.save(path, "PNG");
+}
+
+void InstallMapView(pf::QtBackend& backend) {
+    backend.set_canvas_factory([](pf::QtBackend* b, pf::Win dlg, pf::Win ctl, QWidget* parent) -> pf::CanvasWidget* {
+        return new MapWidget(b, dlg, ctl, parent);
+    });
+}
+
+} // namespace hexmap

@@ -1,0 +1,67 @@
+// One map of a document as a view shows it: the index, the grid, the
+// extent, the viewport, the selection and a drag in progress. The window's
+// painter, the PNG and SVG writers and the input handling all work on it.
+#pragma once
+
+#include "map/extent.h"
+#include "map/hex.h"
+#include "map/index.h"
+#include "map/oob_names.h"
+#include "map/viewport.h"
+#include "platform/canvas.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace hexmap {
+
+class Scene {
+public:
+    explicit Scene(const scn::Document& d) : doc_(&d) {}
+
+    const scn::Document& doc() const { return *doc_; }
+    const MapIndex& index() const { return index_; }
+    const HexGrid& grid() const { return grid_; }
+    MapSize size() const { return size_; }
+    const HexRange& extent() const { return extent_; }
+    const Box& world() const { return world_; } // the world box of the extent
+
+    // Which columns sit lower, and the known map size; false when nothing changed.
+    bool set_odd_lower(bool odd_lower);
+    bool set_size(MapSize size);
+
+    // Builds the index from the document.
+    void rebuild();
+    // Brings the index in step with a change; `all` is set as well when
+    // the extent changed.
+    MapIndex::Dirty apply(const scn::DocChange& c);
+
+    Viewport view;
+    std::optional<ItemRef> selected;
+    struct Drag {
+        ItemRef item;
+        Hex to;
+    };
+    std::optional<Drag> drag;      // an item being dragged, and the hex under the pointer
+    const OobNames* names = nullptr; // for tool tips; not owned
+
+    // The items under pixel px,py of the view, the top one first.
+    std::vector<const Item*> hits(double px, double py) const;
+    Hex hex_at(double px, double py) const;
+    // The pixels of the view that hex h covers (empty when out of view).
+    pf::PixelRect pixels_of(Hex h) const;
+    std::string tooltip_at(double px, double py) const;
+
+private:
+    bool update_extent();
+
+    const scn::Document* doc_;
+    MapIndex index_;
+    HexGrid grid_;
+    MapSize size_;
+    HexRange extent_{0, 0, 0, 0};
+    Box world_;
+};
+
+} // namespace hexmap

@@ -1,0 +1,87 @@
+#include "map/tooltip.h"
+
+#include "map/entry_fields.h"
+#include "resources/ids.h"
+#include "resources/templates.h"
+#include "scenario/entries.h"
+
+namespace hexmap {
+
+namespace {
+
+constexpr int kMembersShown = 8;
+
+// The label of Unit Edit's check box for flag `bit`.
+const char* FlagLabel(int bit) {
+    const res::Dialog* d = res::find_dialog(ids::kTmplUnitEdit);
+    if (!d) return nullptr;
+    for (const res::Control& c : d->controls)
+        if (c.kind == res::Kind::Check && c.id == ids::unit::kFlagBoxes[bit]) return c.text;
+    return nullptr;
+}
+
+std::string CounterTip(const scn::Document& d, const MapIndex& index, const Item& it, const OobNames* names) {
+    const int at = index.list_index(d, it);
+    if (at < 0) return {};
+    const UnitFields u = ReadUnitFields(d.units.at(at));
+    std::string tip(u.id);
+    if (const OobInfo* info = names ? names->find(u.id) : nullptr) {
+        tip += ": " + info->name;
+        if (info->type) tip += std::string(" (") + info->type + ")";
+    }
+    tip += "\nStrength " + std::to_string(u.st) + ", fatigue " + std::to_string(u.fa) + ", movement " +
+           std::to_string(u.mv);
+    const std::string flags = FlagNames(u.flags);
+    tip += flags.empty() ? "\nNo flags" : "\n" + flags;
+    return tip;
+}
+
+std::string MarkerTip(const scn::Document& d, const MapIndex& index, const Item& it) {
+    const int at = index.list_index(d, it);
+    if (at < 0) return {};
+    RSVHDR h{};
+    ParseRsvHdr(d.reserves.at(at), h);
+    char when[64];
+    std::snprintf(when, sizeof when, "%02d/%02d/%04d %02d:%02d", h.month, h.day, h.year, h.hour, h.minute);
+    std::string tip = std::string("Reserves arriving ") + when + " at " + std::to_string(h.x) + "," +
+                      std::to_string(h.y) + "\n" + std::to_string(h.count) + (h.count == 1 ? " member" : " members");
+    int shown = 0;
+    for (int i = at + 1; i < d.reserves.size() && IsMemberEntry(d.reserves.at(i)); ++i) {
+        if (shown == kMembersShown) {
+            tip += ", ...";
+            break;
+        }
+        const std::string_view m = d.reserves.at(i);
+        const std::size_t b = m.find_first_not_of(' ');
+        tip += shown++ ? ", " : ": ";
+        tip += b == std::string_view::npos ? std::string_view() : m.substr(b);
+    }
+    return tip;
+}
+
+} // namespace
+
+std::string FlagNames(std::int32_t flags) {
+    std::string out;
+    const auto bits = static_cast<std::uint32_t>(flags);
+    for (int bit = 0; bit < 32; ++bit) {
+        if (!(bits >> bit & 1u)) continue;
+        const char* label = bit < 24 ? FlagLabel(bit) : nullptr;
+        if (!out.empty()) out += ", ";
+        out += label ? std::string(label) : "bit " + std::to_string(bit);
+    }
+    return out;
+}
+
+std::string Tooltip(const scn::Document& d, const MapIndex& index, const Item& it, const OobNames* names) {
+    switch (it.kind) {
+    case ItemKind::Counter: return CounterTip(d, index, it, names);
+    case ItemKind::Reserve: return MarkerTip(d, index, it);
+    case ItemKind::Objective:
+        return "Objective at " + std::to_string(it.x) + "," + std::to_string(it.y) + "\nValue " +
+               std::to_string(it.value) + ", " + (it.side == Side::Union ? "Union" : "Reb");
+    }
+    return {};
+}
+
+} // namespace hexmap

@@ -1,0 +1,62 @@
+// The view of a canvas control: a scroll area whose pointer, wheel, key and
+// scroll bar input goes to the model as canvas input, and which tells the
+// model its size. What it shows is drawn by a subclass that the program's
+// view code registers with the backend (QtBackend::set_canvas_factory).
+#pragma once
+
+#include "platform/canvas.h"
+#include "platform/window.h"
+
+#include <QAbstractScrollArea>
+#include <QString>
+
+#include <functional>
+
+class QPainter;
+
+namespace pf {
+
+class QtBackend;
+
+class CanvasWidget : public QAbstractScrollArea {
+    Q_OBJECT
+public:
+    CanvasWidget(QtBackend* backend, Win dlg, Win ctl, QWidget* parent);
+
+    Win control() const { return ctl_; }
+    // The program asks for part of the canvas (nullptr: all of it) to be
+    // drawn again; the scroll bars are brought in step first.
+    virtual void invalidate(const PixelRect* area);
+    // A PNG of what the canvas shows, or of all it can show; false when it
+    // cannot be written.
+    virtual bool save_image(const QString& path, bool whole);
+
+protected:
+    // Draws `area` (viewport pixels).
+    virtual void paint(QPainter& p, const QRect& area);
+    // Sets the scroll bars from the program's state (inside sync()).
+    virtual void update_scroll_bars() {}
+    // Runs fn with the widget's own signals not reported as input.
+    void sync(const std::function<void()>& fn);
+
+    void paintEvent(QPaintEvent* ev) override;
+    void resizeEvent(QResizeEvent* ev) override;
+    void mousePressEvent(QMouseEvent* ev) override;
+    void mouseMoveEvent(QMouseEvent* ev) override;
+    void mouseReleaseEvent(QMouseEvent* ev) override;
+    void mouseDoubleClickEvent(QMouseEvent* ev) override;
+    void wheelEvent(QWheelEvent* ev) override;
+    void contextMenuEvent(QContextMenuEvent* ev) override;
+    void keyPressEvent(QKeyEvent* ev) override;
+    void scrollContentsBy(int dx, int dy) override;
+
+    QtBackend* backend_;
+    Win dlg_, ctl_;
+
+private:
+    void post(CanvasInput in);
+    void post_pointer(CanvasEvent e, const QMouseEvent* ev);
+    bool syncing_ = false;
+};
+
+} // namespace pf

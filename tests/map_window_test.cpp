@@ -1,0 +1,533 @@
+// The map window in the editor, driven through its canvas as a user drives
+// it (headless): the View menu, selection both ways, moves through the
+// change path, what is drawn again after each command, the context menu,
+// Save map as and the settings.
+#include "harness.h"
+
+#include "editor/files.h"
+#include "editor/map_window.h"
+#include "editor/save.h"
+#include "editor/state.h"
+#include "map/client.h"
+#include "map/entry_fields.h"
+#include "map/layout.h"
+#include "resources/templates.h"
+#include "scenario/entries.h"
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+using hexmap::Item;
+using hexmap::ItemKind;
+using hexmap::Pt;
+
+const std::string kSample = QM_EXAMPLES "/sample.scn";
+const std::string kStack = QM_TEST_DATA "/map_stack.scn";
+
+std::vector<std::string> Lines(const std::string& bytes) {
+    std::vector<std::string> out;
+    std::istringstream in(bytes);
+    for (std::string l; std::getline(in, l);) out.push_back(l);
+    return out;
+}
+
+class MapWin : public Harness {
+protected:
+    void SetUp() override {
+        Harness::SetUp();
+        Settings("");
+    }
+    void Settings(const std::string& extra) {
+        std::ofstream(ini) << "[QMW]\ndir=" << dir.string() << "\noob=" << QM_EXAMPLES "/main.oob\n" << extra;
+    }
+    // Starts the editor, opens `scn` and the map, and gives the canvas a size.
+    void Open(const std::string& scn = kSample) {
+        Start();
+        ASSERT_EQ(OnOpenFile(hwndMain, scn.c_str()), 1);
+        hl.menu(kTmplMain, kCmdMap);
+        Pump();
+        map = MapWindow();
+        ASSERT_NE(map, 0);
+        canvas = pf::get_item(map, ids::mapwin::kCanvas);
+        pf::canvas_resized(canvas, 800, 600);
+        hl.canvas_updates.clear();
+    }
+    const hexmap::Scene& scene() const {
+        return dynamic_cast<const hexmap::MapClient*>(pf::canvas_client(canvas))->scene();
+    }
+    int UnitIndex(const std::string& id) const {
+        for (int i = 0; i < editor.doc.units.size(); ++i)
+            if (hexmap::ReadUnitFields(editor.doc.units.at(i)).id == id) return i;
+        return -1;
+    }
+    const Item* Counter(const std::string& id) const {
+        const int i = UnitIndex(id);
+        return i < 0 ? nullptr : scene().index().find({ItemKind::Counter, editor.doc.units.tag(i)});
+    }
+    const Item* Marker(int header) const {
+        return scene().index().find({ItemKind::Reserve, editor.doc.reserves.tag(header)});
+    }
+    Pt PixelOf(const Item& it) const {
+        const hexmap::Box b = hexmap::ItemBox(scene().grid(), it);
+        return scene().view.to_screen({(b.x0 + b.x1) / 2, (b.y0 + b.y1) / 2});
+    }
+    Pt PixelOfHex(hexmap::Hex h) const { return scene().view.to_screen(scene().grid().center(h)); }
+    void Input(pf::CanvasEvent e, Pt at, int button = pf::kButtonLeft) {
+        pf::CanvasInput in;
+        in.event = e;
+        in.x = int(std::lround(at.x));
+        in.y = int(std::lround(at.y));
+        in.button = e == pf::CanvasEvent::Move ? 0 : button;
+        in.buttons = e == pf::CanvasEvent::Release ? 0 : button;
+        hl.canvas(res::kMapTemplate, ids::mapwin::kCanvas, in);
+    }
+    void Click(Pt at) {
+        Input(pf::CanvasEvent::Press, at);
+        Input(pf::CanvasEvent::Release, at);
+        Pump();
+    }
+    void Drag(Pt from, Pt to) {
+        Input(pf::CanvasEvent::Press, from);
+        Input(pf::CanvasEvent::Move, {(from.x + to.x) / 2, (from.y + to.y) / 2});
+        Input(pf::CanvasEvent::Move, to);
+        Input(pf::CanvasEvent::Release, to);
+        Pump();
+    }
+    void SaveAs(const std::string& name) {
+        hl.answer_file((dir / name).string());
+        ASSERT_EQ(OnSaveFile(hwndMain, 1), 1);
+    }
+    // Every change the document tells, from now on.
+    std::vector<scn::ChangeKind>& Changes() {
+        scn::DocObserve(editor.doc, [this](const scn::Document&, const scn::DocChange& c) {
+            if (c.kind != scn::ChangeKind::Selected) changes.push_back(c.kind);
+        });
+        return changes;
+    }
+
+    pf::Win map = 0, canvas = 0;
+    std::vector<scn::ChangeKind> changes;
+};
+
+TEST_F(MapWin, ViewMenuOpensOneMapWindowAndRaisesIt) {
+    Open();
+    EXPECT_TRUE(pf::menu_item_checked(hwndMain, kCmdOddColumns));
+    hl.dialog_changes.clear();
+    hl.menu(kTmplMain, kCmdMap);
+    Pump();
+    EXPECT_EQ(MapWindow(), map); // the same window, brought to the front
+    EXPECT_NE(std::find(hl.dialog_changes.begin(), hl.dialog_changes.end(), std::make_pair(map, pf::Change::Raise)),
+              hl.dialog_changes.end());
+    EXPECT_EQ(pf::window_text(map), "Map");
+    hl.close(res::kMapTemplate);
+    Pump();
+    EXPECT_EQ(MapWindow(), 0);
+    EXPECT_FALSE(pf::is_window(map));
+}
+
+// Every unit, reserve group and objective of the sample, where its numbers put it.
+TEST_F(MapWin, ShowsEveryUnitReserveAndObjectiveOfTheSample) {
+    Open();
+    const hexmap::MapIndex& ix = scene().index();
+    EXPECT_EQ(ix.counters(), std::size_t(editor.doc.units.size()));
+    for (int i = 0; i < editor.doc.units.size(); ++i) {
+        const hexmap::UnitFields u = hexmap::ReadUnitFields(editor.doc.units.at(i));
+        const Item* c = ix.find({ItemKind::Counter, editor.doc.units.tag(i)});
+        ASSERT_NE(c, nullptr);
+        EXPECT_EQ(std::make_pair(int(c->x), int(c->y)), std::make_pair(int(u.x), int(u.y))) << u.id;
+        // What lies under the counter's middle includes it.
+        const std::vector<const Item*> under = scene().hits(PixelOf(*c).x, PixelOf(*c).y);
+        EXPECT_NE(std::find(under.begin(), under.end(), c), under.end()) << u.id;
+    }
+    int groups = 0;
+    for (int i = 0; i < editor.doc.reserves.size(); ++i) {
+        if (IsMemberEntry(editor.doc.reserves.at(i))) continue;
+        ++groups;
+        RSVHDR h{};
+        ParseRsvHdr(editor.doc.reserves.at(i), h);
+        const Item* m = Marker(i);
+        ASSERT_NE(m, nullptr);
+        EXPECT_EQ(std::make_pair(int(m->x), int(m->y)), std::make_pair(int(h.x), int(h.y)));
+        EXPECT_EQ(m->value, h.count);
+    }
+    EXPECT_EQ(groups, 3);
+    EXPECT_EQ(ix.markers(), 3u);
+    ASSERT_EQ(ix.objectives().size(), std::size_t(scn_file.num_obj));
+    for (int i = 0; i < scn_file.num_obj; ++i) {
+        EXPECT_EQ(ix.objectives()[std::size_t(i)].x, scn_file.obj[i].x);
+        EXPECT_EQ(ix.objectives()[std::size_t(i)].y, scn_file.obj[i].y);
+    }
+    // The whole extent is in view when the map opens.
+    const hexmap::Box v = scene().view.visible(), w = scene().world();
+    EXPECT_TRUE(v.x0 <= w.x0 + 1e-9 && v.y0 <= w.y0 + 1e-9 && v.x1 >= w.x1 - 1e-9 && v.y1 >= w.y1 - 1e-9);
+}
+
+TEST_F(MapWin, AClickSelectsInTheListsAndTheListsSelectOnTheMap) {
+    Open();
+    // A counter: its unit is selected (and so scrolled into view) in the Units list.
+    const Item* c = Counter("1.4.2.3.2");
+    ASSERT_NE(c, nullptr);
+    Click(PixelOf(*c));
+    EXPECT_EQ(pf::lb_selected(hwndMain, kIdUnits), UnitIndex("1.4.2.3.2"));
+    EXPECT_EQ(scene().selected, c->ref());
+    // A reserve marker: its header in the Reserves list.
+    Click(PixelOf(*Marker(9)));
+    EXPECT_EQ(pf::lb_selected(hwndMain, kIdReserves), 9);
+    EXPECT_EQ(pf::lb_selected(hwndMain, kIdUnits), UnitIndex("1.4.2.3.2")); // the other list keeps its own
+    // An objective: on the map only.
+    const Item& o = scene().index().objectives()[1];
+    Click(PixelOf(o));
+    EXPECT_EQ(scene().selected, o.ref());
+    EXPECT_EQ(pf::lb_selected(hwndMain, kIdReserves), 9);
+    // Empty ground: nothing on the map.
+    Click(PixelOfHex({1, 1}));
+    EXPECT_FALSE(scene().selected);
+
+    // The other way: the user's pick in the Units list selects and centres the counter.
+    const int i = UnitIndex("2.3.3.4.4");
+    hl.select(kTmplMain, kIdUnits, i);
+    Pump();
+    const Item* d = Counter("2.3.3.4.4");
+    ASSERT_TRUE(scene().selected);
+    EXPECT_EQ(*scene().selected, d->ref());
+    EXPECT_NEAR(PixelOf(*d).x, 400, 1);
+    EXPECT_NEAR(PixelOf(*d).y, 300, 1);
+    // A member in the Reserves list stands for its group.
+    hl.select(kTmplMain, kIdReserves, 5);
+    Pump();
+    EXPECT_EQ(*scene().selected, Marker(0)->ref());
+    // Code selecting (Del Unit clears the Units list's selection) clears a counter.
+    hl.select(kTmplMain, kIdUnits, i);
+    hl.click(kTmplMain, kIdDelUnit);
+    Pump();
+    EXPECT_FALSE(scene().selected);
+}
+
+TEST_F(MapWin, AClickAgainOnTheSamePlaceTakesTheNextOneDown) {
+    Open(kStack);
+    // Two counters in the centre of hex 4,4, a reserve marker and an objective
+    // all lie under a point just below the centre.
+    const Pt c = scene().grid().center({4, 4});
+    pf::CanvasInput wheel; // close enough for the thin strip where all four meet to be pixels wide
+    wheel.event = pf::CanvasEvent::Wheel;
+    const Pt centre = scene().view.to_screen(c);
+    wheel.x = int(std::lround(centre.x));
+    wheel.y = int(std::lround(centre.y));
+    wheel.delta = 1200;
+    hl.canvas(res::kMapTemplate, ids::mapwin::kCanvas, wheel);
+    Pump();
+    const Pt near = scene().view.to_screen({c.x, c.y + 0.31});
+    const Pt at{std::round(near.x), std::round(near.y)};
+    const std::vector<const Item*> under = scene().hits(at.x, at.y);
+    ASSERT_EQ(under.size(), 4u);
+    std::vector<ItemKind> kinds;
+    for (int k = 0; k < 5; ++k) {
+        Click(at);
+        ASSERT_TRUE(scene().selected);
+        EXPECT_EQ(*scene().selected, under[std::size_t(k % 4)]->ref()) << k;
+        kinds.push_back(scene().selected->kind);
+    }
+    EXPECT_EQ(kinds, (std::vector<ItemKind>{ItemKind::Counter, ItemKind::Counter, ItemKind::Reserve,
+                                            ItemKind::Objective, ItemKind::Counter}));
+    // Clicked somewhere else and back, the top one again.
+    Click(PixelOfHex({9, 9}));
+    Click(at);
+    EXPECT_EQ(*scene().selected, under[0]->ref());
+}
+
+// Each drag changes its one entry (or objective) through one change, and
+// the saved file only on that line.
+TEST_F(MapWin, EachDragChangesExactlyItsEntryAndNothingElse) {
+    Open();
+    SaveAs("before.scn");
+    const std::vector<std::string> before = Lines(ReadFile(dir / "before.scn"));
+    const std::string unit_before(editor.doc.units.at(UnitIndex("1.4.2.1")));
+    const std::string header_before(editor.doc.reserves.at(9));
+    std::vector<scn::ChangeKind>& seen = Changes();
+
+    const Item* c = Counter("1.4.2.1");
+    Drag(PixelOf(*c), PixelOfHex({33, 20}));
+    const Item* m = Marker(9);
+    Drag(PixelOf(*m), PixelOfHex({50, 2}));
+    const Item& o = scene().index().objectives()[2]; // 40,30
+    Drag(PixelOf(o), PixelOfHex({41, 31}));
+    EXPECT_EQ(seen, (std::vector<scn::ChangeKind>{scn::ChangeKind::Replaced, scn::ChangeKind::Replaced,
+                                                  scn::ChangeKind::Record}));
+    // Rebuilt from their own fields with only the hex replaced.
+    EXPECT_EQ(editor.doc.units.at(UnitIndex("1.4.2.1")), "1.4.2.1    01 16 05 02 03 33,20 04");
+    EXPECT_EQ(unit_before, "1.4.2.1    01 16 05 02 03 08,28 04");
+    EXPECT_EQ(header_before, "07/02/1863 14:30 62,20 0 9 0");
+    EXPECT_EQ(editor.doc.reserves.at(9), "07/02/1863 14:30 50,2 0 9 0");
+
+    SaveAs("after.scn");
+    const std::vector<std::string> after = Lines(ReadFile(dir / "after.scn"));
+    ASSERT_EQ(after.size(), before.size());
+    std::vector<std::pair<std::string, std::string>> differ;
+    for (std::size_t i = 0; i < before.size(); ++i)
+        if (before[i] != after[i]) differ.emplace_back(before[i], after[i]);
+    EXPECT_EQ(differ, (std::vector<std::pair<std::string, std::string>>{
+                          {"1 1.4.2.1 1 16 5 2 3 4 8 28\r", "1 1.4.2.1 1 16 5 2 3 4 33 20\r"},
+                          {"2 1863 7 2 14 30 0 62 20 9 0\r", "2 1863 7 2 14 30 0 50 2 9 0\r"},
+                          {"7 40 30 100 1\r", "7 41 31 100 1\r"},
+                      }));
+    // A drag that ends in its own hex changes nothing: 1.4.1 stands toward
+    // the top of 15,14, and half a hex lower is still that hex.
+    seen.clear();
+    const Pt top = PixelOf(*Counter("1.4.1"));
+    Drag(top, {top.x, top.y + 0.5 * scene().view.zoom});
+    EXPECT_TRUE(seen.empty());
+    EXPECT_EQ(Counter("1.4.1")->y, 14);
+}
+
+// What the map draws again after each command: the hexes that changed, not all of it.
+TEST_F(MapWin, CommandsRedrawOnlyTheHexesTheyChanged) {
+    Open();
+    auto only = [&](std::vector<hexmap::Hex> hexes, const char* what) {
+        ASSERT_FALSE(hl.canvas_updates.empty()) << what;
+        for (const auto& u : hl.canvas_updates) {
+            EXPECT_FALSE(u.all) << what;
+            EXPECT_EQ(u.ctl, canvas);
+            bool inside = false;
+            for (hexmap::Hex h : hexes) {
+                const pf::PixelRect r = scene().pixels_of(h);
+                inside |= u.area.x >= r.x - 6 && u.area.y >= r.y - 6 && u.area.x + u.area.w <= r.x + r.w + 6 &&
+                          u.area.y + u.area.h <= r.y + r.h + 6;
+            }
+            EXPECT_TRUE(inside) << what << ": " << u.area.x << "," << u.area.y << " " << u.area.w << "x" << u.area.h;
+        }
+        for (hexmap::Hex h : hexes) {
+            const pf::PixelRect r = scene().pixels_of(h);
+            bool covered = false;
+            for (const auto& u : hl.canvas_updates)
+                covered |= u.area.x <= r.x && u.area.y <= r.y && u.area.x + u.area.w >= r.x + r.w &&
+                           u.area.y + u.area.h >= r.y + r.h;
+            EXPECT_TRUE(covered) << what << ": hex " << h.x << "," << h.y;
+        }
+        hl.canvas_updates.clear();
+    };
+    // Add Unit: the new unit stands at 0,0.
+    hl.select(kTmplMain, kIdOob, 3);
+    hl.click(kTmplMain, kIdAddUnit);
+    Pump();
+    only({{0, 0}}, "Add Unit");
+    // The list's selection centres the map on the counter (drawn again
+    // whole); the commands on the selected entry then redraw their hexes.
+    auto pick = [&](int list, int index) {
+        hl.select(kTmplMain, list, index);
+        Pump();
+        hl.canvas_updates.clear();
+    };
+    // Unit Edit: from 8,28 to 30,28.
+    pick(kIdUnits, UnitIndex("1.4.2.1"));
+    hl.double_click(kTmplMain, kIdUnits, UnitIndex("1.4.2.1"));
+    hl.set_text(kTmplUnitEdit, ids::unit::kX, "30");
+    hl.click(kTmplUnitEdit, kOk);
+    Pump();
+    only({{8, 28}, {30, 28}}, "Unit Edit");
+    // Del Unit.
+    pick(kIdUnits, UnitIndex("2.3.1"));
+    hl.click(kTmplMain, kIdDelUnit);
+    Pump();
+    only({{50, 21}}, "Del Unit");
+    // Del RSV: the group at 2,40 with its members.
+    pick(kIdReserves, 0);
+    hl.click(kTmplMain, kIdDelRsv);
+    Pump();
+    only({{2, 40}}, "Del RSV");
+    // Objectives' OK after deleting the first entry of its sorted list (22,18).
+    hl.menu(kTmplMain, kCmdObjectives);
+    hl.select(kTmplObj, ids::obj::kList, 0);
+    hl.click(kTmplObj, ids::obj::kDelObj);
+    hl.click(kTmplObj, kOk);
+    Pump();
+    only({{22, 18}}, "Objectives' OK");
+    EXPECT_EQ(scene().index().objectives().size(), 3u);
+}
+
+TEST_F(MapWin, DoubleClicksOpenTheDialogsTheListsOpen) {
+    Open();
+    const Item* c = Counter("1.4.3.3.2");
+    const Pt at = PixelOf(*c);
+    std::string shown;
+    Input(pf::CanvasEvent::Press, at);
+    Input(pf::CanvasEvent::Release, at);
+    Input(pf::CanvasEvent::DoubleClick, at);
+    hl.call([&] { shown = pf::get_item_text(pf::find_dialog(kTmplUnitEdit), ids::unit::kName); });
+    hl.click(kTmplUnitEdit, kCancel);
+    Pump();
+    EXPECT_EQ(shown, "1.4.3.3.2");
+    EXPECT_EQ(pf::lb_selected(hwndMain, kIdUnits), UnitIndex("1.4.3.3.2"));
+    // An objective opens Objectives; a reserve marker the Reserves dialog on its header.
+    int objectives = 0, reserves_x = 0;
+    Input(pf::CanvasEvent::DoubleClick, PixelOf(scene().index().objectives()[0]));
+    hl.call([&] { objectives = pf::lb_count(pf::find_dialog(kTmplObj), ids::obj::kList); });
+    hl.click(kTmplObj, kCancel);
+    Input(pf::CanvasEvent::DoubleClick, PixelOf(*Marker(9)));
+    hl.call([&] { reserves_x = int(pf::get_item_uint(pf::find_dialog(kTmplReserve), ids::rsv::kX)); });
+    hl.click(kTmplReserve, kCancel);
+    Pump();
+    EXPECT_EQ(objectives, 4);
+    EXPECT_EQ(reserves_x, 62);
+}
+
+TEST_F(MapWin, WhileAModalDialogRunsTheMapTakesNoInput) {
+    Open();
+    const Item* c = Counter("1.4.1");
+    const Pt from = PixelOf(*c);
+    std::vector<scn::ChangeKind>& seen = Changes();
+    hl.menu(kTmplMain, kCmdVictory);
+    Drag(from, PixelOfHex({40, 4})); // dropped: the Victory Conditions dialog holds the input
+    hl.click(kTmplVictory, kCancel);
+    Pump();
+    EXPECT_TRUE(seen.empty());
+    EXPECT_FALSE(scene().selected);
+    EXPECT_EQ(pf::lb_selected(hwndMain, kIdUnits), -1);
+}
+
+TEST_F(MapWin, AddUnitHereAddsTheChosenEntryInThatHex) {
+    Open();
+    // Nothing chosen yet: the item is there but cannot be chosen.
+    Input(pf::CanvasEvent::ContextMenu, PixelOfHex({12, 3}));
+    Pump();
+    ASSERT_EQ(hl.popups.size(), 1u);
+    ASSERT_EQ(hl.popups[0].items.size(), 1u);
+    EXPECT_EQ(hl.popups[0].items[0].text, "Add Unit &here");
+    EXPECT_FALSE(hl.popups[0].items[0].enabled);
+    const int units = editor.doc.units.size();
+    hl.select(kTmplMain, kIdOob, 13); // an element with a strength digit
+    Pump();
+    const std::string id = curr_oob_unit;
+    std::vector<scn::ChangeKind>& seen = Changes();
+    hl.answer_popup(ids::mapwin::kCmdAddUnitHere);
+    Input(pf::CanvasEvent::ContextMenu, PixelOfHex({12, 3}));
+    Pump();
+    EXPECT_TRUE(hl.popups.back().items[0].enabled);
+    EXPECT_EQ(seen, std::vector<scn::ChangeKind>{scn::ChangeKind::Inserted}); // one change
+    ASSERT_EQ(editor.doc.units.size(), units + 1);
+    std::string want = id;
+    want.resize(std::max<std::size_t>(want.size(), 10), ' ');
+    char st[8];
+    std::snprintf(st, sizeof st, "%02d", curr_oob_st);
+    EXPECT_EQ(editor.doc.units.at(UnitIndex(id)), want + " 00 00 " + st + " 00 00 12,03 00");
+    EXPECT_EQ(Counter(id)->x, 12);
+}
+
+TEST_F(MapWin, SaveMapAsWritesSvgOrHasTheViewDrawAPicture) {
+    Open();
+    hl.menu(res::kMapTemplate, ids::mapwin::kCmdSaveMap);
+    hl.click(res::kSaveMapTemplate, kOk); // the whole map
+    hl.answer_file((dir / "sample.svg").string());
+    hl.menu(res::kMapTemplate, ids::mapwin::kCmdSaveMap);
+    hl.click(res::kSaveMapTemplate, ids::mapwin::kView);
+    hl.click(res::kSaveMapTemplate, kOk);
+    hl.answer_file((dir / "view.PNG").string());
+    hl.menu(res::kMapTemplate, ids::mapwin::kCmdSaveMap);
+    hl.click(res::kSaveMapTemplate, kCancel); // asks for no file
+    Pump();
+    const std::string svg = ReadFile(dir / "sample.svg");
+    EXPECT_EQ(svg.rfind("<?xml", 0), 0u);
+    std::size_t counters = 0;
+    for (std::size_t p = svg.find("<g class=\"c\">"); p != std::string::npos; p = svg.find("<g class=\"c\">", p + 1))
+        ++counters;
+    EXPECT_EQ(counters, std::size_t(editor.doc.units.size())); // no two share a place in the sample
+    EXPECT_NE(svg.find("<title>1.4.2.1 Brig. Gen. Jonas Yardley</title>"), std::string::npos);
+    ASSERT_EQ(hl.images.size(), 1u);
+    EXPECT_EQ(hl.images[0].path, (dir / "view.PNG").string());
+    EXPECT_FALSE(hl.images[0].whole);
+    EXPECT_EQ(hl.file_requests.size(), 2u);
+}
+
+TEST_F(MapWin, TheWheelKeysAndHomeMoveTheView) {
+    Open();
+    const hexmap::Viewport start = scene().view;
+    // The wheel zooms about the pointer: the world point under it stays.
+    const Pt before = scene().view.to_world(200, 150);
+    pf::CanvasInput w;
+    w.event = pf::CanvasEvent::Wheel;
+    w.x = 200;
+    w.y = 150;
+    w.delta = 240;
+    hl.canvas(res::kMapTemplate, ids::mapwin::kCanvas, w);
+    Pump();
+    EXPECT_NEAR(scene().view.zoom, start.zoom * 1.44, 1e-9);
+    const Pt after = scene().view.to_world(200, 150);
+    EXPECT_NEAR(after.x, before.x, 1e-9);
+    EXPECT_NEAR(after.y, before.y, 1e-9);
+    auto key = [&](pf::CanvasKey k) {
+        pf::CanvasInput in;
+        in.event = pf::CanvasEvent::Key;
+        in.key = k;
+        hl.canvas(res::kMapTemplate, ids::mapwin::kCanvas, in);
+        Pump();
+    };
+    const double cx = scene().view.cx;
+    key(pf::CanvasKey::Right);
+    EXPECT_NEAR(scene().view.cx, cx + 100 / scene().view.zoom, 1e-9); // an eighth of the view
+    const double zoom = scene().view.zoom;
+    key(pf::CanvasKey::ZoomOut);
+    EXPECT_NEAR(scene().view.zoom, zoom / 1.25, 1e-9);
+    // Dragging empty ground pans.
+    const double cy = scene().view.cy;
+    Drag({400, 300}, {400, 360});
+    EXPECT_NEAR(scene().view.cy, cy - 60 / scene().view.zoom, 1e-9);
+    key(pf::CanvasKey::Home);
+    EXPECT_NEAR(scene().view.zoom, start.zoom, 1e-9);
+    EXPECT_NEAR(scene().view.cx, start.cx, 1e-9);
+    // A new size keeps showing all of it until the user moves the view.
+    pf::canvas_resized(canvas, 400, 300);
+    EXPECT_NEAR(scene().view.zoom, start.zoom / 2, 1e-9);
+}
+
+TEST_F(MapWin, OddColumnsLowerIsAViewItemAndASetting) {
+    Open();
+    hl.menu(kTmplMain, kCmdOddColumns);
+    Pump();
+    EXPECT_FALSE(pf::menu_item_checked(hwndMain, kCmdOddColumns));
+    EXPECT_FALSE(scene().grid().odd_lower());
+    EXPECT_TRUE(hl.canvas_updates.back().all);
+    hl.menu(kTmplMain, kCmdExit);
+    Pump();
+    EXPECT_NE(ReadFile(ini).find("mapodd=0"), std::string::npos);
+}
+
+TEST_F(MapWin, TheSettingsGiveThePlaceTheColumnsAndTheMapSize) {
+    Settings("mapwin=10,20,640,480\nmapodd=0\nmapsize=70,50\n");
+    Open();
+    pf::Place p;
+    ASSERT_TRUE(pf::window_place(map, p));
+    EXPECT_EQ(std::vector<int>({p.x, p.y, p.w, p.h}), std::vector<int>({10, 20, 640, 480}));
+    EXPECT_FALSE(scene().grid().odd_lower());
+    EXPECT_FALSE(pf::menu_item_checked(hwndMain, kCmdOddColumns));
+    EXPECT_EQ(scene().size(), (hexmap::MapSize{70, 50}));
+    EXPECT_EQ(scene().extent().x1, 69); // widened to the map size
+    // The user moves the window; the place is kept across closing and at the end.
+    pf::note_window_place(map, {30, 40, 500, 400});
+    hl.close(res::kMapTemplate);
+    hl.menu(kTmplMain, kCmdMap);
+    Pump();
+    ASSERT_TRUE(pf::window_place(MapWindow(), p));
+    EXPECT_EQ(std::vector<int>({p.x, p.y, p.w, p.h}), std::vector<int>({30, 40, 500, 400}));
+    hl.menu(kTmplMain, kCmdExit);
+    Pump();
+    const std::string text = ReadFile(ini);
+    EXPECT_NE(text.find("mapwin=30,40,500,400"), std::string::npos) << text;
+    EXPECT_NE(text.find("mapsize=70,50"), std::string::npos) << text;
+}
+
+TEST_F(MapWin, SettingsNotOfTheirFormKeepTheDefaults) {
+    Settings("mapwin=10,20,640\nmapodd=yes\nmapsize=0,50\n");
+    Open();
+    pf::Place p;
+    EXPECT_FALSE(pf::window_place(map, p));
+    EXPECT_TRUE(scene().grid().odd_lower());
+    EXPECT_FALSE(scene().size().known());
+    hl.menu(kTmplMain, kCmdExit);
+    Pump();
+    const std::string text = ReadFile(ini);
+    EXPECT_NE(text.find("mapodd=yes"), std::string::npos) << text; // not written over
+}
+
+} // namespace

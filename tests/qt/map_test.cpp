@@ -1,0 +1,224 @@
+// The map window under the Qt backend: what it paints into a picture, and
+// the mouse, wheel and keys on its canvas as a user gives them.
+#include "qt_support.h"
+
+#include "editor/map_window.h"
+#include "editor/state.h"
+#include "map/client.h"
+#include "map/layout.h"
+#include "map/qt/map_widget.h"
+#include "map/style.h"
+#include "platform/textfile.h"
+#include "scenario/reader.h"
+#include "tests/support/files.h"
+
+#include <QDir>
+#include <QHelpEvent>
+#include <QImage>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QToolTip>
+#include <QWheelEvent>
+
+#include <cmath>
+#include <cstdio>
+
+using namespace qmtest;
+
+namespace {
+
+class QtMap : public QtFixture {
+protected:
+    void SetUp() override {
+        QtFixture::SetUp();
+        hexmap::InstallMapView(*backend);
+        main = pf::create_dialog(kTmplMain, 0, record_proc);
+        hwndMain = main;
+        File_OOB = QM_EXAMPLES "/main.oob";
+        pf::TextReader r;
+        ASSERT_TRUE(r.open(QM_EXAMPLES "/sample.scn"));
+        scn::SourceOf<pf::TextReader> in(r);
+        ASSERT_EQ(scn::ReadScenario(in, editor.doc), scn::ReadResult::Ok);
+        ASSERT_EQ(OnMapCommand(main), 1);
+        map = MapWindow();
+        ASSERT_NE(map, 0);
+        canvas = pf::get_item(map, ids::mapwin::kCanvas);
+        widget = qobject_cast<hexmap::MapWidget*>(backend->widget_of(canvas));
+        ASSERT_NE(widget, nullptr);
+        backend->window_of(map)->resize(900, 700);
+        QCoreApplication::processEvents();
+    }
+    const hexmap::Scene& scene() const {
+        return dynamic_cast<const hexmap::MapClient*>(pf::canvas_client(canvas))->scene();
+    }
+    pf::Win main = 0, map = 0, canvas = 0;
+    hexmap::MapWidget* widget = nullptr;
+    qmtest::ScratchDir scratch{"qm-map"};
+};
+
+QColor Rgb(std::uint32_t c) { return QColor(int(c >> 16 & 255), int(c >> 8 & 255), int(c & 255)); }
+
+TEST_F(QtMap, PaintsCountersInTheirSidesColoursOnTheHexes) {
+    const QImage img = widget->picture(false).convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(img.size(), widget->viewport()->size());
+    auto colour_at = [&](const hexmap::Pt& p) { return img.pixelColor(int(std::lround(p.x)), int(std::lround(p.y))); };
+    const hexmap::Scene& s = scene();
+    int union_seen = 0, reb_seen = 0;
+    for (int i = 0; i < editor.doc.units.size(); ++i) {
+        const hexmap::Item* c = s.index().find({hexmap::ItemKind::Counter, editor.doc.units.tag(i)});
+        const hexmap::Box b = hexmap::CounterBox(s.grid(), *c);
+        // Only counters that no other covers.
+        if (s.index().at({c->x, c->y}).front() != c) continue;
+        const QColor got = colour_at(s.view.to_screen({(b.x0 + b.x1) / 2, (b.y0 + b.y1) / 2}));
+        EXPECT_EQ(got, Rgb(hexmap::style::SideColour(c->side))) << editor.doc.units.at(i);
+        (c->side == hexmap::Side::Union ? union_seen : reb_seen)++;
+    }
+    EXPECT_GT(union_seen, 30);
+    EXPECT_GT(reb_seen, 30);
+    // Empty ground is paper inside the extent; beyond it, the background.
+    const hexmap::Pt ground = s.view.to_screen(s.grid().center({1, 1}));
+    EXPECT_EQ(colour_at(ground), Rgb(hexmap::style::kPaper));
+    const hexmap::Pt beyond = s.view.to_screen({s.world().x1 + 0.5, s.world().y0});
+    ASSERT_LT(beyond.x, img.width()); // the view is wider than the extent it fits
+    EXPECT_EQ(colour_at(beyond), Rgb(hexmap::style::kBackground));
+    // An objective's star in its side's colour.
+    const hexmap::Item& o = s.index().objectives()[1]; // 31,24, Reb
+    EXPECT_EQ(colour_at(s.view.to_screen(s.grid().center({o.x, o.y}))), Rgb(hexmap::style::SideColour(hexmap::Side::Reb)));
+}
+
+TEST_F(QtMap, AClickSelectsTheUnitAndADragMovesIt) {
+    const hexmap::Scene& s = scene();
+    int index = -1;
+    for (int i = 0; i < editor.doc.units.size(); ++i)
+        if (editor.doc.units.at(i).substr(0, 10) == "2.3.2.4.4 ") index = i;
+    ASSERT_GE(index, 0);
+    const hexmap::Item* c = s.index().find({hexmap::ItemKind::Counter, editor.doc.units.tag(index)});
+    const hexmap::Box b = hexmap::CounterBox(s.grid(), *c);
+    const hexmap::Pt at = s.view.to_screen({(b.x0 + b.x1) / 2, (b.y0 + b.y1) / 2});
+    QPoint p(int(std::lround(at.x)), int(std::lround(at.y)));
+    auto send = [&](QEvent::Type t, QPoint where, Qt::MouseButtons held) {
+        QMouseEvent ev(t, where, widget->viewport()->mapToGlobal(where), Qt::LeftButton, held, Qt::NoModifier);
+        QApplication::sendEvent(widget->viewport(), &ev);
+    };
+    send(QEvent::MouseButtonPress, p, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, p, Qt::NoButton);
+    pump(map);
+    EXPECT_EQ(pf::lb_selected(main, kIdUnits), index);
+    // Dragged three columns to the right, one row down: the entry's hex is that hex.
+    const hexmap::Pt to = s.view.to_screen(s.grid().center({c->x + 3, c->y + 1}));
+    const QPoint q(int(std::lround(to.x)), int(std::lround(to.y)));
+    const int x = c->x, y = c->y;
+    send(QEvent::MouseButtonPress, p, Qt::LeftButton);
+    send(QEvent::MouseMove, (p + q) / 2, Qt::LeftButton);
+    send(QEvent::MouseMove, q, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, q, Qt::NoButton);
+    pump(map);
+    char want[16];
+    std::snprintf(want, sizeof want, " %02d,%02d ", x + 3, y + 1);
+    EXPECT_NE(std::string(editor.doc.units.at(index)).find(want), std::string::npos) << editor.doc.units.at(index);
+}
+
+TEST_F(QtMap, ATooltipNamesTheElementAndItsState) {
+    const hexmap::Scene& s = scene();
+    int index = -1;
+    for (int i = 0; i < editor.doc.units.size(); ++i)
+        if (editor.doc.units.at(i).substr(0, 10) == "1.4.2.2.1 ") index = i;
+    ASSERT_GE(index, 0);
+    const hexmap::Item* c = s.index().find({hexmap::ItemKind::Counter, editor.doc.units.tag(index)});
+    const hexmap::Box b = hexmap::CounterBox(s.grid(), *c);
+    const hexmap::Pt at = s.view.to_screen({(b.x0 + b.x1) / 2, (b.y0 + b.y1) / 2});
+    const QPoint p(int(std::lround(at.x)), int(std::lround(at.y)));
+    widget->window()->show();
+    QHelpEvent help(QEvent::ToolTip, p, widget->viewport()->mapToGlobal(p));
+    QApplication::sendEvent(widget->viewport(), &help);
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("1.4.2.2.1: Brig. Gen. Levi Quarles (L)\nStrength 2, fatigue 1, movement 7\nRout"));
+    QToolTip::hideText();
+}
+
+TEST_F(QtMap, TheCanvasFillsTheWindowAndTheWindowKeepsItsPlace) {
+    QWidget* w = backend->window_of(map);
+    EXPECT_EQ(widget->geometry(), backend->client_of(map)->rect());
+    EXPECT_EQ(pf::canvas_size(canvas).w, widget->viewport()->width());
+    EXPECT_EQ(pf::canvas_size(canvas).h, widget->viewport()->height());
+    // The whole extent fits the new size.
+    const hexmap::Box v = scene().view.visible(), e = scene().world();
+    EXPECT_TRUE(v.x0 <= e.x0 + 1e-6 && v.x1 >= e.x1 - 1e-6 && v.y0 <= e.y0 + 1e-6 && v.y1 >= e.y1 - 1e-6);
+    // Where the program puts it, and where the user puts it, is the model's place.
+    pf::set_window_place(map, {40, 50, 700, 500});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->pos(), QPoint(40, 50));
+    EXPECT_EQ(w->size(), QSize(700, 500));
+    w->show();
+    w->move(60, 70);
+    w->resize(640, 480);
+    QCoreApplication::processEvents();
+    pf::Place p;
+    ASSERT_TRUE(pf::window_place(map, p));
+    EXPECT_EQ(std::vector<int>({p.x, p.y, p.w, p.h}), std::vector<int>({60, 70, 640, 480}));
+}
+
+TEST_F(QtMap, ViewMenuHasMapOnCtrlMAndACheckMarkTheModelSets) {
+    QAction* map_item = nullptr;
+    QAction* odd = nullptr;
+    for (QMenuBar* bar : backend->window_of(main)->findChildren<QMenuBar*>())
+        for (QAction* top : bar->actions())
+            if (top->text() == "&View")
+                for (QAction* a : top->menu()->actions()) {
+                    if (a->text() == "&Map") map_item = a;
+                    if (a->text() == "&Odd columns lower") odd = a;
+                }
+    ASSERT_NE(map_item, nullptr);
+    ASSERT_NE(odd, nullptr);
+    EXPECT_EQ(map_item->shortcut(), QKeySequence(QStringLiteral("Ctrl+M")));
+    EXPECT_TRUE(odd->isCheckable());
+    pf::check_menu_item(main, kCmdOddColumns, true);
+    EXPECT_TRUE(odd->isChecked());
+    odd->trigger(); // the command decides; until it runs the mark stays
+    EXPECT_TRUE(odd->isChecked());
+    pump(main);
+    EXPECT_TRUE(got_command(main, kCmdOddColumns, 0));
+    pf::check_menu_item(main, kCmdOddColumns, false);
+    EXPECT_FALSE(odd->isChecked());
+}
+
+TEST_F(QtMap, KeysAndTheWheelZoomAndHomeShowsEverything) {
+    const double fit = scene().view.zoom;
+    auto key = [&](int k, Qt::KeyboardModifiers mods) {
+        QKeyEvent ev(QEvent::KeyPress, k, mods);
+        QApplication::sendEvent(widget, &ev);
+        pump(map);
+    };
+    key(Qt::Key_Plus, Qt::ControlModifier);
+    EXPECT_NEAR(scene().view.zoom, fit * 1.25, 1e-9);
+    QWheelEvent we(QPointF(100, 100), widget->viewport()->mapToGlobal(QPointF(100, 100)), QPoint(), QPoint(0, 120),
+                   Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(widget->viewport(), &we);
+    pump(map);
+    EXPECT_NEAR(scene().view.zoom, fit * 1.25 * 1.2, 1e-9);
+    const double cx = scene().view.cx;
+    key(Qt::Key_Left, Qt::NoModifier);
+    EXPECT_LT(scene().view.cx, cx);
+    key(Qt::Key_Home, Qt::NoModifier);
+    EXPECT_NEAR(scene().view.zoom, fit, 1e-9);
+    // The scroll bars stand for the view's centre.
+    const hexmap::ScrollState st = hexmap::ScrollOf(scene().view, scene().world());
+    EXPECT_EQ(widget->horizontalScrollBar()->value(), st.h_value);
+    EXPECT_EQ(widget->verticalScrollBar()->maximum(), st.v_max);
+}
+
+TEST_F(QtMap, APictureOfTheWholeMapIsLargeEnoughToRead) {
+    const QString path = QDir(QString::fromStdString(scratch.str())).filePath("whole.png");
+    ASSERT_TRUE(pf::save_canvas_image(canvas, path.toStdString(), true));
+    QImage img(path);
+    ASSERT_FALSE(img.isNull());
+    const hexmap::Box& e = scene().world();
+    EXPECT_EQ(img.width(), int(std::ceil((e.x1 - e.x0) * hexmap::kPictureZoom)));
+    EXPECT_EQ(img.height(), int(std::ceil((e.y1 - e.y0) * hexmap::kPictureZoom)));
+    ASSERT_TRUE(pf::save_canvas_image(canvas, path.toStdString(), false));
+    EXPECT_EQ(QImage(path).size(), widget->viewport()->size());
+}
+
+} // namespace

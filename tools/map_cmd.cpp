@@ -1,0 +1,128 @@
+// qmscn map: the map of a scenario's whole extent as SVG, drawn as the
+// editor's map window draws it, without a window.
+#include "tools/commands.h"
+
+#include "map/oob_names.h"
+#include "map/scene.h"
+#include "map/settings.h"
+#include "map/svg.h"
+#include "platform/ini.h"
+#include "platform/textfile.h"
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace {
+
+const char* const kMapUsage =
+    "usage: qmscn map FILE [--oob OOB] [--odd|--even] [--size COLUMNS,ROWS] -o OUT.svg\n"
+    "Writes the map of scenario FILE, its whole extent, as an SVG picture.\n"
+    "  --oob OOB     each counter's title holds its element's name in OOB\n"
+    "  --odd         odd columns sit half a hex lower (the default)\n"
+    "  --even        even columns sit half a hex lower\n"
+    "  --size C,R    the map's size: columns 0..C-1 and rows 0..R-1; hexes outside\n"
+    "                it are shaded\n"
+    "Without --odd, --even or --size, the values \"mapodd\" and \"mapsize\" of the\n"
+    "settings file are used.\n";
+
+int UsageError(const std::string& what) {
+    std::fprintf(stderr, "qmscn map: %s\n%s", what.c_str(), kMapUsage);
+    return 2;
+}
+
+struct Args {
+    std::string file, oob, out;
+    std::optional<bool> odd;
+    std::optional<hexmap::MapSize> size;
+};
+
+// The value of an option given as "--name VALUE" or "--name=VALUE".
+bool Value(int argc, char** argv, int& i, std::string_view name, std::string& out, bool& error) {
+    const std::string_view arg = argv[i];
+    if (arg == name) {
+        if (i + 1 >= argc) {
+            error = true;
+            return true;
+        }
+        out = argv[++i];
+        return true;
+    }
+    if (arg.size() > name.size() && arg.starts_with(name) && arg[name.size()] == '=') {
+        out = std::string(arg.substr(name.size() + 1));
+        return true;
+    }
+    return false;
+}
+
+// 0 when the arguments are good; else the exit code.
+int Parse(int argc, char** argv, Args& a) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        std::string v;
+        bool missing = false;
+        if (arg == "--odd" || arg == "--even") {
+            a.odd = arg == "--odd";
+        } else if (Value(argc, argv, i, "--oob", v, missing)) {
+            if (missing) return UsageError("--oob needs a file");
+            a.oob = v;
+        } else if (Value(argc, argv, i, "--size", v, missing)) {
+            if (missing) return UsageError("--size needs COLUMNS,ROWS");
+            a.size = hexmap::ParseSize(v);
+            if (!a.size) return UsageError("--size must be COLUMNS,ROWS of at least 1, not \"" + v + "\"");
+        } else if (Value(argc, argv, i, "-o", v, missing)) {
+            if (missing) return UsageError("-o needs a file");
+            a.out = v;
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            return UsageError("unknown option " + std::string(arg));
+        } else if (!a.file.empty()) {
+            return UsageError("only one FILE may be given");
+        } else {
+            a.file = arg;
+        }
+    }
+    if (a.file.empty()) return UsageError("FILE is missing");
+    if (a.out.empty()) return UsageError("-o OUT.svg is missing");
+    return 0;
+}
+
+// The settings' values for what the arguments leave open.
+void Defaults(Args& a) {
+    const std::string ini = pf::settings_path();
+    if (!a.odd) a.odd = hexmap::ParseOdd(pf::ini_get(ini, "QMW", "mapodd", "", 64)).value_or(true);
+    if (!a.size) a.size = hexmap::ParseSize(pf::ini_get(ini, "QMW", "mapsize", "", 64)).value_or(hexmap::MapSize{});
+}
+
+} // namespace
+
+int CmdMap(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (std::string_view(argv[i]) == "--help" || std::string_view(argv[i]) == "-h") {
+            std::fputs(kMapUsage, stdout);
+            return 0;
+        }
+    Args a;
+    if (int bad = Parse(argc, argv, a)) return bad;
+    Defaults(a);
+    scn::Document d = NewDocument();
+    if (!OpenScenarioFile(d, pf::full_path(a.file))) return 1;
+    hexmap::OobNames names;
+    if (!a.oob.empty() && !names.load_file(a.oob)) {
+        std::fputs("Could not open oob file\n", stderr);
+        return 1;
+    }
+    hexmap::Scene scene(d);
+    scene.set_odd_lower(*a.odd);
+    scene.set_size(*a.size);
+    scene.rebuild();
+    hexmap::SvgOptions o;
+    o.whole = true;
+    o.names = a.oob.empty() ? nullptr : &names;
+    const std::string svg = hexmap::MapSvg(scene, o);
+    pf::SafeWriter out;
+    if (!out.open(pf::full_path(a.out)) || !out.write(svg) || !out.commit()) {
+        std::fprintf(stderr, "Could not write the map\n%s\n", out.error().c_str());
+        return 1;
+    }
+    return 0;
+}
