@@ -10,11 +10,11 @@
 #include "editor/dialog.h"
 #include "editor/files.h"
 #include "editor/mainview.h"
-#include "editor/map_window.h"
-#include "map/settings.h"
 #include "editor/recovery.h"
 #include "editor/undo.h"
 #include "editor/unsaved.h"
+#include "editor/map_window.h"
+#include "map/settings.h"
 #include "platform/backend.h"
 #include "platform/ini.h"
 #include "platform/textfile.h"
@@ -75,16 +75,14 @@ void ReadMapSettings(const std::string& path) {
 
 // Written once the map has been used, so that the file of a user who never
 // opened it stays as it was. The map size is the designer's to write; it
-// is only read. False with the reason when a value could not be written.
-bool WriteMapSettings(const std::string& path, std::string& why) {
+// is only read.
+void WriteMapSettings(const std::string& path) {
     MapRememberPlace();
-    bool ok = true;
     if (editor.map.placed) {
         const pf::Place& p = editor.map.place;
-        ok = pf::ini_put(path, kIniSection, "mapwin", hexmap::FormatPlace({p.x, p.y, p.w, p.h}), &why);
+        pf::ini_put(path, kIniSection, "mapwin", hexmap::FormatPlace({p.x, p.y, p.w, p.h}));
     }
-    if (editor.map.odd_set && ok) ok = pf::ini_put(path, kIniSection, "mapodd", editor.map.odd_lower ? "1" : "0", &why);
-    return ok;
+    if (editor.map.odd_set) pf::ini_put(path, kIniSection, "mapodd", editor.map.odd_lower ? "1" : "0");
 }
 
 void Release(Handle& inst) {
@@ -147,10 +145,10 @@ int OnCreate(Win window) {
 }
 
 void OnDestroy(Win window) {
-    MapRememberPlace();
-    MapClose();
     EndRecovery(); // the user answered, or there was nothing to ask
     CloseCheckWindow();
+    MapRememberPlace();
+    MapClose();
     OnCloseFile(window);
     FreeSystemResources(window);
     WriteIni();
@@ -205,11 +203,7 @@ void WriteIni() {
         ok = false;
         why = why_oob;
     }
-    std::string why_map;
-    if (!WriteMapSettings(path, why_map) && ok) {
-        ok = false;
-        why = why_map;
-    }
+    WriteMapSettings(path);
     if (!ok)
         Tell(0, "Could not save the settings to " + path + "\n" + why);
 }

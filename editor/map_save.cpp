@@ -58,7 +58,7 @@ void Tell(pf::Win owner, const std::string& text) {
 } // namespace
 
 void MapController::save_as() {
-    const int what = pf::dialog_box(kTmplSaveMap, dlg_, SAVEMAPDP);
+    const int what = pf::dialog_box(res::kSaveMapTemplate, dlg_, SAVEMAPDP);
     if (what != 1 && what != 2) return;
     const bool whole = what == 1;
     std::string path;

@@ -21,7 +21,7 @@ int OnMapCommand(pf::Win main) {
         pf::set_focus(g_map->canvas());
         return 1;
     }
-    return pf::create_dialog(kTmplMap, main, MAPDP) ? 1 : 0;
+    return pf::create_dialog(res::kMapTemplate, main, MAPDP) ? 1 : 0;
 }
 
 int OnOddColumns(pf::Win main) {

@@ -99,7 +99,7 @@ int OnChangeOob(pf::Win window)
     if (FileDialog(window, File_OOB, kOobPathSize, OobFilters(), 0) == 0)
         return 1;
     ListSide(window, 1);
-    MapOobChanged();
     CheckOobChanged();
+    MapOobChanged();
     return 1;
 }

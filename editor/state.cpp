@@ -1,9 +1,9 @@
 // The editor's records, their one definition, and their reset.
 #include "editor/state.h"
 
-#include "editor/map_window.h"
 #include "editor/check_window.h"
 #include "editor/undo.h"
+#include "editor/map_window.h"
 
 EditorState editor;
 FrameState frame;

@@ -35,8 +35,8 @@ struct FileRequest {
 };
 
 // What changed in the model, for views.
-// Place and Raise are dialogs' (where they stand, bringing them to the front).
-enum class Change { Text, Check, Enabled, Font, Focus, Caption, Place, Raise };
+// Place, Raise and Menu are dialogs' (their place, raising, menu check marks).
+enum class Change { Text, Check, Enabled, Font, Focus, Caption, Place, Raise, Menu };
 enum class Rows { Inserted, Removed, Changed };
 
 class Backend {
@@ -61,10 +61,10 @@ public:
     // The program asked for the entry to be scrolled into view.
     virtual void on_list_show(Win list, int index) { (void)list; (void)index; }
     virtual void on_modal(Win dlg, bool running) { (void)dlg; (void)running; }
-    // Canvas ctl must be drawn again: `area` in its pixels, or all of it.
-    virtual void on_canvas(Win ctl, const PixelRect* area) { (void)ctl; (void)area; }
     // The text or state of a menu item of the dialog changed.
     virtual void on_menu_item(Win dlg, int command) { (void)dlg; (void)command; }
+    // Canvas ctl must be drawn again: `area` in its pixels, or all of it.
+    virtual void on_canvas(Win ctl, const PixelRect* area) { (void)ctl; (void)area; }
 
     // Services.
     virtual int message_box(Win owner, const std::string& text, const std::string& caption,

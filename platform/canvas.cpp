@@ -1,4 +1,4 @@
-// Canvas controls and window places of the model.
+// Canvas controls, window places and menu check marks of the model.
 #include "platform/model.h"
 
 namespace pf {
@@ -74,6 +74,21 @@ bool window_place(Win dlg, Place& out) {
 
 void raise_window(Win dlg) {
     if (dialog_rec(dlg)) changed(dlg, Change::Raise);
+}
+
+void check_menu_item(Win dlg, int command, bool checked) {
+    WinRec* r = dialog_rec(dlg);
+    if (!r || (r->menu_checked.count(command) != 0) == checked) return;
+    if (checked)
+        r->menu_checked.insert(command);
+    else
+        r->menu_checked.erase(command);
+    changed(dlg, Change::Menu);
+}
+
+bool menu_item_checked(Win dlg, int command) {
+    WinRec* r = dialog_rec(dlg);
+    return r && r->menu_checked.count(command) != 0;
 }
 
 } // namespace pf

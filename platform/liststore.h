@@ -50,8 +50,10 @@ public:
     template <class Fn>
     void each(Fn&& fn) const {
         int index = 0;
-        for (const auto& b : blocks_)
-            for (int i = 0; i < b->count(); ++i) fn(index++, b->text(i), b->tag(i));
+        for (const auto& block : blocks_) {
+            const Block& b = *block;
+            for (int i = 0; i < b.count(); ++i) fn(index++, b.text(i), b.tag(i));
+        }
     }
 
 private:

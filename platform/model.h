@@ -30,8 +30,6 @@ struct MenuItemState {
     int command;
     std::string text;
     bool enabled;
-    bool checkable = false;
-    bool checked = false;
 };
 
 struct WinRec {
@@ -50,9 +48,10 @@ struct WinRec {
     bool ended = false;
     int result = 0;
     std::unique_ptr<ListData> list;
-    // Dialogs: where the window stands.
+    // Dialogs: where the window stands, and the checked menu items.
     Place place;
     bool placed = false;
+    std::set<int> menu_checked;
     // Canvas controls: the program's side and the view's size.
     CanvasClient* canvas = nullptr;
     PixelRect canvas_size;

@@ -114,7 +114,7 @@ Win build_dialog(int tmpl, Win owner, DlgProc proc, bool modal) {
         r.proc = proc;
         r.modal = modal;
         for (const res::MenuItem& m : res::menu(t->menu))
-            if (m.command && m.text) r.menu.push_back({m.command, m.text, !m.grayed, m.checkable, false});
+            if (m.command && m.text) r.menu.push_back({m.command, m.text, !m.grayed});
     }
     std::vector<Win> kids;
     for (const res::Control& c : t->controls) kids.push_back(make_control(d, c));
@@ -202,18 +202,6 @@ std::string menu_item_text(Win dlg, int command) {
 bool menu_item_enabled(Win dlg, int command) {
     const MenuItemState* m = menu_item(dlg, command);
     return m && m->enabled;
-}
-
-void check_menu_item(Win dlg, int command, bool checked) {
-    MenuItemState* m = menu_item(dlg, command);
-    if (!m || !m->checkable || m->checked == checked) return;
-    m->checked = checked;
-    if (g_backend) g_backend->on_menu_item(dlg, command);
-}
-
-bool menu_item_checked(Win dlg, int command) {
-    const MenuItemState* m = menu_item(dlg, command);
-    return m && m->checked;
 }
 
 Win get_item(Win dlg, int id) {

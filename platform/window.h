@@ -127,6 +127,10 @@ void note_window_place(Win dlg, Place p);
 bool window_place(Win dlg, Place& out); // false while no place is known
 void raise_window(Win dlg);             // in front of the others, active
 
+// Check marks of a dialog's menu items, by command.
+void check_menu_item(Win dlg, int command, bool checked);
+bool menu_item_checked(Win dlg, int command);
+
 // ---- controls ------------------------------------------------------------
 // Setting the text of an edit box notifies its dialog (kNotifyChange).
 void set_item_text(Win dlg, int id, std::string_view text);
@@ -162,9 +166,6 @@ void set_focus_listener(std::function<void(Win old_focus, Win new_focus)> fn);
 void set_menu_item(Win dlg, int command, std::string_view text, bool enabled);
 std::string menu_item_text(Win dlg, int command); // empty when there is no such item
 bool menu_item_enabled(Win dlg, int command);     // false when there is no such item
-// The check mark of an item that shows one (its template says so).
-void check_menu_item(Win dlg, int command, bool checked);
-bool menu_item_checked(Win dlg, int command);
 
 // ---- list boxes (indexes from 0; -1 for an invalid index or no selection) --
 int lb_append(Win dlg, int id, std::string_view text);

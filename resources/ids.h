@@ -10,7 +10,6 @@ enum : int {
     kTmplReserve = 6,
     kTmplFind = 100, // the find box, a template of our own
     kTmplCheck = 8, // the checker window
-    kTmplMap = 101, kTmplSaveMap = 102, // the map window (its menu has its number) and Save Map
     kMenuMain = 1,
 };
 
@@ -32,11 +31,11 @@ enum : int {
     kCmdExit = 2001, kCmdHelp = 2002, kCmdAbout = 2012, kCmdNew = 2101, kCmdOpen = 2102,
     kCmdSave = 2103, kCmdSaveAs = 2104, kCmdVictory = 2105, kCmdObjectives = 2106,
     kCmdFind = 2107, kCmdUndo = 2108, kCmdRedo = 2109, kCmdChangeOob = 2191,
-    kCmdCheck = 2202, // View, Check scenario
-    kCmdMap = 2201, kCmdOddColumns = 2209, // View, Map and Odd columns lower
+    kCmdMap = 2201, kCmdCheck = 2202, kCmdOddColumns = 2209, // View
 };
 
-// The map window, its context menu, and Save Map.
+// The map window (res::kMapTemplate and its menu), its context menu, and
+// Save Map (res::kSaveMapTemplate).
 namespace mapwin {
 enum : int {
     kCanvas = 101,

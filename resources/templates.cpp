@@ -267,9 +267,9 @@ constexpr Dialog kDialogs[] = {
     {kTmplFind, "Find", 178, 4, 178, 40, kFont, 8, kEditorFrame, 0, kFindControls},
     {kTmplCheck, "Check scenario", 20, 40, 520, 160, kFont, 8, kCaption | kSysMenu | kSizing | kVisible, 0,
      kCheckControls, kCheckGrow},
-    {kTmplMap, "Map", 20, 20, 320, 220, kFont, 8, kCaption | kSysMenu | kSizing | kMinMax, kTmplMap, kMapControls,
-     kMapGrow},
-    {kTmplSaveMap, "Save Map", 6, 15, 150, 74, kFont, 8, kEditorFrame, 0, kSaveMapControls},
+    {kMapTemplate, "Map", 20, 20, 320, 220, kFont, 8, kCaption | kSysMenu | kSizing | kMinMax, kMapTemplate,
+     kMapControls, kMapGrow},
+    {kSaveMapTemplate, "Save Map", 6, 15, 150, 74, kFont, 8, kEditorFrame, 0, kSaveMapControls},
 };
 
 // ---- menu 1 ----------------------------------------------------------------
@@ -369,7 +369,7 @@ const Dialog* find_dialog(int number) {
 
 std::span<const MenuItem> menu(int number) {
     if (number == 1) return kMenu1;
-    if (number == kTmplMap) return kMapMenu;
+    if (number == kMapTemplate) return kMapMenu;
     return {};
 }
 

@@ -82,9 +82,13 @@ struct MenuItem {
     // Keys that choose the item from anywhere in its window, "; " between
     // two ("Ctrl+Y; Ctrl+Shift+Z"); nullptr for none.
     const char* shortcut = nullptr;
-    bool grayed = false; // greyed until the program enables it
-    bool checkable = false; // shows a check mark (pf::check_menu_item)
+    bool grayed = false;    // greyed until the program enables it
+    bool checkable = false; // the item shows a check mark (pf::check_menu_item)
 };
+
+// Templates of our own, beyond the six of the Parts.
+constexpr int kMapTemplate = 101; // the map window; its menu has the same number
+constexpr int kSaveMapTemplate = 102;
 
 
 const Dialog* find_dialog(int number); // nullptr when there is none

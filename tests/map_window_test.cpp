@@ -82,7 +82,7 @@ protected:
         in.y = int(std::lround(at.y));
         in.button = e == pf::CanvasEvent::Move ? 0 : button;
         in.buttons = e == pf::CanvasEvent::Release ? 0 : button;
-        hl.canvas(kTmplMap, ids::mapwin::kCanvas, in);
+        hl.canvas(res::kMapTemplate, ids::mapwin::kCanvas, in);
     }
     void Click(Pt at) {
         Input(pf::CanvasEvent::Press, at);
@@ -122,7 +122,7 @@ TEST_F(MapWin, ViewMenuOpensOneMapWindowAndRaisesIt) {
     EXPECT_NE(std::find(hl.dialog_changes.begin(), hl.dialog_changes.end(), std::make_pair(map, pf::Change::Raise)),
               hl.dialog_changes.end());
     EXPECT_EQ(pf::window_text(map), "Map");
-    hl.close(kTmplMap);
+    hl.close(res::kMapTemplate);
     Pump();
     EXPECT_EQ(MapWindow(), 0);
     EXPECT_FALSE(pf::is_window(map));
@@ -217,7 +217,7 @@ TEST_F(MapWin, AClickAgainOnTheSamePlaceTakesTheNextOneDown) {
     wheel.x = int(std::lround(centre.x));
     wheel.y = int(std::lround(centre.y));
     wheel.delta = 1200;
-    hl.canvas(kTmplMap, ids::mapwin::kCanvas, wheel);
+    hl.canvas(res::kMapTemplate, ids::mapwin::kCanvas, wheel);
     Pump();
     const Pt near = scene().view.to_screen({c.x, c.y + 0.31});
     const Pt at{std::round(near.x), std::round(near.y)};
@@ -417,15 +417,15 @@ TEST_F(MapWin, AddUnitHereAddsTheChosenEntryInThatHex) {
 
 TEST_F(MapWin, SaveMapAsWritesSvgOrHasTheViewDrawAPicture) {
     Open();
-    hl.menu(kTmplMap, ids::mapwin::kCmdSaveMap);
-    hl.click(kTmplSaveMap, kOk); // the whole map
+    hl.menu(res::kMapTemplate, ids::mapwin::kCmdSaveMap);
+    hl.click(res::kSaveMapTemplate, kOk); // the whole map
     hl.answer_file((dir / "sample.svg").string());
-    hl.menu(kTmplMap, ids::mapwin::kCmdSaveMap);
-    hl.click(kTmplSaveMap, ids::mapwin::kView);
-    hl.click(kTmplSaveMap, kOk);
+    hl.menu(res::kMapTemplate, ids::mapwin::kCmdSaveMap);
+    hl.click(res::kSaveMapTemplate, ids::mapwin::kView);
+    hl.click(res::kSaveMapTemplate, kOk);
     hl.answer_file((dir / "view.PNG").string());
-    hl.menu(kTmplMap, ids::mapwin::kCmdSaveMap);
-    hl.click(kTmplSaveMap, kCancel); // asks for no file
+    hl.menu(res::kMapTemplate, ids::mapwin::kCmdSaveMap);
+    hl.click(res::kSaveMapTemplate, kCancel); // asks for no file
     Pump();
     const std::string svg = ReadFile(dir / "sample.svg");
     EXPECT_EQ(svg.rfind("<?xml", 0), 0u);
@@ -450,7 +450,7 @@ TEST_F(MapWin, TheWheelKeysAndHomeMoveTheView) {
     w.x = 200;
     w.y = 150;
     w.delta = 240;
-    hl.canvas(kTmplMap, ids::mapwin::kCanvas, w);
+    hl.canvas(res::kMapTemplate, ids::mapwin::kCanvas, w);
     Pump();
     EXPECT_NEAR(scene().view.zoom, start.zoom * 1.44, 1e-9);
     const Pt after = scene().view.to_world(200, 150);
@@ -460,7 +460,7 @@ TEST_F(MapWin, TheWheelKeysAndHomeMoveTheView) {
         pf::CanvasInput in;
         in.event = pf::CanvasEvent::Key;
         in.key = k;
-        hl.canvas(kTmplMap, ids::mapwin::kCanvas, in);
+        hl.canvas(res::kMapTemplate, ids::mapwin::kCanvas, in);
         Pump();
     };
     const double cx = scene().view.cx;
@@ -505,7 +505,7 @@ TEST_F(MapWin, TheSettingsGiveThePlaceTheColumnsAndTheMapSize) {
     EXPECT_EQ(scene().extent().x1, 69); // widened to the map size
     // The user moves the window; the place is kept across closing and at the end.
     pf::note_window_place(map, {30, 40, 500, 400});
-    hl.close(kTmplMap);
+    hl.close(res::kMapTemplate);
     hl.menu(kTmplMain, kCmdMap);
     Pump();
     ASSERT_TRUE(pf::window_place(MapWindow(), p));

@@ -18,7 +18,7 @@ const Command kCommands[] = {
     {"new", CmdNew, "new OUT                             write the file a new scenario's first Save writes"},
     {"oob", CmdOob, "oob FILE [--side 1|2]               list one side of an order-of-battle file"},
     {"check", CmdCheck, "check FILE... [--oob OOB] [--json]  report what the game or the editor would misread"},
-    {"map", CmdMap, "map FILE [OPTIONS] -o OUT.svg         write the map of a scenario as SVG"},
+    {"map", CmdMap, "map FILE ... -o OUT.svg              write the map of a scenario as SVG"},
 };
 
 void usage(std::FILE* to) {

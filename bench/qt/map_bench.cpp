@@ -183,7 +183,7 @@ void BM_MapHitAndMove(benchmark::State& state) {
     pf::CanvasInput wheel;
     wheel.event = pf::CanvasEvent::Wheel;
     wheel.delta = int(std::lround(120 * std::log(20 / (2 * hexmap::kCounterHalf * scene.view.zoom)) / std::log(1.2)));
-    hl.canvas(kTmplMap, ids::mapwin::kCanvas, wheel);
+    hl.canvas(res::kMapTemplate, ids::mapwin::kCanvas, wheel);
     pf::QMsg m;
     while (pf::get_message(m)) pf::dispatch_message(m);
 
@@ -202,7 +202,7 @@ void BM_MapHitAndMove(benchmark::State& state) {
         in.y = int(std::lround(at.y));
         in.button = e == pf::CanvasEvent::Move ? 0 : pf::kButtonLeft;
         in.buttons = buttons;
-        hl.canvas(kTmplMap, ids::mapwin::kCanvas, in);
+        hl.canvas(res::kMapTemplate, ids::mapwin::kCanvas, in);
     };
     for (auto _ : state) {
         state.PauseTiming();

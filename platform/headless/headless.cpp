@@ -96,7 +96,7 @@ bool Headless::wait_input() {
 
 void Headless::on_change(Win w, Change what) {
     if (what == Change::Caption) captions.push_back(window_text(w));
-    if (what == Change::Place || what == Change::Raise) dialog_changes.push_back({w, what});
+    if (what == Change::Place || what == Change::Raise || what == Change::Menu) dialog_changes.push_back({w, what});
 }
 
 void Headless::on_canvas(Win ctl, const PixelRect* area) {

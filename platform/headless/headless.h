@@ -81,7 +81,7 @@ public:
         bool whole;
     };
     std::vector<ImageSave> images;       // pictures asked for; written as empty files
-    std::vector<std::pair<Win, Change>> dialog_changes; // Place and Raise of dialogs
+    std::vector<std::pair<Win, Change>> dialog_changes; // Place, Raise and Menu of dialogs
 
     // Backend.
     void on_change(Win w, Change what) override;

@@ -818,7 +818,10 @@ void DialogView::build_menu(int number) {
             a->setShortcuts(keys);
             shortcuts_ << keys;
         }
-        a->setCheckable(it.checkable);
+        if (it.checkable) {
+            a->setCheckable(true);
+            checkable_[it.command] = a;
+        }
         const int command = it.command;
         actions_[command] = a;
         sync_menu_item(command);
@@ -840,7 +843,6 @@ void DialogView::sync_menu_item(int command) {
     if (it == actions_.end()) return;
     it->second->setText(qtext(menu_item_text(dlg_, command)));
     it->second->setEnabled(menu_item_enabled(dlg_, command));
-    it->second->setChecked(menu_item_checked(dlg_, command));
 }
 
 bool DialogView::is_shortcut(const QKeyEvent* ev) const {
@@ -1003,6 +1005,7 @@ ModelList* DialogView::list_view(Win list) const { return qobject_cast<ModelList
 
 void DialogView::sync_all() {
     sync_caption();
+    sync_menu_checks();
     for (auto& [ctl, w] : widgets_) {
         // Input to dialogs under a modal one is held back by Qt's window
         // modality, so the controls keep their look.
@@ -1065,6 +1068,10 @@ void DialogView::sync_place() {
     if (!window_place(dlg_, p)) return;
     window_->move(p.x, p.y);
     if (p.w > 0 && p.h > 0 && (tmpl_->style & res::kSizing)) window_->resize(p.w, p.h);
+}
+
+void DialogView::sync_menu_checks() {
+    for (auto& [command, a] : checkable_) a->setChecked(menu_item_checked(dlg_, command));
 }
 
 void DialogView::sync_caption() { window_->setWindowTitle(caption_text(window_text(dlg_))); }

@@ -272,10 +272,11 @@ public:
     void sync_enabled(Win ctl);
     void sync_font(Win ctl);
     void sync_caption();
-    void sync_place(); // the window goes where the model says
     // Shows the model's selection; `scroll` brings its focus entry into view.
     void sync_list_selection(Win list, bool scroll = true);
     void sync_menu_item(int command);
+    void sync_place();       // the window goes where the model says
+    void sync_menu_checks(); // check marks of the menu's items
     void place(QWidget* owner);
     // Puts every control at its template place, moved and widened by the
     // template's Grow rules for the client area's size beyond the template's.
@@ -299,6 +300,7 @@ private:
     QMenuBar* menu_bar_ = nullptr;
     std::map<int, QAction*> actions_; // menu items by command
     QList<QKeySequence> shortcuts_;
+    std::map<int, QAction*> checkable_; // menu items with a check mark, by command
     std::map<Win, QWidget*> widgets_;
     std::map<const QWidget*, Win> controls_;
     std::map<Win, EntryModel*> entries_;

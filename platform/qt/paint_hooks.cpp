@@ -6,6 +6,7 @@
 #include "platform/qt/help_window.h"
 #include "platform/qt/qt_backend.h"
 #include "resources/ids.h"
+#include "resources/templates.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -46,7 +47,7 @@ constexpr Target kTargets[] = {
     {"saveas", 0, kCmdSaveAs, 0},
     {"changeoob", 0, kCmdChangeOob, 0},
     {"check", kTmplCheck, kCmdCheck, 0},
-    {"map", kTmplMap, kCmdMap, 0},
+    {"map", res::kMapTemplate, kCmdMap, 0},
 };
 constexpr const char* kNames[] = {"main", "about",  "unitedit", "reserves", "victory",  "objectives",
                                   "find", "help",   "open",     "saveas",   "changeoob", "check",

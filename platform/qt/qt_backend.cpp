@@ -138,6 +138,7 @@ void QtBackend::on_change(Win w, Change what) {
         if (what == Change::Caption || what == Change::Text) v->sync_caption();
         if (what == Change::Focus) apply_focus();
         if (what == Change::Place) v->sync_place();
+        if (what == Change::Menu) v->sync_menu_checks();
         if (what == Change::Raise && v->window()->isVisible()) {
             v->window()->showNormal();
             v->window()->raise();
@@ -155,7 +156,8 @@ void QtBackend::on_change(Win w, Change what) {
     case Change::Font: v->sync_font(w); break;
     case Change::Focus: apply_focus(); break;
     case Change::Place:
-    case Change::Raise: break; // dialogs' only
+    case Change::Raise:
+    case Change::Menu: break; // dialogs' only
     }
 }
 
@@ -234,6 +236,10 @@ void QtBackend::on_modal(Win dlg, bool running) {
     apply_focus();
 }
 
+void QtBackend::on_menu_item(Win dlg, int command) {
+    if (DialogView* v = view_of_dialog(dlg)) v->sync_menu_item(command);
+}
+
 void QtBackend::on_canvas(Win ctl, const PixelRect* area) {
     if (auto* c = qobject_cast<CanvasWidget*>(widget_of(ctl))) c->invalidate(area);
 }
@@ -254,10 +260,6 @@ int QtBackend::popup_menu(Win ctl, int x, int y, const std::vector<PopupItem>& i
 bool QtBackend::save_canvas_image(Win ctl, const std::string& path, bool whole) {
     auto* c = qobject_cast<CanvasWidget*>(widget_of(ctl));
     return c && c->save_image(QString::fromLocal8Bit(path.data(), qsizetype(path.size())), whole);
-}
-
-void QtBackend::on_menu_item(Win dlg, int command) {
-    if (DialogView* v = view_of_dialog(dlg)) v->sync_menu_item(command);
 }
 
 void QtBackend::apply_focus() {

@@ -52,8 +52,8 @@ public:
     void on_list_select(Win list) override;
     void on_list_show(Win list, int index) override;
     void on_modal(Win dlg, bool running) override;
-    void on_canvas(Win ctl, const PixelRect* area) override;
     void on_menu_item(Win dlg, int command) override;
+    void on_canvas(Win ctl, const PixelRect* area) override;
 
     // Services.
     int message_box(Win owner, const std::string& text, const std::string& caption, Icon icon,

@@ -180,7 +180,7 @@ TEST_F(Render, MainMenuHasItsCommandsAndHelpAtTheRight) {
         }
     }
     EXPECT_EQ(shown, data);
-    EXPECT_TRUE(shown.contains("  &Exit") && shown.contains("  &About") && shown.count("-") == 6);
+    EXPECT_TRUE(shown.contains("  &Exit") && shown.contains("  &About") && shown.count("-") == 5);
 
     // Choosing an item sends its command to the main window.
     for (QMenuBar* b : {bar, corner})
