@@ -1,11 +1,13 @@
 // The changes the map makes to the scenario, each one change of the
-// document's change path: a dropped counter or marker rewrites its entry's
-// hex (no other byte of the entry), a dropped objective its record slot, and
-// Add Unit here adds the chosen unit in its hex.
+// document's change path and one step of the undo history: a dropped
+// counter or marker rewrites its entry's hex (no other byte of the entry), a
+// dropped objective its record slot, and Add Unit here adds the chosen unit
+// in its hex.
 #include "editor/map_controller.h"
 
 #include "editor/oob_select.h"
 #include "editor/state.h"
+#include "editor/undo.h"
 #include "map/entry_fields.h"
 #include "scenario/lines.h"
 
@@ -25,6 +27,7 @@ void MapController::move_item(hexmap::ItemRef item, hexmap::Hex h) {
     if (!it) return;
     const int x = Clamp16(h.x), y = Clamp16(h.y);
     if (it->x == x && it->y == y) return;
+    CommandStep step(main_, ids::mapwin::kMove, 0);
     if (item.kind == ItemKind::Objective) {
         SCNFILE s = scn_file;
         const auto slot = static_cast<std::size_t>(item.id);
@@ -47,5 +50,7 @@ void MapController::add_unit_at(hexmap::Hex h) {
     if (curr_oob_unit.empty() || curr_oob_type == ' ') return;
     const std::optional<std::string> entry =
         hexmap::UnitEntryAt(OobUnitEntry(curr_oob_unit, curr_oob_st), Clamp16(h.x), Clamp16(h.y));
-    if (entry) scn::DocAdd(editor.doc, scn::List::Units, *entry);
+    if (!entry) return;
+    CommandStep step(main_, ids::mapwin::kCmdAddUnitHere, 0);
+    scn::DocAdd(editor.doc, scn::List::Units, *entry);
 }

@@ -36,7 +36,9 @@ const char* Label(int id) {
     case kIdUnits: return "Unit Edit";
     case kIdReserves: return "Reserves";
     case kIdAddUnit:
-    case kIdAddRsvUnit: return "Add Unit";
+    case kIdAddRsvUnit:
+    case ids::mapwin::kCmdAddUnitHere: return "Add Unit";
+    case ids::mapwin::kMove: return "Move";
     case kIdDelUnit:
     case kIdDelRsvUnit: return "Del Unit";
     case kIdAddRsv: return "Add RSV";

@@ -1,5 +1,8 @@
 #include "map/settings.h"
 
+#include "scenario/check_rules.h"
+
+#include <algorithm>
 #include <charconv>
 #include <vector>
 
@@ -44,9 +47,11 @@ std::optional<bool> ParseOdd(std::string_view v) {
 }
 
 std::optional<MapSize> ParseSize(std::string_view v) {
-    std::vector<long> n;
-    if (!Ints(v, 2, n) || n[0] < 1 || n[1] < 1 || n[0] > 32768 || n[1] > 32768) return std::nullopt;
-    return MapSize{int(n[0]), int(n[1])};
+    // Read as the checker reads it, so that both take the same size; beyond
+    // what a coordinate holds a size takes in every hex there can be.
+    const std::optional<scn::MapSize> s = scn::ParseMapSize(v);
+    if (!s) return std::nullopt;
+    return MapSize{std::min(s->columns, 32768), std::min(s->rows, 32768)};
 }
 
 std::string FormatPlace(const WindowPlace& p) {

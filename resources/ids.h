@@ -40,6 +40,7 @@ namespace mapwin {
 enum : int {
     kCanvas = 101,
     kCmdSaveMap = 2301, kCmdClose = 2302, kCmdAddUnitHere = 2311,
+    kMove = 2312, // a drop on the map, as a step of the undo history
     kWhole = 101, kView = 102,
 };
 } // namespace mapwin

@@ -282,6 +282,37 @@ TEST_F(MapWin, EachDragChangesExactlyItsEntryAndNothingElse) {
     EXPECT_EQ(Counter("1.4.1")->y, 14);
 }
 
+// A move and Add Unit here are each one step of the history: Edit, Undo
+// takes them back, Redo makes them again.
+TEST_F(MapWin, UndoTakesBackEachMoveAndAddUnitHere) {
+    Open();
+    const std::string before(editor.doc.units.at(UnitIndex("1.4.2.1")));
+    Drag(PixelOf(*Counter("1.4.2.1")), PixelOfHex({33, 20}));
+    const Item& o = scene().index().objectives()[0]; // 22,18
+    Drag(PixelOf(o), PixelOfHex({5, 5}));
+    hl.select(kTmplMain, kIdOob, 13);
+    hl.answer_popup(ids::mapwin::kCmdAddUnitHere);
+    Input(pf::CanvasEvent::ContextMenu, PixelOfHex({12, 3}));
+    Pump();
+    const int units = editor.doc.units.size();
+    EXPECT_EQ(pf::menu_item_text(hwndMain, kCmdUndo), "&Undo Add Unit");
+    hl.menu(kTmplMain, kCmdUndo);
+    Pump();
+    EXPECT_EQ(editor.doc.units.size(), units - 1);
+    EXPECT_EQ(pf::menu_item_text(hwndMain, kCmdUndo), "&Undo Move");
+    hl.menu(kTmplMain, kCmdUndo);
+    Pump();
+    EXPECT_EQ(scn_file.obj[0].x, 22); // the objective back in its hex, and on the map
+    EXPECT_EQ(scene().index().objectives()[0].x, 22);
+    hl.menu(kTmplMain, kCmdUndo);
+    Pump();
+    EXPECT_EQ(editor.doc.units.at(UnitIndex("1.4.2.1")), before);
+    EXPECT_EQ(Counter("1.4.2.1")->x, 8);
+    hl.menu(kTmplMain, kCmdRedo);
+    Pump();
+    EXPECT_EQ(Counter("1.4.2.1")->x, 33);
+}
+
 // What the map draws again after each command: the hexes that changed, not all of it.
 TEST_F(MapWin, CommandsRedrawOnlyTheHexesTheyChanged) {
     Open();
