@@ -239,7 +239,7 @@ constexpr Grow kCheckGrow[] = {{check::kFindings, 0, 100, 0, 100}};
 // ---- the map window (our own) ----------------------------------------------
 // The canvas takes all of the window, however it is sized.
 constexpr Control kMapControls[] = {
-    {Kind::Canvas, mapwin::kCanvas, "", 0, 0, 420, 300, kTabStop},
+    {Kind::Canvas, mapwin::kCanvas, "", 0, 0, 360, 250, kTabStop},
 };
 constexpr Grow kMapGrow[] = {
     {mapwin::kCanvas, 0, 100, 0, 100},
@@ -267,7 +267,7 @@ constexpr Dialog kDialogs[] = {
     {kTmplFind, "Find", 178, 4, 178, 40, kFont, 8, kEditorFrame, 0, kFindControls},
     {kTmplCheck, "Check scenario", 20, 40, 520, 160, kFont, 8, kCaption | kSysMenu | kSizing | kVisible, 0,
      kCheckControls, kCheckGrow},
-    {kMapTemplate, "Map", 20, 20, 420, 300, kFont, 8, kCaption | kSysMenu | kSizing | kMinMax, kMapTemplate,
+    {kMapTemplate, "Map", 20, 20, 360, 250, kFont, 8, kCaption | kSysMenu | kSizing | kMinMax, kMapTemplate,
      kMapControls, kMapGrow},
     {kSaveMapTemplate, "Save Map", 6, 15, 150, 74, kFont, 8, kEditorFrame, 0, kSaveMapControls},
 };
