@@ -108,22 +108,43 @@ TEST(MapIndex, StaysInStepThroughEveryKindOfChange) {
     for (int step = 0; step < 3000; ++step) {
         SCOPED_TRACE(step);
         const int units = f.d.units.size(), reserves = f.d.reserves.size();
+        const std::string id = std::to_string(next(5)) + "." + std::to_string(step);
         switch (next(9)) {
         case 0:
-        case 1: scn::DocAdd(f.d, List::Units, Unit(std::to_string(next(5)) + "." + std::to_string(step), next(40) - 20, next(40) - 20, 1 << next(7))); break;
-        case 2: if (units) scn::DocErase(f.d, List::Units, next(units)); break;
-        case 3: if (units) scn::DocReplace(f.d, List::Units, next(units), Unit("2." + std::to_string(step), next(30), next(30), 8, next(2) ? 0x1001 : 0)); break;
-        case 4: scn::DocInsert(f.d, List::Reserves, next(reserves + 1), next(2) ? Header(next(9), next(9), 0) : FormatMember(std::to_string(next(5)) + ".2")); break;
-        case 5: if (reserves) scn::DocErase(f.d, List::Reserves, next(reserves)); break;
-        case 6: if (reserves) scn::DocReplace(f.d, List::Reserves, next(reserves), next(3) ? Header(next(20), next(20), next(4)) : FormatMember("1.7")); break;
+        case 1: // a unit anywhere, at any place of its hex
+            scn::DocAdd(f.d, List::Units, Unit(id, next(40) - 20, next(40) - 20, 1 << next(7)));
+            break;
+        case 2:
+            if (units) scn::DocErase(f.d, List::Units, next(units));
+            break;
+        case 3: // moved, renamed, flags changed
+            if (units)
+                scn::DocReplace(f.d, List::Units, next(units), Unit(id, next(30), next(30), 8, next(2) ? 0x1001 : 0));
+            break;
+        case 4: // a header or a member anywhere
+            scn::DocInsert(f.d, List::Reserves, next(reserves + 1),
+                           next(2) ? Header(next(9), next(9), 0) : FormatMember(std::to_string(next(5)) + ".2"));
+            break;
+        case 5:
+            if (reserves) scn::DocErase(f.d, List::Reserves, next(reserves));
+            break;
+        case 6: // a header moved, or turned into a member
+            if (reserves)
+                scn::DocReplace(f.d, List::Reserves, next(reserves),
+                                next(3) ? Header(next(20), next(20), next(4)) : FormatMember("1.7"));
+            break;
         case 7: {
             SCNFILE s = f.d.scn_file;
             s.num_obj = static_cast<std::int16_t>(next(4));
-            for (int i = 0; i < s.num_obj; ++i) s.obj[i] = {std::int16_t(next(200)), std::int16_t(next(2)), std::int16_t(next(50) - 25), std::int16_t(next(50))};
+            for (int i = 0; i < s.num_obj; ++i)
+                s.obj[i] = {std::int16_t(next(200)), std::int16_t(next(2)), std::int16_t(next(50) - 25),
+                            std::int16_t(next(50))};
             scn::DocSetRecord(f.d, s, scn::Field::Objectives);
             break;
         }
-        default: if (units > 1) scn::DocInsert(f.d, List::Units, next(units + 1), Unit("3.3", next(9), next(9))); break;
+        default: // inserted at an index, as an undo puts an entry back
+            if (units > 1) scn::DocInsert(f.d, List::Units, next(units + 1), Unit("3.3", next(9), next(9)));
+            break;
         }
         if (step < 1000 && step % 50 == 0) ExpectInStep(f);
         if (step == 1000) {
