@@ -504,6 +504,17 @@ TEST_F(MapWin, TheWheelKeysAndHomeMoveTheView) {
     const double cy = scene().view.cy;
     Drag({400, 300}, {400, 360});
     EXPECT_NEAR(scene().view.cy, cy - 60 / scene().view.zoom, 1e-9);
+    // The scroll bars' values stand for the centre, from the extent's corner.
+    pf::CanvasInput scroll;
+    scroll.event = pf::CanvasEvent::Scroll;
+    scroll.x = 250;
+    scroll.y = 90;
+    hl.canvas(res::kMapTemplate, ids::mapwin::kCanvas, scroll);
+    Pump();
+    EXPECT_NEAR(scene().view.cx, scene().world().x0 + 250 / scene().view.zoom, 1e-9);
+    EXPECT_NEAR(scene().view.cy, scene().world().y0 + 90 / scene().view.zoom, 1e-9);
+    const hexmap::ScrollState bars = hexmap::ScrollOf(scene().view, scene().world());
+    EXPECT_EQ(std::make_pair(bars.h_value, bars.v_value), std::make_pair(250, 90));
     key(pf::CanvasKey::Home);
     EXPECT_NEAR(scene().view.zoom, start.zoom, 1e-9);
     EXPECT_NEAR(scene().view.cx, start.cx, 1e-9);
