@@ -13,7 +13,9 @@
 #include "platform/textfile.h"
 #include "scenario/check_scenario.h"
 #include "scenario/reader.h"
+#include "bench/support/bench_dir.h"
 #include "tests/support/files.h"
+#include "tests/support/scenario_gen.h"
 
 #include <benchmark/benchmark.h>
 
@@ -24,21 +26,15 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
-#include <map>
-#include <random>
 #include <string>
+#include <vector>
 
 extern char** environ;
 
 namespace {
 
-const char* BenchBase() {
-    const char* base = std::getenv("QM_BENCH_DIR");
-    return base ? base : "/tmp";
-}
-
 qmtest::ScratchDir& scratch() {
-    static qmtest::ScratchDir d{"qmcheckbench", BenchBase()};
+    static qmtest::ScratchDir d{"qmcheckbench", qmbench::BenchBase()};
     return d;
 }
 
@@ -63,27 +59,15 @@ const std::string& oob_file() {
 }
 
 // `units` unit lines in random order, a tenth of them elements of the army
-// (the rest in no side of it), and a group of two members for every tenth.
+// (the rest in no side of it), and a group of two members for every tenth,
+// members of a side the army does not have.
 std::string scenario_file(int units) {
-    static std::map<int, std::string> made;
-    if (made.count(units)) return made[units];
-    std::string p = scratch().str() + "/s" + std::to_string(units) + ".scn";
-    std::mt19937 rng(12345);
-    std::vector<std::string> ids;
-    ids.reserve(units);
-    for (int i = 0; i < units; ++i)
-        ids.push_back(std::to_string(1 + i % 2) + "." + std::to_string(1 + (i / 2) % 50) + "." +
-                      std::to_string(1 + i / 100));
-    std::shuffle(ids.begin(), ids.end(), rng);
-    std::ofstream s(p, std::ios::binary);
-    s << "1\r\nHarrow Creek\r\n1863 7 1 8 0 0 0 1 8\r\n10 20 30\r\n10 20 30\r\n"
-         "200 300 400 500\r\n0 0 0\r\n0 0\r\n0 0 0 0 0 0\r\n";
-    for (const std::string& id : ids)
-        s << "1 " << id << " 1 2 5 3 4 0 " << 1 + rng() % 60 << " " << 1 + rng() % 40 << "\r\n";
-    for (int g = 0; g < units / 10; ++g)
-        s << "2 1863 7 2 14 30 1 12 40 2 0\r\n    4." << g << ".1\r\n    4." << g << ".2\r\n";
-    s << "7 5 15 100 0\r\n0\r\n0\r\n";
-    return made[units] = p;
+    return qmtest::ScenarioFileOnce(scratch().path(), "s" + std::to_string(units) + ".scn",
+                                    {.units = units,
+                                     .fields = qmtest::ScenarioShape::Fields::OnMap,
+                                     .groups = units / 10,
+                                     .member_side = 4,
+                                     .tail = "7 5 15 100 0\r\n0\r\n0\r\n"});
 }
 
 // Runs qmscn with its output to /dev/null; its exit code.
@@ -142,24 +126,38 @@ void BM_CheckWhole(benchmark::State& state) {
 
 int PlainDP(pf::Win, pf::Msg, int, int) { return 0; }
 
+// The editor on the headless backend with the scenario of n units open and
+// the army as its order of battle; everything reset again at the end.
+struct OpenEditor {
+    pf::Headless hl;
+    explicit OpenEditor(int n) {
+        ResetAll();
+        pf::install_backend(&hl);
+        hwndMain = pf::create_dialog(kTmplMain, 0, PlainDP);
+        File_OOB = oob_file();
+        if (OnOpenFile(hwndMain, scenario_file(n).c_str()) != 1) std::abort();
+    }
+    ~OpenEditor() {
+        CloseCheckWindow();
+        pf::install_backend(nullptr);
+        ResetAll();
+    }
+    OpenEditor(const OpenEditor&) = delete;
+    OpenEditor& operator=(const OpenEditor&) = delete;
+};
+
 // One Add Unit in the editor, with the checker window open (second argument
 // 1) or closed (0): the lists and the checker's rows follow it. The unit is
 // deleted again untimed.
 void BM_AddUnitWithCheckerOpen(benchmark::State& state) {
-    const int n = static_cast<int>(state.range(0));
     const bool open = state.range(1) != 0;
-    ResetAll();
-    pf::Headless hl;
-    pf::install_backend(&hl);
-    hwndMain = pf::create_dialog(kTmplMain, 0, PlainDP);
-    File_OOB = oob_file();
-    if (OnOpenFile(hwndMain, scenario_file(n).c_str()) != 1) std::abort();
+    int added = -1; // outlives the editor, whose reset the observer below still sees
+    OpenEditor ed(static_cast<int>(state.range(0)));
     if (open) OnCheckScenario(hwndMain);
     if (open != (CheckWindow() != 0)) std::abort();
     curr_oob_unit = "1.7.77";
     curr_oob_type = 'U';
     curr_oob_st = 5;
-    int added = -1;
     scn::DocObserve(editor.doc, [&](const scn::Document&, const scn::DocChange& c) {
         if (c.kind == scn::ChangeKind::Inserted) added = c.index;
     });
@@ -172,20 +170,11 @@ void BM_AddUnitWithCheckerOpen(benchmark::State& state) {
     }
     state.counters["units"] = pf::lb_count(hwndMain, kIdUnits);
     state.counters["rows"] = open ? pf::lb_count(CheckWindow(), ids::check::kFindings) : 0;
-    CloseCheckWindow();
-    pf::install_backend(nullptr);
-    ResetAll();
 }
 
 // F7 on a scenario that is open: the window lists every finding.
 void BM_CheckerWindowOpens(benchmark::State& state) {
-    const int n = static_cast<int>(state.range(0));
-    ResetAll();
-    pf::Headless hl;
-    pf::install_backend(&hl);
-    hwndMain = pf::create_dialog(kTmplMain, 0, PlainDP);
-    File_OOB = oob_file();
-    if (OnOpenFile(hwndMain, scenario_file(n).c_str()) != 1) std::abort();
+    OpenEditor ed(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         OnCheckScenario(hwndMain);
         state.PauseTiming();
@@ -193,8 +182,6 @@ void BM_CheckerWindowOpens(benchmark::State& state) {
         CloseCheckWindow();
         state.ResumeTiming();
     }
-    pf::install_backend(nullptr);
-    ResetAll();
 }
 
 BENCHMARK(BM_QmscnDump)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();

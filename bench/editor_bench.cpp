@@ -10,13 +10,13 @@
 #include "platform/headless/headless.h"
 #include "platform/textfile.h"
 #include "scenario/reader.h"
+#include "bench/support/bench_dir.h"
 #include "tests/support/files.h"
+#include "tests/support/scenario_gen.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <random>
 #include <string>
 
 namespace {
@@ -76,21 +76,15 @@ void BM_UnitEditPutBack(benchmark::State& state) {
 
 // A file of n unit lines in random order, 100 groups and 2,000 trailing lines.
 std::string MakeFile(int n) {
-    static qmtest::ScratchDir dir{"qmbench-ed", std::getenv("QM_BENCH_DIR") ? std::getenv("QM_BENCH_DIR") : "/tmp"};
-    std::string path = dir.str() + "/u" + std::to_string(n) + ".scn";
-    if (pf::file_exists(path)) return path;
-    std::mt19937 rng(7);
-    std::vector<int> order(n);
-    for (int i = 0; i < n; ++i) order[i] = i;
-    std::shuffle(order.begin(), order.end(), rng);
-    std::ofstream s(path, std::ios::binary);
-    s << "1\r\nBench\r\n1863 7 1 8 0 0 0 1 8\r\n10 20 30\r\n10 20 30\r\n200 300 400 500\r\n0 0 0\r\n0 0\r\n"
-         "0 0 0 0 0 0\r\n";
-    for (int i : order)
-        s << "1 1." << 1 + i / 1000 << "." << i % 1000 << " 1 2 5 3 4 0 " << i % 99 << " " << i % 77 << "\r\n";
-    for (int g = 0; g < 100; ++g) s << "2 1863 7 2 14 30 1 12 40 2 0\r\n    2." << g << ".1\r\n    2." << g << ".2\r\n";
-    for (int t = 0; t < 2000; ++t) s << t % 7 << " " << t << " trailing section line\r\n";
-    return path;
+    static qmtest::ScratchDir dir{"qmbench-ed", qmbench::BenchBase()};
+    return qmtest::ScenarioFileOnce(dir.path(), "u" + std::to_string(n) + ".scn",
+                                    {.title = "Bench",
+                                     .units = n,
+                                     .names = qmtest::ScenarioShape::Names::Numbered,
+                                     .fields = qmtest::ScenarioShape::Fields::FromIndex,
+                                     .seed = 7,
+                                     .groups = 100,
+                                     .trailing = 2000});
 }
 
 void BM_EditorOpen(benchmark::State& state) {

@@ -10,35 +10,26 @@
 #include "scenario/scnfile.h"
 #include "editor/save.h"
 #include "scenario/writer.h"
+#include "bench/support/bench_dir.h"
 #include "tests/support/files.h"
+#include "tests/support/scenario_gen.h"
 
 #include <benchmark/benchmark.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <map>
-#include <random>
 #include <string>
-#include <vector>
 
 namespace {
 
 int PlainDP(pf::Win, pf::Msg, int, int) { return 0; }
 
-const char* BenchBase() {
-    const char* base = std::getenv("QM_BENCH_DIR");
-    return base ? base : "/tmp";
-}
-
 // The folder of the generated inputs and of the files Save writes.
 const std::string& BenchDir() {
-    static qmtest::ScratchDir scratch{"qmbench", BenchBase()};
+    static qmtest::ScratchDir scratch{"qmbench", qmbench::BenchBase()};
     static const std::string dir = scratch.str();
     return dir;
 }
@@ -86,33 +77,10 @@ struct Editor {
 // A scenario of `units` unit lines in random order, `groups` reserve groups
 // of two members, `objs` objectives and `trailing` further lines.
 std::string make_file(int units, int groups, int objs, int trailing) {
-    std::string path = BenchDir() + "/s" + std::to_string(units) + "_" + std::to_string(groups) + "_" +
-                       std::to_string(objs) + "_" + std::to_string(trailing) + ".scn";
-    static std::map<std::string, bool> made;
-    if (made[path])
-        return path;
-    std::mt19937 rng(12345);
-    std::vector<std::string> ids;
-    ids.reserve(units);
-    for (int i = 0; i < units; ++i)
-        ids.push_back(std::to_string(1 + i % 2) + "." + std::to_string(1 + (i / 2) % 50) + "." +
-                      std::to_string(1 + i / 100));
-    std::shuffle(ids.begin(), ids.end(), rng);
-    // Written as it is made, so the generator adds nothing to the peak.
-    std::ofstream s(path, std::ios::binary);
-    s << "1\r\nHarrow Creek\r\n1863 7 1 8 0 0 0 1 8\r\n10 20 30\r\n10 20 30\r\n"
-         "200 300 400 500\r\n0 0 0\r\n0 0\r\n0 0 0 0 0 0\r\n";
-    for (const std::string& id : ids)
-        s << "1 " << id << " 1 2 5 3 4 " << rng() % 64 << " " << rng() % 99 << " " << rng() % 99
-          << "\r\n";
-    for (int g = 0; g < groups; ++g)
-        s << "2 1863 7 2 14 30 1 12 40 2 0\r\n    2." << g << ".1\r\n    2." << g << ".2\r\n";
-    for (int o = 0; o < objs; ++o)
-        s << "7 " << o << " 15 100 0\r\n";
-    for (int t = 0; t < trailing; ++t)
-        s << t % 7 << " " << t << " trailing section line\r\n";
-    made[path] = true;
-    return path;
+    const std::string name = "s" + std::to_string(units) + "_" + std::to_string(groups) + "_" +
+                             std::to_string(objs) + "_" + std::to_string(trailing) + ".scn";
+    return qmtest::ScenarioFileOnce(
+        BenchDir(), name, {.units = units, .groups = groups, .objectives = objs, .trailing = trailing});
 }
 
 long peak_rss_kb() {
@@ -167,24 +135,20 @@ void BM_OpenTypical(benchmark::State& state) { Open(state, make_file(1000, 100, 
 
 void BM_SaveTypical(benchmark::State& state) { Save(state, make_file(1000, 100, 20, 2000)); }
 
-// Unit lines in random order and a tenth as many reserve groups.
-void BM_OpenLarge(benchmark::State& state) {
-    int n = static_cast<int>(state.range(0));
-    std::string p = make_file(n, n / 10, 20, 2000);
-    Open(state, p);
+// Open or Save of range(0) unit lines in random order and a tenth as many
+// reserve groups, with the file's size and the process's peak memory.
+void Large(benchmark::State& state, void (*run)(benchmark::State&, const std::string&)) {
+    const int n = static_cast<int>(state.range(0));
+    const std::string p = make_file(n, n / 10, 20, 2000);
+    run(state, p);
     state.counters["file_MB"] = file_mb(p);
     state.counters["peak_rss_MB"] = peak_rss_kb() / 1024.0;
     state.SetComplexityN(n);
 }
 
-void BM_SaveLarge(benchmark::State& state) {
-    int n = static_cast<int>(state.range(0));
-    std::string p = make_file(n, n / 10, 20, 2000);
-    Save(state, p);
-    state.counters["file_MB"] = file_mb(p);
-    state.counters["peak_rss_MB"] = peak_rss_kb() / 1024.0;
-    state.SetComplexityN(n);
-}
+void BM_OpenLarge(benchmark::State& state) { Large(state, Open); }
+
+void BM_SaveLarge(benchmark::State& state) { Large(state, Save); }
 
 BENCHMARK(BM_OpenTypical)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveTypical)->Unit(benchmark::kMillisecond);

@@ -9,6 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -72,70 +73,64 @@ void BM_RedoDelUnit(benchmark::State& state) {
 }
 BENCHMARK(BM_RedoDelUnit)->Arg(1000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
+// An edited document of n units whose every change the recovery writer
+// takes (writing `delay_ms` after a change), in a folder of its own.
+struct Recorded {
+    qmtest::ScratchDir dir{"qm-bench-recovery"};
+    Edited e;
+    RecoveryWriter w;
+    Recorded(int n, int delay_ms) : e(n) {
+        w.start(e.doc, dir.str() + "/run", delay_ms);
+        scn::DocObserve(e.doc, [this](const scn::Document& d, const scn::DocChange& c) { w.change(d, c); });
+        w.set_modified(true, RecoveryInfo{});
+    }
+};
+
+// A Del Unit of the middle entry and its undo; how long the pair took, in
+// microseconds.
+double DelUnitAndUndo(Edited& e) {
+    const int middle = e.doc.units.size() / 2;
+    const auto t0 = Clock::now();
+    e.del_unit(middle);
+    scn::HistoryUndo(e.h, e.doc, nullptr);
+    return std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
+}
+
 // One Del Unit and its undo on the editing thread while the recovery writer
 // keeps its copy and writes it in the background, one write after another
 // (no wait after a change); the slowest pair is reported as max_us.
 void BM_EditWithRecoveryWriter(benchmark::State& state) {
-    qmtest::ScratchDir dir{"qm-bench-recovery"};
-    Edited e(static_cast<int>(state.range(0)));
-    RecoveryWriter w;
-    w.start(e.doc, dir.str() + "/run", 0);
-    scn::DocObserve(e.doc, [&w](const scn::Document& d, const scn::DocChange& c) { w.change(d, c); });
-    w.set_modified(true, RecoveryInfo{});
-    const int middle = e.doc.units.size() / 2;
+    Recorded r(static_cast<int>(state.range(0)), 0);
     double worst = 0;
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
-        e.del_unit(middle);
-        scn::HistoryUndo(e.h, e.doc, nullptr);
-        const double us = std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
-        if (us > worst) worst = us;
-    }
-    w.stop();
+    for (auto _ : state) worst = std::max(worst, DelUnitAndUndo(r.e));
+    r.w.stop();
     state.counters["max_us"] = worst;
-    state.counters["files_written"] = w.writes();
+    state.counters["files_written"] = r.w.writes();
 }
 BENCHMARK(BM_EditWithRecoveryWriter)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMicrosecond)->MinTime(3.0);
 
 // Edits at a pace no user outruns (one every 2 ms) while the writer writes
 // one whole file after another: the slowest edit is max_us.
 void BM_PacedEditsWithRecoveryWriter(benchmark::State& state) {
-    qmtest::ScratchDir dir{"qm-bench-recovery"};
-    Edited e(static_cast<int>(state.range(0)));
-    RecoveryWriter w;
-    w.start(e.doc, dir.str() + "/run", 0);
-    scn::DocObserve(e.doc, [&w](const scn::Document& d, const scn::DocChange& c) { w.change(d, c); });
-    w.set_modified(true, RecoveryInfo{});
-    const int middle = e.doc.units.size() / 2;
+    Recorded r(static_cast<int>(state.range(0)), 0);
     double worst = 0;
     for (auto _ : state) {
-        const auto t0 = Clock::now();
-        e.del_unit(middle);
-        scn::HistoryUndo(e.h, e.doc, nullptr);
-        const double us = std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
-        if (us > worst) worst = us;
+        worst = std::max(worst, DelUnitAndUndo(r.e));
         state.PauseTiming();
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
         state.ResumeTiming();
     }
-    w.stop();
+    r.w.stop();
     state.counters["max_us"] = worst;
-    state.counters["files_written"] = w.writes();
+    state.counters["files_written"] = r.w.writes();
 }
 BENCHMARK(BM_PacedEditsWithRecoveryWriter)->Arg(1000000)->Unit(benchmark::kMicrosecond)->Iterations(2500);
 
 // The same edits without the writer: the slowest pair of the machine itself.
 void BM_EditAlone(benchmark::State& state) {
     Edited e(static_cast<int>(state.range(0)));
-    const int middle = e.doc.units.size() / 2;
     double worst = 0;
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
-        e.del_unit(middle);
-        scn::HistoryUndo(e.h, e.doc, nullptr);
-        const double us = std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
-        if (us > worst) worst = us;
-    }
+    for (auto _ : state) worst = std::max(worst, DelUnitAndUndo(e));
     state.counters["max_us"] = worst;
 }
 BENCHMARK(BM_EditAlone)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMicrosecond)->MinTime(3.0);
@@ -143,20 +138,15 @@ BENCHMARK(BM_EditAlone)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMicrosecond)-
 // From a change to the whole recovery file on disk (the writer's own
 // thread; editing goes on meanwhile).
 void BM_RecoveryWrite(benchmark::State& state) {
-    qmtest::ScratchDir dir{"qm-bench-recovery"};
-    Edited e(static_cast<int>(state.range(0)));
-    RecoveryWriter w;
-    w.start(e.doc, dir.str() + "/run", 1000);
-    scn::DocObserve(e.doc, [&w](const scn::Document& d, const scn::DocChange& c) { w.change(d, c); });
-    w.set_modified(true, RecoveryInfo{});
+    Recorded r(static_cast<int>(state.range(0)), 1000);
     for (auto _ : state) {
-        e.del_unit(0);
-        w.flush();
-        scn::HistoryUndo(e.h, e.doc, nullptr);
-        w.flush();
+        r.e.del_unit(0);
+        r.w.flush();
+        scn::HistoryUndo(r.e.h, r.e.doc, nullptr);
+        r.w.flush();
     }
-    w.stop();
-    state.counters["writes"] = w.writes();
+    r.w.stop();
+    state.counters["writes"] = r.w.writes();
 }
 BENCHMARK(BM_RecoveryWrite)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
 

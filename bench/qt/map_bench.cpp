@@ -106,22 +106,21 @@ BENCHMARK(BM_MapBuildIndex)
     ->Repetitions(5)
     ->ComputeStatistics("min", Least);
 
-// A full repaint of a 1280 x 800 view centred on the map, at a zoom that
-// shows about 10^4 counters.
-void BM_MapRepaint(benchmark::State& state) {
+// The scene of 10^6 units and 10^5 reserve groups, its index built, with a
+// 1280 x 800 view.
+struct LargeScene {
     scn::Document d;
-    Fill(d, 1000000, 100000);
-    hexmap::Scene s(d);
-    s.rebuild();
-    s.view.w = kViewW;
-    s.view.h = kViewH;
-    // Hexes in view: w / (1.5 z) columns by h / (sqrt(3) z) rows.
-    s.view.zoom = std::sqrt(double(kViewW) * kViewH / (1.5 * hexmap::kSqrt3 * double(state.range(0))));
-    s.view.cx = (s.world().x0 + s.world().x1) / 2;
-    s.view.cy = (s.world().y0 + s.world().y1) / 2;
-    int x0, y0, x1, y1;
-    s.grid().hexes_in(s.view.visible(), x0, y0, x1, y1);
-    const hexmap::DrawList shown = hexmap::Collect(s.index(), {x0, y0, x1, y1});
+    hexmap::Scene s{d};
+    LargeScene() {
+        Fill(d, 1000000, 100000);
+        s.rebuild();
+        s.view.w = kViewW;
+        s.view.h = kViewH;
+    }
+};
+
+// Full repaints of the scene's view into an image of the view's size.
+void Repaint(benchmark::State& state, const hexmap::Scene& s) {
     QImage img(kViewW, kViewH, QImage::Format_ARGB32_Premultiplied);
     hexmap::MapPainter painter;
     for (auto _ : state) {
@@ -130,6 +129,21 @@ void BM_MapRepaint(benchmark::State& state) {
         p.end();
         benchmark::DoNotOptimize(img.constBits());
     }
+}
+
+// A full repaint of a 1280 x 800 view centred on the map, at a zoom that
+// shows about 10^4 counters.
+void BM_MapRepaint(benchmark::State& state) {
+    LargeScene large;
+    hexmap::Scene& s = large.s;
+    // Hexes in view: w / (1.5 z) columns by h / (sqrt(3) z) rows.
+    s.view.zoom = std::sqrt(double(kViewW) * kViewH / (1.5 * hexmap::kSqrt3 * double(state.range(0))));
+    s.view.cx = (s.world().x0 + s.world().x1) / 2;
+    s.view.cy = (s.world().y0 + s.world().y1) / 2;
+    int x0, y0, x1, y1;
+    s.grid().hexes_in(s.view.visible(), x0, y0, x1, y1);
+    const hexmap::DrawList shown = hexmap::Collect(s.index(), {x0, y0, x1, y1});
+    Repaint(state, s);
     state.counters["counters"] = double(shown.counters.size());
     state.counters["hex_px"] = 2 * s.view.zoom;
 }
@@ -143,21 +157,9 @@ BENCHMARK(BM_MapRepaint)->Arg(10000)->Unit(benchmark::kMillisecond)->Repetitions
 
 // The whole extent of 10^6 units in view: drawn from the chunks' summaries.
 void BM_MapRepaintWhole(benchmark::State& state) {
-    scn::Document d;
-    Fill(d, 1000000, 100000);
-    hexmap::Scene s(d);
-    s.rebuild();
-    s.view.w = kViewW;
-    s.view.h = kViewH;
-    s.view.fit(s.world());
-    QImage img(kViewW, kViewH, QImage::Format_ARGB32_Premultiplied);
-    hexmap::MapPainter painter;
-    for (auto _ : state) {
-        QPainter p(&img);
-        painter.paint(p, s, s.view, img.rect());
-        p.end();
-        benchmark::DoNotOptimize(img.constBits());
-    }
+    LargeScene large;
+    large.s.view.fit(large.s.world());
+    Repaint(state, large.s);
 }
 BENCHMARK(BM_MapRepaintWhole)->Unit(benchmark::kMillisecond)->Repetitions(5)->ComputeStatistics("min", Least);
 
