@@ -110,9 +110,13 @@ BENCHMARK(BM_MapBuildIndex)
 // 1280 x 800 view.
 struct LargeScene {
     scn::Document d;
-    hexmap::Scene s{d};
-    LargeScene() {
+    hexmap::Scene s{Filled(d)};
+    // The document filled before the scene is made, as in the other benchmarks.
+    static const scn::Document& Filled(scn::Document& d) {
         Fill(d, 1000000, 100000);
+        return d;
+    }
+    LargeScene() {
         s.rebuild();
         s.view.w = kViewW;
         s.view.h = kViewH;
