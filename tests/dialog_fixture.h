@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -28,6 +30,23 @@ inline int TestMainDP(pf::Win dlg, pf::Msg msg, int id, int code) {
     if (msg == pf::Msg::InitDialog) return 1;
     if (msg == pf::Msg::Command) OnCommand(dlg, id, pf::get_item(dlg, id), code);
     return 0;
+}
+
+// Types the texts into the Reserves dialog's boxes in the order its header
+// entry shows them: month, day, year, hour, minute, x, y, protection and the
+// last number (the member count has no box).
+inline void SetReserveBoxes(pf::Headless& ui, const std::array<std::string, 9>& texts) {
+    using namespace ids::rsv;
+    const int boxes[] = {kMonth, kDay, kYear, kHour, kMinute, kX, kY, kProt, kRsvQ};
+    for (std::size_t i = 0; i < texts.size(); ++i) ui.set_text(kTmplReserve, boxes[i], texts[i]);
+}
+
+// Types the texts into Unit Edit's number boxes in the order the entry shows
+// them: strength, fatigue, movement, x and y.
+inline void SetUnitNumbers(pf::Headless& ui, const std::array<std::string, 5>& texts) {
+    using namespace ids::unit;
+    const int boxes[] = {kSt, kFa, kMv, kX, kY};
+    for (std::size_t i = 0; i < texts.size(); ++i) ui.set_text(kTmplUnitEdit, boxes[i], texts[i]);
 }
 
 class DialogTest : public qmtest::QmTest {

@@ -66,11 +66,7 @@ TEST_F(RoundTripTest, UnitEdit) {
     ui.double_click(kTmplMain, kIdUnits, 0);
     ui.click(kTmplUnitEdit, 107);             // Dir 8
     ui.click(kTmplUnitEdit, 114);             // Loc 16
-    ui.set_text(kTmplUnitEdit, 116, "40000"); // ST -25536
-    ui.set_text(kTmplUnitEdit, 121, "3");
-    ui.set_text(kTmplUnitEdit, 3117, "4");
-    ui.set_text(kTmplUnitEdit, 119, "12");
-    ui.set_text(kTmplUnitEdit, 120, "34");
+    dlgtest::SetUnitNumbers(ui, {"40000", "3", "4", "12", "34"}); // ST -25536
     ui.click(kTmplUnitEdit, 124); // ?1, bit 3
     ui.click(kTmplUnitEdit, 142); // Brstwrk, bit 21
     ui.click(kTmplUnitEdit, 5102);
@@ -96,15 +92,7 @@ TEST_F(RoundTripTest, UnitEdit) {
 TEST_F(RoundTripTest, Reserves) {
     curr_oob_type = 'B';
     ui.click(kTmplMain, 122); // Add RSV
-    ui.set_text(kTmplReserve, 102, "9");
-    ui.set_text(kTmplReserve, 103, "8");
-    ui.set_text(kTmplReserve, 104, "1863");
-    ui.set_text(kTmplReserve, 105, "14");
-    ui.set_text(kTmplReserve, 106, "5");
-    ui.set_text(kTmplReserve, 119, "12");
-    ui.set_text(kTmplReserve, 120, "40");
-    ui.set_text(kTmplReserve, 107, "1");
-    ui.set_text(kTmplReserve, 108, "65535"); // -1
+    dlgtest::SetReserveBoxes(ui, {"9", "8", "1863", "14", "5", "12", "40", "1", "65535"}); // the last reads -1
     ui.click(kTmplReserve, 5102);
     ui.click(kTmplMain, 122); // a second group, default fields
     ui.click(kTmplReserve, 5102);

@@ -39,6 +39,15 @@ protected:
         EXPECT_TRUE(WIFEXITED(status));
         return WEXITSTATUS(status) == 0;
     }
+    // The request a copy hands to `fd`, waited for up to five seconds.
+    static std::optional<std::string> wait_for_request(int fd) {
+        std::optional<std::string> got;
+        for (int i = 0; i < 500 && !got; ++i) {
+            got = pf::take_request(fd);
+            if (!got) usleep(10000);
+        }
+        return got;
+    }
     std::string content() {
         return qmtest::ReadBytes(lock);
     }
@@ -237,11 +246,7 @@ TEST_F(Instance, FileIsHandedToTheRunningCopy) {
     for (const Case& c : cases) {
         pid_t pid = fork();
         if (pid == 0) _exit(pf::hand_to_running_copy("qmedt", c.given, 5000) ? 0 : 3);
-        std::optional<std::string> got;
-        for (int i = 0; i < 500 && !got; ++i) {
-            got = pf::take_request(fd);
-            if (!got) usleep(10000);
-        }
+        const std::optional<std::string> got = wait_for_request(fd);
         int status = 0;
         waitpid(pid, &status, 0);
         EXPECT_EQ(got.value_or("(none)"), c.taken);
@@ -266,11 +271,7 @@ TEST_F(Instance, HandOffWaitsForACopyStillStartingAndTakesLongPaths) {
     const int fd = pf::listen_for_requests("qmedt");
     ASSERT_GE(fd, 0);
     EXPECT_TRUE(fs::exists(deep + "/qmedt.sock"));
-    std::optional<std::string> got;
-    for (int i = 0; i < 500 && !got; ++i) {
-        got = pf::take_request(fd);
-        if (!got) usleep(10000);
-    }
+    const std::optional<std::string> got = wait_for_request(fd);
     int status = 0;
     waitpid(pid, &status, 0);
     EXPECT_EQ(got.value_or("(none)"), "/late.scn");

@@ -55,15 +55,7 @@ const CommandCase kCommandCases[] = {
      {"07/03/1863 09:00 5,6 0 0 3", kDefaultWritten}, -1},
     {"Add RSV with edited fields", {}, -1, 122,
      [](pf::Headless& ui) {
-         ui.set_text(kTmplReserve, 102, "9");
-         ui.set_text(kTmplReserve, 103, "8");
-         ui.set_text(kTmplReserve, 104, "1864");
-         ui.set_text(kTmplReserve, 105, "6");
-         ui.set_text(kTmplReserve, 106, "5");
-         ui.set_text(kTmplReserve, 119, "33");
-         ui.set_text(kTmplReserve, 120, "44");
-         ui.set_text(kTmplReserve, 107, "2");
-         ui.set_text(kTmplReserve, 108, "7");
+         dlgtest::SetReserveBoxes(ui, {"9", "8", "1864", "6", "5", "33", "44", "2", "7"});
          OkRsv(ui);
      },
      {"09/08/1864 06:05 33,44 2 0 7"}, -1},

@@ -2,11 +2,13 @@
 // back as two: such a Save writes nothing and names the entry; member lines
 // keep the form they were read in when they did not begin with two blanks.
 #include "scn_fixture.h"
+#include "support/scn_text.h"
 
 #include "scenario/saved_line.h"
 
 #include <functional>
 
+using qmtest::kScnHeader;
 using scntest::crlf;
 using scntest::ScnTest;
 using scntest::slurp;
@@ -14,8 +16,6 @@ using scntest::spit;
 
 namespace {
 
-const std::string kHeader = "1\nQuillmoor\n1863 7 1 8 0 0 0 1 8\n10 20 30\n10 20 30\n"
-                            "200 300 400 500\n0 0 0\n0 0\n0 0 0 0 0 0\n";
 const std::string kTrail = "7 1 1 1 0\n0\nSECTION\n";
 
 class SavedLineTest : public ScnTest {
@@ -88,11 +88,11 @@ TEST_F(SavedLineTest, LinesUpToNinetyEightCharactersAreWritten) {
         SCOPED_TRACE(c.entry);
         EXPECT_EQ(scn::UnitLineLength(c.entry), c.length);
         EXPECT_EQ(scn::UnitLineFits(c.entry), c.length <= 98);
-        open(crlf(kHeader + kTrail));
+        open(crlf(kScnHeader + kTrail));
         pf::lb_append(win, kIdUnits, c.entry);
         if (c.length <= 98) {
             const std::string saved = save();
-            const std::size_t at = crlf(kHeader).size();
+            const std::size_t at = crlf(kScnHeader).size();
             EXPECT_EQ(saved.find("\r\n", at) - at, c.length);
         } else {
             expect_refused(0, "Could not save: the line of unit " + std::string(16, c.entry[0]) +
@@ -105,7 +105,7 @@ TEST_F(SavedLineTest, LongMemberLineIsNamed) {
     // Two blanks and a 96-character identifier: the member entry is two
     // blanks and the identifier, which Save writes after two more.
     const std::string id = "3." + std::string(94, '7');
-    open(crlf(kHeader + "2 1863 7 2 14 30 1 12 40 1 0\n  " + id + "\n" + kTrail));
+    open(crlf(kScnHeader + "2 1863 7 2 14 30 1 12 40 1 0\n  " + id + "\n" + kTrail));
     expect_refused(0, "Could not save: the line of reserve member 3." + std::string(14, '7') +
                           "... would be longer than 98 characters, which is read back as two lines.");
 }
@@ -141,22 +141,22 @@ TEST_F(SavedLineTest, MemberLinesKeepTheFormTheyWereReadIn) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.read);
-        const std::string file = crlf(kHeader + "2 1863 7 2 14 30 1 12 40 1 0\n" + c.read + "\n" + kTrail);
+        const std::string file = crlf(kScnHeader + "2 1863 7 2 14 30 1 12 40 1 0\n" + c.read + "\n" + kTrail);
         open(file);
-        const std::string want = crlf(kHeader + "2 1863 7 2 14 30 1 12 40 1 0\n" + c.written + "\n" + kTrail);
+        const std::string want = crlf(kScnHeader + "2 1863 7 2 14 30 1 12 40 1 0\n" + c.written + "\n" + kTrail);
         EXPECT_EQ(save(), want);
         EXPECT_EQ(save(), want);
     }
-    open(crlf(kHeader + "2 1863 7 2 14 30 1 12 40 1 0\n 3.1\n" + kTrail));
+    open(crlf(kScnHeader + "2 1863 7 2 14 30 1 12 40 1 0\n 3.1\n" + kTrail));
     scn::DocReplace(editor.doc, scn::List::Reserves, 1, "  3.2");
-    EXPECT_EQ(save(), crlf(kHeader + "2 1863 7 2 14 30 1 12 40 1 0\n    3.2\n" + kTrail));
+    EXPECT_EQ(save(), crlf(kScnHeader + "2 1863 7 2 14 30 1 12 40 1 0\n    3.2\n" + kTrail));
 }
 
 // A member line of 98 characters that does not begin with two blanks stays
 // as it is, so no Save grows the group.
 TEST_F(SavedLineTest, NinetyEightCharacterMemberLineDoesNotGrow) {
     const std::string member = " " + std::string(97, '5');
-    const std::string file = crlf(kHeader + "2 1863 7 2 14 30 1 12 40 2 0\n" + member + "\n    3.2\n" + kTrail);
+    const std::string file = crlf(kScnHeader + "2 1863 7 2 14 30 1 12 40 2 0\n" + member + "\n    3.2\n" + kTrail);
     open(file);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(save(), file);
     open(file);

@@ -1,16 +1,15 @@
 // The scenario reader: header, Units and Reserves lists, objectives, and the
 // line and number rules of the file.
 #include "scn_fixture.h"
+#include "support/scn_text.h"
 
 #include "scenario/entries.h"
 
+using qmtest::kScnHeader;
 using scntest::crlf;
 using scntest::ScnTest;
 
 namespace {
-
-const char* kHeader = "1\nQuillmoor\n1863 7 1 8 0 0 0 1 8\n10 20 30\n10 20 30\n"
-                      "200 300 400 500\n0 0 0\n0 0\n0 0 0 0 0 0\n";
 
 class ReaderTest : public ScnTest {};
 
@@ -60,7 +59,7 @@ class LookAheadTest : public ReaderTest, public ::testing::WithParamInterface<Lo
 
 TEST_P(LookAheadTest, EachStageTakesItsOwnRun) {
     const LookAhead& c = GetParam();
-    ASSERT_EQ(read_bytes(crlf(std::string(kHeader) + c.body)), 1);
+    ASSERT_EQ(read_bytes(crlf(kScnHeader + c.body)), 1);
     EXPECT_EQ(units(), c.units);
     EXPECT_EQ(reserves(), c.reserves);
     EXPECT_EQ(scn_file.num_obj, c.num_obj);
@@ -102,10 +101,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ReaderTest, EndOfFileRuleDropsALastLineWithoutLineEnd) {
     // The objective has no line end: it is not loaded.
-    ASSERT_EQ(read_bytes(crlf(std::string(kHeader) + "7 1 2 3 0\n") + "7 4 5 6 0"), 1);
+    ASSERT_EQ(read_bytes(crlf(kScnHeader + "7 1 2 3 0\n") + "7 4 5 6 0"), 1);
     EXPECT_EQ(scn_file.num_obj, 1);
     // A unit line without line end neither.
-    ASSERT_EQ(read_bytes(crlf(std::string(kHeader)) + "1 1.1 0 0 0 0 0 0 0 0"), 1);
+    ASSERT_EQ(read_bytes(crlf(kScnHeader) + "1 1.1 0 0 0 0 0 0 0 0"), 1);
     EXPECT_TRUE(units().empty());
 }
 
@@ -199,13 +198,13 @@ TEST_F(ReaderTest, EightBitTextKeptByteForByte) {
 }
 
 TEST_F(ReaderTest, ObjectivesOnlyFromTheRunAfterReserves) {
-    std::string body = std::string(kHeader) + "7 1 1 1 0\n7 2 2 2 1\n0\n7 9 9 9 9\n";
+    std::string body = kScnHeader + "7 1 1 1 0\n7 2 2 2 1\n0\n7 9 9 9 9\n";
     ASSERT_EQ(read_bytes(crlf(body)), 1);
     ASSERT_EQ(scn_file.num_obj, 2); // the '7' line among the trailing sections is not one
     EXPECT_EQ(scn_file.obj[1].value, 2);
     EXPECT_EQ(scn_file.obj[1].side, 1);
 
-    std::string many = kHeader;
+    std::string many = kScnHeader;
     for (int i = 0; i < 25; ++i)
         many += "7 " + std::to_string(i) + " 0 0 0\n";
     ASSERT_EQ(read_bytes(crlf(many + "0\n")), 1);
@@ -214,7 +213,7 @@ TEST_F(ReaderTest, ObjectivesOnlyFromTheRunAfterReserves) {
 }
 
 TEST_F(ReaderTest, MemberEntriesAlwaysBeginWithABlank) {
-    std::string body = std::string(kHeader) +
+    std::string body = kScnHeader +
                        "2 1863 7 1 8 0 0 0 0 6 0\n    2.1.1\nxx3.3\n2.1.1\n\n x\n   ab\n0\n";
     ASSERT_EQ(read_bytes(crlf(body)), 1);
     EXPECT_EQ(reserves(), (std::vector<std::string>{"07/01/1863 08:00 0,0 0 6 0", "  2.1.1",
@@ -225,7 +224,7 @@ TEST_F(ReaderTest, MemberLinesBeyondTheCountJoinTheGroupBefore) {
     // Save replaces every blank-led line of the reserve section, so the
     // reader lists them rather than letting them vanish unseen; the
     // objective and the group after them are loaded too.
-    std::string body = std::string(kHeader) + "1 1.1 0 0 0 0 0 0 0 0\n    stray\n"
+    std::string body = kScnHeader + "1 1.1 0 0 0 0 0 0 0 0\n    stray\n"
                        "2 1863 7 1 8 0 0 0 0 1 0\n    1.1\n    1.2\n 1.3\n"
                        "2 1863 7 2 8 0 0 0 0 0 0\n7 1 2 3 0\n0\n";
     ASSERT_EQ(read_bytes(crlf(body)), 1);
@@ -236,17 +235,17 @@ TEST_F(ReaderTest, MemberLinesBeyondTheCountJoinTheGroupBefore) {
 
 TEST_F(ReaderTest, GroupCutShortByEndOfFileCountsItsMembers) {
     // Three members announced, one present and one without line end.
-    std::string body = crlf(std::string(kHeader) + "2 1863 7 1 8 0 0 0 0 3 0\n    1.1\n") + "    1.2";
+    std::string body = crlf(kScnHeader + "2 1863 7 1 8 0 0 0 0 3 0\n    1.1\n") + "    1.2";
     ASSERT_EQ(read_bytes(body), 1);
     EXPECT_EQ(reserves(), (std::vector<std::string>{"07/01/1863 08:00 0,0 0 2 0", "  1.1", "  1.2"}));
     // A negative count reads no member and is listed as 0.
-    ASSERT_EQ(read_bytes(crlf(std::string(kHeader) + "2 1863 7 1 8 0 0 0 0 -4 0\n7 1 1 1 1\n0\n")), 1);
+    ASSERT_EQ(read_bytes(crlf(kScnHeader + "2 1863 7 1 8 0 0 0 0 -4 0\n7 1 1 1 1\n0\n")), 1);
     EXPECT_EQ(reserves(), std::vector<std::string>{"07/01/1863 08:00 0,0 0 0 0"});
     EXPECT_EQ(scn_file.num_obj, 1);
 }
 
 TEST_F(ReaderTest, ListsRepaintOnceWithRedrawSuspended) {
-    std::string body = kHeader;
+    std::string body = kScnHeader;
     for (int i = 0; i < 50; ++i)
         body += "1 " + std::to_string(i) + " 0 0 0 0 0 0 0 0\n";
     hl.repaints.clear();

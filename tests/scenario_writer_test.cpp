@@ -1,12 +1,14 @@
 // The merging writer: what Save and Save As write, the state they leave,
 // and that the old file survives every failure.
 #include "scn_fixture.h"
+#include "support/scn_text.h"
 
 #include "scenario/entries.h"
 
 #include <cstring>
 #include <functional>
 
+using qmtest::kScnHeader;
 using scntest::crlf;
 using scntest::ScnTest;
 using scntest::slurp;
@@ -14,8 +16,6 @@ using scntest::spit;
 
 namespace {
 
-const std::string kHeader = "1\nQuillmoor\n1863 7 1 8 0 0 0 1 8\n10 20 30\n10 20 30\n"
-                            "200 300 400 500\n0 0 0\n0 0\n0 0 0 0 0 0\n";
 const std::string kUnits = "1 1.1 1 2 3 4 5 0 6 7\n1 1.2 0 0 0 0 0 8 0 0\n";
 const std::string kRsv = "2 1863 7 2 14 30 1 12 40 1 0\n    3.1\n2 1863 7 3 9 0 0 5 5 1 0\n    3.2\n";
 const std::string kObj = "7 1 1 1 0\n7 2 2 2 1\n";
@@ -64,7 +64,7 @@ void set_objectives(std::initializer_list<OBJECTIVE> objs) {
         scn_file.obj[scn_file.num_obj++] = o;
 }
 
-const std::string kAll = kHeader + kUnits + kRsv + kObj + kTrail;
+const std::string kAll = kScnHeader + kUnits + kRsv + kObj + kTrail;
 
 INSTANTIATE_TEST_SUITE_P(
     Merge, MergeTest,
@@ -72,49 +72,49 @@ INSTANTIATE_TEST_SUITE_P(
         MergeCase{"Unchanged", kAll, nullptr, kAll},
         MergeCase{"UnitAdded", kAll,
                   [](pf::Win w) { pf::lb_append(w, kIdUnits, "1.15       00 00 04 00 00 00,00 00"); },
-                  kHeader + "1 1.1 1 2 3 4 5 0 6 7\n1 1.15 0 0 4 0 0 0 0 0\n1 1.2 0 0 0 0 0 8 0 0\n" +
+                  kScnHeader + "1 1.1 1 2 3 4 5 0 6 7\n1 1.15 0 0 4 0 0 0 0 0\n1 1.2 0 0 0 0 0 8 0 0\n" +
                       kRsv + kObj + kTrail},
         MergeCase{"UnitDeleted", kAll, [](pf::Win w) { pf::lb_delete(w, kIdUnits, 0); },
-                  kHeader + "1 1.2 0 0 0 0 0 8 0 0\n" + kRsv + kObj + kTrail},
+                  kScnHeader + "1 1.2 0 0 0 0 0 8 0 0\n" + kRsv + kObj + kTrail},
         MergeCase{"AllUnitsDeleted", kAll, [](pf::Win w) { pf::lb_clear(w, kIdUnits); },
-                  kHeader + kRsv + kObj + kTrail},
+                  kScnHeader + kRsv + kObj + kTrail},
         MergeCase{"GroupDeleted", kAll,
                   [](pf::Win w) { pf::lb_delete(w, kIdReserves, 0), pf::lb_delete(w, kIdReserves, 0); },
-                  kHeader + kUnits + "2 1863 7 3 9 0 0 5 5 1 0\n    3.2\n" + kObj + kTrail},
+                  kScnHeader + kUnits + "2 1863 7 3 9 0 0 5 5 1 0\n    3.2\n" + kObj + kTrail},
         MergeCase{"MemberAdded", kAll,
                   [](pf::Win w) {
                       pf::lb_delete(w, kIdReserves, 0);
                       pf::lb_insert(w, kIdReserves, 0, "07/02/1863 14:30 12,40 1 2 0");
                       pf::lb_insert(w, kIdReserves, 2, "  3.9");
                   },
-                  kHeader + kUnits + "2 1863 7 2 14 30 1 12 40 2 0\n    3.1\n    3.9\n" +
+                  kScnHeader + kUnits + "2 1863 7 2 14 30 1 12 40 2 0\n    3.1\n    3.9\n" +
                       "2 1863 7 3 9 0 0 5 5 1 0\n    3.2\n" + kObj + kTrail},
         MergeCase{"AllGroupsDeleted", kAll, [](pf::Win w) { pf::lb_clear(w, kIdReserves); },
-                  kHeader + kUnits + kObj + kTrail},
+                  kScnHeader + kUnits + kObj + kTrail},
         MergeCase{"ObjectiveAdded", kAll,
                   [](pf::Win) { set_objectives({{1, 0, 1, 1}, {2, 1, 2, 2}, {50, 1, 30, 40}}); },
-                  kHeader + kUnits + kRsv + kObj + "7 30 40 50 1\n" + kTrail},
+                  kScnHeader + kUnits + kRsv + kObj + "7 30 40 50 1\n" + kTrail},
         MergeCase{"ObjectiveDeleted", kAll, [](pf::Win) { set_objectives({{2, 1, 2, 2}}); },
-                  kHeader + kUnits + kRsv + "7 2 2 2 1\n" + kTrail},
-        MergeCase{"NoOldObjectivesAndNoneNow", kHeader + kUnits + kRsv + kTrail, nullptr,
-                  kHeader + kUnits + kRsv + kTrail},
-        MergeCase{"ObjectivesAddedWhereThereWereNone", kHeader + kUnits + kTrail,
+                  kScnHeader + kUnits + kRsv + "7 2 2 2 1\n" + kTrail},
+        MergeCase{"NoOldObjectivesAndNoneNow", kScnHeader + kUnits + kRsv + kTrail, nullptr,
+                  kScnHeader + kUnits + kRsv + kTrail},
+        MergeCase{"ObjectivesAddedWhereThereWereNone", kScnHeader + kUnits + kTrail,
                   [](pf::Win) { set_objectives({{5, 0, 6, 7}}); },
-                  kHeader + kUnits + "7 6 7 5 0\n" + kTrail},
+                  kScnHeader + kUnits + "7 6 7 5 0\n" + kTrail},
         MergeCase{"OldFileOfFewerThanNineLines", "1\nShort\n1900 1 2 3 4\n", nullptr,
                   "1\nShort\n1900 1 2 3 4 0 0 1 8\n10 20 30\n10 20 30\n200 300 400 500\n0 0 0\n"
                   "0 0\n0 0 0 0 0 0\n"},
         MergeCase{"MemberLinesBeyondTheCountKept",
-                  kHeader + "2 1863 7 1 8 0 0 0 0 1 0\n    a\n    b\n" + kObj + kTrail, nullptr,
-                  kHeader + "2 1863 7 1 8 0 0 0 0 2 0\n    a\n    b\n" + kObj + kTrail},
+                  kScnHeader + "2 1863 7 1 8 0 0 0 0 1 0\n    a\n    b\n" + kObj + kTrail, nullptr,
+                  kScnHeader + "2 1863 7 1 8 0 0 0 0 2 0\n    a\n    b\n" + kObj + kTrail},
         MergeCase{"MembersThatDoNotBeginWithBlanksStayInTheirGroup",
-                  kHeader + "2 1863 7 1 8 0 0 0 0 2 0\n7 a\nxx3.3\n2 1863 7 2 8 0 0 0 0 0 0\n" + kTrail,
+                  kScnHeader + "2 1863 7 1 8 0 0 0 0 2 0\n7 a\nxx3.3\n2 1863 7 2 8 0 0 0 0 0 0\n" + kTrail,
                   nullptr,
-                  kHeader + "2 1863 7 1 8 0 0 0 0 2 0\n7 a\nxx3.3\n2 1863 7 2 8 0 0 0 0 0 0\n" +
+                  kScnHeader + "2 1863 7 1 8 0 0 0 0 2 0\n7 a\nxx3.3\n2 1863 7 2 8 0 0 0 0 0 0\n" +
                       kTrail},
         MergeCase{"SevenLineAmongTrailingSectionsKeptOnce",
-                  kHeader + "7 1 1 1 0\nX\n7 5 5 5 5\n7 6 6 6 6\n", nullptr,
-                  kHeader + "7 1 1 1 0\nX\n7 5 5 5 5\n7 6 6 6 6\n"}),
+                  kScnHeader + "7 1 1 1 0\nX\n7 5 5 5 5\n7 6 6 6 6\n", nullptr,
+                  kScnHeader + "7 1 1 1 0\nX\n7 5 5 5 5\n7 6 6 6 6\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WriterTest, FileWrittenElsewhereIsRewrittenInTheEditorsForm) {
@@ -131,15 +131,15 @@ TEST_F(WriterTest, FileWrittenElsewhereIsRewrittenInTheEditorsForm) {
 }
 
 TEST_F(WriterTest, LastLineWithoutLineEndStaysWithoutOne) {
-    std::string old = crlf(kHeader + kObj + "0\n") + "tail";
+    std::string old = crlf(kScnHeader + kObj + "0\n") + "tail";
     EXPECT_EQ(save_after(old, nullptr), old);
     // Also when it is the only thing after the header, and looks like a unit.
-    std::string unit_tail = crlf(kHeader) + "1 9.9 0 0 0 0 0 0 0 0";
+    std::string unit_tail = crlf(kScnHeader) + "1 9.9 0 0 0 0 0 0 0 0";
     EXPECT_EQ(save_after(unit_tail, nullptr), unit_tail);
 }
 
 TEST_F(WriterTest, OverlongLinesOfTrailingSectionsArriveUnchanged) {
-    std::string old = crlf(kHeader + "0\n" + std::string(250, 'L') + "\n" + "7" + std::string(120, 'x') + "\n");
+    std::string old = crlf(kScnHeader + "0\n" + std::string(250, 'L') + "\n" + "7" + std::string(120, 'x') + "\n");
     EXPECT_EQ(save_after(old, nullptr), old);
 }
 
@@ -152,7 +152,7 @@ TEST_F(WriterTest, EightBitTextAndFlagsSurvive) {
 
 TEST_F(WriterTest, UnitIdentifierNeverCut) {
     std::string id(40, 'i');
-    std::string old = crlf(kHeader + "1 " + id + " 1 2 3 4 5 6 7 8\n0\n");
+    std::string old = crlf(kScnHeader + "1 " + id + " 1 2 3 4 5 6 7 8\n0\n");
     EXPECT_EQ(save_after(old, nullptr), old);
 }
 
@@ -168,7 +168,7 @@ TEST_F(WriterTest, FirstSaveOfANewScenarioAsksForAName) {
     ASSERT_EQ(r.filters.size(), 2u);
     EXPECT_EQ(r.filters[0].description, "Scenerio");
     EXPECT_EQ(r.filters[0].pattern, "*.SCN");
-    EXPECT_EQ(slurp(path("new.scn")), crlf(kHeader + "0\n0\n"));
+    EXPECT_EQ(slurp(path("new.scn")), crlf(kScnHeader + "0\n0\n"));
     EXPECT_EQ(szScnFile, path("new.scn"));
     EXPECT_EQ(ScnFileOpen, 1);
     EXPECT_EQ(pf::window_text(win), szScnFile);
@@ -178,7 +178,7 @@ TEST_F(WriterTest, FirstSaveOfANewScenarioAsksForAName) {
     pf::lb_append(win, kIdUnits, "1.1        00 00 00 00 00 00,00 00");
     ASSERT_EQ(OnSaveFile(win, 0), 1);
     EXPECT_EQ(hl.file_requests.size(), 1u);
-    EXPECT_EQ(slurp(path("new.scn")), crlf(kHeader + "1 1.1 0 0 0 0 0 0 0 0\n0\n0\n"));
+    EXPECT_EQ(slurp(path("new.scn")), crlf(kScnHeader + "1 1.1 0 0 0 0 0 0 0 0\n0\n0\n"));
 }
 
 TEST_F(WriterTest, SaveOfANamedFileWithoutItsFlagWritesNoOldSections) {
@@ -187,7 +187,7 @@ TEST_F(WriterTest, SaveOfANamedFileWithoutItsFlagWritesNoOldSections) {
     ScnFileOpen = 0;
     ASSERT_EQ(OnSaveFile(win, 0), 1);
     EXPECT_TRUE(hl.file_requests.empty());
-    EXPECT_EQ(slurp(path("a.scn")), crlf(kHeader + "0\n0\n"));
+    EXPECT_EQ(slurp(path("a.scn")), crlf(kScnHeader + "0\n0\n"));
     EXPECT_EQ(ScnFileOpen, 0);
     EXPECT_EQ(szScnFile, path("a.scn"));
 }
@@ -199,7 +199,7 @@ TEST_F(WriterTest, SaveAsMergesIntoTheNewNameAndLeavesTheOldFile) {
     hl.answer_file(path("b.scn"));
     ASSERT_EQ(OnSaveFile(win, 1), 1);
     EXPECT_EQ(slurp(path("a.scn")), crlf(kAll));
-    EXPECT_EQ(slurp(path("b.scn")), crlf(kHeader + "1 1.1 1 2 3 4 5 0 6 7\n" + kRsv + kObj + kTrail));
+    EXPECT_EQ(slurp(path("b.scn")), crlf(kScnHeader + "1 1.1 1 2 3 4 5 0 6 7\n" + kRsv + kObj + kTrail));
     EXPECT_EQ(szScnFile, path("b.scn"));
     EXPECT_EQ(ScnFileOpen, 1);
     EXPECT_EQ(pf::window_text(win), path("b.scn"));
@@ -209,7 +209,7 @@ TEST_F(WriterTest, SaveAsMergesIntoTheNewNameAndLeavesTheOldFile) {
     ScnFileOpen = 0;
     hl.answer_file(path("c.scn"));
     ASSERT_EQ(OnSaveFile(win, 1), 1);
-    EXPECT_EQ(slurp(path("c.scn")), crlf(kHeader + "1 1.1 1 2 3 4 5 0 6 7\n" + kRsv + kObj + "0\n0\n"));
+    EXPECT_EQ(slurp(path("c.scn")), crlf(kScnHeader + "1 1.1 1 2 3 4 5 0 6 7\n" + kRsv + kObj + "0\n0\n"));
     EXPECT_EQ(szScnFile, path("c.scn"));
     EXPECT_EQ(ScnFileOpen, 1);
 }
@@ -332,7 +332,7 @@ TEST_F(SaveFaultTest, OldFileGoneAsksWhetherToSaveWithoutItsSections) {
     hl.answer_box(pf::kResYes);
     EXPECT_EQ(OnSaveFile(win, 0), 1);
     EXPECT_EQ(hl.boxes.size(), 2u);
-    EXPECT_EQ(slurp(path("a.scn")), crlf(kHeader + kRsv + kObj + "0\n0\n"));
+    EXPECT_EQ(slurp(path("a.scn")), crlf(kScnHeader + kRsv + kObj + "0\n0\n"));
     EXPECT_EQ(ScnFileOpen, 1);
     EXPECT_EQ(strays({"a.scn", "moved.scn"}), std::vector<std::string>{});
 }
@@ -345,7 +345,7 @@ TEST_F(SaveFaultTest, SaveAsAfterTheOldFileWentAsksToo) {
     EXPECT_EQ(OnSaveFile(win, 1), 1);
     ASSERT_EQ(hl.boxes.size(), 1u);
     EXPECT_EQ(hl.boxes.back().buttons, pf::Buttons::YesNo);
-    EXPECT_EQ(slurp(path("b.scn")), crlf(kHeader + kRsv + kObj + "0\n0\n"));
+    EXPECT_EQ(slurp(path("b.scn")), crlf(kScnHeader + kRsv + kObj + "0\n0\n"));
     EXPECT_EQ(szScnFile, path("b.scn"));
     EXPECT_EQ(pf::window_text(win), path("b.scn"));
 }
@@ -363,7 +363,7 @@ TEST_F(SaveFaultTest, FolderSyncFailureStillCountsAsSaved) {
         << hl.boxes.back().text;
     EXPECT_NE(hl.boxes.back().text.find(std::strerror(EIO)), std::string::npos);
     EXPECT_EQ(hl.boxes.back().icon, pf::Icon::Information);
-    EXPECT_EQ(slurp(path("b.scn")), crlf(kHeader + kRsv + kObj + kTrail));
+    EXPECT_EQ(slurp(path("b.scn")), crlf(kScnHeader + kRsv + kObj + kTrail));
     EXPECT_EQ(szScnFile, path("b.scn"));
     EXPECT_EQ(ScnFileOpen, 1);
     EXPECT_EQ(pf::window_text(win), path("b.scn"));
@@ -400,7 +400,7 @@ TEST(WriterCore, StopsReadingTheOldFileAtTheFirstFailedWrite) {
             return false;
         }
     };
-    std::string old = kHeader;
+    std::string old = kScnHeader;
     scn::Document d;
     ScnDefaults(d.scn_file);
     for (int i = 0; i < 20000; ++i) {

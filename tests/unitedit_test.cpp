@@ -108,11 +108,7 @@ const EditCase kEditCases[] = {
      "E          01 01 -25536 01 01 01,01 00"},
     {"empty, letters and above 65535 give 0, minus reads signed", "F          01 01 09 09 09 09,09 00",
      [](pf::Headless& ui) {
-         ui.set_text(kTmplUnitEdit, 116, "");
-         ui.set_text(kTmplUnitEdit, 121, "abc");
-         ui.set_text(kTmplUnitEdit, 3117, "-3");
-         ui.set_text(kTmplUnitEdit, 119, "70000");
-         ui.set_text(kTmplUnitEdit, 120, " 12x");
+         dlgtest::SetUnitNumbers(ui, {"", "abc", "-3", "70000", " 12x"});
          Ok(ui);
      },
      "F          01 01 00 00 -3 00,12 00"},

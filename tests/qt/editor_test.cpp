@@ -2,6 +2,7 @@
 // user would: start-up with the About box, picking a unit, Unit Edit,
 // Victory Conditions, the find box, Save As and Exit.
 #include "qt_support.h"
+#include "steps.h"
 
 #include "editor/files.h"
 #include "app/frame.h"
@@ -23,12 +24,10 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <QWheelEvent>
 #include <QWindow>
 
 #include <cstdlib>
-#include <functional>
 
 using namespace qmtest;
 
@@ -60,36 +59,7 @@ protected:
         QtFixture::TearDown();
     }
 
-    // Steps run one after the other from a timer inside the editor's own
-    // loop; each waits until its condition holds. When one never does, every
-    // window is closed so that the editor ends and the test fails.
-    struct Step {
-        const char* what;
-        std::function<bool()> ready;
-        std::function<void()> act;
-    };
-    void run(std::vector<Step> steps) {
-        std::size_t at = 0;
-        int waited = 0;
-        QTimer timer;
-        timer.setInterval(10);
-        QObject::connect(&timer, &QTimer::timeout, [&] {
-            if (at >= steps.size()) return;
-            if (!steps[at].ready()) {
-                if (++waited > 1000) {
-                    ADD_FAILURE() << "never ready: " << steps[at].what;
-                    at = steps.size();
-                    give_up();
-                }
-                return;
-            }
-            waited = 0;
-            steps[at++].act();
-        });
-        timer.start();
-        result = WINMAIN(1, 0);
-        EXPECT_EQ(at, steps.size());
-    }
+    void run(std::vector<Step> steps) { result = RunSteps(std::move(steps), [this] { give_up(); }); }
     // The question before the changed scenario is dropped, answered No.
     Step dont_save() {
         return {"the question before the changes are dropped",
@@ -100,6 +70,7 @@ protected:
                     box->button(QMessageBox::No)->click();
                 }};
     }
+    // Closes every window, so that the editor ends.
     void give_up() {
         for (int t = 6; t >= 1; --t)
             if (pf::Win d = pf::find_dialog(t); d && t != 2) close(d);

@@ -54,6 +54,26 @@ protected:
     const hexmap::Scene& scene() const {
         return dynamic_cast<const hexmap::MapClient*>(pf::canvas_client(canvas))->scene();
     }
+    // The index of the unit whose entry begins with `first10` (its ten
+    // columns of name), or -1.
+    int unit_named(const std::string& first10) const {
+        int index = -1;
+        for (int i = 0; i < editor.doc.units.size(); ++i)
+            if (editor.doc.units.at(i).substr(0, 10) == first10) index = i;
+        return index;
+    }
+    const hexmap::Item* counter(int index) const {
+        return scene().index().find({hexmap::ItemKind::Counter, editor.doc.units.tag(index)});
+    }
+    // The canvas pixel nearest a point of the map.
+    QPoint pixel(const hexmap::Pt& world) const {
+        const hexmap::Pt at = scene().view.to_screen(world);
+        return QPoint(int(std::lround(at.x)), int(std::lround(at.y)));
+    }
+    QPoint centre_of(const hexmap::Item& c) const {
+        const hexmap::Box b = hexmap::CounterBox(scene().grid(), c);
+        return pixel({(b.x0 + b.x1) / 2, (b.y0 + b.y1) / 2});
+    }
     pf::Win main = 0, map = 0, canvas = 0;
     hexmap::MapWidget* widget = nullptr;
     qmtest::ScratchDir scratch{"qm-map"};
@@ -91,14 +111,10 @@ TEST_F(QtMap, PaintsCountersInTheirSidesColoursOnTheHexes) {
 
 TEST_F(QtMap, AClickSelectsTheUnitAndADragMovesIt) {
     const hexmap::Scene& s = scene();
-    int index = -1;
-    for (int i = 0; i < editor.doc.units.size(); ++i)
-        if (editor.doc.units.at(i).substr(0, 10) == "2.3.2.4.4 ") index = i;
+    const int index = unit_named("2.3.2.4.4 ");
     ASSERT_GE(index, 0);
-    const hexmap::Item* c = s.index().find({hexmap::ItemKind::Counter, editor.doc.units.tag(index)});
-    const hexmap::Box b = hexmap::CounterBox(s.grid(), *c);
-    const hexmap::Pt at = s.view.to_screen({(b.x0 + b.x1) / 2, (b.y0 + b.y1) / 2});
-    QPoint p(int(std::lround(at.x)), int(std::lround(at.y)));
+    const hexmap::Item* c = counter(index);
+    const QPoint p = centre_of(*c);
     auto send = [&](QEvent::Type t, QPoint where, Qt::MouseButtons held) {
         QMouseEvent ev(t, where, widget->viewport()->mapToGlobal(where), Qt::LeftButton, held, Qt::NoModifier);
         QApplication::sendEvent(widget->viewport(), &ev);
@@ -108,8 +124,7 @@ TEST_F(QtMap, AClickSelectsTheUnitAndADragMovesIt) {
     pump(map);
     EXPECT_EQ(pf::lb_selected(main, kIdUnits), index);
     // Dragged three columns to the right, one row down: the entry's hex is that hex.
-    const hexmap::Pt to = s.view.to_screen(s.grid().center({c->x + 3, c->y + 1}));
-    const QPoint q(int(std::lround(to.x)), int(std::lround(to.y)));
+    const QPoint q = pixel(s.grid().center({c->x + 3, c->y + 1}));
     const int x = c->x, y = c->y;
     send(QEvent::MouseButtonPress, p, Qt::LeftButton);
     send(QEvent::MouseMove, (p + q) / 2, Qt::LeftButton);
@@ -122,15 +137,9 @@ TEST_F(QtMap, AClickSelectsTheUnitAndADragMovesIt) {
 }
 
 TEST_F(QtMap, ATooltipNamesTheElementAndItsState) {
-    const hexmap::Scene& s = scene();
-    int index = -1;
-    for (int i = 0; i < editor.doc.units.size(); ++i)
-        if (editor.doc.units.at(i).substr(0, 10) == "1.4.2.2.1 ") index = i;
+    const int index = unit_named("1.4.2.2.1 ");
     ASSERT_GE(index, 0);
-    const hexmap::Item* c = s.index().find({hexmap::ItemKind::Counter, editor.doc.units.tag(index)});
-    const hexmap::Box b = hexmap::CounterBox(s.grid(), *c);
-    const hexmap::Pt at = s.view.to_screen({(b.x0 + b.x1) / 2, (b.y0 + b.y1) / 2});
-    const QPoint p(int(std::lround(at.x)), int(std::lround(at.y)));
+    const QPoint p = centre_of(*counter(index));
     widget->window()->show();
     QHelpEvent help(QEvent::ToolTip, p, widget->viewport()->mapToGlobal(p));
     QApplication::sendEvent(widget->viewport(), &help);

@@ -3,6 +3,7 @@
 // Ctrl+Y and Ctrl+Shift+Z; the Edit menu's items follow; in a modal
 // dialog's box Ctrl+Z is the box's own undo.
 #include "qt_support.h"
+#include "steps.h"
 
 #include "app/frame.h"
 #include "editor/files.h"
@@ -16,7 +17,6 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
 #include <filesystem>
 #include <functional>
@@ -40,35 +40,14 @@ protected:
         QtFixture::TearDown();
     }
 
-    struct Step {
-        const char* what;
-        std::function<bool()> ready;
-        std::function<void()> act;
-    };
-    // Runs the steps from a timer inside the editor's own loop; a step whose
-    // condition never holds ends the editor and fails the test.
+    // A step whose condition never holds ends the editor and fails the test.
     void run(std::vector<Step> steps) {
-        std::size_t at = 0;
-        int waited = 0;
-        QTimer timer;
-        timer.setInterval(10);
-        QObject::connect(&timer, &QTimer::timeout, [&] {
-            if (at >= steps.size()) return;
-            if (!steps[at].ready()) {
-                if (++waited > 1000) {
-                    ADD_FAILURE() << "never ready: " << steps[at].what << " (step " << at << ")";
-                    at = steps.size();
-                    pf::post_quit(0);
-                    backend->wake();
-                }
-                return;
-            }
-            waited = 0;
-            steps[at++].act();
-        });
-        timer.start();
-        EXPECT_EQ(WINMAIN(1, 0), 0);
-        EXPECT_EQ(at, steps.size());
+        EXPECT_EQ(RunSteps(std::move(steps),
+                           [this] {
+                               pf::post_quit(0);
+                               backend->wake();
+                           }),
+                  0);
     }
 public:
     QWidget* main_window() { return backend->window_of(hwndMain); }

@@ -1,0 +1,50 @@
+// Steps run one after the other from a timer inside the editor's own loop;
+// each waits until its condition holds. When one never does, the test fails
+// and the caller's give_up ends the editor.
+#pragma once
+
+#include "app/frame.h"
+
+#include <QObject>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <functional>
+#include <vector>
+
+namespace qmtest {
+
+struct Step {
+    const char* what;
+    std::function<bool()> ready;
+    std::function<void()> act;
+};
+
+// Runs the editor over the steps; returns what the editor returned.
+inline int RunSteps(std::vector<Step> steps, const std::function<void()>& give_up) {
+    std::size_t at = 0;
+    int waited = 0;
+    QTimer timer;
+    timer.setInterval(10);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (at >= steps.size()) return;
+        if (!steps[at].ready()) {
+            if (++waited > 1000) {
+                ADD_FAILURE() << "never ready: " << steps[at].what << " (step " << at << ")";
+                at = steps.size();
+                give_up();
+            }
+            return;
+        }
+        waited = 0;
+        steps[at++].act();
+    });
+    timer.start();
+    const int result = WINMAIN(1, 0);
+    EXPECT_EQ(at, steps.size());
+    return result;
+}
+
+} // namespace qmtest
