@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <thread>
 #include <tuple>
 
 namespace hexmap {
@@ -16,6 +17,9 @@ using scn::List;
 namespace {
 
 constexpr std::size_t kMaxShifts = 1024; // then indexes are found again by one walk of the list
+
+// Threads that read a long Units list at a build.
+const int kMaxThreads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
 
 int ListNo(List l) { return l == List::Units ? 0 : 1; }
 
@@ -84,11 +88,16 @@ std::uint32_t MapIndex::store(const Item& it, int hint, std::uint32_t epoch) {
     Item& in = items_[slot];
     in.hint = hint;
     in.epoch = epoch;
+    count(slot);
+    return slot;
+}
+
+void MapIndex::count(std::uint32_t slot) {
+    const Item& it = items_[slot];
     ids_.put(it.id, slot);
     ++(it.kind == ItemKind::Counter ? counters_ : markers_);
     xs_.add(it.x);
     ys_.add(it.y);
-    return slot;
 }
 
 void MapIndex::count_in(Chunk& c, std::uint32_t slot) {
@@ -275,6 +284,28 @@ Side MapIndex::group_side(const pf::ListStore& s, int header) const {
     return IsMemberEntry(m) ? MemberSide(m) : Side::Other;
 }
 
+// Reads a counter from each Units entry into the items after those stored
+// so far, entry i into the i-th; reading the entries is most of a build, so
+// a long list is read on a few threads, each its own run of blocks.
+void MapIndex::read_counters(const pf::ListStore& s, std::uint32_t epoch) {
+    const std::size_t first = items_.size();
+    items_.resize(first + std::size_t(s.size()));
+    auto read = [&](int part, int parts) {
+        s.each_part(part, parts, [&](int i, std::string_view text, std::uint64_t id) {
+            Item& it = items_[first + std::size_t(i)];
+            it = CounterOf(text, id);
+            it.hint = i;
+            it.epoch = epoch;
+        });
+    };
+    constexpr int kPerThread = 1 << 16;
+    const int parts = std::clamp<int>(s.size() / kPerThread, 1, kMaxThreads);
+    std::vector<std::thread> threads;
+    for (int p = 1; p < parts; ++p) threads.emplace_back(read, p, parts);
+    read(0, parts);
+    for (std::thread& t : threads) t.join();
+}
+
 // Stores the items of a list after those stored so far (a build stores
 // both lists into an empty index), one slot after another.
 void MapIndex::load_list(const scn::Document& d, List l) {
@@ -287,11 +318,11 @@ void MapIndex::load_list(const scn::Document& d, List l) {
     loaded.first = static_cast<std::uint32_t>(items_.size());
     loaded.where.reserve(std::size_t(s.size()));
     if (l == List::Units) {
-        s.each([&](int i, std::string_view text, std::uint64_t id) {
-            const Item it = CounterOf(text, id);
-            store(it, i, now);
-            loaded.note(it);
-        });
+        read_counters(s, now);
+        for (std::uint32_t slot = loaded.first; slot < items_.size(); ++slot) {
+            count(slot);
+            loaded.note(items_[slot]);
+        }
     } else {
         // A header's side is its first member's: seen right after it.
         bool first = false;

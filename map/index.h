@@ -115,6 +115,9 @@ private:
     static std::uint32_t chunk_key(int x, int y);
     // An item in the items, the ids and the coordinates, not yet in a chunk.
     std::uint32_t store(const Item& it, int hint, std::uint32_t epoch);
+    // A stored item in the ids, the counts and the coordinates.
+    void count(std::uint32_t slot);
+    void read_counters(const pf::ListStore& s, std::uint32_t epoch);
     void count_in(Chunk& c, std::uint32_t slot);
     // Items stored one after another and not yet in chunks: their slots
     // from `first` on, a compact copy of the hex and kind of each (the passes

@@ -56,6 +56,20 @@ public:
         }
     }
 
+    // The same walk over one of `parts` runs of whole blocks (part 0 to
+    // parts - 1, together every entry once): the runs can be walked on
+    // threads of their own while nothing changes the list.
+    template <class Fn>
+    void each_part(int part, int parts, Fn&& fn) const {
+        const auto blocks = static_cast<std::int64_t>(blocks_.size());
+        const int b0 = static_cast<int>(blocks * part / parts), b1 = static_cast<int>(blocks * (part + 1) / parts);
+        int index = b0 < b1 ? block_start(b0) : 0;
+        for (int k = b0; k < b1; ++k) {
+            const Block& b = *blocks_[static_cast<std::size_t>(k)];
+            for (int i = 0; i < b.count(); ++i) fn(index++, b.text(i), b.tag(i));
+        }
+    }
+
 private:
     struct Block {
         std::string chars;              // the texts, end to end

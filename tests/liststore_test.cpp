@@ -17,6 +17,17 @@ std::vector<std::string> Contents(const ListStore& s) {
     return v;
 }
 
+// Every entry walked run by run, each run's indexes going on from the last.
+std::vector<std::string> InParts(const ListStore& s, int parts) {
+    std::vector<std::string> v;
+    for (int p = 0; p < parts; ++p)
+        s.each_part(p, parts, [&](int i, std::string_view text, std::uint64_t) {
+            EXPECT_EQ(i, static_cast<int>(v.size()));
+            v.emplace_back(text);
+        });
+    return v;
+}
+
 // The naive sorted insert the store must agree with: after every entry
 // that does not sort after the new one.
 int NaiveSorted(std::vector<std::string>& v, const std::string& s) {
@@ -111,6 +122,7 @@ void RandomRun(bool positional) {
         }
     }
     ASSERT_EQ(Contents(s), v);
+    for (int parts : {1, 2, 3, 1000}) EXPECT_EQ(InParts(s, parts), v) << parts << " parts";
     s.clear();
     EXPECT_EQ(s.size(), 0);
     EXPECT_EQ(s.insert_sorted("again"), 0);

@@ -269,6 +269,28 @@ TEST(MapIndex, BoundsFollowTheOutermostItems) {
     EXPECT_FALSE(f.dirty.back().bounds);
 }
 
+// A list long enough to be read on several threads: every counter is
+// where its entry puts it, under its own id, and knows its place.
+TEST(MapIndex, ALongListIsReadWhole) {
+    scn::Document d;
+    ScnDefaults(d.scn_file);
+    constexpr int kUnits = 300000;
+    pf::ListStore u;
+    for (int i = 0; i < kUnits; ++i) u.insert(i, Unit("1." + std::to_string(i), i % 1000, i / 1000), 7 + i);
+    scn::DocLoad(d, List::Units, std::move(u));
+    MapIndex index;
+    index.build(d);
+    ASSERT_EQ(index.counters(), std::size_t(kUnits));
+    for (int i = 0; i < kUnits; ++i) {
+        const Item* it = index.find({ItemKind::Counter, std::uint64_t(7 + i)});
+        ASSERT_NE(it, nullptr) << i;
+        ASSERT_EQ(std::tuple(it->x, it->y), std::tuple(i % 1000, i / 1000)) << i;
+        ASSERT_EQ(index.list_index(d, *it), i);
+    }
+    EXPECT_EQ(index.bounds(), (hexmap::HexRange{0, 0, 999, kUnits / 1000 - 1}));
+    EXPECT_EQ(index.walks(), 0u);
+}
+
 TEST(MapHit, EachItemIsFoundAtItsShapeAndNowhereElse) {
     Followed f;
     for (int loc : {1, 2, 4, 8, 16, 32, 0}) scn::DocAdd(f.d, List::Units, Unit("1." + std::to_string(loc), 2, 3, loc));
