@@ -69,18 +69,7 @@ bool SelectedEntry(pf::Win window, int& index, std::string& entry) {
 
 int RESERVEDP(pf::Win dlg, pf::Msg msg, int id, int code) {
     (void)code;
-    switch (msg) {
-    case pf::Msg::InitDialog:
-        return OnRsvInit(dlg);
-    case pf::Msg::Command:
-        if (id == kOk) return OnRsvOk(dlg);
-        if (id == kCancel) return EndEditDialog(dlg);
-        return 0;
-    case pf::Msg::Close:
-        return EndEditDialog(dlg);
-    default:
-        return 0;
-    }
+    return EditDialogProc(dlg, msg, id, OnRsvInit, OnRsvOk);
 }
 
 int GetRsvHdr(pf::Win window, int index) {

@@ -73,18 +73,7 @@ int OnUnitOk(pf::Win dlg) {
 
 int UNITEDITDP(pf::Win dlg, pf::Msg msg, int id, int code) {
     (void)code;
-    switch (msg) {
-    case pf::Msg::InitDialog:
-        return OnUnitInit(dlg);
-    case pf::Msg::Command:
-        if (id == kOk) return OnUnitOk(dlg);
-        if (id == kCancel) return EndEditDialog(dlg);
-        return 0;
-    case pf::Msg::Close:
-        return EndEditDialog(dlg);
-    default:
-        return 0;
-    }
+    return EditDialogProc(dlg, msg, id, OnUnitInit, OnUnitOk);
 }
 
 int OnUnitsList(pf::Win window, int code) {

@@ -48,16 +48,5 @@ int OnVictoryOk(pf::Win dlg) {
 
 int VICTORYDP(pf::Win dlg, pf::Msg msg, int id, int code) {
     (void)code;
-    switch (msg) {
-    case pf::Msg::InitDialog:
-        return OnVictoryInit(dlg);
-    case pf::Msg::Command:
-        if (id == kOk) return OnVictoryOk(dlg);
-        if (id == kCancel) return EndEditDialog(dlg);
-        return 0;
-    case pf::Msg::Close:
-        return EndEditDialog(dlg);
-    default:
-        return 0;
-    }
+    return EditDialogProc(dlg, msg, id, OnVictoryInit, OnVictoryOk);
 }

@@ -1,7 +1,6 @@
 #include "map/oob_names.h"
 
-#include "oob/parser.h"
-#include "platform/textfile.h"
+#include "oob/sides.h"
 
 namespace hexmap {
 
@@ -16,45 +15,26 @@ std::string Trimmed(std::string_view s) {
     return std::string(s.substr(b, e - b + 1));
 }
 
-template <class Reader>
-void ListSide(Reader& in, int side, std::unordered_map<std::string, OobInfo>& out) {
-    std::string line;
-    OobState st;
-    OobElement el;
-    in.read_line(line, kOobOpenLimit); // the opening line
-    while (!in.error() && in.read_line(line, kOobLineLimit)) {
-        if (!OobLineElement(st, line, side, el)) continue;
-        OobInfo info;
-        info.name = Trimmed(el.name);
-        info.type = el.entry.size() > kStrengthAt ? el.entry[kTypeAt] : 'W';
-        out.emplace(el.id, std::move(info)); // the first of a repeated id stands
-    }
+// The first of a repeated id stands.
+void Add(std::unordered_map<std::string, OobInfo>& out, const OobElement& el) {
+    OobInfo info;
+    info.name = Trimmed(el.name);
+    info.type = el.entry.size() > kStrengthAt ? el.entry[kTypeAt] : 'W';
+    out.emplace(el.id, std::move(info));
 }
 
 } // namespace
 
 void OobNames::load(std::string_view bytes) {
     by_id_.clear();
-    for (int side : {1, 2}) {
-        pf::TextReader in;
-        in.open_memory(bytes);
-        ListSide(in, side, by_id_);
-    }
+    ListOobSidesOf(bytes, [this](const OobElement& el) { Add(by_id_, el); });
 }
 
 bool OobNames::load_file(const std::string& path) {
     by_id_.clear();
-    for (int side : {1, 2}) {
-        pf::TextReader in;
-        if (!in.open(path)) {
-            by_id_.clear();
-            return false;
-        }
-        ListSide(in, side, by_id_);
-        if (in.error()) {
-            by_id_.clear();
-            return false;
-        }
+    if (!ListOobSides(path, [this](const OobElement& el) { Add(by_id_, el); })) {
+        by_id_.clear();
+        return false;
     }
     return true;
 }

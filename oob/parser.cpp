@@ -148,17 +148,6 @@ bool CountLine(OobState& st, const OobSplit& sp, int side)
 
 } // namespace
 
-bool OobLine(OobState& st, std::string_view line, int side, std::string& entry)
-{
-    const OobSplit sp = SplitOobLine(line);
-    if (!CountLine(st, sp, side))
-        return false;
-    std::string idtext;
-    AppendId(idtext, st);
-    BuildEntry(entry, idtext, st.indent, sp.name, true, sp.tail);
-    return true;
-}
-
 bool OobLineElement(OobState& st, std::string_view line, int side, OobElement& el)
 {
     const OobSplit sp = SplitOobLine(line);

@@ -28,10 +28,6 @@ struct OobSplit {
 };
 OobSplit SplitOobLine(std::string_view line);
 
-// Takes one line of the outline (not the opening line). Returns true when
-// the line is an element of `side`; `entry` then holds its OOB entry.
-bool OobLine(OobState& st, std::string_view line, int side, std::string& entry);
-
 // An element of a side, in parts: its OOB id, its name as the line holds it
 // (with the line end), its tail and its OOB entry.
 struct OobElement {
@@ -40,17 +36,18 @@ struct OobElement {
     std::string_view tail;
     std::string entry;
 };
-// Takes one line as OobLine does; true when it is an element of `side`.
+// Takes one line of the outline (not the opening line). Returns true when
+// the line is an element of `side`; `el` then holds it.
 bool OobLineElement(OobState& st, std::string_view line, int side, OobElement& el);
 
 // Lists `side` from `in`, which reads lines as pf::TextReader does
-// (read_line(out, limit) and error()). Each entry goes to add(entry).
+// (read_line(out, limit) and error()). Each element goes to fn(el).
 // Returns false when a read failed for a reason other than the end.
-template <class Reader, class Add>
-bool ListOobFrom(Reader& in, int side, Add&& add)
+template <class Reader, class Fn>
+bool ListOobElementsFrom(Reader& in, int side, Fn&& fn)
 {
     std::string line;
-    std::string entry;
+    OobElement el;
     OobState st;
     in.read_line(line, kOobOpenLimit); // the opening line: ignored
     if (in.error())
@@ -58,10 +55,17 @@ bool ListOobFrom(Reader& in, int side, Add&& add)
     while (in.read_line(line, kOobLineLimit)) {
         if (in.error())
             return false;
-        if (OobLine(st, line, side, entry))
-            add(entry);
+        if (OobLineElement(st, line, side, el))
+            fn(static_cast<const OobElement&>(el));
     }
     return !in.error();
+}
+
+// The same listing, each element's OOB entry to add(entry).
+template <class Reader, class Add>
+bool ListOobFrom(Reader& in, int side, Add&& add)
+{
+    return ListOobElementsFrom(in, side, [&](const OobElement& el) { add(el.entry); });
 }
 
 struct OobListing {

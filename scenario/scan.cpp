@@ -42,14 +42,16 @@ bool FieldScan::digits(unsigned base, std::uint32_t& v) {
     return pos > start;
 }
 
-bool FieldScan::int_auto(std::uint32_t& v) {
+// An optional sign, then with auto_base 0x hexadecimal, a leading 0 octal
+// or decimal digits, else decimal digits only; a minus negates modulo 2^32.
+bool FieldScan::signed_int(bool auto_base, std::uint32_t& v) {
     if (!ok)
         return false;
     skip_space();
     bool neg = false;
     if (pos < s.size() && (s[pos] == '-' || s[pos] == '+'))
         neg = s[pos++] == '-';
-    if (pos < s.size() && s[pos] == '0') {
+    if (auto_base && pos < s.size() && s[pos] == '0') {
         if (pos + 2 < s.size() && (s[pos + 1] == 'x' || s[pos + 1] == 'X') &&
             digit_value(s[pos + 2]) < 16) {
             pos += 2;
@@ -65,19 +67,8 @@ bool FieldScan::int_auto(std::uint32_t& v) {
     return true;
 }
 
-bool FieldScan::int_dec(std::uint32_t& v) {
-    if (!ok)
-        return false;
-    skip_space();
-    bool neg = false;
-    if (pos < s.size() && (s[pos] == '-' || s[pos] == '+'))
-        neg = s[pos++] == '-';
-    if (!digits(10, v))
-        return ok = false;
-    if (neg)
-        v = 0u - v;
-    return true;
-}
+bool FieldScan::int_auto(std::uint32_t& v) { return signed_int(true, v); }
+bool FieldScan::int_dec(std::uint32_t& v) { return signed_int(false, v); }
 
 bool FieldScan::word(std::string& w) {
     if (!ok)

@@ -34,6 +34,7 @@ struct FieldScan {
 private:
     void skip_space();
     bool digits(unsigned base, std::uint32_t& v);
+    bool signed_int(bool auto_base, std::uint32_t& v);
 };
 
 // The member count of a reserve header line of the file, read as the

@@ -110,17 +110,16 @@ void write_header(Out& out, OldFile& old, const SCNFILE& s) {
     }
 }
 
-void unit_line(std::string& out, const Document&, const pf::ListStore& units, int i) {
+void unit_line(std::string& out, const Document&, std::string_view entry, std::uint64_t) {
     UNITREC u{};
-    ParseUnitEntry(units.at(i), u);
+    ParseUnitEntry(entry, u);
     AppendUnitLine(out, u);
 }
 
-void reserve_line(std::string& out, const Document& d, const pf::ListStore& reserves, int i) {
-    std::string_view entry = reserves.at(i);
+void reserve_line(std::string& out, const Document& d, std::string_view entry, std::uint64_t tag) {
     if (IsMemberEntry(entry)) {
         std::string scratch;
-        out += MemberLine(d, reserves.tag(i), entry, scratch);
+        out += MemberLine(d, tag, entry, scratch);
         out += '\n';
         return;
     }
@@ -129,18 +128,22 @@ void reserve_line(std::string& out, const Document& d, const pf::ListStore& rese
     AppendRsvLine(out, h);
 }
 
-using LineOf = void (*)(std::string&, const Document&, const pf::ListStore&, int);
-
+// The entries are walked in order block by block, with no index lookup per
+// line: line_of(out, d, entry, tag) appends the line of one entry.
+template <class LineOf>
 void write_list(Out& out, OldFile& old, const Document& d, const pf::ListStore& entries,
                 LineOf line_of, Test test) {
     old.out_of_step = false;
     old.members_due = 0;
-    // Once the sink has failed, the old file is read no further.
-    for (int i = 0, n = entries.size(); i < n && !out.failed; ++i) {
-        line_of(out.buf, d, entries, i);
+    // Once the sink has failed, the old file is read no further and the
+    // remaining entries are passed over.
+    entries.each([&](int, std::string_view entry, std::uint64_t tag) {
+        if (out.failed)
+            return;
+        line_of(out.buf, d, entry, tag);
         merge_step(old, test);
         out.maybe_flush();
-    }
+    });
     if (!out.failed)
         end_section(old, test);
 }

@@ -33,7 +33,6 @@
 #include <QWindow>
 
 #include <algorithm>
-#include <type_traits>
 
 namespace pf {
 
@@ -41,11 +40,9 @@ namespace {
 
 QString qtext(const std::string& cp1252) { return QString::fromStdString(cp1252_to_utf8(cp1252)); }
 
-// Paints a radio button or check box with its text on the left and the
-// indicator at the right end, as the text-left style asks.
-template <class Button>
-void paint_text_left(Button* b, QStyle::SubElement ind_el, QStyle::PrimitiveElement ind_pe,
-                     QStyle::ControlElement label_ce) {
+} // namespace
+
+void paint_text_left(QAbstractButton* b, const ButtonLook& look) {
     QStylePainter p(b);
     QStyleOptionButton opt;
     opt.initFrom(b);
@@ -54,15 +51,15 @@ void paint_text_left(Button* b, QStyle::SubElement ind_el, QStyle::PrimitiveElem
     opt.iconSize = b->iconSize();
     opt.state |= b->isChecked() ? QStyle::State_On : QStyle::State_Off;
     if (b->isDown()) opt.state |= QStyle::State_Sunken;
-    QRect ind = b->style()->subElementRect(ind_el, &opt, b);
+    QRect ind = b->style()->subElementRect(look.indicator, &opt, b);
     const int margin = ind.left();
     ind.moveRight(b->rect().right() - margin);
     QStyleOptionButton io = opt;
     io.rect = ind;
-    p.drawPrimitive(ind_pe, io);
+    p.drawPrimitive(look.indicator_shape, io);
     QStyleOptionButton lo = opt;
     lo.rect = QRect(0, 0, std::max(0, ind.left() - 2 * margin), b->height());
-    p.drawControl(label_ce, lo);
+    p.drawControl(look.label, lo);
     if (b->hasFocus()) {
         QStyleOptionFocusRect fr;
         fr.initFrom(b);
@@ -71,6 +68,8 @@ void paint_text_left(Button* b, QStyle::SubElement ind_el, QStyle::PrimitiveElem
         p.drawPrimitive(QStyle::PE_FrameFocusRect, fr);
     }
 }
+
+namespace {
 
 // The x (client pixels, exclusive) up to which the text of control i may
 // run on: the nearest control to its right on the same rows, the right line
@@ -341,45 +340,18 @@ QValidator::State Cp1252Validator::validate(QString& input, int& pos) const {
 
 // ---- buttons ---------------------------------------------------------------
 
+constexpr ButtonLook kRadioLook{QStyle::SE_RadioButtonIndicator, QStyle::PE_IndicatorRadioButton,
+                                QStyle::CE_RadioButtonLabel, QStyle::SE_RadioButtonContents};
+constexpr ButtonLook kCheckLook{QStyle::SE_CheckBoxIndicator, QStyle::PE_IndicatorCheckBox,
+                                QStyle::CE_CheckBoxLabel, QStyle::SE_CheckBoxContents};
+
 ModelRadio::ModelRadio(const QString& text, bool text_left, QWidget* parent)
-    : QRadioButton(text, parent), text_left_(text_left) {
+    : ModelButton(text, text_left, kRadioLook, parent) {
     setAutoExclusive(false); // the model clears the others of the group
 }
 
-void ModelRadio::paintEvent(QPaintEvent* ev) {
-    if (!text_left_) return QRadioButton::paintEvent(ev);
-    paint_text_left(this, QStyle::SE_RadioButtonIndicator, QStyle::PE_IndicatorRadioButton,
-                    QStyle::CE_RadioButtonLabel);
-}
-
-QStyleOptionButton ModelRadio::option() const {
-    QStyleOptionButton o;
-    initStyleOption(&o);
-    return o;
-}
-
-bool ModelRadio::hitButton(const QPoint& pos) const {
-    return text_left_ ? rect().contains(pos) : QRadioButton::hitButton(pos);
-}
-
 ModelCheck::ModelCheck(const QString& text, bool text_left, QWidget* parent)
-    : QCheckBox(text, parent), text_left_(text_left) {}
-
-void ModelCheck::paintEvent(QPaintEvent* ev) {
-    if (!text_left_) return QCheckBox::paintEvent(ev);
-    paint_text_left(this, QStyle::SE_CheckBoxIndicator, QStyle::PE_IndicatorCheckBox,
-                    QStyle::CE_CheckBoxLabel);
-}
-
-QStyleOptionButton ModelCheck::option() const {
-    QStyleOptionButton o;
-    initStyleOption(&o);
-    return o;
-}
-
-bool ModelCheck::hitButton(const QPoint& pos) const {
-    return text_left_ ? rect().contains(pos) : QCheckBox::hitButton(pos);
-}
+    : ModelButton(text, text_left, kCheckLook, parent) {}
 
 // ---- group boxes and style ---------------------------------------------------
 
@@ -512,8 +484,7 @@ template <class B>
 bool button_place(const B* b, TextPlace& out) {
     if (b->text_left() || b->text().isEmpty()) return false;
     out.button = b->option();
-    const QStyle::SubElement el =
-        std::is_same_v<B, ModelCheck> ? QStyle::SE_CheckBoxContents : QStyle::SE_RadioButtonContents;
+    const QStyle::SubElement el = b->look().contents;
     out.stop = b->style()->subElementRect(el, &out.button, b).right() + 1;
     out.button.rect = QRect(0, 0, 0x7fff, b->height());
     out.rect = b->style()->subElementRect(el, &out.button, b);

@@ -13,6 +13,7 @@
 #include <QGroupBox>
 #include <QProxyStyle>
 #include <QRadioButton>
+#include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyledItemDelegate>
 #include <QValidator>
@@ -127,38 +128,59 @@ private:
     QWidget* box_;
 };
 
+// The style elements that draw a radio button or a check box.
+struct ButtonLook {
+    QStyle::SubElement indicator;
+    QStyle::PrimitiveElement indicator_shape;
+    QStyle::ControlElement label;
+    QStyle::SubElement contents;
+};
+
+// Paints a radio button or check box with its text on the left and the
+// indicator at the right end, as the text-left style asks.
+void paint_text_left(QAbstractButton* b, const ButtonLook& look);
+
 // Radio buttons and check boxes whose check state only the model changes:
-// a click is reported, and the model's answer shows.
-class ModelRadio : public QRadioButton {
+// a click is reported, and the model's answer shows. With the text on the
+// left, a click anywhere on the control is a click on it.
+template <class Button>
+class ModelButton : public Button {
+public:
+    ModelButton(const QString& text, bool text_left, const ButtonLook& look, QWidget* parent)
+        : Button(text, parent), text_left_(text_left), look_(look) {}
+    bool text_left() const { return text_left_; }
+    const ButtonLook& look() const { return look_; }
+    QStyleOptionButton option() const {
+        QStyleOptionButton o;
+        this->initStyleOption(&o);
+        return o;
+    }
+
+protected:
+    void nextCheckState() override {}
+    void paintEvent(QPaintEvent* ev) override {
+        if (!text_left_) return Button::paintEvent(ev);
+        paint_text_left(this, look_);
+    }
+    bool hitButton(const QPoint& pos) const override {
+        return text_left_ ? this->rect().contains(pos) : Button::hitButton(pos);
+    }
+
+private:
+    bool text_left_;
+    ButtonLook look_;
+};
+
+class ModelRadio : public ModelButton<QRadioButton> {
     Q_OBJECT
 public:
     ModelRadio(const QString& text, bool text_left, QWidget* parent);
-    bool text_left() const { return text_left_; }
-    QStyleOptionButton option() const;
-
-protected:
-    void nextCheckState() override {}
-    void paintEvent(QPaintEvent* ev) override;
-    bool hitButton(const QPoint& pos) const override;
-
-private:
-    bool text_left_;
 };
 
-class ModelCheck : public QCheckBox {
+class ModelCheck : public ModelButton<QCheckBox> {
     Q_OBJECT
 public:
     ModelCheck(const QString& text, bool text_left, QWidget* parent);
-    bool text_left() const { return text_left_; }
-    QStyleOptionButton option() const;
-
-protected:
-    void nextCheckState() override {}
-    void paintEvent(QPaintEvent* ev) override;
-    bool hitButton(const QPoint& pos) const override;
-
-private:
-    bool text_left_;
 };
 
 // A group box drawn as a dialog's: one line round the group, broken by the
