@@ -70,8 +70,14 @@ protected:
                     box->button(QMessageBox::No)->click();
                 }};
     }
-    // Closes every window, so that the editor ends.
+    // Closes every window, so that the editor ends; a question is answered No.
     void give_up() {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            if (QAbstractButton* no = box->button(QMessageBox::No))
+                no->click();
+            else
+                box->reject();
+        }
         for (int t = 6; t >= 1; --t)
             if (pf::Win d = pf::find_dialog(t); d && t != 2) close(d);
         close(hwndMain);

@@ -26,14 +26,20 @@ struct Step {
 inline int RunSteps(std::vector<Step> steps, const std::function<void()>& give_up) {
     std::size_t at = 0;
     int waited = 0;
+    bool gave_up = false;
     QTimer timer;
     timer.setInterval(10);
     QObject::connect(&timer, &QTimer::timeout, [&] {
+        // A window that opens after giving up (the About box of a start
+        // that was not ready yet, a question) is ended too: tried each second.
+        if (gave_up && ++waited % 100 == 0) give_up();
         if (at >= steps.size()) return;
         if (!steps[at].ready()) {
             if (++waited > 1000) {
                 ADD_FAILURE() << "never ready: " << steps[at].what << " (step " << at << ")";
                 at = steps.size();
+                gave_up = true;
+                waited = 0;
                 give_up();
             }
             return;
