@@ -10,6 +10,10 @@
 #include "scenario/checker.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -51,9 +55,25 @@ public:
         rows.replace(place, row(k));
         pf::store_changed(&rows, place, 1);
     }
+    // Every row again, appended a whole block at a time.
     void reset() override {
         rows.clear();
-        checker.each([this](const scn::Key& k) { rows.insert(rows.size(), row(k)); });
+        std::vector<std::string> texts;
+        texts.reserve(pf::ListStore::kBlock);
+        auto flush = [&] {
+            std::string_view views[pf::ListStore::kBlock];
+            const std::uint64_t tags[pf::ListStore::kBlock] = {};
+            for (std::size_t i = 0; i < texts.size(); ++i)
+                views[i] = texts[i];
+            rows.append_block(views, tags, static_cast<int>(texts.size()));
+            texts.clear();
+        };
+        checker.each([&](const scn::Key& k) {
+            texts.push_back(row(k));
+            if (texts.size() == pf::ListStore::kBlock)
+                flush();
+        });
+        flush();
         pf::store_reset(&rows);
     }
     std::string row(const scn::Key& k) const { return row_text(checker.describe(editor.doc, k)); }

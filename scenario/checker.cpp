@@ -20,6 +20,9 @@ struct Checker::Order {
 
 namespace {
 
+// How far ahead texts read out of their list order are fetched.
+constexpr std::size_t kAhead = 16;
+
 Subject subject_of(List l) { return l == List::Units ? Subject::Unit : Subject::Reserve; }
 
 // Folded text `t` begins with `prefix`.
@@ -82,7 +85,9 @@ Finding Checker::describe(const Document& d, const Key& k) const {
     auto it = flagged_.find(k.item);
     std::string_view text = it == flagged_.end() ? std::string_view() : std::string_view(it->second.text);
     const List l = k.subject == Subject::Unit ? List::Units : List::Reserves;
-    return Describe(d, ctx_, k, text, uses(IdentOf(l, text)));
+    // Only the duplicate rule tells how many entries share the identifier.
+    const int n = k.rule == Rule::DuplicateId ? uses(IdentOf(l, text)) : 0;
+    return Describe(d, ctx_, k, text, n);
 }
 
 void Checker::clear() {
@@ -246,43 +251,149 @@ void Checker::recheck_arrivals(const Document& d) {
     }
 }
 
+// Each entry's identifier is matched to the others and to the order of
+// battle by sorting their hashes in the order of the groups' buckets: the
+// groups are then filled bucket after bucket, and the order of battle is
+// never looked up per entry. Entries without an identifier ask it as one
+// change would.
+void Checker::match_all(const Document& d, Matches& m) {
+    const int units = d.units.size(), all = units + d.reserves.size();
+    groups_.reserve(static_cast<std::size_t>(all));
+    const std::size_t buckets = groups_.bucket_count();
+    struct Ident {
+        std::uint32_t bucket;
+        std::uint32_t seq; // units first, then reserves, each in list order
+        std::size_t hash;
+        std::string_view id;
+        EntryId entry;
+    };
+    std::vector<Ident> idents;
+    idents.reserve(static_cast<std::size_t>(all));
+    for (List l : {List::Units, List::Reserves}) {
+        const int base = l == List::Units ? 0 : units;
+        Entries(d, l).each([&](int i, std::string_view e, std::uint64_t tag) {
+            if (std::string_view id = IdentOf(l, e); !id.empty()) {
+                const std::size_t h = TextHash{}(id);
+                idents.push_back({static_cast<std::uint32_t>(h % buckets), static_cast<std::uint32_t>(base + i), h,
+                                  id, tag});
+            }
+        });
+    }
+    auto by_place = [](const auto& a, const auto& b) {
+        return a.bucket != b.bucket ? a.bucket < b.bucket : a.hash < b.hash;
+    };
+    std::sort(idents.begin(), idents.end(), [&](const Ident& a, const Ident& b) {
+        return by_place(a, b) || (!by_place(b, a) && a.seq < b.seq);
+    });
+    struct Element {
+        std::uint32_t bucket;
+        std::size_t hash;
+        std::string_view id;
+        std::int8_t strength;
+    };
+    std::vector<Element> army;
+    if (ctx_.oob) {
+        army.reserve(ctx_.oob->size());
+        ctx_.oob->each([&](std::string_view id, std::int8_t st) {
+            const std::size_t h = TextHash{}(id);
+            army.push_back({static_cast<std::uint32_t>(h % buckets), h, id, st});
+        });
+        std::sort(army.begin(), army.end(), by_place);
+    }
+    m.uses.assign(static_cast<std::size_t>(all), 0);
+    m.oob.assign(static_cast<std::size_t>(all), kUnmatched);
+    std::size_t e = 0;
+    for (std::size_t i = 0; i < idents.size();) {
+        // The identifiers are read in hash order: fetching them ahead hides
+        // the wait for each.
+        if (i + kAhead < idents.size())
+            __builtin_prefetch(idents[i + kAhead].id.data());
+        std::size_t end = i + 1;
+        while (end < idents.size() && idents[end].hash == idents[i].hash)
+            ++end;
+        while (e < army.size() && by_place(army[e], idents[i]))
+            ++e;
+        // The texts are read only where hashes meet (an entry is its own
+        // match without reading it).
+        auto same = [&](std::size_t a, std::size_t b) { return a == b || idents[a].id == idents[b].id; };
+        auto list_of = [&](std::size_t a) { return idents[a].seq < static_cast<std::uint32_t>(units) ? List::Units : List::Reserves; };
+        for (std::size_t a = i; a < end; ++a) {
+            bool seen = false;
+            for (std::size_t b = i; b < a && !seen; ++b)
+                seen = same(a, b);
+            if (seen)
+                continue;
+            Group g;
+            for (std::size_t b = a; b < end; ++b)
+                if (same(a, b))
+                    g.push_back({idents[b].entry, list_of(b)});
+            std::int8_t st = ctx_.oob ? kUnlisted : kUnasked;
+            for (std::size_t x = e; x < army.size() && army[x].hash == idents[i].hash; ++x)
+                if (army[x].id == idents[a].id)
+                    st = army[x].strength;
+            for (std::size_t b = a; b < end; ++b)
+                if (same(a, b)) {
+                    m.uses[idents[b].seq] = static_cast<int>(g.size());
+                    m.oob[idents[b].seq] = st;
+                }
+            groups_.emplace(std::string(idents[a].id), std::move(g));
+        }
+        i = end;
+    }
+}
+
 void Checker::check_all(const Document& d) {
     clear();
-    // Each entry's group, found once (the groups stay where they are).
-    std::vector<const Group*> group_of[2];
-    groups_.reserve(static_cast<std::size_t>(d.units.size() + d.reserves.size()));
-    for (List l : {List::Units, List::Reserves}) {
-        const pf::ListStore& s = Entries(d, l);
-        std::vector<const Group*>& of = group_of[l == List::Units ? 0 : 1];
-        of.assign(static_cast<std::size_t>(s.size()), nullptr);
-        for (int i = 0, n = s.size(); i < n; ++i)
-            if (std::string_view ident = IdentOf(l, s.at(i)); !ident.empty()) {
-                auto it = groups_.find(ident);
-                if (it == groups_.end())
-                    it = groups_.emplace(std::string(ident), Group{}).first;
-                it->second.push_back({s.tag(i), l});
-                of[static_cast<std::size_t>(i)] = &it->second;
-            }
-    }
-    // Gathered, then put in order at once.
+    Matches m;
+    match_all(d, m);
+    // The entries with findings, and the findings gathered, then put in
+    // order at once; the entries go into their table bucket after bucket.
+    struct Found {
+        List list;
+        RuleSet rules;
+        EntryId id;
+        std::string_view text;
+    };
+    std::vector<Found> found;
     std::vector<Key> keys;
+    const int units = d.units.size();
     for (List l : {List::Units, List::Reserves}) {
-        const pf::ListStore& s = Entries(d, l);
+        const int base = l == List::Units ? 0 : units;
         const Subject subject = subject_of(l);
-        const std::vector<const Group*>& of = group_of[l == List::Units ? 0 : 1];
-        for (int i = 0, n = s.size(); i < n; ++i) {
-            std::string_view e = s.at(i);
-            const EntryId id = s.tag(i);
-            RuleSet rules = own_rules(d, l, id, e);
-            if (const Group* g = of[static_cast<std::size_t>(i)]; g && g->size() > 1)
+        Entries(d, l).each([&](int i, std::string_view e, std::uint64_t id) {
+            const auto at = static_cast<std::size_t>(base + i);
+            RuleSet rules;
+            if (const std::int8_t st = m.oob[at]; st == kUnmatched) {
+                rules = own_rules(d, l, id, e);
+            } else {
+                OobAnswer a;
+                a.asked = st != kUnasked;
+                a.listed = st >= -1;
+                a.strength = a.listed ? st : -1;
+                rules = l == List::Units ? UnitRules(e, ctx_, a) : ReserveRules(d, id, e, ctx_, a);
+            }
+            if (m.uses[at] > 1)
                 rules |= Bit(Rule::DuplicateId);
             if (!rules)
-                continue;
-            flagged_[id] = Flagged{l, rules, std::string(e)};
+                return;
+            found.push_back({l, rules, id, e});
             for (int r = 0; r < kRuleCount; ++r)
                 if (rules & Bit(static_cast<Rule>(r)))
                     keys.push_back({static_cast<Rule>(r), subject, id});
-        }
+        });
+    }
+    flagged_.reserve(found.size());
+    const std::size_t buckets = flagged_.bucket_count();
+    // Each entry's bucket above its place in `found`, sorted as one number.
+    std::vector<std::uint64_t> order(found.size());
+    for (std::size_t i = 0; i < found.size(); ++i)
+        order[i] = (std::hash<EntryId>{}(found[i].id) % buckets) << 32 | i;
+    std::sort(order.begin(), order.end());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        if (i + kAhead < order.size())
+            __builtin_prefetch(found[order[i + kAhead] & 0xFFFFFFFFu].text.data());
+        const Found& f = found[order[i] & 0xFFFFFFFFu];
+        flagged_[f.id] = Flagged{f.list, f.rules, std::string(f.text)};
     }
     record_ = RecordFindings(d, ctx_);
     keys.insert(keys.end(), record_.begin(), record_.end());

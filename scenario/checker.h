@@ -7,6 +7,7 @@
 
 #include "scenario/check_rules.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -68,6 +69,17 @@ private:
         List list;
     };
     using Group = std::vector<Use>; // the entries that carry one identifier
+    // What check_all() finds for each entry (units, then reserves, in list
+    // order): how many entries carry its identifier, and its strength in the
+    // order of battle, or one of the marks below.
+    static constexpr std::int8_t kUnlisted = -2; // not in the order of battle
+    static constexpr std::int8_t kUnasked = -3;  // there is no order of battle
+    static constexpr std::int8_t kUnmatched = -4; // the entry carries no identifier
+    struct Matches {
+        std::vector<int> uses;
+        std::vector<std::int8_t> oob;
+    };
+    void match_all(const Document& d, Matches& m);
 
     void add(const Key& k);
     void remove(const Key& k);
