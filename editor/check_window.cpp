@@ -20,16 +20,16 @@ namespace {
 constexpr std::size_t kRuleColumn = 20;
 constexpr std::size_t kEntryColumn = 36;
 
-// One row: the finding's mark, its rule, its entry and its text.
-std::string row_text(const scn::Finding& f) {
-    std::string row(1, f.severity == scn::Severity::Error ? res::kMarkError : res::kMarkWarning);
+// One row: the finding's mark, its rule, its entry and its text, into
+// `row`.
+void row_text(const scn::Finding& f, std::string& row) {
+    row.assign(1, f.severity == scn::Severity::Error ? res::kMarkError : res::kMarkWarning);
     row += f.rule;
     row.append(kRuleColumn > row.size() - 1 ? kRuleColumn - (row.size() - 1) : 1, ' ');
     const std::size_t at = row.size();
     row += f.entry;
     row.append(kEntryColumn > row.size() - at ? kEntryColumn - (row.size() - at) : 1, ' ');
     row += f.message;
-    return row;
 }
 
 // The rows are the checker's: list operations on them change nothing.
@@ -55,28 +55,36 @@ public:
         rows.replace(place, row(k));
         pf::store_changed(&rows, place, 1);
     }
-    // Every row again, appended a whole block at a time.
+    // Every row again, appended a whole block at a time; the finding and
+    // the rows' strings keep their room from one to the next.
     void reset() override {
         rows.clear();
-        std::vector<std::string> texts;
-        texts.reserve(pf::ListStore::kBlock);
+        constexpr int kBlock = pf::ListStore::kBlock;
+        std::vector<std::string> texts(kBlock);
+        std::string_view views[kBlock];
+        const std::uint64_t tags[kBlock] = {};
+        scn::Finding f{};
+        int n = 0;
         auto flush = [&] {
-            std::string_view views[pf::ListStore::kBlock];
-            const std::uint64_t tags[pf::ListStore::kBlock] = {};
-            for (std::size_t i = 0; i < texts.size(); ++i)
-                views[i] = texts[i];
-            rows.append_block(views, tags, static_cast<int>(texts.size()));
-            texts.clear();
+            for (int i = 0; i < n; ++i)
+                views[i] = texts[static_cast<std::size_t>(i)];
+            rows.append_block(views, tags, n);
+            n = 0;
         };
         checker.each([&](const scn::Key& k) {
-            texts.push_back(row(k));
-            if (texts.size() == pf::ListStore::kBlock)
+            checker.describe(editor.doc, k, f);
+            row_text(f, texts[static_cast<std::size_t>(n++)]);
+            if (n == kBlock)
                 flush();
         });
         flush();
         pf::store_reset(&rows);
     }
-    std::string row(const scn::Key& k) const { return row_text(checker.describe(editor.doc, k)); }
+    std::string row(const scn::Key& k) const {
+        std::string r;
+        row_text(checker.describe(editor.doc, k), r);
+        return r;
+    }
 
     void read_context() {
         oob = scn::OobIndex{};

@@ -9,6 +9,7 @@
 #include "scenario/key_order.h"
 
 #include <algorithm>
+#include <array>
 #include <iterator>
 #include <utility>
 
@@ -56,6 +57,26 @@ std::string_view text_of(const Document& d, List l, EntryId id, std::string_view
     return {};
 }
 
+// Sorts `v` by key(item) (below `below`), keeping the order of those with
+// one key: a radix sort of a few passes, each reading the items in order and
+// writing them to as many places as a pass has digits.
+template <class T, class Key>
+void RadixSort(std::vector<T>& v, std::uint32_t below, Key key) {
+    constexpr int kBits = 11;
+    constexpr std::uint32_t kDigits = std::uint32_t{1} << kBits;
+    std::vector<T> out(v.size());
+    for (int shift = 0; shift < 32 && below > 1 && (below - 1) >> shift; shift += kBits) {
+        std::vector<std::size_t> at(kDigits + 1, 0);
+        for (const T& x : v)
+            ++at[((key(x) >> shift) & (kDigits - 1)) + 1];
+        for (std::uint32_t i = 0; i < kDigits; ++i)
+            at[i + 1] += at[i];
+        for (T& x : v)
+            out[at[(key(x) >> shift) & (kDigits - 1)]++] = std::move(x);
+        v.swap(out);
+    }
+}
+
 bool same_start(const SCNFILE& a, const SCNFILE& b) {
     return a.year == b.year && a.month == b.month && a.day == b.day && a.hour == b.hour &&
            a.minute == b.minute;
@@ -80,14 +101,22 @@ int Checker::uses(std::string_view ident) const {
 }
 
 Finding Checker::describe(const Document& d, const Key& k) const {
-    if (k.subject != Subject::Unit && k.subject != Subject::Reserve)
-        return Describe(d, ctx_, k, {}, 0);
+    Finding f{k, Severity::Error, "", {}, {}, 0};
+    describe(d, k, f);
+    return f;
+}
+
+void Checker::describe(const Document& d, const Key& k, Finding& f) const {
+    if (k.subject != Subject::Unit && k.subject != Subject::Reserve) {
+        DescribeInto(d, ctx_, k, {}, 0, f);
+        return;
+    }
     auto it = flagged_.find(k.item);
     std::string_view text = it == flagged_.end() ? std::string_view() : std::string_view(it->second.text);
     const List l = k.subject == Subject::Unit ? List::Units : List::Reserves;
     // Only the duplicate rule tells how many entries share the identifier.
     const int n = k.rule == Rule::DuplicateId ? uses(IdentOf(l, text)) : 0;
-    return Describe(d, ctx_, k, text, n);
+    DescribeInto(d, ctx_, k, text, n, f);
 }
 
 void Checker::clear() {
@@ -256,16 +285,22 @@ void Checker::recheck_arrivals(const Document& d) {
 // groups are then filled bucket after bucket, and the order of battle is
 // never looked up per entry. Entries without an identifier ask it as one
 // change would.
-void Checker::match_all(const Document& d, Matches& m) {
+std::vector<Checker::Match> Checker::match_all(const Document& d) {
     const int units = d.units.size(), all = units + d.reserves.size();
     groups_.reserve(static_cast<std::size_t>(all));
     const std::size_t buckets = groups_.bucket_count();
+    // An identifier of up to 16 characters is copied while the list is read
+    // in order, so that the walk in hash order reads no list text.
     struct Ident {
         std::uint32_t bucket;
         std::uint32_t seq; // units first, then reserves, each in list order
         std::size_t hash;
-        std::string_view id;
+        std::string_view text;
         EntryId entry;
+        std::array<char, 16> copy;
+        std::string_view id() const {
+            return text.size() <= copy.size() ? std::string_view(copy.data(), text.size()) : text;
+        }
     };
     std::vector<Ident> idents;
     idents.reserve(static_cast<std::size_t>(all));
@@ -274,17 +309,15 @@ void Checker::match_all(const Document& d, Matches& m) {
         Entries(d, l).each([&](int i, std::string_view e, std::uint64_t tag) {
             if (std::string_view id = IdentOf(l, e); !id.empty()) {
                 const std::size_t h = TextHash{}(id);
-                idents.push_back({static_cast<std::uint32_t>(h % buckets), static_cast<std::uint32_t>(base + i), h,
-                                  id, tag});
+                Ident& x = idents.emplace_back();
+                x = {static_cast<std::uint32_t>(h % buckets), static_cast<std::uint32_t>(base + i), h, id, tag, {}};
+                id.copy(x.copy.data(), std::min(id.size(), x.copy.size()));
             }
         });
     }
-    auto by_place = [](const auto& a, const auto& b) {
-        return a.bucket != b.bucket ? a.bucket < b.bucket : a.hash < b.hash;
-    };
-    std::sort(idents.begin(), idents.end(), [&](const Ident& a, const Ident& b) {
-        return by_place(a, b) || (!by_place(b, a) && a.seq < b.seq);
-    });
+    // By bucket, in list order within one.
+    RadixSort(idents, static_cast<std::uint32_t>(buckets), [](const Ident& x) { return x.bucket; });
+    auto ident = [&](std::size_t i) -> const Ident& { return idents[i]; };
     struct Element {
         std::uint32_t bucket;
         std::size_t hash;
@@ -298,25 +331,26 @@ void Checker::match_all(const Document& d, Matches& m) {
             const std::size_t h = TextHash{}(id);
             army.push_back({static_cast<std::uint32_t>(h % buckets), h, id, st});
         });
-        std::sort(army.begin(), army.end(), by_place);
+        std::sort(army.begin(), army.end(), [](const Element& a, const Element& b) { return a.bucket < b.bucket; });
     }
-    m.uses.assign(static_cast<std::size_t>(all), 0);
-    m.oob.assign(static_cast<std::size_t>(all), kUnmatched);
+    // Written in the order of the walk, put in the order of the places at the end.
+    std::vector<Match> matches(idents.size());
+    std::size_t done = 0;
     std::size_t e = 0;
     for (std::size_t i = 0; i < idents.size();) {
-        // The identifiers are read in hash order: fetching them ahead hides
-        // the wait for each.
-        if (i + kAhead < idents.size())
-            __builtin_prefetch(idents[i + kAhead].id.data());
+        const std::uint32_t bucket = ident(i).bucket;
         std::size_t end = i + 1;
-        while (end < idents.size() && idents[end].hash == idents[i].hash)
+        while (end < idents.size() && ident(end).bucket == bucket)
             ++end;
-        while (e < army.size() && by_place(army[e], idents[i]))
+        while (e < army.size() && army[e].bucket < bucket)
             ++e;
-        // The texts are read only where hashes meet (an entry is its own
-        // match without reading it).
-        auto same = [&](std::size_t a, std::size_t b) { return a == b || idents[a].id == idents[b].id; };
-        auto list_of = [&](std::size_t a) { return idents[a].seq < static_cast<std::uint32_t>(units) ? List::Units : List::Reserves; };
+        // The texts are compared only where hashes meet.
+        auto same = [&](std::size_t a, std::size_t b) {
+            return a == b || (ident(a).hash == ident(b).hash && ident(a).id() == ident(b).id());
+        };
+        auto list_of = [&](std::size_t a) {
+            return ident(a).seq < static_cast<std::uint32_t>(units) ? List::Units : List::Reserves;
+        };
         for (std::size_t a = i; a < end; ++a) {
             bool seen = false;
             for (std::size_t b = i; b < a && !seen; ++b)
@@ -326,26 +360,26 @@ void Checker::match_all(const Document& d, Matches& m) {
             Group g;
             for (std::size_t b = a; b < end; ++b)
                 if (same(a, b))
-                    g.push_back({idents[b].entry, list_of(b)});
+                    g.push_back({ident(b).entry, list_of(b)});
             std::int8_t st = ctx_.oob ? kUnlisted : kUnasked;
-            for (std::size_t x = e; x < army.size() && army[x].hash == idents[i].hash; ++x)
-                if (army[x].id == idents[a].id)
+            for (std::size_t x = e; x < army.size() && army[x].bucket == bucket; ++x)
+                if (army[x].hash == ident(a).hash && army[x].id == ident(a).id())
                     st = army[x].strength;
             for (std::size_t b = a; b < end; ++b)
-                if (same(a, b)) {
-                    m.uses[idents[b].seq] = static_cast<int>(g.size());
-                    m.oob[idents[b].seq] = st;
-                }
-            groups_.emplace(std::string(idents[a].id), std::move(g));
+                if (same(a, b))
+                    matches[done++] = {ident(b).seq, static_cast<std::int32_t>(g.size()), st};
+            groups_.emplace(std::string(ident(a).id()), std::move(g));
         }
         i = end;
     }
+    RadixSort(matches, static_cast<std::uint32_t>(all), [](const Match& x) { return x.place; });
+    return matches;
 }
 
 void Checker::check_all(const Document& d) {
     clear();
-    Matches m;
-    match_all(d, m);
+    const std::vector<Match> matches = match_all(d);
+    std::size_t next = 0;
     // The entries with findings, and the findings gathered, then put in
     // order at once; the entries go into their table bucket after bucket.
     struct Found {
@@ -363,16 +397,18 @@ void Checker::check_all(const Document& d) {
         Entries(d, l).each([&](int i, std::string_view e, std::uint64_t id) {
             const auto at = static_cast<std::size_t>(base + i);
             RuleSet rules;
-            if (const std::int8_t st = m.oob[at]; st == kUnmatched) {
+            const Match* match = next < matches.size() && matches[next].place == at ? &matches[next++] : nullptr;
+            if (!match) {
                 rules = own_rules(d, l, id, e);
             } else {
+                const std::int8_t st = match->oob;
                 OobAnswer a;
                 a.asked = st != kUnasked;
                 a.listed = st >= -1;
                 a.strength = a.listed ? st : -1;
                 rules = l == List::Units ? UnitRules(e, ctx_, a) : ReserveRules(d, id, e, ctx_, a);
             }
-            if (m.uses[at] > 1)
+            if (match && match->uses > 1)
                 rules |= Bit(Rule::DuplicateId);
             if (!rules)
                 return;

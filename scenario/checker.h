@@ -56,6 +56,7 @@ public:
     int warnings() const { return size() - errors_; }
     // Finding `k` (one of this checker's) told in full.
     Finding describe(const Document& d, const Key& k) const;
+    void describe(const Document& d, const Key& k, Finding& f) const; // into f, keeping its strings' room
 
 private:
     struct Order;
@@ -69,17 +70,19 @@ private:
         List list;
     };
     using Group = std::vector<Use>; // the entries that carry one identifier
-    // What check_all() finds for each entry (units, then reserves, in list
-    // order): how many entries carry its identifier, and its strength in the
-    // order of battle, or one of the marks below.
+    // What check_all() finds for an entry that carries an identifier: its
+    // place (units, then reserves, each in list order), how many entries
+    // carry the identifier, and its strength in the order of battle or one
+    // of the marks below.
     static constexpr std::int8_t kUnlisted = -2; // not in the order of battle
     static constexpr std::int8_t kUnasked = -3;  // there is no order of battle
-    static constexpr std::int8_t kUnmatched = -4; // the entry carries no identifier
-    struct Matches {
-        std::vector<int> uses;
-        std::vector<std::int8_t> oob;
+    struct Match {
+        std::uint32_t place;
+        std::int32_t uses;
+        std::int8_t oob;
     };
-    void match_all(const Document& d, Matches& m);
+    // In the order of their places.
+    std::vector<Match> match_all(const Document& d);
 
     void add(const Key& k);
     void remove(const Key& k);
