@@ -77,6 +77,62 @@ void RadixSort(std::vector<T>& v, std::uint32_t below, Key key) {
     }
 }
 
+// An entry's identifier, where a hash table of `buckets` buckets keeps it.
+// One of up to 16 characters is copied while the list is read in order, so
+// that a walk in bucket order reads no list text.
+struct Ident {
+    std::uint32_t bucket;
+    std::uint32_t place; // units first, then reserves, each in list order
+    std::size_t hash;
+    std::string_view text;
+    EntryId entry;
+    std::array<char, 16> copy;
+    std::string_view id() const {
+        return text.size() <= copy.size() ? std::string_view(copy.data(), text.size()) : text;
+    }
+};
+
+// The identifiers of d's entries by bucket, in list order within one.
+std::vector<Ident> IdentsByBucket(const Document& d, std::uint32_t buckets) {
+    const int units = d.units.size();
+    std::vector<Ident> idents;
+    idents.reserve(static_cast<std::size_t>(units + d.reserves.size()));
+    for (List l : {List::Units, List::Reserves}) {
+        const int base = l == List::Units ? 0 : units;
+        Entries(d, l).each([&](int i, std::string_view e, std::uint64_t tag) {
+            if (std::string_view id = IdentOf(l, e); !id.empty()) {
+                const std::size_t h = TextHash{}(id);
+                Ident& x = idents.emplace_back();
+                x = {static_cast<std::uint32_t>(h % buckets), static_cast<std::uint32_t>(base + i), h, id, tag, {}};
+                id.copy(x.copy.data(), std::min(id.size(), x.copy.size()));
+            }
+        });
+    }
+    RadixSort(idents, buckets, [](const Ident& x) { return x.bucket; });
+    return idents;
+}
+
+// An element of the order of battle, where the same table keeps it.
+struct Element {
+    std::uint32_t bucket;
+    std::size_t hash;
+    std::string_view id;
+    std::int8_t strength;
+};
+
+std::vector<Element> ArmyByBucket(const OobIndex* oob, std::uint32_t buckets) {
+    std::vector<Element> army;
+    if (!oob)
+        return army;
+    army.reserve(oob->size());
+    oob->each([&](std::string_view id, std::int8_t st) {
+        const std::size_t h = TextHash{}(id);
+        army.push_back({static_cast<std::uint32_t>(h % buckets), h, id, st});
+    });
+    RadixSort(army, buckets, [](const Element& x) { return x.bucket; });
+    return army;
+}
+
 bool same_start(const SCNFILE& a, const SCNFILE& b) {
     return a.year == b.year && a.month == b.month && a.day == b.day && a.hour == b.hour &&
            a.minute == b.minute;
@@ -281,75 +337,32 @@ void Checker::recheck_arrivals(const Document& d) {
 }
 
 // Each entry's identifier is matched to the others and to the order of
-// battle by sorting their hashes in the order of the groups' buckets: the
-// groups are then filled bucket after bucket, and the order of battle is
-// never looked up per entry. Entries without an identifier ask it as one
-// change would.
+// battle in the order of the groups' buckets: the groups are then filled
+// bucket after bucket, and the order of battle is never looked up per entry.
+// Entries without an identifier are left to ask it as one change would.
 std::vector<Checker::Match> Checker::match_all(const Document& d) {
     const int units = d.units.size(), all = units + d.reserves.size();
     groups_.reserve(static_cast<std::size_t>(all));
-    const std::size_t buckets = groups_.bucket_count();
-    // An identifier of up to 16 characters is copied while the list is read
-    // in order, so that the walk in hash order reads no list text.
-    struct Ident {
-        std::uint32_t bucket;
-        std::uint32_t seq; // units first, then reserves, each in list order
-        std::size_t hash;
-        std::string_view text;
-        EntryId entry;
-        std::array<char, 16> copy;
-        std::string_view id() const {
-            return text.size() <= copy.size() ? std::string_view(copy.data(), text.size()) : text;
-        }
-    };
-    std::vector<Ident> idents;
-    idents.reserve(static_cast<std::size_t>(all));
-    for (List l : {List::Units, List::Reserves}) {
-        const int base = l == List::Units ? 0 : units;
-        Entries(d, l).each([&](int i, std::string_view e, std::uint64_t tag) {
-            if (std::string_view id = IdentOf(l, e); !id.empty()) {
-                const std::size_t h = TextHash{}(id);
-                Ident& x = idents.emplace_back();
-                x = {static_cast<std::uint32_t>(h % buckets), static_cast<std::uint32_t>(base + i), h, id, tag, {}};
-                id.copy(x.copy.data(), std::min(id.size(), x.copy.size()));
-            }
-        });
-    }
-    // By bucket, in list order within one.
-    RadixSort(idents, static_cast<std::uint32_t>(buckets), [](const Ident& x) { return x.bucket; });
-    auto ident = [&](std::size_t i) -> const Ident& { return idents[i]; };
-    struct Element {
-        std::uint32_t bucket;
-        std::size_t hash;
-        std::string_view id;
-        std::int8_t strength;
-    };
-    std::vector<Element> army;
-    if (ctx_.oob) {
-        army.reserve(ctx_.oob->size());
-        ctx_.oob->each([&](std::string_view id, std::int8_t st) {
-            const std::size_t h = TextHash{}(id);
-            army.push_back({static_cast<std::uint32_t>(h % buckets), h, id, st});
-        });
-        std::sort(army.begin(), army.end(), [](const Element& a, const Element& b) { return a.bucket < b.bucket; });
-    }
+    const auto buckets = static_cast<std::uint32_t>(groups_.bucket_count());
+    const std::vector<Ident> idents = IdentsByBucket(d, buckets);
+    const std::vector<Element> army = ArmyByBucket(ctx_.oob, buckets);
     // Written in the order of the walk, put in the order of the places at the end.
     std::vector<Match> matches(idents.size());
     std::size_t done = 0;
     std::size_t e = 0;
     for (std::size_t i = 0; i < idents.size();) {
-        const std::uint32_t bucket = ident(i).bucket;
+        const std::uint32_t bucket = idents[i].bucket;
         std::size_t end = i + 1;
-        while (end < idents.size() && ident(end).bucket == bucket)
+        while (end < idents.size() && idents[end].bucket == bucket)
             ++end;
         while (e < army.size() && army[e].bucket < bucket)
             ++e;
         // The texts are compared only where hashes meet.
         auto same = [&](std::size_t a, std::size_t b) {
-            return a == b || (ident(a).hash == ident(b).hash && ident(a).id() == ident(b).id());
+            return a == b || (idents[a].hash == idents[b].hash && idents[a].id() == idents[b].id());
         };
         auto list_of = [&](std::size_t a) {
-            return ident(a).seq < static_cast<std::uint32_t>(units) ? List::Units : List::Reserves;
+            return idents[a].place < static_cast<std::uint32_t>(units) ? List::Units : List::Reserves;
         };
         for (std::size_t a = i; a < end; ++a) {
             bool seen = false;
@@ -360,15 +373,15 @@ std::vector<Checker::Match> Checker::match_all(const Document& d) {
             Group g;
             for (std::size_t b = a; b < end; ++b)
                 if (same(a, b))
-                    g.push_back({ident(b).entry, list_of(b)});
+                    g.push_back({idents[b].entry, list_of(b)});
             std::int8_t st = ctx_.oob ? kUnlisted : kUnasked;
             for (std::size_t x = e; x < army.size() && army[x].bucket == bucket; ++x)
-                if (army[x].hash == ident(a).hash && army[x].id == ident(a).id())
+                if (army[x].hash == idents[a].hash && army[x].id == idents[a].id())
                     st = army[x].strength;
             for (std::size_t b = a; b < end; ++b)
                 if (same(a, b))
-                    matches[done++] = {ident(b).seq, static_cast<std::int32_t>(g.size()), st};
-            groups_.emplace(std::string(ident(a).id()), std::move(g));
+                    matches[done++] = {idents[b].place, static_cast<std::int32_t>(g.size()), st};
+            groups_.emplace(std::string(idents[a].id()), std::move(g));
         }
         i = end;
     }
@@ -388,9 +401,13 @@ void Checker::check_all(const Document& d) {
         EntryId id;
         std::string_view text;
     };
-    std::vector<Found> found;
-    std::vector<Key> keys;
     const int units = d.units.size();
+    // Room for about one finding an entry; pages never written cost nothing.
+    const auto entries = static_cast<std::size_t>(units + d.reserves.size());
+    std::vector<Found> found;
+    found.reserve(entries);
+    std::vector<Key> keys;
+    keys.reserve(entries + entries / 4);
     for (List l : {List::Units, List::Reserves}) {
         const int base = l == List::Units ? 0 : units;
         const Subject subject = subject_of(l);
@@ -420,11 +437,11 @@ void Checker::check_all(const Document& d) {
     }
     flagged_.reserve(found.size());
     const std::size_t buckets = flagged_.bucket_count();
-    // Each entry's bucket above its place in `found`, sorted as one number.
+    // Each entry's bucket above its place in `found`, sorted by the bucket.
     std::vector<std::uint64_t> order(found.size());
     for (std::size_t i = 0; i < found.size(); ++i)
         order[i] = (std::hash<EntryId>{}(found[i].id) % buckets) << 32 | i;
-    std::sort(order.begin(), order.end());
+    RadixSort(order, static_cast<std::uint32_t>(buckets), [](std::uint64_t x) { return static_cast<std::uint32_t>(x >> 32); });
     for (std::size_t i = 0; i < order.size(); ++i) {
         if (i + kAhead < order.size())
             __builtin_prefetch(found[order[i + kAhead] & 0xFFFFFFFFu].text.data());

@@ -260,7 +260,59 @@ private:
     const scn::Checker& c_;
 };
 
-TEST(CheckRules, IncrementalCheckerFollowsEveryChange) {
+// One random change of `d` through the change path: an entry added,
+// inserted, erased or replaced, or the record changed.
+void RandomChange(scn::Document& d, std::mt19937& rng) {
+    const char* units[] = {"1.1        01 02 05 03 04 12,34 00", "1.1        01 02 04 03 04 12,34 00",
+                           "1.2        02 04 03 03 04 13,20 00", "1.9        00 00 05 00 00 00,00 00",
+                           "2.1        08 16 04 01 01 59,39 16777216", "1.3        32 32 07 01 01 -1,05 00"};
+    const char* reserves[] = {"07/01/1863 10:30 20,20 0 1 0", "02/30/1863 10:30 0,0 0 1 0",
+                              "07/01/1863 07:00 5,5 0 1 0", "  2.1", "  1.1", "  1.9", "  1.2"};
+    auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    const scn::List l = pick(2) ? scn::List::Units : scn::List::Reserves;
+    const pf::ListStore& s = scn::Entries(d, l);
+    const std::string text = l == scn::List::Units ? units[pick(6)] : reserves[pick(7)];
+    switch (pick(6)) {
+    case 0:
+    case 1: scn::DocAdd(d, l, text); break;
+    case 2: scn::DocInsert(d, l, pick(s.size() + 1), text); break;
+    case 3:
+        if (s.size()) scn::DocErase(d, l, pick(s.size()));
+        break;
+    case 4:
+        if (s.size()) scn::DocReplace(d, l, pick(s.size()), text);
+        break;
+    case 5: {
+        SCNFILE r = d.scn_file;
+        r.hour = static_cast<std::int16_t>(pick(26));
+        r.major_defeat = static_cast<std::int16_t>(250 + pick(100));
+        r.num_obj = static_cast<std::int16_t>(pick(4));
+        for (int i = 0; i < r.num_obj; ++i) r.obj[i] = {10, static_cast<std::int16_t>(pick(3)), 5, 5};
+        scn::DocSetRecord(d, r, scn::Field::All);
+        break;
+    }
+    }
+}
+
+// The incremental checker and its listener hold exactly the findings of a
+// whole check of `d`, in order, each told as the whole check tells it.
+void ExpectAsWholeCheck(const scn::Document& d, const scn::CheckContext& ctx, const scn::Checker& inc,
+                        const Mirror& mirror) {
+    const scn::ScenarioCheck whole(d, ctx);
+    std::set<scn::Key> want;
+    for (const auto& sp : whole.spots()) want.insert(sp.key);
+    std::set<scn::Key> now(mirror.keys.begin(), mirror.keys.end());
+    ASSERT_EQ(now, want);
+    ASSERT_TRUE(std::is_sorted(mirror.keys.begin(), mirror.keys.end()));
+    ASSERT_EQ(inc.errors(), whole.errors());
+    // Each finding is told as a whole check tells it.
+    for (const auto& sp : whole.spots())
+        ASSERT_EQ(inc.describe(d, sp.key).message, whole.describe(sp).message);
+}
+
+// Random changes; every `rebuild` steps (0: never) the checker works every
+// finding out again from the scenario as it then is, and follows on from there.
+void FollowRandomChanges(int rebuild) {
     scn::Document d;
     read_into(d, join(kClean));
     scn::CheckContext ctx;
@@ -273,49 +325,22 @@ TEST(CheckRules, IncrementalCheckerFollowsEveryChange) {
     inc.check_all(d);
     scn::DocObserve(d, [&](const scn::Document& doc, const scn::DocChange& c) { inc.changed(doc, c); });
 
-    const char* units[] = {"1.1        01 02 05 03 04 12,34 00", "1.1        01 02 04 03 04 12,34 00",
-                           "1.2        02 04 03 03 04 13,20 00", "1.9        00 00 05 00 00 00,00 00",
-                           "2.1        08 16 04 01 01 59,39 16777216", "1.3        32 32 07 01 01 -1,05 00"};
-    const char* reserves[] = {"07/01/1863 10:30 20,20 0 1 0", "02/30/1863 10:30 0,0 0 1 0",
-                              "07/01/1863 07:00 5,5 0 1 0", "  2.1", "  1.1", "  1.9", "  1.2"};
     std::mt19937 rng(7);
-    auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
     for (int step = 0; step < 600; ++step) {
         SCOPED_TRACE(step);
-        const scn::List l = pick(2) ? scn::List::Units : scn::List::Reserves;
-        const pf::ListStore& s = scn::Entries(d, l);
-        const std::string text = l == scn::List::Units ? units[pick(6)] : reserves[pick(7)];
-        switch (pick(6)) {
-        case 0:
-        case 1: scn::DocAdd(d, l, text); break;
-        case 2: scn::DocInsert(d, l, pick(s.size() + 1), text); break;
-        case 3:
-            if (s.size()) scn::DocErase(d, l, pick(s.size()));
-            break;
-        case 4:
-            if (s.size()) scn::DocReplace(d, l, pick(s.size()), text);
-            break;
-        case 5: {
-            SCNFILE r = d.scn_file;
-            r.hour = static_cast<std::int16_t>(pick(26));
-            r.major_defeat = static_cast<std::int16_t>(250 + pick(100));
-            r.num_obj = static_cast<std::int16_t>(pick(4));
-            for (int i = 0; i < r.num_obj; ++i) r.obj[i] = {10, static_cast<std::int16_t>(pick(3)), 5, 5};
-            scn::DocSetRecord(d, r, scn::Field::All);
-            break;
-        }
-        }
-        const scn::ScenarioCheck whole(d, ctx);
-        std::set<scn::Key> want;
-        for (const auto& sp : whole.spots()) want.insert(sp.key);
-        std::set<scn::Key> now(mirror.keys.begin(), mirror.keys.end());
-        ASSERT_EQ(now, want);
-        ASSERT_TRUE(std::is_sorted(mirror.keys.begin(), mirror.keys.end()));
-        ASSERT_EQ(inc.errors(), whole.errors());
-        // Each finding is told as a whole check tells it.
-        for (const auto& sp : whole.spots())
-            ASSERT_EQ(inc.describe(d, sp.key).message, whole.describe(sp).message);
+        RandomChange(d, rng);
+        if (rebuild && step % rebuild == rebuild - 1)
+            inc.check_all(d);
+        ExpectAsWholeCheck(d, ctx, inc, mirror);
+        if (::testing::Test::HasFatalFailure())
+            return;
     }
 }
+
+TEST(CheckRules, IncrementalCheckerFollowsEveryChange) { FollowRandomChanges(0); }
+
+// A scenario that already holds shared identifiers, unknown ones and bad
+// entries is worked out at once, and the changes that follow still match.
+TEST(CheckRules, CheckerWorkedOutAgainFollowsTheChangesAfter) { FollowRandomChanges(37); }
 
 } // namespace
