@@ -4,6 +4,7 @@
 #include "scenario/lines.h"
 
 #include <algorithm>
+#include <bit>
 #include <system_error>
 
 namespace scn {
@@ -89,23 +90,60 @@ void cut_run(UnitRuns::Run& run) {
     }
 }
 
-// Where the merge stands in one run, with the key of its next entry.
+// The next entry of one run, with its key; done once the run is passed.
 struct Head {
-    std::uint64_t hi, lo;
+    std::uint64_t hi = 0, lo = 0;
     std::string_view text;
-    std::size_t run;
+    bool done = true;
 };
 
-// True when `a` goes after `b`: the heap's order, which puts the first at
-// its top. Equal texts go in the order of their runs, which is file order.
-bool after(const Head& a, const Head& b) {
-    if (a.hi != b.hi)
-        return a.hi > b.hi;
-    if (a.lo != b.lo)
-        return a.lo > b.lo;
-    const int c = pf::compare_nocase(a.text, b.text);
-    return c != 0 ? c > 0 : a.run > b.run;
+// True when the head of run `a` goes before that of run `b`. Equal texts go
+// in the order of their runs, which is file order; a run passed goes last.
+bool before(const std::vector<Head>& heads, std::size_t a, std::size_t b) {
+    const Head& x = heads[a];
+    const Head& y = heads[b];
+    if (x.done || y.done)
+        return !x.done || (y.done && a < b);
+    if (x.hi != y.hi)
+        return x.hi < y.hi;
+    if (x.lo != y.lo)
+        return x.lo < y.lo;
+    const int c = pf::compare_nocase(x.text, y.text);
+    return c != 0 ? c < 0 : a < b;
 }
+
+// A tournament over the heads of the runs: each inner node keeps the run
+// that lost there, node 0 the overall first, so that taking an entry costs
+// one compare per level.
+class Tournament {
+public:
+    explicit Tournament(const std::vector<Head>& heads) : heads_(heads), leaves_(heads.size()), node_(leaves_) {
+        std::vector<std::size_t> won(2 * leaves_);
+        for (std::size_t i = 0; i < leaves_; ++i)
+            won[leaves_ + i] = i;
+        for (std::size_t n = leaves_ - 1; n >= 1; --n) {
+            const std::size_t a = won[2 * n], b = won[2 * n + 1];
+            const bool a_first = before(heads_, a, b);
+            won[n] = a_first ? a : b;
+            node_[n] = a_first ? b : a;
+        }
+        node_[0] = won[1];
+    }
+    std::size_t first() const { return node_[0]; }
+    // The first run's head has changed: it plays its way up again.
+    void replay() {
+        std::size_t run = node_[0];
+        for (std::size_t n = (leaves_ + run) / 2; n >= 1; n /= 2)
+            if (before(heads_, node_[n], run))
+                std::swap(node_[n], run);
+        node_[0] = run;
+    }
+
+private:
+    const std::vector<Head>& heads_;
+    std::size_t leaves_; // a power of two
+    std::vector<std::size_t> node_;
+};
 
 } // namespace
 
@@ -183,18 +221,21 @@ void UnitRuns::put_into(pf::ListStore& store, const std::function<std::uint64_t(
 
     // Each run's place: its block and the entry in it.
     std::vector<std::pair<std::size_t, std::size_t>> at(runs_.size());
-    std::vector<Head> heap;
-    auto push = [&](std::size_t r) {
+    std::vector<Head> heads(std::bit_ceil(std::max<std::size_t>(runs_.size(), 1)));
+    auto load = [&](std::size_t r) {
         const auto [b, i] = at[r];
-        if (b == runs_[r]->blocks.size())
+        Head& h = heads[r];
+        h.done = b == runs_[r]->blocks.size();
+        if (h.done)
             return;
         const Block& blk = runs_[r]->blocks[b];
-        const std::string_view text = piece(blk.chars, blk.ends, i);
-        heap.push_back({pf::nocase_word(text, 0), pf::nocase_word(text, 8), text, r});
-        std::push_heap(heap.begin(), heap.end(), after);
+        h.text = piece(blk.chars, blk.ends, i);
+        h.hi = pf::nocase_word(h.text, 0);
+        h.lo = pf::nocase_word(h.text, 8);
     };
     for (std::size_t r = 0; r < runs_.size(); ++r)
-        push(r);
+        load(r);
+    Tournament order(heads);
 
     // The texts taken wait in blocks of the list's size; blocks of the runs
     // that are passed are freed once what was taken from them is stored.
@@ -217,13 +258,10 @@ void UnitRuns::put_into(pf::ListStore& store, const std::function<std::uint64_t(
         }
         passed.clear();
     };
-    while (!heap.empty()) {
-        std::pop_heap(heap.begin(), heap.end(), after);
-        const Head h = heap.back();
-        heap.pop_back();
-        auto& [b, i] = at[h.run];
-        Block& blk = runs_[h.run]->blocks[b];
-        texts[n] = h.text;
+    for (std::size_t r = order.first(); !heads[r].done; r = order.first()) {
+        auto& [b, i] = at[r];
+        Block& blk = runs_[r]->blocks[b];
+        texts[n] = heads[r].text;
         tags[n++] = take_id(blk.lines[i]);
         if (++i == blk.ends.size()) {
             passed.push_back(&blk);
@@ -232,7 +270,8 @@ void UnitRuns::put_into(pf::ListStore& store, const std::function<std::uint64_t(
         }
         if (n == kBlock)
             store_taken();
-        push(h.run);
+        load(r);
+        order.replay();
     }
     store_taken();
     runs_.clear();
