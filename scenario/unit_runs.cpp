@@ -179,7 +179,12 @@ void UnitRuns::hand_over() {
     try {
         busy_.emplace_back(make);
     } catch (const std::system_error&) {
-        join_all(); // the runs before it are made first, so that runs are made in order
+        // Made here, after the runs before it, which are cut first: the
+        // runs are made and cut in order.
+        std::unique_ptr<Run> own = std::move(runs_.back());
+        runs_.pop_back();
+        join_all();
+        runs_.push_back(std::move(own));
         make();
     }
 }
