@@ -92,13 +92,12 @@ void ListStore::Block::replace(int i, std::string_view s) {
         ends[k] = static_cast<std::uint32_t>(ends[k] + delta);
 }
 
-ListStore::Key ListStore::key_of(std::string_view text) {
-    const std::size_t n = text.size();
-    Key k;
-    k.hi = fold(load_be(text.data(), std::min<std::size_t>(8, n)));
-    if (n > 8) k.lo = fold(load_be(text.data() + 8, std::min<std::size_t>(8, n - 8)));
-    return k;
+std::uint64_t nocase_word(std::string_view text, std::size_t from) {
+    if (from >= text.size()) return 0;
+    return fold(load_be(text.data() + from, std::min<std::size_t>(8, text.size() - from)));
 }
+
+ListStore::Key ListStore::key_of(std::string_view text) { return {nocase_word(text, 0), nocase_word(text, 8)}; }
 
 void ListStore::refresh_key(int block) {
     const Block& b = *blocks_[block];

@@ -17,6 +17,11 @@ namespace pf {
 // ASCII letters compare without regard to case; other bytes by value.
 int compare_nocase(std::string_view a, std::string_view b);
 
+// Eight bytes of `text` from `from` on (zeros past its end), letters folded,
+// as a big-endian number: where two texts' words differ, they order as
+// compare_nocase orders the texts.
+std::uint64_t nocase_word(std::string_view text, std::size_t from);
+
 class ListStore {
 public:
     ListStore() = default;

@@ -4,6 +4,7 @@
 #include "scenario/entries.h"
 #include "scenario/lines.h"
 #include "scenario/scan.h"
+#include "scenario/unit_runs.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -98,108 +99,9 @@ bool read_header(Cursor& f, Staged& st) {
     return true;
 }
 
-// The unit entry of a unit line, into `out` (kept between lines so that no
-// line costs an allocation).
-void unit_entry_of(std::string_view line, UNITREC& u, std::string& out) {
-    u.dir = u.loc = u.st = u.fa = u.mv = u.x = u.y = 0;
-    u.flags = 0;
-    u.name.clear();
-    ScanUnitLine(fields_of(line), u);
-    out.clear();
-    AppendUnitEntry(out, u);
-}
-
-// The units of a file, gathered so that they go into the sorted list in its
-// own order (ASCII letters without regard to case, then file order for equal
-// texts, as one-by-one sorted appends place them). Texts are kept end to end
-// in chunks, each after its length, so that gathering never copies them
-// again as it grows; each key is 24 bytes.
-class UnitBatch {
-public:
-    void add(std::string_view entry, int line) {
-        const std::size_t need = entry.size() + 2;
-        if (chunks_.empty() || chunks_.back().size() + need > kChunk) {
-            chunks_.emplace_back();
-            chunks_.back().reserve(kChunk);
-        }
-        std::string& c = chunks_.back();
-        const auto pos = static_cast<std::uint32_t>((chunks_.size() - 1) << kChunkBits | c.size());
-        keys_.push_back({prefix(entry, 0), prefix(entry, 8), pos, line});
-        c += static_cast<char>(entry.size() & 0xff);
-        c += static_cast<char>(entry.size() >> 8);
-        c.append(entry);
-    }
-    bool fits(std::string_view entry) const {
-        return entry.size() + 2 <= kChunk && chunks_.size() < (std::size_t(1) << (32 - kChunkBits)) - 1;
-    }
-
-    // Puts the units into `store` in order; each takes the next identity of
-    // `st`, and its file line goes into the notes.
-    void put_into(pf::ListStore& store, Staged& st) {
-        std::sort(keys_.begin(), keys_.end(), [this](const Key& a, const Key& b) {
-            if (a.p0 != b.p0)
-                return a.p0 < b.p0;
-            if (a.p1 != b.p1)
-                return a.p1 < b.p1;
-            int c = pf::compare_nocase(text(a.pos), text(b.pos));
-            return c != 0 ? c < 0 : a.pos < b.pos; // positions follow the file
-        });
-        if (store.size() == 0) {
-            append_in_blocks(store, st);
-        } else {
-            for (const Key& k : keys_)
-                store.insert_sorted(text(k.pos), st.take_id(k.line));
-        }
-        keys_ = {};
-        chunks_ = {};
-    }
-
-private:
-    static constexpr int kChunkBits = 20;
-    static constexpr std::size_t kChunk = std::size_t(1) << kChunkBits;
-    struct Key {
-        std::uint64_t p0, p1; // bytes 0-7 and 8-15, folded, big-endian
-        std::uint32_t pos;    // chunk and offset: grows in file order
-        int line;             // file line
-    };
-
-    void append_in_blocks(pf::ListStore& store, Staged& st) const {
-        std::string_view texts[pf::ListStore::kBlock];
-        EntryId tags[pf::ListStore::kBlock];
-        int n = 0;
-        for (const Key& k : keys_) {
-            texts[n] = text(k.pos);
-            tags[n++] = st.take_id(k.line);
-            if (n == pf::ListStore::kBlock) {
-                store.append_block(texts, tags, n);
-                n = 0;
-            }
-        }
-        store.append_block(texts, tags, n);
-    }
-    static std::uint64_t prefix(std::string_view s, std::size_t from) {
-        std::uint64_t k = 0;
-        for (std::size_t i = from; i < from + 8; ++i) {
-            unsigned char b = i < s.size() ? static_cast<unsigned char>(s[i]) : 0;
-            k = k << 8 | (b >= 'A' && b <= 'Z' ? b + 32u : b);
-        }
-        return k;
-    }
-    std::string_view text(std::uint32_t pos) const {
-        const std::string& c = chunks_[pos >> kChunkBits];
-        const std::size_t at = pos & (kChunk - 1);
-        const std::size_t size = static_cast<unsigned char>(c[at]) | static_cast<unsigned char>(c[at + 1]) << 8;
-        return std::string_view(c).substr(at + 2, size);
-    }
-
-    std::vector<std::string> chunks_;
-    std::vector<Key> keys_;
-};
-
 void read_units(Cursor& f, Staged& st, std::string& carry) {
-    UnitBatch batch;
-    std::string line, entry;
-    UNITREC u{};
+    UnitRuns runs;
+    std::string line;
     for (;;) {
         if (!f.next(line)) {
             carry.clear();
@@ -210,12 +112,9 @@ void read_units(Cursor& f, Staged& st, std::string& carry) {
             break;
         }
         strip_line_end(line);
-        unit_entry_of(line, u, entry);
-        if (!batch.fits(entry))
-            batch.put_into(st.units, st); // the list still sorts what follows
-        batch.add(entry, f.line_no());
+        runs.add(line, f.line_no());
     }
-    batch.put_into(st.units, st);
+    runs.put_into(st.units, [&st](int line_no) { return st.take_id(line_no); });
     st.units_read = true;
 }
 

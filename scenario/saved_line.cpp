@@ -45,22 +45,24 @@ std::string_view MemberLine(const Document& d, EntryId id, std::string_view entr
 }
 
 std::optional<LongLine> FirstLongLine(const Document& d) {
-    for (int i = 0, n = d.units.size(); i < n; ++i) {
-        std::string_view e = d.units.at(i);
-        if (!UnitLineFits(e))
-            return LongLine{List::Units, i, std::string(UnitName(e)), UnitLineLength(e)};
-    }
+    // The lists are walked block by block, with no index lookup per entry.
+    std::optional<LongLine> found;
+    d.units.each([&](int i, std::string_view e, std::uint64_t) {
+        if (!found && !UnitLineFits(e))
+            found = LongLine{List::Units, i, std::string(UnitName(e)), UnitLineLength(e)};
+    });
+    if (found)
+        return found;
     std::string scratch;
-    for (int i = 0, n = d.reserves.size(); i < n; ++i) {
-        std::string_view e = d.reserves.at(i);
+    d.reserves.each([&](int i, std::string_view e, std::uint64_t tag) {
         // Header lines hold ten 16-bit numbers: never too long.
-        if (!IsMemberEntry(e) || e.size() + 2 <= kMaxLineLength)
-            continue;
-        std::size_t length = MemberLine(d, d.reserves.tag(i), e, scratch).size();
+        if (found || !IsMemberEntry(e) || e.size() + 2 <= kMaxLineLength)
+            return;
+        std::size_t length = MemberLine(d, tag, e, scratch).size();
         if (length > kMaxLineLength)
-            return LongLine{List::Reserves, i, std::string(MemberName(e)), length};
-    }
-    return std::nullopt;
+            found = LongLine{List::Reserves, i, std::string(MemberName(e)), length};
+    });
+    return found;
 }
 
 std::string ShownName(std::string_view name) {

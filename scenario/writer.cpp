@@ -5,6 +5,7 @@
 
 #include "scenario/entries.h"
 #include "scenario/lines.h"
+#include "scenario/lines_in_order.h"
 #include "scenario/saved_line.h"
 #include "scenario/scan.h"
 
@@ -128,8 +129,9 @@ void reserve_line(std::string& out, const Document& d, std::string_view entry, s
     AppendRsvLine(out, h);
 }
 
-// The entries are walked in order block by block, with no index lookup per
-// line: line_of(out, d, entry, tag) appends the line of one entry.
+// The lines of the entries are made a run of blocks at a time on a few
+// threads, and handed on in order: line_of(out, d, entry, tag) appends the
+// line of one entry, and only reads the document.
 template <class LineOf>
 void write_list(Out& out, OldFile& old, const Document& d, const pf::ListStore& entries,
                 LineOf line_of, Test test) {
@@ -137,13 +139,16 @@ void write_list(Out& out, OldFile& old, const Document& d, const pf::ListStore& 
     old.members_due = 0;
     // Once the sink has failed, the old file is read no further and the
     // remaining entries are passed over.
-    entries.each([&](int, std::string_view entry, std::uint64_t tag) {
-        if (out.failed)
-            return;
-        line_of(out.buf, d, entry, tag);
-        merge_step(old, test);
-        out.maybe_flush();
-    });
+    LinesInOrder(
+        entries, [&](std::string& line, std::string_view entry, std::uint64_t tag) { line_of(line, d, entry, tag); },
+        [&](std::string_view line) {
+            if (out.failed)
+                return false;
+            out.buf += line;
+            merge_step(old, test);
+            out.maybe_flush();
+            return true;
+        });
     if (!out.failed)
         end_section(old, test);
 }

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+
 namespace {
 
 scn::Document Read(const std::string& bytes) {
@@ -38,6 +41,42 @@ TEST(DocumentReader, NotesWhereEachEntryCameFrom) {
     EXPECT_TRUE(d.notes.header_complete);
     EXPECT_EQ(d.notes.title_length, 7u);
     EXPECT_TRUE(d.notes.split_lines.empty());
+}
+
+// A Units section long enough to be sorted in several pieces, of names
+// that are equal, or equal but for case, far apart in the file: the list
+// holds each entry once, in the order of one stable sort of the whole
+// section, and each entry names its own file line.
+TEST(DocumentReader, LongUnitSectionSortsAsOneList) {
+    const char* names[] = {"ab.1", "AB.1", "aB.2", "x.10", "X.9", "1.1.1.1.1.1.1.1.a", "1.1.1.1.1.1.1.1.B"};
+    struct Unit {
+        std::string entry;
+        int line;
+    };
+    std::vector<Unit> units;
+    std::string file = kHeader;
+    unsigned pick = 7;
+    for (int i = 0; i < 100000; ++i) {
+        pick = pick * 1103515245u + 12345u;
+        const std::string name = names[(pick >> 16) % 7];
+        const int dir = static_cast<int>(pick >> 24) % 3;
+        file += "1 " + name + " " + std::to_string(dir) + " 2 3 4 5 6 7 8\n";
+        char entry[64];
+        std::snprintf(entry, sizeof entry, "%-10s %02d 02 03 04 05 07,08 06", name.c_str(), dir);
+        units.push_back({entry, 10 + i});
+    }
+    std::stable_sort(units.begin(), units.end(),
+                     [](const Unit& a, const Unit& b) { return pf::compare_nocase(a.entry, b.entry) < 0; });
+    scn::Document d = Read(file);
+    ASSERT_EQ(d.units.size(), static_cast<int>(units.size()));
+    int wrong = 0;
+    d.units.each([&](int i, std::string_view entry, std::uint64_t tag) {
+        if (entry != units[i].entry || d.notes.line_of(tag) != units[i].line)
+            if (++wrong == 1)
+                ADD_FAILURE() << "entry " << i << " is \"" << entry << "\" of line " << d.notes.line_of(tag)
+                              << ", not \"" << units[i].entry << "\" of line " << units[i].line;
+    });
+    EXPECT_EQ(wrong, 0);
 }
 
 TEST(DocumentReader, NotesLongTitlesSplitLinesAndNumberlessHeaderLines) {

@@ -72,6 +72,22 @@ TEST_F(QmscnTest, DumpDecodesWindows1252AndShowsSignedValues) {
     EXPECT_NE(r.out.find("\"year\":-1,\"month\":-1,"), std::string::npos) << r.out;
 }
 
+// Entries are written as JSON strings of their own: every character that
+// JSON escapes, in every form, and nothing else escaped.
+TEST_F(QmscnTest, DumpEscapesEntriesAsJsonStrings) {
+    std::string f = dir + "/t.scn";
+    write(f, "1\r\nT\r\n1863 7 1 8 0 0 0 1 8\r\n1\r\n1\r\n1\r\n1\r\n1\r\n1\r\n"
+             "1 a\"b\\c 1 2 3 4 5 6 7 8\r\n1 \x01\x08\x1b\x1f\x7f\xe9 1 2 3 4 5 6 7 8\r\n"
+             "2 1863 7 1 8 0 5 5 0 1 0\r\n  1.\"q\x02\t\f\ry\r\n");
+    ToolRun r = run("dump " + f);
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("\"units\":[\"\\u0001\\b\\u001b\\u001f\x7f\xC3\xA9     01 02 03 04 05 07,08 06\","
+                         "\"a\\\"b\\\\c      01 02 03 04 05 07,08 06\"]"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find(",\"  1.\\\"q\\u0002\\t\\f\\ry\"]"), std::string::npos) << r.out;
+}
+
 TEST_F(QmscnTest, ResaveMergesAndNewWritesTheFirstSave) {
     std::string in = dir + "/in.scn", out = dir + "/out.scn";
     std::string old = read(kExample);

@@ -1,6 +1,7 @@
 // The scenario commands of qmscn: the scenario core's reader and writer
 // over a document in memory, with the editor's rules for Open and Save.
 #include "tools/commands.h"
+#include "tools/json_text.h"
 
 #include "platform/cp1252.h"
 #include "platform/textfile.h"
@@ -111,16 +112,21 @@ bool same_file(const std::string& a, const std::string& b) {
     return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
-// The entries as a JSON array, written as they are read: a list of 10^6
-// entries is never held a second time.
+// The entries as a JSON array, written as they are read, a piece at a
+// time: a list of 10^6 entries is never held a second time.
 void write_list(std::ostream& out, const pf::ListStore& entries) {
-    out << '[';
-    for (int i = 0, n = entries.size(); i < n; ++i) {
+    std::string piece = "[";
+    entries.each([&](int i, std::string_view entry, std::uint64_t) {
         if (i)
-            out << ',';
-        out << nlohmann::ordered_json(pf::cp1252_to_utf8(entries.at(i))).dump(-1, ' ', false);
-    }
-    out << ']';
+            piece += ',';
+        AppendJsonString(piece, pf::cp1252_to_utf8(entry));
+        if (piece.size() >= (1 << 16)) {
+            out << piece;
+            piece.clear();
+        }
+    });
+    piece += ']';
+    out << piece;
 }
 
 // The record's numbers in the dump's key order; fields sharing a key form

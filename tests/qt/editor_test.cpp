@@ -398,7 +398,14 @@ TEST_F(Editor, FindBoxSearchesTheOrderOfBattleFromTheKeyboard) {
              box->activateWindow();
              widget<QLineEdit>(pf::find_dialog(100), 101)->setFocus();
          }},
-        {"the find box active again", [&] { return active(100); }, [&] { key_in(100, Qt::Key_Escape); }},
+        // Asked again while waiting: the window the closing dialog hands the
+        // activation back to may take it after the first request.
+        {"the find box active again",
+         [&] {
+             if (!active(100)) box->activateWindow();
+             return active(100);
+         },
+         [&] { key_in(100, Qt::Key_Escape); }},
         {"the find box closed", [&] { return !pf::find_dialog(100); }, [&] { backend->window_of(hwndMain)->close(); }},
     });
     EXPECT_EQ(result, 0);
