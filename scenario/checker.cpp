@@ -345,7 +345,10 @@ std::vector<Checker::Match> Checker::match_all(const Document& d) {
     groups_.reserve(static_cast<std::size_t>(all));
     const auto buckets = static_cast<std::uint32_t>(groups_.bucket_count());
     const std::vector<Ident> idents = IdentsByBucket(d, buckets);
-    const std::vector<Element> army = ArmyByBucket(ctx_.oob, buckets);
+    // An order of battle larger than the scenario is asked per identifier
+    // instead of being put in order.
+    const bool ask = ctx_.oob && ctx_.oob->size() > idents.size();
+    const std::vector<Element> army = ArmyByBucket(ask ? nullptr : ctx_.oob, buckets);
     // Written in the order of the walk, put in the order of the places at the end.
     std::vector<Match> matches(idents.size());
     std::size_t done = 0;
@@ -375,6 +378,10 @@ std::vector<Checker::Match> Checker::match_all(const Document& d) {
                 if (same(a, b))
                     g.push_back({idents[b].entry, list_of(b)});
             std::int8_t st = ctx_.oob ? kUnlisted : kUnasked;
+            if (ask) {
+                if (const std::int8_t* found = ctx_.oob->find(idents[a].id()))
+                    st = *found;
+            }
             for (std::size_t x = e; x < army.size() && army[x].bucket == bucket; ++x)
                 if (army[x].hash == idents[a].hash && army[x].id == idents[a].id())
                     st = army[x].strength;
