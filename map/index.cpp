@@ -1,11 +1,11 @@
 #include "map/index.h"
 
 #include "map/entry_fields.h"
+#include "platform/parts.h"
 #include "scenario/entries.h"
 
 #include <algorithm>
 #include <iterator>
-#include <thread>
 #include <tuple>
 
 namespace hexmap {
@@ -17,9 +17,6 @@ using scn::List;
 namespace {
 
 constexpr std::size_t kMaxShifts = 1024; // then indexes are found again by one walk of the list
-
-// Threads that read a long Units list at a build.
-const int kMaxThreads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
 
 int ListNo(List l) { return l == List::Units ? 0 : 1; }
 
@@ -299,11 +296,8 @@ void MapIndex::read_counters(const pf::ListStore& s, std::uint32_t epoch) {
         });
     };
     constexpr int kPerThread = 1 << 16;
-    const int parts = std::clamp<int>(s.size() / kPerThread, 1, kMaxThreads);
-    std::vector<std::thread> threads;
-    for (int p = 1; p < parts; ++p) threads.emplace_back(read, p, parts);
-    read(0, parts);
-    for (std::thread& t : threads) t.join();
+    const int parts = std::clamp<int>(s.size() / kPerThread, 1, pf::part_threads());
+    pf::run_parts(parts, [&](int p) { read(p, parts); });
 }
 
 // Stores the items of a list after those stored so far (a build stores

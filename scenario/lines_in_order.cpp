@@ -1,5 +1,7 @@
 #include "scenario/lines_in_order.h"
 
+#include "platform/parts.h"
+
 #include <algorithm>
 #include <exception>
 #include <system_error>
@@ -10,7 +12,6 @@ namespace scn {
 namespace {
 
 constexpr int kPartEntries = 1 << 13;
-const int kMaxThreads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
 
 // The lines of one part, end to end.
 struct Part {
@@ -37,7 +38,7 @@ void LinesInOrder(const pf::ListStore& entries,
                   const std::function<void(std::string&, std::string_view, std::uint64_t)>& make,
                   const std::function<bool(std::string_view)>& take) {
     const int parts = std::max(1, entries.size() / kPartEntries);
-    const int group = kMaxThreads; // parts made at once
+    const int group = pf::part_threads(); // parts made at once
     // Two groups of parts: one made while the other is handed on. Their
     // room is kept from group to group.
     std::vector<Part> made(static_cast<std::size_t>(2 * group));

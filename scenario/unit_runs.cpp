@@ -2,6 +2,7 @@
 
 #include "scenario/entries.h"
 #include "scenario/lines.h"
+#include "platform/parts.h"
 
 #include <algorithm>
 #include <bit>
@@ -12,7 +13,6 @@ namespace {
 
 constexpr std::size_t kBatchLines = std::size_t(1) << 15;
 constexpr int kBlock = pf::ListStore::kBlock;
-const std::size_t kMaxThreads = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
 
 std::string_view piece(const std::string& chars, const std::vector<std::uint32_t>& ends, std::size_t i) {
     const std::uint32_t b = i == 0 ? 0 : ends[i - 1];
@@ -163,7 +163,7 @@ void UnitRuns::add(std::string_view line, int line_no) {
 // The batch becomes a run, on a thread of its own unless enough are busy
 // (then the oldest is waited for) or none can be started.
 void UnitRuns::hand_over() {
-    if (busy_.size() >= kMaxThreads)
+    if (busy_.size() >= static_cast<std::size_t>(pf::part_threads()))
         join_oldest();
     runs_.push_back(std::make_unique<Run>());
     Run* run = runs_.back().get();
