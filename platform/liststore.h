@@ -54,11 +54,7 @@ public:
     // walk of the whole list with no index lookup per entry.
     template <class Fn>
     void each(Fn&& fn) const {
-        int index = 0;
-        for (const auto& block : blocks_) {
-            const Block& b = *block;
-            for (int i = 0; i < b.count(); ++i) fn(index++, b.text(i), b.tag(i));
-        }
+        each_part(0, 1, fn);
     }
 
     // The same walk over one of `parts` runs of whole blocks (part 0 to
