@@ -74,13 +74,17 @@ int EditorMain(int argc, char** argv, const std::function<void()>& started) {
     hexmap::InstallMapView(backend);
     pf::install_backend(&backend);
     const int listen_fd = first ? pf::listen_for_requests(kName) : -1;
-    pf::OutsideRequests outside(&backend, listen_fd, [] { return hwndMain; }, open_file, OnEndRequest);
-    if (first && !cl.file.empty()) {
-        const std::string file = cl.file;
-        pf::post_call([file] { open_file(hwndMain, file); }); // once the window is up
+    int result = 0;
+    {
+        // Ends before the socket it reads from is closed.
+        pf::OutsideRequests outside(&backend, listen_fd, [] { return hwndMain; }, open_file, OnEndRequest);
+        if (first && !cl.file.empty()) {
+            const std::string file = cl.file;
+            pf::post_call([file] { open_file(hwndMain, file); }); // once the window is up
+        }
+        if (started) started();
+        result = WINMAIN(1, first ? 0 : 1);
     }
-    if (started) started();
-    const int result = WINMAIN(1, first ? 0 : 1);
     pf::install_backend(nullptr);
     if (first) {
         pf::stop_listening();

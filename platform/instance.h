@@ -2,7 +2,6 @@
 // of a file from a later copy to the running one.
 #pragma once
 
-#include <optional>
 #include <string>
 
 namespace pf {
@@ -25,13 +24,9 @@ std::string instance_lock_path(const std::string& name);
 std::string instance_socket_path(const std::string& name);
 
 // Opens the holder's request socket (non-blocking); -1 when it cannot.
-// Only the lock holder calls this.
+// Only the lock holder calls this; a RequestReader takes the requests.
 int listen_for_requests(const std::string& name);
 void stop_listening();
-// Takes one waiting request from the socket: the absolute path of a file
-// that a later copy asks to have opened. nullopt when none is waiting, or
-// the request is broken or comes from another user.
-std::optional<std::string> take_request(int listen_fd);
 // Asks the copy that holds the lock to open `file` (made absolute here).
 // Waits up to timeout_ms for the holder to take it (a copy still starting
 // has not opened its socket yet). True when the holder acknowledged it.

@@ -3,29 +3,51 @@
 // hand-off of a file to the copy that holds it.
 #include "platform/instance.h"
 
+#include "platform/request_reader.h"
 #include "support/files.h"
+#include "support/slow_sender.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <csignal>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 
 namespace {
 
+int socket_fd(const std::string& path) {
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un sa{};
+    sa.sun_family = AF_UNIX;
+    std::strncpy(sa.sun_path, path.c_str(), sizeof sa.sun_path - 1);
+    if (fd >= 0 && connect(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0) return fd;
+    if (fd >= 0) close(fd);
+    return -1;
+}
+
 class Instance : public ::testing::Test {
 protected:
     void SetUp() override { setenv("QMX_LOCK", lock.c_str(), 1); }
     void TearDown() override {
+        reader.reset();
         pf::stop_listening();
         pf::release_instance_lock();
     }
@@ -39,20 +61,35 @@ protected:
         EXPECT_TRUE(WIFEXITED(status));
         return WEXITSTATUS(status) == 0;
     }
-    // The request a copy hands to `fd`, waited for up to five seconds.
-    static std::optional<std::string> wait_for_request(int fd) {
-        std::optional<std::string> got;
-        for (int i = 0; i < 500 && !got; ++i) {
-            got = pf::take_request(fd);
-            if (!got) usleep(10000);
-        }
-        return got;
+    // Takes the requests that come to `fd`, as the editor does.
+    void read_requests(int fd) {
+        reader = std::make_unique<pf::RequestReader>(fd, [this](const std::string& path) {
+            std::lock_guard lk(mu);
+            taken.push_back(path);
+            came.notify_all();
+        });
+        ASSERT_TRUE(reader->running());
+    }
+    // The next request taken, waited for up to five seconds.
+    std::optional<std::string> wait_for_request() {
+        std::unique_lock lk(mu);
+        if (!came.wait_for(lk, std::chrono::seconds(5), [&] { return next < taken.size(); })) return std::nullopt;
+        return taken[next++];
+    }
+    std::vector<std::string> requests() {
+        std::lock_guard lk(mu);
+        return taken;
     }
     std::string content() {
         return qmtest::ReadBytes(lock);
     }
     static std::string pid_line(pid_t pid) { return std::to_string(pid) + "\n"; }
 
+    std::unique_ptr<pf::RequestReader> reader;
+    std::mutex mu;
+    std::condition_variable came;
+    std::vector<std::string> taken;
+    std::size_t next = 0;
     qmtest::SavedEnv env{"QMX_LOCK", "XDG_RUNTIME_DIR", "TMPDIR"};
     qmtest::ScratchDir scratch{"qm_lock"};
     std::string dir = scratch.str();
@@ -233,7 +270,7 @@ TEST_F(Instance, FileIsHandedToTheRunningCopy) {
     EXPECT_FALSE(pf::hand_to_running_copy("qmedt", "/x.scn", 100)); // not listening yet
     const int fd = pf::listen_for_requests("qmedt");
     ASSERT_GE(fd, 0);
-    EXPECT_FALSE(pf::take_request(fd)); // none waiting
+    read_requests(fd);
 
     struct Case {
         std::string given, taken;
@@ -246,12 +283,13 @@ TEST_F(Instance, FileIsHandedToTheRunningCopy) {
     for (const Case& c : cases) {
         pid_t pid = fork();
         if (pid == 0) _exit(pf::hand_to_running_copy("qmedt", c.given, 5000) ? 0 : 3);
-        const std::optional<std::string> got = wait_for_request(fd);
+        const std::optional<std::string> got = wait_for_request();
         int status = 0;
         waitpid(pid, &status, 0);
         EXPECT_EQ(got.value_or("(none)"), c.taken);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.given;
     }
+    reader.reset();
     pf::stop_listening();
     EXPECT_FALSE(fs::exists(dir + "/qmedt.sock"));
     EXPECT_FALSE(pf::hand_to_running_copy("qmedt", "/x.scn", 100));
@@ -271,12 +309,74 @@ TEST_F(Instance, HandOffWaitsForACopyStillStartingAndTakesLongPaths) {
     const int fd = pf::listen_for_requests("qmedt");
     ASSERT_GE(fd, 0);
     EXPECT_TRUE(fs::exists(deep + "/qmedt.sock"));
-    const std::optional<std::string> got = wait_for_request(fd);
+    read_requests(fd);
+    const std::optional<std::string> got = wait_for_request();
     int status = 0;
     waitpid(pid, &status, 0);
     EXPECT_EQ(got.value_or("(none)"), "/late.scn");
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    pf::stop_listening();
+}
+
+// A sender that gives one byte every 1.5 s has 2 s for the whole request,
+// not 2 s for each byte; meanwhile another copy's request is taken at once,
+// and the same sender's second connection is closed while its first is read.
+TEST_F(Instance, ASlowSenderHoldsUpNoOtherRequestAndHasOneDeadline) {
+    ASSERT_TRUE(pf::acquire_instance_lock("qmedt"));
+    const int fd = pf::listen_for_requests("qmedt");
+    ASSERT_GE(fd, 0);
+    read_requests(fd);
+    const std::string socket = pf::instance_socket_path("qmedt");
+    qmtest::SlowSender slow(socket, std::string("/slow.scn") + '\0', 1500);
+    while (slow.sent() < 1 && slow.ended() == -1) usleep(1000);
+
+    pid_t fast = fork();
+    if (fast == 0) _exit(pf::hand_to_running_copy("qmedt", "/fast.scn", 5000) ? 0 : 3);
+    EXPECT_EQ(wait_for_request().value_or("(none)"), "/fast.scn");
+    EXPECT_EQ(slow.sent(), 1); // taken before the slow sender's second byte
+    int status = 0;
+    waitpid(fast, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+    EXPECT_EQ(slow.wait(), 2); // closed at 2 s, between its second and third byte
+    EXPECT_EQ(requests(), std::vector<std::string>{"/fast.scn"});
+}
+
+// A connection of this process to the holder's socket, with `bytes` sent;
+// what it answers before it closes (waited for up to five seconds).
+int connect_and_send(const std::string& socket, const std::string& bytes) {
+    const int fd = socket_fd(socket);
+    if (fd >= 0) (void)!send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    return fd;
+}
+std::string answer(int fd) {
+    timeval tv{5, 0};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+    std::string got;
+    char buf[16];
+    ssize_t n;
+    while ((n = recv(fd, buf, sizeof buf, 0)) > 0) got.append(buf, static_cast<std::size_t>(n));
+    const bool timed_out = n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+    close(fd);
+    return timed_out ? "(no end)" : got; // closed, or reset with our bytes unread
+}
+
+// While one request of a process is read, its second connection is closed
+// unanswered; once the first is done, the next one is read again.
+TEST_F(Instance, OneSenderHasOneRequestReadAtATime) {
+    ASSERT_TRUE(pf::acquire_instance_lock("qmedt"));
+    const int fd = pf::listen_for_requests("qmedt");
+    ASSERT_GE(fd, 0);
+    const std::string socket = pf::instance_socket_path("qmedt");
+    const int first = connect_and_send(socket, "/a");
+    const int second = connect_and_send(socket, std::string("/b.scn") + '\0');
+    ASSERT_GE(first, 0);
+    ASSERT_GE(second, 0);
+    read_requests(fd);
+    EXPECT_EQ(answer(second), "");
+    (void)!send(first, ".scn\0", 5, MSG_NOSIGNAL);
+    EXPECT_EQ(answer(first), "ok\n");
+    EXPECT_EQ(answer(connect_and_send(socket, std::string("/c.scn") + '\0')), "ok\n");
+    EXPECT_EQ(requests(), (std::vector<std::string>{"/a.scn", "/c.scn"}));
 }
 
 } // namespace
