@@ -19,3 +19,5 @@ int CmdMap(int argc, char** argv);    // map FILE [--oob OOB] [--odd|--even] [--
 // into it as Open does (false with the reason on stderr).
 scn::Document NewDocument();
 bool OpenScenarioFile(scn::Document& d, const std::string& path);
+// Tells on stderr the copies of old bytes that cut-off saves of `path` left.
+void TellInterruptedSaves(const std::string& path);
