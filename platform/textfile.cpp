@@ -127,6 +127,8 @@ bool TextReader::refill() {
     }
     hash_.update(buf_.get(), static_cast<std::size_t>(n));
     given_ += n;
+    if (file_faults().after_read)
+        file_faults().after_read(given_);
     cur_ = buf_.get();
     end_ = cur_ + n;
     return true;

@@ -5,6 +5,7 @@
 #include "platform/file_stamp.h"
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -140,6 +141,9 @@ struct FileFaults {
     int rename = 0;
     int dir_sync = 0;
     long read_after = -1; // reads of a file fail once it has given this many bytes
+    // Called after each read of a file with the bytes given so far (another
+    // program changing the file while it is read).
+    std::function<void(long)> after_read;
     int chown = 0;        // the new file cannot take the old one's owner
     int xattr = 0;        // the new file cannot take an extended attribute
     int backup = 0;       // the copy of the old bytes before an in-place write
