@@ -3,6 +3,7 @@
 
 #include "editor/mainview.h"
 #include "editor/readscn.h"
+#include "editor/recent.h"
 #include "editor/state.h"
 #include "editor/undo.h"
 #include "platform/textfile.h"
@@ -144,6 +145,7 @@ int OnOpenFile(pf::Win window, const char* name) {
     if (read) {
         LoadMainData(window);
         ResetHistory(true);
+        NoteRecent(window, full);
     } else {
         before.restore();
     }
