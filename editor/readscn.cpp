@@ -1,6 +1,7 @@
 // ReadScnFile and LoadListBox over the document's reader.
 #include "editor/readscn.h"
 
+#include "editor/mainview.h"
 #include "editor/oob_list.h"
 #include "editor/state.h"
 #include "platform/backend.h"
@@ -56,7 +57,7 @@ int ReadScnFile(pf::Win window) {
     }
     scn::DocSetStamp(editor.doc, f.stamp());
     if (editor.doc.notes.header_complete)
-        pf::set_window_text(window, szScnFile);
+        SetCaption(window, szScnFile, false);
     tell_interrupted_saves(window, szScnFile);
     return 1;
 }
