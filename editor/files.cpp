@@ -5,6 +5,7 @@
 #include "editor/readscn.h"
 #include "editor/state.h"
 #include "editor/undo.h"
+#include "editor/unsaved.h"
 #include "platform/textfile.h"
 #include "scenario/check_rules.h"
 #include "scenario/reader.h"
@@ -149,4 +150,12 @@ int OnOpenFile(pf::Win window, const char* name) {
     }
     pf::restore_cursor(hcursor);
     return read ? 1 : 0;
+}
+
+int OpenGivenFile(pf::Win window, const std::string& file) {
+    if (!pf::file_exists(file)) {
+        pf::message_box(window, file + " does not exist.", "Quillmoor", pf::Icon::Information);
+        return 0;
+    }
+    return AskSaveChanges(window) ? OnOpenFile(window, file.c_str()) : 0;
 }

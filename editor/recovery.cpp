@@ -175,7 +175,7 @@ void CheckRecovery(pf::Win window) {
     const std::string name = run.info.path.empty() ? "NONAME.SCN" : run.info.path;
     const std::string text = "Unsaved changes to " + name + " from " + When(run.info.began) +
                              " were found. Restore them?";
-    switch (pf::message_box(window, text, "Quillmoor", pf::Icon::Question, pf::Buttons::YesNoDiscard)) {
+    switch (pf::message_box(window, text, "Quillmoor", pf::Icon::Question, pf::Buttons::RestoreLaterDiscard)) {
     case pf::kResYes: Restore(window, run); break;
     case pf::kResDiscard: RemoveRun(r.folder, run); break;
     default: break; // kept for the next start

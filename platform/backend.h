@@ -10,7 +10,9 @@
 namespace pf {
 
 enum class Icon { None, Information, Warning, Error, Question };
-enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel, YesNoDiscard };
+// RestoreLaterDiscard: "&Restore", "&Later", "&Discard", answered as kResYes,
+// kResNo (also Escape) and kResDiscard.
+enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel, RestoreLaterDiscard };
 enum : int { kResOk = 1, kResCancel = 2, kResYes = 6, kResNo = 7, kResDiscard = 12 };
 
 struct FileFilter {

@@ -184,7 +184,7 @@ TEST_F(Recovery, TheNextStartRestoresItAsAnUnsavedScenarioThatSavesToItsFile) {
     localtime_r(&info.began, &tm);
     std::strftime(when, sizeof when, "%Y-%m-%d %H:%M", &tm);
     EXPECT_EQ(hl.boxes[0].text, "Unsaved changes to " + scn.string() + " from " + when + " were found. Restore them?");
-    EXPECT_EQ(hl.boxes[0].buttons, pf::Buttons::YesNoDiscard);
+    EXPECT_EQ(hl.boxes[0].buttons, pf::Buttons::RestoreLaterDiscard);
     EXPECT_EQ(hl.boxes[0].caption, "Quillmoor");
     EXPECT_NE(RecoveryRunName(), earlier);
     EXPECT_EQ(pf::window_text(Main()), scn.string());
