@@ -34,14 +34,15 @@ const char* const kDiffUsage =
     "Exit 0: no difference; 1: differences; 2: usage; 3: a file could not be read.\n";
 
 const char* const kMergeUsage =
-    "usage: qmscn merge BASE OURS THEIRS -o OUT [--json]\n"
+    "usage: qmscn merge BASE OURS THEIRS -o OUT [--json] [--conflicts FILE]\n"
     "Merges the changes from BASE to OURS and from BASE to THEIRS (git's %O %A %B)\n"
     "and writes OUT as File, Save writes it (OUT may be OURS). A change on one side\n"
     "is taken, the same change on both once; two different changes to one header\n"
     "field, unit field, group field or objective, or to the same later lines, are a\n"
     "conflict: OUT keeps OURS's value, and every conflict is printed and written to\n"
-    "OUT.conflicts. --json prints the conflicts as an array of objects with the keys\n"
-    "section, entry, field, base, ours, theirs, line_base, line_ours, line_theirs.\n"
+    "OUT.conflicts (or FILE). --json prints the conflicts as an array of objects with\n"
+    "the keys section, entry, field, base, ours, theirs, line_base, line_ours,\n"
+    "line_theirs. As git's merge driver: qmscn merge %O %A %B -o %A --conflicts %P.conflicts\n"
     "Exit 0: merged; 1: conflicts; 2: usage; 3: a file could not be read or written.\n";
 
 const char* const kTextUsage =
@@ -189,8 +190,7 @@ std::string conflicts_text(const std::vector<scn::Conflict>& cs) {
 }
 
 // Writes OUT.conflicts, or removes one a run before left. False when told.
-bool keep_conflicts(const std::string& out, const std::string& text) {
-    const std::string path = out + ".conflicts";
+bool keep_conflicts(const std::string& path, const std::string& text) {
     if (text.empty()) {
         if (std::remove(path.c_str()) != 0 && errno != ENOENT) {
             std::fprintf(stderr, "qmscn merge: could not remove %s: %s\n", path.c_str(), std::strerror(errno));
@@ -294,15 +294,16 @@ int CmdMerge(int argc, char** argv) {
         return 0;
     }
     bool json = false;
-    std::string out;
+    std::string out, conflicts;
     std::vector<std::string> files;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--json") == 0)
             json = true;
-        else if (std::strcmp(argv[i], "-o") == 0) {
+        else if (std::strcmp(argv[i], "-o") == 0 || std::strcmp(argv[i], "--conflicts") == 0) {
             if (i + 1 >= argc || !*argv[i + 1])
-                return usage_error("merge", "-o needs a file", kMergeUsage);
-            out = argv[++i];
+                return usage_error("merge", std::string(argv[i]) + " needs a file", kMergeUsage);
+            (argv[i][1] == 'o' ? out : conflicts) = argv[i + 1];
+            ++i;
         } else if (argv[i][0] == '-' && argv[i][1])
             return usage_error("merge", std::string("unknown option ") + argv[i], kMergeUsage);
         else
@@ -322,7 +323,8 @@ int CmdMerge(int argc, char** argv) {
     const std::string told = m.conflicts.empty() && !json ? ""
                              : json                       ? conflicts_json(m.conflicts)
                                                           : conflicts_text(m.conflicts);
-    if (!keep_conflicts(target, m.conflicts.empty() ? "" : told) || !put("merge", told))
+    const std::string conflicts_file = conflicts.empty() ? target + ".conflicts" : pf::full_path(conflicts);
+    if (!keep_conflicts(conflicts_file, m.conflicts.empty() ? "" : told) || !put("merge", told))
         return kUnreadable;
     return m.conflicts.empty() ? kSame : kDiffer;
 }
