@@ -3,6 +3,7 @@
 
 #include "editor/mainview.h"
 #include "editor/readscn.h"
+#include "editor/recent.h"
 #include "editor/state.h"
 #include "editor/undo.h"
 #include "editor/unsaved.h"
@@ -145,6 +146,7 @@ int OnOpenFile(pf::Win window, const char* name) {
     if (read) {
         LoadMainData(window);
         ResetHistory(true);
+        NoteRecent(window, full);
     } else {
         before.restore();
     }

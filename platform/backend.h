@@ -65,6 +65,8 @@ public:
     virtual void on_modal(Win dlg, bool running) { (void)dlg; (void)running; }
     // The text or state of a menu item of the dialog changed.
     virtual void on_menu_item(Win dlg, int command) { (void)dlg; (void)command; }
+    // The program's own items of a submenu changed (set_menu_entries).
+    virtual void on_menu_entries(Win dlg, int submenu) { (void)dlg; (void)submenu; }
     // Canvas ctl must be drawn again: `area` in its pixels, or all of it.
     virtual void on_canvas(Win ctl, const PixelRect* area) { (void)ctl; (void)area; }
 
