@@ -6,7 +6,7 @@
 #include "editor/state.h"
 
 #include <QAbstractItemModel>
-#include <QListView>
+#include <QAbstractItemView>
 
 using namespace qmtest;
 
@@ -25,7 +25,7 @@ TEST_F(Rows, OneEntryChangeIsOneRowSignal) {
     pf::Win main = pf::create_dialog(kTmplMain, 0, PlainDP);
     for (const char* e : {"1.1 a", "1.3 c"}) scn::DocAdd(scn_doc, scn::List::Units, e);
     backend->flush_lists();
-    QListView* view = widget<QListView>(main, kIdUnits);
+    QAbstractItemView* view = widget<QAbstractItemView>(main, kIdUnits);
     ASSERT_NE(view, nullptr);
     QAbstractItemModel* m = view->model();
     Signals s;
