@@ -24,6 +24,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QWheelEvent>
+#include <QWindow>
 
 #include <chrono>
 #include <cmath>
@@ -102,7 +103,6 @@ public:
         }
         ResetHistory(true);
         backend_->flush_lists();
-        for (int id : {kIdUnits, kIdReserves}) list(id)->resize(list(id)->width(), 400);
         painted(0);
         for (int id : {kIdUnits, kIdReserves}) paints_.watch(list(id)->viewport());
     }
@@ -125,21 +125,25 @@ public:
             if (dispatch && !pf::is_dialog_message(hwndMain, m)) pf::dispatch_message(m);
     }
     // Qt's events until the watched views have painted more than `before`
-    // times, and the events that follow at once.
-    void painted(int before) {
-        for (int i = 0; i < 1000 && paints_.paints <= before; ++i) QCoreApplication::processEvents();
+    // times (a few rounds at most: a change out of view paints nothing), and
+    // the events that follow at once. Whether they painted.
+    bool painted(int before) {
+        for (int i = 0; i < 8 && paints_.paints <= before; ++i) QCoreApplication::processEvents();
         QCoreApplication::processEvents();
+        return paints_.paints > before;
     }
-    // Seconds from fn's start to the views having painted.
+    // Seconds from fn's start to the views having painted; `unpainted`
+    // counts the times they did not.
     double timed(const std::function<void()>& fn) {
         const int before = paints_.paints;
         const Clock::time_point t0 = Clock::now();
         fn();
-        painted(before);
+        if (!painted(before)) ++unpainted;
         return std::chrono::duration<double>(Clock::now() - t0).count();
     }
     void command(int id) { pf::send_command(hwndMain, id, 0); }
     PaintCount& paints() { return paints_; }
+    int unpainted = 0;
 
 private:
     qmtest::ScratchDir dir_{"qm-bench-lists"};
@@ -158,12 +162,16 @@ void Run(benchmark::State& state, const std::function<void(Session&)>& prepare,
     curr_oob_type = 'I';
     curr_oob_st = 3;
     qmbench::PeakMemory peak;
+    int unpainted = 0;
     for (auto _ : state) {
         s.timed([&] { prepare(s); });
+        const int before = s.unpainted;
         state.SetIterationTime(s.timed([&] { act(s); }));
+        unpainted += s.unpainted - before;
     }
     state.counters["peak_MB"] = peak.mb();
     state.counters["units"] = units;
+    state.counters["unpainted"] = unpainted; // timed changes the lists did not paint
 }
 
 void SelectMiddle(Session&, int id) {
@@ -285,6 +293,7 @@ void BM_QtMapMove(benchmark::State& state) {
         QApplication::sendEvent(view->viewport(), &ev);
     };
     qmbench::PeakMemory peak;
+    const int unpainted = s.unpainted;
     for (auto _ : state) {
         const int index = picks[turn++ % picks.size()];
         const hexmap::Item* it = scene.index().find({hexmap::ItemKind::Counter, editor.doc.units.tag(index)});
@@ -300,6 +309,7 @@ void BM_QtMapMove(benchmark::State& state) {
             s.run_queue();
         }));
     }
+    state.counters["unpainted"] = s.unpainted - unpainted;
     state.counters["peak_MB"] = peak.mb();
     state.counters["units"] = units;
 }

@@ -15,8 +15,13 @@ UniformList::UniformList(QWidget* parent) : QAbstractItemView(parent) {
     setHorizontalScrollMode(ScrollPerPixel);
 }
 
+// QAbstractItemView asks for a layout later (a reset, a new model, a font)
+// and skips the repaint of a changed row while one is pending; with nothing
+// laid out per row, the layout is done at once instead.
+
 void UniformList::setModel(QAbstractItemModel* model) {
     QAbstractItemView::setModel(model);
+    executeDelayedItemsLayout();
     // The view has no slot of its own for rows that are gone.
     if (model)
         connect(model, &QAbstractItemModel::rowsRemoved, this,
@@ -68,7 +73,7 @@ void UniformList::doItemsLayout() {
 
 void UniformList::reset() {
     QAbstractItemView::reset();
-    updateGeometries();
+    executeDelayedItemsLayout();
 }
 
 void UniformList::rows_changed() {
@@ -83,15 +88,24 @@ void UniformList::rowsInserted(const QModelIndex& parent, int start, int end) {
 
 void UniformList::dataChanged(const QModelIndex& top_left, const QModelIndex& bottom_right,
                               const QList<int>& roles) {
+    executeDelayedItemsLayout();
     QAbstractItemView::dataChanged(top_left, bottom_right, roles);
     const int w = row_w_, h = row_h_;
     measure(); // the entry may now be the widest
-    if (w != row_w_ || h != row_h_) rows_changed();
+    if (w != row_w_ || h != row_h_) return rows_changed();
+    // The rows on view among those changed are drawn again.
+    const int top = top_row(), bottom = top + viewport()->height() / row_h_;
+    const int first = std::max(top_left.row(), top), last = std::min(bottom_right.row(), bottom);
+    if (first <= last)
+        viewport()->update(QRect(0, (first - top) * row_h_, viewport()->width(), (last - first + 1) * row_h_));
 }
 
 void UniformList::changeEvent(QEvent* ev) {
     QAbstractItemView::changeEvent(ev);
-    if (ev->type() == QEvent::FontChange || ev->type() == QEvent::StyleChange) rows_changed();
+    if (ev->type() == QEvent::FontChange || ev->type() == QEvent::StyleChange) {
+        executeDelayedItemsLayout();
+        rows_changed(); // the row height follows the font
+    }
 }
 
 void UniformList::scrollContentsBy(int dx, int dy) {
@@ -190,6 +204,7 @@ QRegion UniformList::visualRegionForSelection(const QItemSelection& selection) c
 }
 
 void UniformList::paintEvent(QPaintEvent* ev) {
+    executeDelayedItemsLayout();
     const int n = rows();
     if (n == 0) return;
     QPainter painter(viewport());
