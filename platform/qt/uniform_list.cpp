@@ -88,16 +88,11 @@ void UniformList::rowsInserted(const QModelIndex& parent, int start, int end) {
 
 void UniformList::dataChanged(const QModelIndex& top_left, const QModelIndex& bottom_right,
                               const QList<int>& roles) {
-    executeDelayedItemsLayout();
+    executeDelayedItemsLayout(); // else the base would not draw the rows again
     QAbstractItemView::dataChanged(top_left, bottom_right, roles);
     const int w = row_w_, h = row_h_;
     measure(); // the entry may now be the widest
-    if (w != row_w_ || h != row_h_) return rows_changed();
-    // The rows on view among those changed are drawn again.
-    const int top = top_row(), bottom = top + viewport()->height() / row_h_;
-    const int first = std::max(top_left.row(), top), last = std::min(bottom_right.row(), bottom);
-    if (first <= last)
-        viewport()->update(QRect(0, (first - top) * row_h_, viewport()->width(), (last - first + 1) * row_h_));
+    if (w != row_w_ || h != row_h_) rows_changed();
 }
 
 void UniformList::changeEvent(QEvent* ev) {
