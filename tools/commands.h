@@ -14,8 +14,13 @@ int CmdNew(int argc, char** argv);    // new OUT
 int CmdOob(int argc, char** argv);    // oob FILE [--side 1|2]
 int CmdCheck(int argc, char** argv);  // check FILE... [--oob OOB] [--json]
 int CmdMap(int argc, char** argv);    // map FILE [--oob OOB] [--odd|--even] [--size C,R] -o OUT.svg
+int CmdLoad(int argc, char** argv);   // load JSON [--onto OLD] -o OUT
 
 // Shared by the commands: a new scenario's document, and reading a file
-// into it as Open does (false with the reason on stderr).
+// into it as Open does, writing it as Save does, merged with its own file
+// when it has one (false with the reason on stderr).
 scn::Document NewDocument();
 bool OpenScenarioFile(scn::Document& d, const std::string& path);
+bool SaveScenarioFile(const scn::Document& d, const std::string& target);
+// Whether two paths name one file.
+bool SameFile(const std::string& a, const std::string& b);

@@ -14,6 +14,7 @@ struct Command {
 
 const Command kCommands[] = {
     {"dump", CmdDump, "dump FILE                           print a scenario file as one JSON object"},
+    {"load", CmdLoad, "load JSON [--onto OLD] -o OUT       write the object dump prints as a scenario file"},
     {"resave", CmdResave, "resave IN OUT [--force]             read IN as Open does, write OUT as Save As does"},
     {"new", CmdNew, "new OUT                             write the file a new scenario's first Save writes"},
     {"oob", CmdOob, "oob FILE [--side 1|2]               list one side of an order-of-battle file"},

@@ -168,6 +168,8 @@ void write_scenario_json(std::ostream& out, const scn::Document& d) {
 
 scn::Document NewDocument() { return new_document(); }
 bool OpenScenarioFile(scn::Document& d, const std::string& path) { return open_scenario(d, path); }
+bool SaveScenarioFile(const scn::Document& d, const std::string& target) { return save_scenario(d, target); }
+bool SameFile(const std::string& a, const std::string& b) { return same_file(a, b); }
 
 int CmdDump(int argc, char** argv) {
     const char* usage = "dump FILE";
