@@ -162,7 +162,7 @@ TEST_F(RealProgram, AKilledEditorsChangesComeBackAndSaveAsTheyWouldHave) {
     EXPECT_EQ(info.path, scn.string());
     EXPECT_EQ(qmtest::ReadBytes(scn), original); // nothing saved yet
 
-    start("about\nanswer Yes\nmenu F S\ndone\n");
+    start("about\nanswer Restore\nmenu F S\ndone\n");
     ASSERT_TRUE(done()) << said;
     EXPECT_EQ(said.rfind("BOX Unsaved changes to " + scn.string() + " from ", 0), 0u) << said;
     EXPECT_NE(said.find(" were found. Restore them?\n"), std::string::npos) << said;
@@ -184,6 +184,14 @@ TEST_F(RealProgram, AnEndSignalKeepsTheChangesForTheNextStart) {
         EXPECT_NE(qmtest::ReadBytes(ini).find("oob="), std::string::npos); // the settings written
     }
 }
+
+// A file named on the command line that is not there is named as missing;
+// the editor goes on with a new scenario.
+TEST_F(RealProgram, AMissingFileOnTheCommandLineIsNamed) {
+    start("answer Ok\nabout\ndone\n", {"missing.scn"});
+    ASSERT_TRUE(done()) << said;
+    EXPECT_EQ(said, "BOX missing.scn does not exist.\nDONE\n");
+    EXPECT_EQ(end_with(SIGTERM), 0);
 
 // The end of a session: the session manager's end signal, and SIGKILL a
 // second later. Whatever dialog is open ends as Cancel (what was typed into
