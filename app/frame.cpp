@@ -118,6 +118,13 @@ int WINMAIN(Handle instance, int previous_instance) {
     return code;
 }
 
+int RefuseStart(const std::string& why) {
+    const std::string text = "Scenerio Editor cannot start.\n" + why;
+    std::fprintf(stderr, "qmedt: %s\n", text.c_str());
+    Tell(0, text);
+    return 1;
+}
+
 int INITWINDOWS() {
     BindDocumentLists();
     BindHistory();

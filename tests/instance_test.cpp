@@ -17,6 +17,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -90,7 +91,7 @@ protected:
     std::condition_variable came;
     std::vector<std::string> taken;
     std::size_t next = 0;
-    qmtest::SavedEnv env{"QMX_LOCK", "XDG_RUNTIME_DIR", "TMPDIR"};
+    qmtest::SavedEnv env{"QMX_LOCK", "XDG_RUNTIME_DIR", "TMPDIR", "XDG_STATE_HOME"};
     qmtest::ScratchDir scratch{"qm_lock"};
     std::string dir = scratch.str();
     std::string lock = dir + "/qmedt.lock";
@@ -176,47 +177,149 @@ TEST_F(Instance, LockPathFollowsTheEnvironment) {
     EXPECT_TRUE(fs::exists(own + "/qmedt.lock"));
 }
 
+// Runs a shell command as uid 65534, to make what another user would make.
+bool as_other_user(const std::string& cmd) {
+    return std::system(("setpriv --reuid=65534 --regid=65534 --clear-groups -- sh -c '" + cmd + "'").c_str()) == 0;
+}
+bool root_with_setpriv() { return getuid() == 0 && std::system("command -v setpriv >/dev/null 2>&1") == 0; }
+
 // A place that someone else could write to is never used for the lock, so
-// no one else can block our start or let two of our copies run.
-TEST_F(Instance, FoldersOthersCanWriteToArePassedOver) {
+// no one else can block our start or let two of our copies run: a folder
+// under the temporary one that fails the checks leads to one fixed folder
+// of the user's, where every copy of ours meets.
+TEST_F(Instance, AFolderThatIsNotSafeLeadsToTheUsersOwnFolder) {
     unsetenv("QMX_LOCK");
     fs::create_directory(dir + "/tmp");
+    chmod(dir.c_str(), 0755);
+    chmod((dir + "/tmp").c_str(), 01777); // shared, as /tmp is
     setenv("TMPDIR", (dir + "/tmp").c_str(), 1);
+    setenv("XDG_STATE_HOME", (dir + "/state").c_str(), 1);
     const std::string own = dir + "/tmp/qmedt-" + std::to_string(getuid());
+    const std::string fallback = dir + "/state/qmedt/run";
 
     setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
     chmod(dir.c_str(), 0777);
     EXPECT_EQ(pf::instance_lock_path("qmedt"), own + "/qmedt.lock");
-    chmod(dir.c_str(), 0700);
+    chmod(dir.c_str(), 0755);
     unsetenv("XDG_RUNTIME_DIR");
 
-    // Our own folder with loose modes is closed to 0700; one that others may
-    // write to, or a link, is passed over for the next name of the series.
+    // Our own folder with loose modes that others cannot write through is
+    // closed to 0700 and used.
     chmod(own.c_str(), 0755);
     EXPECT_EQ(pf::instance_lock_path("qmedt"), own + "/qmedt.lock");
     struct stat st;
     ASSERT_EQ(stat(own.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0700u);
-    chmod(own.c_str(), 0777);
-    EXPECT_EQ(pf::instance_lock_path("qmedt"), own + ".1/qmedt.lock");
-    fs::remove(own);
-    fs::create_directory_symlink(dir, own);
-    EXPECT_EQ(pf::instance_lock_path("qmedt"), own + ".1/qmedt.lock");
-    EXPECT_TRUE(fs::is_symlink(own));
+    EXPECT_FALSE(fs::exists(fallback));
 
-    // Every copy walks the same series: the second one is still refused.
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+    };
+    const Case cases[] = {
+        {"ours, others may write to it", [&] { fs::create_directory(own); chmod(own.c_str(), 0777); }},
+        {"a link to a folder of ours", [&] { fs::create_directory_symlink(dir + "/state", own); }},
+        {"a file", [&] { qmtest::WriteBytes(own, ""); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(own);
+        c.make();
+        EXPECT_EQ(pf::instance_lock_path("qmedt"), fallback + "/qmedt.lock");
+        ASSERT_EQ(lstat(fallback.c_str(), &st), 0);
+        EXPECT_TRUE(S_ISDIR(st.st_mode));
+        EXPECT_EQ(st.st_mode & 07777, 0700u);
+        ASSERT_TRUE(pf::acquire_instance_lock("qmedt"));
+        EXPECT_FALSE(child_acquires()); // every copy meets at the same lock
+        pf::release_instance_lock();
+    }
+    EXPECT_TRUE(fs::is_regular_file(own)); // what was there stays as it was
+
+    if (!root_with_setpriv()) GTEST_SKIP() << "folders of another user need root and setpriv to make";
+    // Another user makes our folder's name and those of the old series first.
+    fs::remove(own);
+    std::string names = own;
+    for (int i = 1; i < 8; ++i) names += " " + own + "." + std::to_string(i);
+    ASSERT_TRUE(as_other_user("mkdir -m 0700 " + names));
+    ASSERT_EQ(lstat(own.c_str(), &st), 0);
+    ASSERT_EQ(st.st_uid, 65534u);
+    EXPECT_EQ(pf::instance_lock_path("qmedt"), fallback + "/qmedt.lock");
     ASSERT_TRUE(pf::acquire_instance_lock("qmedt"));
     EXPECT_FALSE(child_acquires());
-    pf::release_instance_lock();
+    EXPECT_TRUE(fs::exists(fallback + "/qmedt.lock"));
+}
 
-    if (getuid() != 0) {
-        GTEST_SKIP() << "a folder of another user needs root to make";
+// When neither folder is safe no lock can be had, and the start is refused
+// with both folders named and what is wrong with each.
+TEST_F(Instance, WithoutASafeFolderNoLockIsTakenAndBothFoldersAreNamed) {
+    unsetenv("QMX_LOCK");
+    unsetenv("XDG_RUNTIME_DIR");
+    fs::create_directories(dir + "/tmp");
+    fs::create_directories(dir + "/state/qmedt");
+    setenv("TMPDIR", (dir + "/tmp").c_str(), 1);
+    setenv("XDG_STATE_HOME", (dir + "/state").c_str(), 1);
+    const std::string own = dir + "/tmp/qmedt-" + std::to_string(getuid());
+    const std::string fallback = dir + "/state/qmedt/run";
+    fs::create_directory(dir + "/elsewhere");
+    fs::create_directory_symlink(dir + "/elsewhere", own);
+    fs::create_directory_symlink(dir + "/elsewhere", fallback);
+
+    std::string why;
+    EXPECT_EQ(pf::instance_lock_path("qmedt", &why), "");
+    pf::LockRefusal refusal;
+    EXPECT_FALSE(pf::acquire_instance_lock("qmedt", &refusal));
+    EXPECT_EQ(refusal.kind, pf::LockRefusal::Kind::NoPlace);
+    EXPECT_EQ(refusal.text, "There is no safe folder for its lock: not " + own + " (it is a link), nor " + fallback +
+                                " (it is a link).");
+    EXPECT_EQ(refusal.text, why);
+    EXPECT_TRUE(fs::is_empty(dir + "/elsewhere"));
+
+    // A lock that cannot be made where $QMX_LOCK names it is refused too.
+    setenv("QMX_LOCK", (dir + "/missing/qmedt.lock").c_str(), 1);
+    EXPECT_FALSE(pf::acquire_instance_lock("qmedt", &refusal));
+    EXPECT_EQ(refusal.kind, pf::LockRefusal::Kind::NoPlace);
+    EXPECT_EQ(refusal.text, "The lock " + dir + "/missing/qmedt.lock cannot be made: No such file or directory.");
+}
+
+// $QMX_LOCK in a folder that users share: a lock another user's copy holds
+// is named as theirs, not as a copy of ours already running.
+TEST_F(Instance, ALockHeldByAnotherUserSaysWhoHoldsIt) {
+    if (!root_with_setpriv()) GTEST_SKIP() << "another user's copy needs root and setpriv to run";
+    chmod(dir.c_str(), 01777);
+    qmtest::WriteBytes(lock, ""); // ours: the holder is known by its process, not by the file
+    chmod(lock.c_str(), 0644);
+    // The other user's holder keeps the lock until its input ends.
+    int input[2];
+    ASSERT_EQ(pipe(input), 0);
+    const std::string held = dir + "/held";
+    pid_t other = fork();
+    if (other == 0) {
+        dup2(input[0], 0);
+        close(input[1]);
+        execlp("setpriv", "setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--", "flock", "-x",
+               lock.c_str(), "-c", ("echo > " + held + "; exec cat").c_str(), static_cast<char*>(nullptr));
+        _exit(127);
     }
-    fs::remove(own);
-    fs::create_directory(own);
-    ASSERT_EQ(chown(own.c_str(), 65534, 65534), 0);
-    chmod(own.c_str(), 0700);
-    EXPECT_EQ(pf::instance_lock_path("qmedt"), own + ".1/qmedt.lock");
+    close(input[0]);
+    for (int i = 0; i < 500 && !fs::exists(held); ++i) usleep(10000);
+    ASSERT_TRUE(fs::exists(held));
+    pf::LockRefusal refusal;
+    EXPECT_FALSE(pf::acquire_instance_lock("qmedt", &refusal));
+    EXPECT_EQ(refusal.kind, pf::LockRefusal::Kind::OtherUser);
+    EXPECT_EQ(refusal.text, "The lock " + lock + " is held by user nobody (uid 65534).");
+    close(input[1]);
+    waitpid(other, nullptr, 0);
+
+    // Held by a copy of ours, it is the copy already running.
+    ASSERT_TRUE(pf::acquire_instance_lock("qmedt"));
+    pid_t second = fork();
+    if (second == 0) {
+        pf::LockRefusal r;
+        _exit(!pf::acquire_instance_lock("qmedt", &r) && r.kind == pf::LockRefusal::Kind::Running ? 0 : 3);
+    }
+    int status = 0;
+    waitpid(second, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 // flock needs no write right: a lock file we may only read still locks.

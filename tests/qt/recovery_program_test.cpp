@@ -55,6 +55,13 @@ protected:
             setenv("XDG_CONFIG_HOME", (scratch.str() + "/config").c_str(), 1); // where Qt keeps its own
             unsetenv("QMX_SCREENSHOT");
             unsetenv("QMX_PAINT_FD");
+            for (const std::string& e : child_env) {
+                const std::size_t eq = e.find('=');
+                if (eq == std::string::npos)
+                    unsetenv(e.c_str());
+                else
+                    setenv(e.substr(0, eq).c_str(), e.substr(eq + 1).c_str(), 1);
+            }
             std::vector<char*> argv{const_cast<char*>(QMEDT_DRIVEN_PATH)};
             for (std::string& a : args) argv.push_back(a.data());
             argv.push_back(nullptr);
@@ -140,6 +147,7 @@ protected:
     fs::path scn = scratch.path() / "Scenarios" / "undo.scn";
     fs::path expected = scratch.path() / "expected.scn";
     std::string ini = scratch.str() + "/qmx.ini";
+    std::vector<std::string> child_env; // NAME=VALUE set, NAME unset, after the above
     pid_t pid = -1;
     int out = -1;
     std::string said;
@@ -192,6 +200,7 @@ TEST_F(RealProgram, AMissingFileOnTheCommandLineIsNamed) {
     ASSERT_TRUE(done()) << said;
     EXPECT_EQ(said, "BOX missing.scn does not exist.\nDONE\n");
     EXPECT_EQ(end_with(SIGTERM), 0);
+}
 
 // The end of a session: the session manager's end signal, and SIGKILL a
 // second later. Whatever dialog is open ends as Cancel (what was typed into
@@ -249,6 +258,26 @@ TEST_F(RealProgram, AStuckHandOffSenderDoesNotDelayAnEndSignal) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100)); // the editor has its byte
     EXPECT_EQ(end_with(SIGTERM, 1000), 0);
     EXPECT_EQ(recovery(".scn").size(), 1u);
+}
+
+// Without a safe folder for the single-copy lock the editor does not start:
+// it says so, naming the folders, and ends with 1 before any window.
+TEST_F(RealProgram, WithoutASafeFolderForTheLockTheStartIsRefused) {
+    fs::create_directories(scratch.path() / "tmp");
+    fs::create_directories(scratch.path() / "state" / "qmedt");
+    const fs::path own = scratch.path() / "tmp" / ("qmedt-" + std::to_string(getuid()));
+    const fs::path run = scratch.path() / "state" / "qmedt" / "run";
+    fs::create_directory_symlink(scratch.path(), own);
+    fs::create_directory_symlink(scratch.path(), run);
+    child_env = {"QMX_LOCK", "XDG_RUNTIME_DIR", "TMPDIR=" + (scratch.path() / "tmp").string()};
+    start("answer Ok\ndone\n");
+    EXPECT_FALSE(done()); // it ends after the message
+    EXPECT_EQ(end_with(0), 1);
+    const std::string text = "Scenerio Editor cannot start.\nThere is no safe folder for its lock: not " +
+                             own.string() + " (it is a link), nor " + run.string() + " (it is a link).";
+    EXPECT_EQ(said, "BOX " + text + "\n");
+    EXPECT_NE(qmtest::ReadBytes(scratch.path() / "stderr").find("qmedt: " + text + "\n"), std::string::npos);
+    EXPECT_FALSE(fs::exists(scratch.path() / "qmedt.sock"));
 }
 
 } // namespace
