@@ -1,10 +1,12 @@
 #include "editor/unsaved.h"
 
+#include "editor/mainview.h"
 #include "editor/save.h"
 #include "editor/undo.h"
 #include "platform/backend.h"
 
 int AskSaveChanges(pf::Win window) {
+    CheckFocusedHeaderBox(window); // what the boxes show is what is saved or dropped
     if (!DocumentModified()) return 1;
     const std::string text = "Save changes to " + pf::window_text(window) + "?";
     switch (pf::message_box(window, text, "Quillmoor", pf::Icon::Question, pf::Buttons::YesNoCancel)) {

@@ -11,6 +11,7 @@
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QListView>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMetaObject>
 #include <QScreen>
@@ -155,6 +156,9 @@ void QtBackend::on_change(Win w, Change what) {
     case Change::Enabled: v->sync_enabled(w); break;
     case Change::Font: v->sync_font(w); break;
     case Change::Focus: apply_focus(); break;
+    case Change::SelectAll:
+        if (auto* e = qobject_cast<QLineEdit*>(widget_of(w))) e->selectAll();
+        break;
     case Change::Place:
     case Change::Raise:
     case Change::Menu: break; // dialogs' only
