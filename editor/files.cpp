@@ -3,8 +3,10 @@
 
 #include "editor/mainview.h"
 #include "editor/readscn.h"
+#include "editor/recent.h"
 #include "editor/state.h"
 #include "editor/undo.h"
+#include "editor/unsaved.h"
 #include "platform/textfile.h"
 #include "scenario/check_rules.h"
 #include "scenario/reader.h"
@@ -144,9 +146,18 @@ int OnOpenFile(pf::Win window, const char* name) {
     if (read) {
         LoadMainData(window);
         ResetHistory(true);
+        NoteRecent(window, full);
     } else {
         before.restore();
     }
     pf::restore_cursor(hcursor);
     return read ? 1 : 0;
+}
+
+int OpenGivenFile(pf::Win window, const std::string& file) {
+    if (!pf::file_exists(file)) {
+        pf::message_box(window, file + " does not exist.", "Quillmoor", pf::Icon::Information);
+        return 0;
+    }
+    return AskSaveChanges(window) ? OnOpenFile(window, file.c_str()) : 0;
 }

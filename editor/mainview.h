@@ -6,9 +6,15 @@
 #include "scenario/scnfile.h"
 
 #include <cstdint>
+#include <string>
 
 int NewScn(pf::Win window);
 int LoadMainData(pf::Win window);
+// The main window's caption: the scenario's name, followed by " *" while it
+// has unsaved changes. SetCaption names a scenario just made, read or saved
+// (`unsaved` false) or one restored from a recovery file (true).
+void SetCaption(pf::Win window, const std::string& name, bool unsaved);
+void ShowUnsavedMark(pf::Win window);
 
 // The header number boxes (month, day, year, hour, minute, turns) store
 // their number at every change of their text. While the text holds a number

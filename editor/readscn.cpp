@@ -1,6 +1,7 @@
 // ReadScnFile and LoadListBox over the document's reader.
 #include "editor/readscn.h"
 
+#include "editor/mainview.h"
 #include "editor/oob_list.h"
 #include "editor/state.h"
 #include "platform/backend.h"
@@ -27,7 +28,7 @@ int ReadScnFile(pf::Win window) {
         return 0;
     }
     if (editor.doc.notes.header_complete)
-        pf::set_window_text(window, szScnFile);
+        SetCaption(window, szScnFile, false);
     return 1;
 }
 

@@ -2,6 +2,8 @@
 #include "editor/save.h"
 
 #include "editor/files.h"
+#include "editor/mainview.h"
+#include "editor/recent.h"
 #include "editor/state.h"
 #include "editor/undo.h"
 #include "platform/backend.h"
@@ -84,8 +86,9 @@ int OnSaveFile(pf::Win window, int save_as) {
     if (ok && (ask || !editor.doc.merge_file.empty()))
         scn::DocSetFile(editor.doc, target, 1, szDir);
     if (ok) {
-        pf::set_window_text(window, szScnFile);
+        SetCaption(window, szScnFile, false);
         MarkSaved();
+        NoteRecent(window, szScnFile);
     }
     pf::restore_cursor(hcursor);
     return ok ? 1 : 0;

@@ -69,14 +69,16 @@ bool open_scenario(scn::Document& d, const std::string& path) {
 }
 
 // Writes `d` to `target` as Save does, merged with d's own file when it has
-// one. False with the reason on stderr.
-bool save_scenario(const scn::Document& d, const std::string& target) {
+// one, or with `copied` in place of an old file's lines. False with the
+// reason on stderr.
+bool save_scenario(const scn::Document& d, const std::string& target,
+                   const scn::CopiedLines* copied = nullptr) {
     if (std::optional<scn::LongLine> too_long = scn::FirstLongLine(d)) {
         tell(scn::LongLineMessage(*too_long));
         return false;
     }
     pf::TextReader old;
-    if (d.ScnFileOpen && !old.open(d.szScnFile)) {
+    if (!copied && d.ScnFileOpen && !old.open(d.szScnFile)) {
         tell("Could not open scn file\n" + d.szScnFile + ": " + old.reason());
         return false;
     }
@@ -87,8 +89,9 @@ bool save_scenario(const scn::Document& d, const std::string& target) {
     }
     scn::SourceOf<pf::TextReader> old_lines(old);
     scn::SinkOf<pf::SafeWriter> sink(out);
-    if (scn::WriteScenario(d, d.ScnFileOpen ? &old_lines : nullptr, sink) ==
-        scn::WriteResult::OldReadError) {
+    const scn::WriteResult wrote = copied ? scn::WriteScenarioWith(d, *copied, sink)
+                                          : scn::WriteScenario(d, d.ScnFileOpen ? &old_lines : nullptr, sink);
+    if (wrote == scn::WriteResult::OldReadError) {
         out.abort();
         tell("Could not read scn file " + d.szScnFile + "\n" + old.reason() +
              "\nThe file was not saved.");
@@ -168,7 +171,9 @@ void write_scenario_json(std::ostream& out, const scn::Document& d) {
 
 scn::Document NewDocument() { return new_document(); }
 bool OpenScenarioFile(scn::Document& d, const std::string& path) { return open_scenario(d, path); }
-bool SaveScenarioFile(const scn::Document& d, const std::string& target) { return save_scenario(d, target); }
+bool SaveScenarioFile(const scn::Document& d, const std::string& target, const scn::CopiedLines* copied) {
+    return save_scenario(d, target, copied);
+}
 bool SameFile(const std::string& a, const std::string& b) { return same_file(a, b); }
 
 int CmdDump(int argc, char** argv) {

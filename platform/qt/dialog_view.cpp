@@ -762,6 +762,7 @@ void DialogView::lay_out() {
 void DialogView::build_menu(int number) {
     QMenuBar* right_bar = nullptr;
     QMenu* current = nullptr;
+    QMenu* sub = nullptr;
     for (const res::MenuItem& it : res::menu(number)) {
         if (it.level == 0) {
             QMenuBar* bar = menu_bar_;
@@ -774,39 +775,86 @@ void DialogView::build_menu(int number) {
                 bar = right_bar;
             }
             current = bar->addMenu(qtext(it.text ? it.text : ""));
+            sub = nullptr;
             continue;
         }
-        if (!current) continue;
+        QMenu* into = it.level == 2 ? sub : current;
+        if (it.level == 1) sub = nullptr;
+        if (!into) continue;
         if (!it.text) {
-            current->addSeparator();
+            into->addSeparator();
             continue;
         }
-        QAction* a = current->addAction(qtext(it.text));
+        if (it.submenu) {
+            sub = into->addMenu(qtext(it.text));
+            submenus_[it.command] = sub;
+            actions_[it.command] = sub->menuAction();
+            sync_menu_item(it.command);
+            continue;
+        }
+        QAction* a = add_menu_action(into, nullptr, it.command, qtext(it.text));
         if (it.shortcut) {
             QList<QKeySequence> keys;
             for (const QString& k : QString::fromLatin1(it.shortcut).split(QStringLiteral("; ")))
                 keys << QKeySequence(k);
             a->setShortcuts(keys);
             shortcuts_ << keys;
+            for (const QKeySequence& k : keys) shortcut_commands_.push_back({k, it.command});
         }
         if (it.checkable) {
             a->setCheckable(true);
             checkable_[it.command] = a;
         }
-        const int command = it.command;
-        actions_[command] = a;
-        sync_menu_item(command);
-        QObject::connect(a, &QAction::triggered, window_, [this, command, a] {
-            // A check mark is the model's to set: the command decides.
-            if (a->isCheckable()) a->setChecked(menu_item_checked(dlg_, command));
-            QMsg m;
-            m.kind = QKind::Command;
-            m.target = dlg_;
-            m.id = command;
-            m.code = 0;
-            backend_->post(std::move(m));
-        });
     }
+}
+
+QAction* DialogView::add_menu_action(QMenu* into, QAction* before, int command, const QString& text) {
+    auto* a = new QAction(text, into);
+    into->insertAction(before, a);
+    actions_[command] = a;
+    sync_menu_item(command);
+    QObject::connect(a, &QAction::triggered, window_, [this, command, a] {
+        // A check mark is the model's to set: the command decides.
+        if (a->isCheckable()) a->setChecked(menu_item_checked(dlg_, command));
+        QMsg m;
+        m.kind = QKind::Command;
+        m.target = dlg_;
+        m.id = command;
+        m.code = 0;
+        backend_->post(std::move(m));
+    });
+    return a;
+}
+
+void DialogView::sync_menu_entries(int submenu) {
+    auto found = submenus_.find(submenu);
+    if (found == submenus_.end()) return;
+    QMenu* sub = found->second;
+    std::vector<QAction*>& own = own_actions_[submenu];
+    for (QAction* a : own) {
+        for (auto it = actions_.begin(); it != actions_.end();)
+            it = it->second == a ? actions_.erase(it) : std::next(it);
+        sub->removeAction(a);
+        delete a;
+    }
+    own.clear();
+    // Above the template's items, with a line between.
+    QAction* first = sub->actions().value(0, nullptr);
+    const std::vector<MenuEntry> entries = menu_entries(dlg_, submenu);
+    for (const MenuEntry& e : entries) own.push_back(add_menu_action(sub, first, e.command, qtext(e.text)));
+    if (!entries.empty() && first) {
+        auto* line = new QAction(sub);
+        line->setSeparator(true);
+        sub->insertAction(first, line);
+        own.push_back(line);
+    }
+}
+
+int DialogView::shortcut_command(const QKeyEvent* ev) const {
+    const QKeySequence key(ev->keyCombination());
+    for (const auto& [k, command] : shortcut_commands_)
+        if (k.matches(key) == QKeySequence::ExactMatch) return command;
+    return 0;
 }
 
 void DialogView::sync_menu_item(int command) {

@@ -25,6 +25,7 @@
 
 class QAction;
 class QKeyEvent;
+class QMenu;
 class QMenuBar;
 
 namespace pf {
@@ -297,6 +298,7 @@ public:
     // Shows the model's selection; `scroll` brings its focus entry into view.
     void sync_list_selection(Win list, bool scroll = true);
     void sync_menu_item(int command);
+    void sync_menu_entries(int submenu); // the program's own items of a submenu
     void sync_place();       // the window goes where the model says
     void sync_menu_checks(); // check marks of the menu's items
     void place(QWidget* owner);
@@ -305,9 +307,12 @@ public:
     void lay_out();
     // Whether the key is one of the menu's shortcuts.
     bool is_shortcut(const QKeyEvent* ev) const;
+    // The command of the menu item the key chooses; 0 for none.
+    int shortcut_command(const QKeyEvent* ev) const;
 
 private:
     void build_menu(int number);
+    QAction* add_menu_action(QMenu* into, QAction* before, int command, const QString& text);
     void show_list_selection(ModelList* v, EntryModel* model, Win list, bool scroll);
     QWidget* make_control(Win ctl, const res::Control& c);
     QWidget* make_list(Win ctl, const res::Control& c);
@@ -322,6 +327,9 @@ private:
     QMenuBar* menu_bar_ = nullptr;
     std::map<int, QAction*> actions_; // menu items by command
     QList<QKeySequence> shortcuts_;
+    std::vector<std::pair<QKeySequence, int>> shortcut_commands_;
+    std::map<int, QMenu*> submenus_;                  // by the submenu's id
+    std::map<int, std::vector<QAction*>> own_actions_; // the program's items of each submenu
     std::map<int, QAction*> checkable_; // menu items with a check mark, by command
     std::map<Win, QWidget*> widgets_;
     std::map<const QWidget*, Win> controls_;

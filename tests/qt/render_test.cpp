@@ -152,12 +152,22 @@ TEST_F(Render, MainMenuHasItsCommandsAndHelpAtTheRight) {
         for (QAction* a : b->actions()) t << a->text();
         return t;
     };
-    // Rebuild menu 1 from the widgets, the separators as "-", and compare it with the data.
+    // Rebuild menu 1 from the widgets, the separators as "-", the items of a
+    // submenu indented twice, each item's shortcut after a tab, and compare
+    // it with the data.
     QStringList shown;
+    auto item = [](const QString& indent, QAction* a) {
+        const QString keys = a->shortcuts().isEmpty() ? QString() : "\t" + a->shortcut().toString();
+        return a->isSeparator() ? QStringLiteral("-") : indent + a->text() + keys;
+    };
     for (QMenuBar* b : {bar, corner})
         for (QAction* top : b->actions()) {
             shown << top->text();
-            for (QAction* a : top->menu()->actions()) shown << (a->isSeparator() ? QStringLiteral("-") : "  " + a->text());
+            for (QAction* a : top->menu()->actions()) {
+                shown << item("  ", a);
+                if (a->menu())
+                    for (QAction* s : a->menu()->actions()) shown << item("    ", s);
+            }
         }
     QStringList left, right, data;
     for (const res::MenuItem& it : res::menu(1)) {
@@ -175,12 +185,18 @@ TEST_F(Render, MainMenuHasItsCommandsAndHelpAtTheRight) {
                 in = it.right == want_right;
                 if (in) data << QString::fromLatin1(it.text);
             } else if (in) {
-                data << (it.text ? "  " + QString::fromLatin1(it.text) : QStringLiteral("-"));
+                QString keys;
+                if (it.shortcut) keys = "\t" + QString::fromLatin1(it.shortcut).section(QStringLiteral("; "), 0, 0);
+                const QString indent = it.level == 2 ? QStringLiteral("    ") : QStringLiteral("  ");
+                data << (it.text ? indent + QString::fromLatin1(it.text) + keys : QStringLiteral("-"));
             }
         }
     }
     EXPECT_EQ(shown, data);
-    EXPECT_TRUE(shown.contains("  &Exit") && shown.contains("  &About") && shown.count("-") == 5);
+    EXPECT_TRUE(shown.contains("  &Exit\tCtrl+Q") && shown.contains("  &About") && shown.count("-") == 5);
+    for (const char* want : {"  &New\tCtrl+N", "  &Open\tCtrl+O", "  &Save\tCtrl+S", "  Save &as...\tCtrl+Shift+S",
+                             "  &Recent Files", "    &Clear", "  &Contents\tF1"})
+        EXPECT_TRUE(shown.contains(QString::fromLatin1(want))) << want;
 
     // Choosing an item sends its command to the main window.
     for (QMenuBar* b : {bar, corner})
