@@ -10,7 +10,6 @@
 #include <QDialog>
 #include <QEventLoop>
 #include <QKeyEvent>
-#include <QListView>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMetaObject>
