@@ -121,9 +121,11 @@ void RequestReader::run() {
                 still.push_back(std::move(c));
                 continue;
             }
-            if (r == Read::Done) (void)!::send(c.fd, "ok\n", 3, MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (r == Read::Done) {
+                taken_(c.bytes); // taken before the sender learns it was
+                (void)!::send(c.fd, "ok\n", 3, MSG_NOSIGNAL | MSG_DONTWAIT);
+            }
             ::close(c.fd);
-            if (r == Read::Done) taken_(c.bytes);
         }
         open = std::move(still);
         if (fds[1].revents) accept_new(listen_fd_, deadline_ms_, open);
