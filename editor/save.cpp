@@ -1,6 +1,7 @@
 // OnSaveFile over the document's writer.
 #include "editor/save.h"
 
+#include "editor/changes_window.h"
 #include "editor/files.h"
 #include "editor/state.h"
 #include "editor/undo.h"
@@ -86,6 +87,7 @@ int OnSaveFile(pf::Win window, int save_as) {
     if (ok) {
         pf::set_window_text(window, szScnFile);
         MarkSaved();
+        ChangesSaved();
     }
     pf::restore_cursor(hcursor);
     return ok ? 1 : 0;

@@ -1,6 +1,7 @@
 // The editor's records, their one definition, and their reset.
 #include "editor/state.h"
 
+#include "editor/changes_window.h"
 #include "editor/check_window.h"
 #include "editor/undo.h"
 #include "editor/map_window.h"
@@ -26,6 +27,9 @@ void ResetEditor() {
     editor.map = MapSettings{};
     frame = FrameState{};
     ResetCheckWindow();
+    ResetChangesWindow();
+    editor.diffwin_placed = false;
+    editor.diffwin = pf::Place{};
     BindDocumentLists();
     BindHistory();
 }

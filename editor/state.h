@@ -11,6 +11,7 @@
 #include "scenario/history.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 using namespace ids; // the template, control and command numbers
@@ -24,6 +25,8 @@ struct MapSettings {
     int cols = 0, rows = 0; // the map size; 0 when not known
 };
 
+struct ChangesWindow; // editor/changes_window.cpp
+
 struct EditorState {
     scn::Document doc;
     scn::History history;              // undo and redo of the document's changes
@@ -36,6 +39,11 @@ struct EditorState {
     std::string lastfileline;          // line read by one reader stage, handed to the next
     pf::Handle hcursor = 0;            // cursor saved while the busy cursor shows
     MapSettings map;
+    // The change list window's place ("diffwin" of qmx.ini), and its state
+    // while it is open.
+    bool diffwin_placed = false;
+    pf::Place diffwin;
+    std::shared_ptr<ChangesWindow> changes;
 };
 
 struct FrameState {

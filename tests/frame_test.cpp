@@ -316,7 +316,7 @@ TEST_F(Frame, CommandTableHoldsEveryId) {
     const int ids[] = {101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111, 113,
                        114, 115, 116, 117, 118, 119, 120, 121, 122, 123, 124, 125,
                        2001, 2002, 2012, 2101, 2102, 2103, 2104, 2105, 2106, 2191, 2107, 2108, 2109,
-                       2201, 2202, 2209};
+                       2201, 2202, 2203, 2209};
     for (int id : ids) EXPECT_TRUE(IsCommand(id)) << id;
-    EXPECT_EQ(CommandCount(), 40);
+    EXPECT_EQ(CommandCount(), 41);
 }
