@@ -19,7 +19,7 @@ std::uint32_t id_hash(std::string_view id) {
 }
 
 // A kept entry that is not in the writer's form starts with this byte, and
-// is kept as it stands.
+// is kept as it stands (an LF in it, which no file holds, as a CR).
 constexpr char kAsItStands = '\x01';
 
 // The unit line Save writes for `entry`, without "1 " and its line end,
@@ -40,6 +40,7 @@ void append_kept(std::string& out, std::string_view entry) {
         out.resize(at);
         out += kAsItStands;
         out += entry;
+        std::replace(out.begin() + static_cast<std::ptrdiff_t>(at), out.end(), '\n', '\r');
     }
 }
 
@@ -85,35 +86,41 @@ void SavedUnits::take(const pf::ListStore& units) {
     std::size_t chars = 0;
     units.each([&](int, std::string_view text, std::uint64_t) { chars += text.size(); });
     chars_.reserve(chars); // the lines are shorter than the entries
-    ends_.reserve(keys.size());
+    starts_.reserve(keys.size() / kStep + 1);
     for (std::uint64_t k : keys) {
+        if (count_++ % kStep == 0)
+            starts_.push_back(static_cast<std::uint32_t>(chars_.size()));
         append_kept(chars_, texts[k & 0xFFFFFFFFu]);
-        ends_.push_back(static_cast<std::uint32_t>(chars_.size()));
+        chars_ += '\n';
     }
     chars_.shrink_to_fit();
 }
 
 void SavedUnits::clear() {
     chars_ = std::string();
-    ends_ = std::vector<std::uint32_t>();
+    starts_ = std::vector<std::uint32_t>();
+    count_ = 0;
 }
 
-std::string_view SavedUnits::kept(std::size_t i) const {
-    const std::uint32_t b = i == 0 ? 0 : ends_[i - 1];
-    return std::string_view(chars_).substr(b, ends_[i] - b);
+std::string_view SavedUnits::kept(int i) const {
+    const std::string_view all(chars_);
+    std::size_t at = starts_[static_cast<std::size_t>(i / kStep)];
+    for (int k = i % kStep; k > 0; --k)
+        at = all.find('\n', at) + 1;
+    return all.substr(at, all.find('\n', at) - at);
 }
 
 void SavedUnits::named(std::string_view id, std::vector<std::string>& out) const {
     const std::uint32_t h = id_hash(id);
-    std::size_t lo = 0, hi = ends_.size();
+    int lo = 0, hi = count_;
     while (lo < hi) {
-        const std::size_t mid = lo + (hi - lo) / 2;
+        const int mid = lo + (hi - lo) / 2;
         if (id_hash(id_of_kept(kept(mid))) < h)
             lo = mid + 1;
         else
             hi = mid;
     }
-    for (std::size_t i = lo; i < ends_.size(); ++i) {
+    for (int i = lo; i < count_; ++i) {
         const std::string_view k = kept(i);
         const std::string_view kid = id_of_kept(k);
         if (id_hash(kid) != h)

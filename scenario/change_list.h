@@ -19,21 +19,24 @@ namespace scn {
 // The Units entries of the saved state, kept as the lines Save writes for
 // them without their lead and line end (an entry in no form of the writer's
 // as it stands), in the order of their identifiers' hashes and, within one
-// identifier, in list order: no more memory than the file's unit lines.
+// identifier, in list order: each ends in an LF, and the place of every
+// 16th is kept, so that they take less memory than the file's unit lines.
 class SavedUnits {
 public:
     void take(const pf::ListStore& units);
     void clear();
     // The entries of identifier `id`, in list order, appended to `out`.
     void named(std::string_view id, std::vector<std::string>& out) const;
-    int size() const { return static_cast<int>(ends_.size()); }
-    std::size_t bytes() const { return chars_.capacity() + ends_.capacity() * sizeof(std::uint32_t); }
+    int size() const { return count_; }
+    std::size_t bytes() const { return chars_.capacity() + starts_.capacity() * sizeof(std::uint32_t); }
 
 private:
-    std::string_view kept(std::size_t i) const;
+    static constexpr int kStep = 16;
+    std::string_view kept(int i) const;
 
     std::string chars_;
-    std::vector<std::uint32_t> ends_;
+    std::vector<std::uint32_t> starts_; // of line 0, 16, 32, ...
+    int count_ = 0;
 };
 
 // Indexes of the entries of identifier `id` in a Units list kept in its
