@@ -13,6 +13,7 @@
 #include "editor/mainview.h"
 #include "editor/map_window.h"
 #include "editor/oob_select.h"
+#include "editor/recent.h"
 #include "editor/recovery.h"
 #include "editor/save.h"
 #include "editor/undo.h"
@@ -129,6 +130,7 @@ int ChangeOob(Win w, int, int) { return OnChangeOob(w); }
 int Map(Win w, int, int) { return OnMapCommand(w); }
 int OddColumns(Win w, int, int) { return OnOddColumns(w); }
 int Find(Win w, int, int) { return OnFind(w); }
+int Recent(Win w, int id, int) { return OnRecentCommand(w, id); }
 
 struct Entry {
     int id;
@@ -150,6 +152,9 @@ constexpr Entry kCommands[] = {
     {kCmdFind, Find},               {kCmdUndo, Undo},               {kCmdRedo, Redo},
     {kCmdChangeOob, ChangeOob},     {kCmdCheck, OnCheck},           {kCmdMap, Map},
     {kCmdOddColumns, OddColumns},   {kCmdChanges, OnChanges},
+    {kCmdRecentFirst, Recent},      {kCmdRecentFirst + 1, Recent},  {kCmdRecentFirst + 2, Recent},
+    {kCmdRecentFirst + 3, Recent},  {kCmdRecentFirst + 4, Recent},  {kCmdRecentFirst + 5, Recent},
+    {kCmdRecentFirst + 6, Recent},  {kCmdRecentLast, Recent},       {kCmdRecentClear, Recent},
 };
 
 const Entry* Find(int id) {

@@ -5,7 +5,6 @@
 
 #include "app/cmdline.h"
 #include "editor/files.h"
-#include "editor/unsaved.h"
 #include "app/frame.h"
 #include "map/qt/map_widget.h"
 #include "platform/backend.h"
@@ -41,12 +40,6 @@ int answer_early(const std::vector<std::string>& args) {
     return 0;
 }
 
-// A file handed over by another copy replaces the scenario as Open does,
-// after the question when there are unsaved changes.
-int open_file(pf::Win main, const std::string& file) {
-    return AskSaveChanges(main) ? OnOpenFile(main, file.c_str()) : 0;
-}
-
 } // namespace
 
 int EditorMain(int argc, char** argv, const std::function<void()>& started) {
@@ -74,10 +67,10 @@ int EditorMain(int argc, char** argv, const std::function<void()>& started) {
     hexmap::InstallMapView(backend);
     pf::install_backend(&backend);
     const int listen_fd = first ? pf::listen_for_requests(kName) : -1;
-    pf::OutsideRequests outside(&backend, listen_fd, [] { return hwndMain; }, open_file, OnEndRequest);
+    pf::OutsideRequests outside(&backend, listen_fd, [] { return hwndMain; }, OpenGivenFile, OnEndRequest);
     if (first && !cl.file.empty()) {
         const std::string file = cl.file;
-        pf::post_call([file] { open_file(hwndMain, file); }); // once the window is up
+        pf::post_call([file] { OpenGivenFile(hwndMain, file); }); // once the window is up
     }
     if (started) started();
     const int result = WINMAIN(1, first ? 0 : 1);

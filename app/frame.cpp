@@ -2,6 +2,7 @@
 #include "app/frame.h"
 
 #include "app/command.h"
+#include "dialogs/find.h"
 #include "dialogs/objectives.h"
 #include "dialogs/reserves.h"
 #include "dialogs/unitedit.h"
@@ -11,6 +12,7 @@
 #include "editor/dialog.h"
 #include "editor/files.h"
 #include "editor/mainview.h"
+#include "editor/recent.h"
 #include "editor/recovery.h"
 #include "editor/undo.h"
 #include "editor/unsaved.h"
@@ -142,6 +144,7 @@ int MAINDP(Win dlg, Msg msg, int id, int code) {
         if (AskSaveChanges(dlg)) OnDestroy(dlg);
         return 0;
     case Msg::Destroy: OnDestroy(dlg); return 0;
+    case Msg::KeyDown: return OnFindAgainKey(dlg, id);
     default: return 0;
     }
 }
@@ -157,6 +160,7 @@ int OnCreate(Win window) {
     pf::send_command(window, kCmdNew, 0);
     LoadMainData(window);
     pf::check_menu_item(window, kCmdOddColumns, editor.map.odd_lower);
+    ShowRecent(window);
     pf::post_command(window, kCmdAbout, 0);
     return 1;
 }
@@ -207,6 +211,7 @@ void ReadIni() {
     scn::DocSetFile(editor.doc, szScnFile, ScnFileOpen, qmwdir);
     ReadMapSettings(path);
     ReadChangesPlace(path);
+    ReadRecent(path);
 }
 
 // Both values are tried; a failure is told once, rather than the settings
@@ -224,6 +229,7 @@ void WriteIni() {
     }
     WriteMapSettings(path);
     WriteChangesPlace(path);
+    WriteRecent(path);
     if (!ok)
         Tell(0, "Could not save the settings to " + path + "\n" + why);
 }

@@ -15,7 +15,7 @@ int NewScn(pf::Win window) {
     scn::DocSetRecord(editor.doc, s, scn::Field::All);
     scn::DocClear(editor.doc, scn::List::Units);
     scn::DocClear(editor.doc, scn::List::Reserves);
-    pf::set_window_text(window, "NONAME.SCN");
+    SetCaption(window, "NONAME.SCN", false);
     ResetHistory(true);
     return 1;
 }
@@ -50,3 +50,20 @@ int LoadMainData(pf::Win window) {
     pf::check_radio(window, kIdUnionMove, kIdRebOffFire, first_turn_button(s.first_side, s.first_phase));
     return 1;
 }
+
+namespace {
+
+void ShowCaption(pf::Win window, bool unsaved) {
+    if (editor.caption.empty() || !pf::is_window(window)) return;
+    const std::string text = unsaved ? editor.caption + " *" : editor.caption;
+    if (pf::window_text(window) != text) pf::set_window_text(window, text);
+}
+
+} // namespace
+
+void SetCaption(pf::Win window, const std::string& name, bool unsaved) {
+    editor.caption = name;
+    ShowCaption(window, unsaved);
+}
+
+void ShowUnsavedMark(pf::Win window) { ShowCaption(window, DocumentModified()); }

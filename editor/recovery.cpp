@@ -112,7 +112,8 @@ bool Restore(pf::Win window, const RecoveryRun& run) {
     }
     // Save writes the scenario's own file, merging with what the recovery holds.
     scn::DocSetFile(editor.doc, name, name.empty() ? 0 : 1, dir, name.empty() ? "" : run.scn());
-    pf::set_window_text(window, name.empty() ? "NONAME.SCN" : name);
+    if (!name.empty()) scn::DocSetStamp(editor.doc, f.stamp());
+    SetCaption(window, name.empty() ? "NONAME.SCN" : name, true);
     LoadMainData(window);
     Recovery& r = rec();
     RemoveAdopted();
@@ -175,7 +176,7 @@ void CheckRecovery(pf::Win window) {
     const std::string name = run.info.path.empty() ? "NONAME.SCN" : run.info.path;
     const std::string text = "Unsaved changes to " + name + " from " + When(run.info.began) +
                              " were found. Restore them?";
-    switch (pf::message_box(window, text, "Quillmoor", pf::Icon::Question, pf::Buttons::YesNoDiscard)) {
+    switch (pf::message_box(window, text, "Quillmoor", pf::Icon::Question, pf::Buttons::RestoreLaterDiscard)) {
     case pf::kResYes: Restore(window, run); break;
     case pf::kResDiscard: RemoveRun(r.folder, run); break;
     default: break; // kept for the next start

@@ -25,6 +25,11 @@ void ResetEditor() {
     editor.lastfileline.clear();
     editor.hcursor = 0;
     editor.map = MapSettings{};
+    editor.recent.clear();
+    editor.recent_changed = false;
+    editor.caption.clear();
+    editor.check_place = {};
+    editor.check_placed = false;
     frame = FrameState{};
     ResetCheckWindow();
     ResetChangesWindow();

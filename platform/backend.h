@@ -10,7 +10,9 @@
 namespace pf {
 
 enum class Icon { None, Information, Warning, Error, Question };
-enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel, YesNoDiscard };
+// RestoreLaterDiscard: "&Restore", "&Later", "&Discard", answered as kResYes,
+// kResNo (also Escape) and kResDiscard.
+enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel, RestoreLaterDiscard };
 enum : int { kResOk = 1, kResCancel = 2, kResYes = 6, kResNo = 7, kResDiscard = 12 };
 
 struct FileFilter {
@@ -63,6 +65,8 @@ public:
     virtual void on_modal(Win dlg, bool running) { (void)dlg; (void)running; }
     // The text or state of a menu item of the dialog changed.
     virtual void on_menu_item(Win dlg, int command) { (void)dlg; (void)command; }
+    // The program's own items of a submenu changed (set_menu_entries).
+    virtual void on_menu_entries(Win dlg, int submenu) { (void)dlg; (void)submenu; }
     // Canvas ctl must be drawn again: `area` in its pixels, or all of it.
     virtual void on_canvas(Win ctl, const PixelRect* area) { (void)ctl; (void)area; }
 

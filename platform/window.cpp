@@ -113,8 +113,12 @@ Win build_dialog(int tmpl, Win owner, DlgProc proc, bool modal) {
         r.text = t->caption ? t->caption : "";
         r.proc = proc;
         r.modal = modal;
-        for (const res::MenuItem& m : res::menu(t->menu))
-            if (m.command && m.text) r.menu.push_back({m.command, m.text, !m.grayed});
+        int submenu = 0;
+        for (const res::MenuItem& m : res::menu(t->menu)) {
+            if (m.level < 2) submenu = 0;
+            if (m.command && m.text) r.menu.push_back({m.command, m.text, !m.grayed, m.level == 2 ? submenu : 0});
+            if (m.level == 1 && m.submenu) submenu = m.command;
+        }
     }
     std::vector<Win> kids;
     for (const res::Control& c : t->controls) kids.push_back(make_control(d, c));
@@ -202,6 +206,22 @@ std::string menu_item_text(Win dlg, int command) {
 bool menu_item_enabled(Win dlg, int command) {
     const MenuItemState* m = menu_item(dlg, command);
     return m && m->enabled;
+}
+
+void set_menu_entries(Win dlg, int submenu, const std::vector<MenuEntry>& entries) {
+    WinRec* r = rec(dlg);
+    if (!r || !menu_item(dlg, submenu)) return;
+    std::erase_if(r->menu, [submenu](const MenuItemState& m) { return m.own && m.submenu == submenu; });
+    for (const MenuEntry& e : entries) r->menu.push_back({e.command, e.text, true, submenu, true});
+    if (g_backend) g_backend->on_menu_entries(dlg, submenu);
+}
+
+std::vector<MenuEntry> menu_entries(Win dlg, int submenu) {
+    std::vector<MenuEntry> out;
+    if (WinRec* r = rec(dlg))
+        for (const MenuItemState& m : r->menu)
+            if (m.own && m.submenu == submenu) out.push_back({m.command, m.text});
+    return out;
 }
 
 Win get_item(Win dlg, int id) {

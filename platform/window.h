@@ -166,6 +166,15 @@ void set_focus_listener(std::function<void(Win old_focus, Win new_focus)> fn);
 void set_menu_item(Win dlg, int command, std::string_view text, bool enabled);
 std::string menu_item_text(Win dlg, int command); // empty when there is no such item
 bool menu_item_enabled(Win dlg, int command);     // false when there is no such item
+// Items the program puts at the top of a submenu (res::MenuItem::submenu,
+// by its id), above the template's own, in place of those it put there
+// before. Each is chosen as a template item is: its command goes to dlg.
+struct MenuEntry {
+    int command;
+    std::string text;
+};
+void set_menu_entries(Win dlg, int submenu, const std::vector<MenuEntry>& entries);
+std::vector<MenuEntry> menu_entries(Win dlg, int submenu);
 
 // ---- list boxes (indexes from 0; -1 for an invalid index or no selection) --
 int lb_append(Win dlg, int id, std::string_view text);

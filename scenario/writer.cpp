@@ -20,26 +20,42 @@ constexpr std::size_t kChunk = 1 << 16;
 // The old file while a save runs: at most one line held.
 struct OldFile {
     LineSource* in = nullptr;
+    const CopiedLines* given = nullptr; // copied in place of the old file's lines
     std::optional<std::string> held;
     std::optional<std::string> last; // a last line without a line end
     bool out_of_step = false;
     int members_due = 0; // member lines the reader takes after a reserve header
+    // File lines: of the next piece read, of the last line taken, of the held one.
+    int next_no = 1, line_no = 0, held_no = 0;
 
     // The next old line, or nothing when none is left. A last line without a
     // line end is never taken: it is kept for the copy of the rest.
     bool take(std::string& line) {
         if (held) {
             line = std::move(*held);
+            line_no = held_no;
             held.reset();
             return true;
         }
-        if (!in || last || !in->read_line(line, kLineBuf))
+        if (!in || last || !read(line))
             return false;
         if (in->eof()) {
             last = std::move(line);
             return false;
         }
         return true;
+    }
+    bool read(std::string& line) {
+        if (!in->read_line(line, kLineBuf))
+            return false;
+        line_no = next_no;
+        if (line.back() == '\n')
+            ++next_no;
+        return true;
+    }
+    void hold(std::string&& line) {
+        held = std::move(line);
+        held_no = line_no;
     }
 };
 
@@ -82,7 +98,7 @@ void merge_step(OldFile& old, Test test) {
         return;
     if (!test(old, line)) {
         old.out_of_step = true;
-        old.held = std::move(line);
+        old.hold(std::move(line));
     }
 }
 
@@ -92,7 +108,7 @@ void end_section(OldFile& old, Test test) {
         return;
     while (old.take(line)) {
         if (!test(old, line)) {
-            old.held = std::move(line);
+            old.hold(std::move(line));
             return;
         }
     }
@@ -158,10 +174,15 @@ void write_list(Out& out, OldFile& old, const Document& d, const pf::ListStore& 
 // They are copied as they stand, so that nothing after them slides into the
 // sections written from memory (a later Save would drop what slid).
 void copy_orphans(Out& out, OldFile& old) {
+    if (old.given) {
+        for (const std::string& line : old.given->between)
+            out.buf += line;
+        return;
+    }
     std::string line;
     while (!out.failed && old.take(line)) {
         if (line[0] != kMemberLead) {
-            old.held = std::move(line);
+            old.hold(std::move(line));
             return;
         }
         out.buf += line;
@@ -182,6 +203,13 @@ void write_objectives(Out& out, OldFile& old, const SCNFILE& s) {
 
 // The held line and every remaining old line, as they stand.
 void copy_rest(Out& out, OldFile& old) {
+    if (old.given) {
+        for (const std::string& line : old.given->after) {
+            out.buf += line;
+            out.maybe_flush();
+        }
+        return;
+    }
     if (!old.in) {
         out.buf += "0\n0\n";
         return;
@@ -198,17 +226,23 @@ void copy_rest(Out& out, OldFile& old) {
         out.buf += *old.last;
 }
 
-} // namespace
+// Appends a line to `lines`, joining the pieces of a line read in pieces.
+void add_copied(std::vector<std::string>& lines, int& first, const std::string& line, int no) {
+    if (lines.empty())
+        first = no;
+    if (!lines.empty() && lines.back().back() != '\n')
+        lines.back() += line;
+    else
+        lines.push_back(line);
+}
 
-WriteResult WriteScenario(const Document& d, LineSource* old_file, LineSink& sink, LongLine* why) {
+WriteResult write_scenario(const Document& d, OldFile& old, LineSink& sink, LongLine* why) {
     // Nothing is written when a line would be read back as two.
     if (std::optional<LongLine> too_long = FirstLongLine(d)) {
         if (why)
             *why = std::move(*too_long);
         return WriteResult::LongLine;
     }
-    OldFile old;
-    old.in = old_file;
     Out out{sink, {}, false};
     write_header(out, old, d.scn_file);
     write_list(out, old, d, d.units, unit_line, is_unit);
@@ -220,6 +254,45 @@ WriteResult WriteScenario(const Document& d, LineSource* old_file, LineSink& sin
     if (old.in && old.in->error())
         return WriteResult::OldReadError;
     return out.failed ? WriteResult::SinkError : WriteResult::Ok;
+}
+
+} // namespace
+
+WriteResult WriteScenario(const Document& d, LineSource* old_file, LineSink& sink, LongLine* why) {
+    OldFile old;
+    old.in = old_file;
+    return write_scenario(d, old, sink, why);
+}
+
+WriteResult WriteScenarioWith(const Document& d, const CopiedLines& copied, LineSink& sink,
+                              LongLine* why) {
+    OldFile old;
+    old.given = &copied;
+    return write_scenario(d, old, sink, why);
+}
+
+bool ReadCopiedLines(LineSource& in, CopiedLines& out) {
+    out = CopiedLines{};
+    OldFile old;
+    old.in = &in;
+    std::string line;
+    for (int n = 1; n <= 9; ++n)
+        old.take(line);
+    end_section(old, is_unit);
+    while (old.take(line)) {
+        if (line[0] != kMemberLead) {
+            old.hold(std::move(line));
+            break;
+        }
+        add_copied(out.between, out.between_line, line, old.line_no);
+    }
+    end_section(old, is_reserve);
+    end_section(old, is_objective);
+    while (old.take(line))
+        add_copied(out.after, out.after_line, line, old.line_no);
+    if (old.last)
+        add_copied(out.after, out.after_line, *old.last, old.line_no);
+    return !in.error();
 }
 
 } // namespace scn

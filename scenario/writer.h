@@ -9,6 +9,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace scn {
 
@@ -53,5 +54,24 @@ enum class WriteResult {
 // names the entry.
 WriteResult WriteScenario(const Document& d, LineSource* old, LineSink& out,
                           LongLine* why = nullptr);
+
+// The lines of a file that Save copies instead of writing them from the
+// document: the blank-led lines right after the unit lines, which belong to
+// no reserve group (`between`), and every line after the objective lines
+// (`after`, a last line without a line end included as it is). Each is a
+// whole line with its LF; a line the reader takes in pieces is joined again.
+// `*_line` is the file line of the first of each (0: none).
+struct CopiedLines {
+    std::vector<std::string> between, after;
+    int between_line = 0, after_line = 0;
+    bool operator==(const CopiedLines&) const = default;
+};
+// Reads them from `in`, a file from its start, passing over what Save
+// passes over. False when a read failed.
+bool ReadCopiedLines(LineSource& in, CopiedLines& out);
+// Writes `d` as WriteScenario does, with `copied` in place of the lines of
+// an old file.
+WriteResult WriteScenarioWith(const Document& d, const CopiedLines& copied, LineSink& out,
+                              LongLine* why = nullptr);
 
 } // namespace scn

@@ -2,6 +2,7 @@
 // each of New, Open, Exit and closing the main window.
 #include "harness.h"
 
+#include "editor/files.h"
 #include "editor/state.h"
 #include "editor/undo.h"
 
@@ -88,7 +89,7 @@ TEST_F(Unsaved, EachCommandAsksAndFollowsTheAnswer) {
                 EXPECT_TRUE(pf::is_window(hwndMain));
                 EXPECT_EQ(pf::lb_count(hwndMain, kIdUnits), 2);
                 EXPECT_TRUE(DocumentModified());
-                EXPECT_EQ(pf::window_text(hwndMain), scn.string());
+                EXPECT_EQ(pf::window_text(hwndMain), scn.string() + " *");
                 EXPECT_TRUE(hl.file_requests.empty()); // Open asks before its file dialog
             }
             hl.clear_script();
@@ -128,6 +129,28 @@ TEST_F(Unsaved, UndoneBackToTheSavedStateNothingAsks) {
     Pump();
     EXPECT_TRUE(hl.boxes.empty());
     EXPECT_TRUE(std::filesystem::exists(ini));
+}
+
+// A file from the command line or another copy: one that is gone is reported
+// before anything is asked or opened; one that is there is asked about first.
+TEST_F(Unsaved, AGivenFileThatIsMissingIsReportedBeforeTheQuestion) {
+    OpenAndChange();
+    const std::string missing = (dir / "missing.scn").string();
+    hl.call([&] { EXPECT_EQ(OpenGivenFile(hwndMain, missing), 0); });
+    Pump();
+    ASSERT_EQ(hl.boxes.size(), 1u);
+    EXPECT_EQ(hl.boxes[0].text, missing + " does not exist.");
+    EXPECT_EQ(hl.boxes[0].buttons, pf::Buttons::Ok);
+    EXPECT_EQ(szScnFile, scn.string());
+    EXPECT_TRUE(DocumentModified());
+
+    hl.boxes.clear();
+    hl.answer_box(pf::kResNo);
+    hl.call([&] { EXPECT_EQ(OpenGivenFile(hwndMain, other.string()), 1); });
+    Pump();
+    ASSERT_EQ(hl.boxes.size(), 1u);
+    EXPECT_EQ(hl.boxes[0].text, "Save changes to " + scn.string() + "?");
+    EXPECT_EQ(szScnFile, other.string());
 }
 
 } // namespace

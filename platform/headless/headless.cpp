@@ -131,7 +131,7 @@ int Headless::message_box(Win owner, const std::string& text, const std::string&
     case Buttons::Ok:
     case Buttons::OkCancel: return kResOk;
     case Buttons::YesNo: return kResYes;
-    case Buttons::YesNoDiscard: unanswered.push_back(text); return kResNo;
+    case Buttons::RestoreLaterDiscard: unanswered.push_back(text); return kResNo;
     default: unanswered.push_back(text); return kResCancel;
     }
 }

@@ -34,7 +34,7 @@ public:
 
     // Answers. Message boxes answer with the queued result; without one a
     // box of OK (or OK and Cancel) answers OK, Yes and No answers Yes, and a
-    // question of three buttons (Yes, No and Cancel or Discard) answers as
+    // question of three buttons (Yes, No and Cancel; Restore, Later and Discard) answers as
     // Escape would and is kept in `unanswered`: a test that meets such a
     // question answers it. File dialogs answer with the queued path (nullopt
     // cancels), else cancel.

@@ -15,6 +15,7 @@
 #include <QMessageBox>
 #include <QMenu>
 #include <QPainter>
+#include <QPushButton>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -66,6 +67,35 @@ QStringList qt_name_filters(const std::vector<FileFilter>& filters) {
     return out;
 }
 
+namespace {
+
+// The recovery offer's buttons say what they do; each answers as the
+// standard button of the same meaning.
+void add_restore_buttons(QMessageBox& box) {
+    box.addButton(QObject::tr("&Restore"), QMessageBox::YesRole)->setObjectName(QStringLiteral("Yes"));
+    QPushButton* later = box.addButton(QObject::tr("&Later"), QMessageBox::NoRole);
+    later->setObjectName(QStringLiteral("No"));
+    box.addButton(QObject::tr("&Discard"), QMessageBox::DestructiveRole)->setObjectName(QStringLiteral("Discard"));
+    box.setDefaultButton(later);
+    box.setEscapeButton(later);
+}
+
+int answer_of(QMessageBox& box, int pressed) {
+    if (QAbstractButton* b = box.clickedButton(); b && box.standardButton(b) == QMessageBox::NoButton) {
+        const QString name = b->objectName();
+        return name == QLatin1String("Yes") ? kResYes : name == QLatin1String("Discard") ? kResDiscard : kResNo;
+    }
+    switch (pressed) {
+    case QMessageBox::Ok: return kResOk;
+    case QMessageBox::Cancel: return kResCancel;
+    case QMessageBox::Yes: return kResYes;
+    case QMessageBox::No: return kResNo;
+    default: return 0;
+    }
+}
+
+} // namespace
+
 int QtBackend::message_box(Win owner, const std::string& text, const std::string& caption, Icon icon,
                            Buttons buttons) {
     if (ending_) return buttons == Buttons::Ok ? kResOk : buttons == Buttons::YesNo ? kResNo : kResCancel;
@@ -75,23 +105,17 @@ int QtBackend::message_box(Win owner, const std::string& text, const std::string
     case Buttons::OkCancel: std_buttons = QMessageBox::Ok | QMessageBox::Cancel; break;
     case Buttons::YesNo: std_buttons = QMessageBox::Yes | QMessageBox::No; break;
     case Buttons::YesNoCancel: std_buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel; break;
-    case Buttons::YesNoDiscard: std_buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Discard; break;
+    case Buttons::RestoreLaterDiscard: std_buttons = QMessageBox::NoButton; break;
     }
     QMessageBox box(qt_icon(icon), caption_text(caption), caption_text(text), std_buttons, window_of(owner));
+    if (buttons == Buttons::RestoreLaterDiscard) add_restore_buttons(box);
     box.setWindowModality(Qt::ApplicationModal);
-    switch (box.exec()) {
-    case QMessageBox::Ok: return kResOk;
-    case QMessageBox::Cancel: return kResCancel;
-    case QMessageBox::Yes: return kResYes;
-    case QMessageBox::No: return kResNo;
-    case QMessageBox::Discard: return kResDiscard;
-    default: break;
-    }
+    if (const int r = answer_of(box, box.exec())) return r;
     // Closed without a button: what Escape would have given.
     switch (buttons) {
     case Buttons::Ok: return kResOk;
     case Buttons::YesNo:
-    case Buttons::YesNoDiscard: return kResNo;
+    case Buttons::RestoreLaterDiscard: return kResNo;
     default: return kResCancel;
     }
 }

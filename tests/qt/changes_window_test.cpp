@@ -11,7 +11,7 @@
 
 #include <QDir>
 #include <QKeySequence>
-#include <QListView>
+#include <QAbstractItemView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -42,7 +42,7 @@ protected:
         pf::destroy_window(hwndMain);
         QtFixture::TearDown();
     }
-    QListView* rows() { return widget<QListView>(ChangesWindowOpen(), ids::changes::kRows); }
+    QAbstractItemView* rows() { return widget<QAbstractItemView>(ChangesWindowOpen(), ids::changes::kRows); }
     SavedEnv env{"QMX_INI"};
     ScratchDir scratch{"qm-changes-view"};
 };
@@ -59,7 +59,7 @@ TEST_F(ChangesView, F8IsTheShortcutOfChangesSinceSaved) {
 }
 
 TEST_F(ChangesView, ARowFollowsAnEditAndAClickSelectsItsUnit) {
-    QListView* v = rows();
+    QAbstractItemView* v = rows();
     ASSERT_NE(v, nullptr);
     EXPECT_EQ(v->model()->rowCount(), 0);
     EXPECT_EQ(backend->window_of(ChangesWindowOpen())->windowTitle(), "Changes since saved: none");

@@ -146,7 +146,7 @@ TEST_F(RealProgram, AKilledEditorsChangesComeBackAndSaveAsTheyWouldHave) {
     EXPECT_EQ(info.path, scn.string());
     EXPECT_EQ(qmtest::ReadBytes(scn), original); // nothing saved yet
 
-    start("about\nanswer Yes\nmenu F S\ndone\n");
+    start("about\nanswer Restore\nmenu F S\ndone\n");
     ASSERT_TRUE(done()) << said;
     EXPECT_EQ(said.rfind("BOX Unsaved changes to " + scn.string() + " from ", 0), 0u) << said;
     EXPECT_NE(said.find(" were found. Restore them?\n"), std::string::npos) << said;
@@ -167,6 +167,15 @@ TEST_F(RealProgram, AnEndSignalKeepsTheChangesForTheNextStart) {
         EXPECT_EQ(qmtest::ReadBytes(recovery(".scn")[0]), qmtest::ReadBytes(expected));
         EXPECT_NE(qmtest::ReadBytes(ini).find("oob="), std::string::npos); // the settings written
     }
+}
+
+// A file named on the command line that is not there is named as missing;
+// the editor goes on with a new scenario.
+TEST_F(RealProgram, AMissingFileOnTheCommandLineIsNamed) {
+    start("answer Ok\nabout\ndone\n", {"missing.scn"});
+    ASSERT_TRUE(done()) << said;
+    EXPECT_EQ(said, "BOX missing.scn does not exist.\nDONE\n");
+    EXPECT_EQ(end_with(SIGTERM), 0);
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <functional>
@@ -70,6 +71,33 @@ TEST_F(Services, MessageBoxShowsTextAndAnswersWithTheButtonPressed) {
     backend->message_box(0, "Could not read scn file /tmp/Caf\xc3\xa9/A.SCN", "Quillmoor", pf::Icon::Information,
                          pf::Buttons::Ok);
     EXPECT_EQ(text, QString::fromUtf8("Could not read scn file /tmp/Caf\u00e9/A.SCN"));
+}
+
+// The recovery offer's buttons name what they do and answer as Yes, No and
+// Discard; Escape is Later.
+TEST_F(Services, RestoreLaterDiscardButtonsAnswerByWhatTheyDo) {
+    const struct {
+        const char* press; // nullptr: Escape
+        int result;
+    } cases[] = {{"&Restore", pf::kResYes}, {"&Later", pf::kResNo}, {"&Discard", pf::kResDiscard}, {nullptr, pf::kResNo}};
+    for (const auto& c : cases) {
+        QStringList texts;
+        when_open<QMessageBox>([&, press = c.press](QMessageBox* box) {
+            for (QAbstractButton* b : box->buttons()) texts << b->text();
+            if (!press) {
+                QTest::keyClick(box, Qt::Key_Escape);
+                return;
+            }
+            for (QAbstractButton* b : box->buttons())
+                if (b->text() == QString::fromUtf8(press)) b->click();
+        });
+        EXPECT_EQ(backend->message_box(0, "Restore them?", "Quillmoor", pf::Icon::Question,
+                                       pf::Buttons::RestoreLaterDiscard),
+                  c.result)
+            << (c.press ? c.press : "Escape");
+        texts.sort();
+        EXPECT_EQ(texts, (QStringList{"&Discard", "&Later", "&Restore"}));
+    }
 }
 
 TEST_F(Services, FileDialogFiltersIgnoreCaseAndReturnTheFullPath) {

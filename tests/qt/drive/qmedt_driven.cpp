@@ -8,7 +8,8 @@
 //   click TMPL ID             a click on control ID of dialog TMPL
 //   type TMPL ID TEXT         a click into edit box ID, End, then TEXT key by key
 //   keys TMPL ID SEQUENCE     a key sequence ("Ctrl+Z") to control ID
-//   answer BUTTON             BUTTON (Yes, No, Discard, Cancel) of the message box shown;
+//   answer BUTTON             the button of that text (Restore, Later, ...) or the standard
+//                             button (Yes, No, Ok, Discard, Cancel) of the message box shown;
 //                             its text goes to standard output as "BOX text"
 //   menu LETTER LETTER        a click on the menu of that mnemonic, then the item's letter
 //   expect PATH               PATH gets the bytes Save would write now
@@ -26,7 +27,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QLineEdit>
-#include <QListView>
+#include <QAbstractItemView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -110,7 +111,7 @@ private:
         if (what == "pick") {
             int id, row;
             in >> id >> row;
-            auto* list = qobject_cast<QListView*>(control(2, id));
+            auto* list = qobject_cast<QAbstractItemView*>(control(2, id));
             if (!list || list->model()->rowCount() <= row) return false;
             const QPoint at = list->visualRect(list->model()->index(row, 0)).center();
             QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
@@ -140,11 +141,16 @@ private:
             in >> button;
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             if (!box || !box->isVisible()) return false;
+            // The button of that text (mnemonic aside), else the standard one of that name.
+            QAbstractButton* pressed = nullptr;
+            for (QAbstractButton* b : box->buttons())
+                if (b->text().remove(QLatin1Char('&')) == QString::fromStdString(button)) pressed = b;
             const QMessageBox::StandardButton b = button == "Yes"       ? QMessageBox::Yes
                                                   : button == "No"      ? QMessageBox::No
+                                                  : button == "Ok"      ? QMessageBox::Ok
                                                   : button == "Discard" ? QMessageBox::Discard
                                                                         : QMessageBox::Cancel;
-            QAbstractButton* pressed = box->button(b);
+            if (!pressed) pressed = box->button(b);
             if (!pressed) return false;
             std::printf("BOX %s\n", box->text().toStdString().c_str());
             std::fflush(stdout);
