@@ -10,8 +10,10 @@
 #include "editor/files.h"
 #include "editor/state.h"
 #include "oob/oob_index.h"
+#include "platform/free_memory.h"
 #include "platform/qt/qt_backend.h"
 #include "scenario/check_scenario.h"
+#include "scenario/checker.h"
 #include "bench/support/check_files.h"
 #include "bench/support/peak_memory.h"
 
@@ -59,6 +61,18 @@ void BM_QtCheckerWindow(benchmark::State& state) {
     scn::CheckContext ctx;
     ctx.oob = &oob;
 
+    // What the checker alone holds, without the window and its rows.
+    double checker_per_finding = 0;
+    {
+        pf::release_free_memory();
+        const long before = qmbench::StatusKb("VmRSS");
+        scn::Checker alone;
+        alone.set_context(ctx);
+        alone.check_all(editor.doc);
+        checker_per_finding = double(qmbench::StatusKb("VmRSS") - before) * 1024.0 / std::max(1, alone.size());
+    }
+    pf::release_free_memory();
+
     std::vector<double> open, check;
     double per_finding = 0, after_close = 0, peak = 0;
     int rows = 0;
@@ -70,6 +84,7 @@ void BM_QtCheckerWindow(benchmark::State& state) {
         }
         check.push_back(Seconds(c0));
 
+        pf::release_free_memory(); // what the check above freed is not counted
         const long before = qmbench::StatusKb("VmRSS");
         qmbench::PeakMemory mem;
         const Clock::time_point t0 = Clock::now();
@@ -99,6 +114,7 @@ void BM_QtCheckerWindow(benchmark::State& state) {
     state.counters["findings"] = rows;
     state.counters["bytes_per_finding"] = per_finding; // resident growth with the window open
     state.counters["after_close_MB"] = after_close;    // resident growth left once it closed
+    state.counters["checker_bytes_per_finding"] = checker_per_finding; // of that, the checker's own
     state.counters["peak_MB"] = peak;
     pf::install_backend(nullptr);
     backend.reset();
