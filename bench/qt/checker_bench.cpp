@@ -10,7 +10,6 @@
 #include "editor/files.h"
 #include "editor/state.h"
 #include "oob/oob_index.h"
-#include "platform/free_memory.h"
 #include "platform/qt/qt_backend.h"
 #include "scenario/check_scenario.h"
 #include "scenario/checker.h"
@@ -21,6 +20,8 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+
+#include <malloc.h>
 
 #include <algorithm>
 #include <chrono>
@@ -64,14 +65,14 @@ void BM_QtCheckerWindow(benchmark::State& state) {
     // What the checker alone holds, without the window and its rows.
     double checker_per_finding = 0;
     {
-        pf::release_free_memory();
+        malloc_trim(0);
         const long before = qmbench::StatusKb("VmRSS");
         scn::Checker alone;
         alone.set_context(ctx);
         alone.check_all(editor.doc);
         checker_per_finding = double(qmbench::StatusKb("VmRSS") - before) * 1024.0 / std::max(1, alone.size());
     }
-    pf::release_free_memory();
+    malloc_trim(0);
 
     std::vector<double> open, check;
     double per_finding = 0, after_close = 0, peak = 0;
@@ -84,7 +85,7 @@ void BM_QtCheckerWindow(benchmark::State& state) {
         }
         check.push_back(Seconds(c0));
 
-        pf::release_free_memory(); // what the check above freed is not counted
+        malloc_trim(0); // what the check above freed is not counted
         const long before = qmbench::StatusKb("VmRSS");
         qmbench::PeakMemory mem;
         const Clock::time_point t0 = Clock::now();
