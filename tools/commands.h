@@ -25,6 +25,8 @@ int CmdText(int argc, char** argv);   // text FILE
 // when it has one (false with the reason on stderr).
 scn::Document NewDocument();
 bool OpenScenarioFile(scn::Document& d, const std::string& path);
+// Tells on stderr the copies of old bytes that cut-off saves of `path` left.
+void TellInterruptedSaves(const std::string& path);
 // With `copied`, those lines stand in place of an old file's.
 bool SaveScenarioFile(const scn::Document& d, const std::string& target,
                       const scn::CopiedLines* copied = nullptr);

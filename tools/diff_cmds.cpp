@@ -67,17 +67,23 @@ int usage_error(const char* name, const std::string& what, const char* usage) {
 // Reads `path` twice from its start: the document as Open reads it, then the
 // lines Save copies. An empty result, else why it could not be read.
 std::string read_version(const std::string& path, scn::Version& v) {
-    if (!pf::file_exists(path))
-        return "Could not open scn file\n" + path + ": No such file";
+    if (int err = pf::file_lookup(path))
+        return "Could not open scn file\n" + path + ": " + (err == ENOENT ? "No such file" : std::strerror(err));
     pf::TextReader first, again;
     if (!first.open(path))
         return "Could not open scn file\n" + path + ": " + first.reason();
     if (!again.open(path))
         return "Could not open scn file\n" + path + ": " + again.reason();
+    const pf::FileStamp a = first.stamp(), b = again.stamp();
+    if (a.dev != b.dev || a.ino != b.ino || a.size != b.size || a.mtime_ns != b.mtime_ns)
+        return path + " changed while it was read";
     scn::SourceOf<pf::TextReader> in(first), in_again(again);
-    if (!scn::ReadVersion(in, in_again, v))
+    if (!scn::ReadVersion(in, in_again, v)) {
+        if (first.changed() || again.changed())
+            return path + " changed while it was read";
         return "Could not read scn file\n" + path + ": " +
                (first.error() ? first.reason() : again.reason());
+    }
     v.doc.szScnFile = path;
     return "";
 }
