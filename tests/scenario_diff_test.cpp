@@ -134,6 +134,14 @@ TEST(ScenarioDiff, ReserveGroupsMatchedByMembers) {
     EXPECT_EQ(described(a, b)[1], "group 4.1 member 4.2 removed");
 }
 
+// Groups of the same members: the one whose header is unchanged is matched
+// with its own, whatever their order.
+TEST(ScenarioDiff, GroupsOfTheSameMembersMatchedByHeaderFirst) {
+    const std::string a = kScnHeader + "2 1863 7 2 14 30 1 12 40 1 0\n    3.1\n2 1863 7 5 9 0 0 5 5 1 0\n    3.1\n";
+    const std::string b = kScnHeader + "2 1863 7 5 9 0 0 5 5 1 0\n    3.1\n2 1863 7 2 14 30 1 12 41 1 0\n    3.1\n";
+    EXPECT_EQ(described(a, b), (Lines{"group 3.1 changed place 12,40 -> 12,41"}));
+}
+
 TEST(ScenarioDiff, ObjectivesMatchedByHex) {
     const std::string a = kScnHeader + "7 1 1 100 0\n7 2 2 50 0\n7 3 3 10 1\n";
     const std::string b = kScnHeader + "7 4 4 5 1\n7 2 2 60 1\n7 1 1 100 0\n";
