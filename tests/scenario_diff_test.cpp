@@ -152,6 +152,9 @@ TEST(ScenarioDiff, ObjectivesMatchedByHex) {
     EXPECT_EQ(described(a, b), (Lines{"objective 2,2 changed value 50 -> 60, side 0 -> 1",
                                       "objective 3,3 removed: value 10, side 1",
                                       "objective 4,4 added: value 5, side 1"}));
+    // Several on one hex are matched in their order.
+    EXPECT_EQ(described(kScnHeader + "7 5 5 1 0\n7 5 5 2 0\n", kScnHeader + "7 5 5 1 0\n7 5 5 3 0\n7 5 5 4 0\n"),
+              (Lines{"objective 5,5 #2 changed value 2 -> 3", "objective 5,5 #3 added: value 4, side 0"}));
 }
 
 TEST(ScenarioDiff, LaterLinesAsUnifiedTextDiff) {
