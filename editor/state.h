@@ -11,6 +11,8 @@
 #include "scenario/history.h"
 
 #include <cstdint>
+#include <optional>
+#include <utility>
 #include <string>
 
 using namespace ids; // the template, control and command numbers
@@ -36,6 +38,9 @@ struct EditorState {
     std::string lastfileline;          // line read by one reader stage, handed to the next
     pf::Handle hcursor = 0;            // cursor saved while the busy cursor shows
     MapSettings map;
+    // The hex the Objectives dialog's Location boxes start with (the map's
+    // Add Objective here); taken by the dialog.
+    std::optional<std::pair<int, int>> obj_start;
 };
 
 struct FrameState {
