@@ -2,6 +2,7 @@
 #include "app/frame.h"
 
 #include "app/command.h"
+#include "dialogs/find.h"
 #include "dialogs/objectives.h"
 #include "dialogs/reserves.h"
 #include "dialogs/unitedit.h"
@@ -10,6 +11,7 @@
 #include "editor/dialog.h"
 #include "editor/files.h"
 #include "editor/mainview.h"
+#include "editor/recent.h"
 #include "editor/recovery.h"
 #include "editor/undo.h"
 #include "editor/unsaved.h"
@@ -111,6 +113,7 @@ int WINMAIN(Handle instance, int previous_instance) {
 int INITWINDOWS() {
     BindDocumentLists();
     BindHistory();
+    BindHeaderBoxes();
     dpMain = pf::make_proc_instance(MAINDP);
     if (!dpMain) return 0;
     hwndMain = pf::create_dialog(kTmplMain, 0, pf::proc_of(dpMain));
@@ -125,6 +128,7 @@ int MAINDP(Win dlg, Msg msg, int id, int code) {
         if (AskSaveChanges(dlg)) OnDestroy(dlg);
         return 0;
     case Msg::Destroy: OnDestroy(dlg); return 0;
+    case Msg::KeyDown: return OnFindAgainKey(dlg, id);
     default: return 0;
     }
 }
@@ -140,6 +144,7 @@ int OnCreate(Win window) {
     pf::send_command(window, kCmdNew, 0);
     LoadMainData(window);
     pf::check_menu_item(window, kCmdOddColumns, editor.map.odd_lower);
+    ShowRecent(window);
     pf::post_command(window, kCmdAbout, 0);
     return 1;
 }
@@ -188,6 +193,7 @@ void ReadIni() {
     File_OOB = pf::ini_get(path, kIniSection, "oob", "main.oob", std::string::npos);
     scn::DocSetFile(editor.doc, szScnFile, ScnFileOpen, qmwdir);
     ReadMapSettings(path);
+    ReadRecent(path);
 }
 
 // Both values are tried; a failure is told once, rather than the settings
@@ -204,6 +210,7 @@ void WriteIni() {
         why = why_oob;
     }
     WriteMapSettings(path);
+    WriteRecent(path);
     if (!ok)
         Tell(0, "Could not save the settings to " + path + "\n" + why);
 }

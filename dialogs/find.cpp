@@ -80,3 +80,11 @@ int OnFind(pf::Win window) {
     }
     return pf::create_dialog(ids::kTmplFind, window, FINDDP) ? 1 : 0;
 }
+
+int OnFindAgainKey(pf::Win window, int key) {
+    const auto k = static_cast<pf::Key>(key);
+    if (k != pf::Key::F3 && k != pf::Key::ShiftF3) return 0;
+    const pf::Win box = pf::find_dialog(ids::kTmplFind);
+    if (!box || pf::owner_of(box) != window || pf::get_item_text(box, kText).empty()) return OnFind(window);
+    return Search(box, k == pf::Key::F3);
+}

@@ -2,6 +2,7 @@
 // removed or told anew becomes one row of the list, at its place.
 #include "editor/check_window.h"
 
+#include "dialogs/find.h"
 #include "editor/state.h"
 #include "oob/oob_index.h"
 #include "platform/ini.h"
@@ -247,6 +248,7 @@ int CHECKDP(pf::Win dlg, pf::Msg msg, int id, int code) {
         return 1;
     case pf::Msg::Close: pf::destroy_window(dlg); return 1;
     case pf::Msg::Destroy: on_destroy(); return 1;
+    case pf::Msg::KeyDown: return OnFindAgainKey(pf::owner_of(dlg), id);
     default: return 0;
     }
 }

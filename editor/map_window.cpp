@@ -1,6 +1,7 @@
 // Opening, closing and the dialog procedure of the map window.
 #include "editor/map_window.h"
 
+#include "dialogs/find.h"
 #include "editor/map_controller.h"
 #include "editor/state.h"
 #include "resources/templates.h"
@@ -79,6 +80,7 @@ int MAPDP(pf::Win dlg, pf::Msg msg, int id, int code) {
     case pf::Msg::Destroy:
         MapRememberPlace();
         return 0;
+    case pf::Msg::KeyDown: return OnFindAgainKey(pf::owner_of(dlg), id);
     default:
         return 0;
     }

@@ -2,6 +2,7 @@
 #include "editor/state.h"
 
 #include "editor/check_window.h"
+#include "editor/mainview.h"
 #include "editor/undo.h"
 #include "editor/map_window.h"
 
@@ -24,8 +25,14 @@ void ResetEditor() {
     editor.lastfileline.clear();
     editor.hcursor = 0;
     editor.map = MapSettings{};
+    editor.recent.clear();
+    editor.recent_changed = false;
+    editor.caption.clear();
+    editor.check_place = {};
+    editor.check_placed = false;
     frame = FrameState{};
     ResetCheckWindow();
     BindDocumentLists();
     BindHistory();
+    BindHeaderBoxes();
 }

@@ -14,6 +14,7 @@
 #include <optional>
 #include <utility>
 #include <string>
+#include <vector>
 
 using namespace ids; // the template, control and command numbers
 
@@ -38,6 +39,11 @@ struct EditorState {
     std::string lastfileline;          // line read by one reader stage, handed to the next
     pf::Handle hcursor = 0;            // cursor saved while the busy cursor shows
     MapSettings map;
+    std::vector<std::string> recent;   // File, Recent Files: full paths, the newest first
+    bool recent_changed = false;       // changed in this run: written to the settings
+    std::string caption;               // the scenario's name in the main window's caption
+    pf::Place check_place;             // where the checker window stood ("checkwin")
+    bool check_placed = false;
     // The hex the Objectives dialog's Location boxes start with (the map's
     // Add Objective here); taken by the dialog.
     std::optional<std::pair<int, int>> obj_start;

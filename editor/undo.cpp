@@ -51,6 +51,21 @@ const char* Label(int id) {
     }
 }
 
+// The Delete key on a list runs the Del command of what is selected there.
+const char* DeleteLabel(pf::Win window, int id) {
+    if (id == kIdUnits) return Label(kIdDelUnit);
+    std::string entry;
+    const int at = pf::lb_selected(window, kIdReserves);
+    if (at >= 0 && pf::lb_text(window, kIdReserves, at, entry) >= 0 && IsMemberEntry(entry))
+        return Label(kIdDelRsvUnit);
+    return Label(kIdDelRsv);
+}
+
+const char* StepLabel(pf::Win window, int id, int code) {
+    const bool list = id == kIdUnits || id == kIdReserves;
+    return list && code == pf::kNotifyDelete ? DeleteLabel(window, id) : Label(id);
+}
+
 scn::Selection Current(pf::Win window) {
     return {pf::lb_selected(window, kIdUnits), pf::lb_selected(window, kIdReserves)};
 }
@@ -64,6 +79,7 @@ void TellModified() {
     const bool now = DocumentModified();
     if (now == g_modified_told) return;
     g_modified_told = now;
+    ShowUnsavedMark(hwndMain);
     for (auto fn : g_listeners) fn(now);
 }
 
@@ -108,7 +124,7 @@ CommandStep::CommandStep(pf::Win window, int id, int code) : window_(window) {
     }
     if (id == kCmdUndo || id == kCmdRedo) return;
     CloseTyping();
-    scn::HistoryBegin(history(), Label(id), Current(window));
+    scn::HistoryBegin(history(), StepLabel(window, id, code), Current(window));
     step_ = true;
 }
 

@@ -1,12 +1,16 @@
 #include "editor/unsaved.h"
 
+#include "editor/mainview.h"
 #include "editor/save.h"
+#include "editor/state.h"
 #include "editor/undo.h"
 #include "platform/backend.h"
 
 int AskSaveChanges(pf::Win window) {
+    CheckFocusedHeaderBox(window); // what the boxes show is what is saved or dropped
     if (!DocumentModified()) return 1;
-    const std::string text = "Save changes to " + pf::window_text(window) + "?";
+    const std::string name = editor.caption.empty() ? pf::window_text(window) : editor.caption;
+    const std::string text = "Save changes to " + name + "?";
     switch (pf::message_box(window, text, "Quillmoor", pf::Icon::Question, pf::Buttons::YesNoCancel)) {
     case pf::kResYes: return OnSaveFile(window, 0);
     case pf::kResNo: return 1;

@@ -38,7 +38,8 @@ struct FileRequest {
 
 // What changed in the model, for views.
 // Place, Raise and Menu are dialogs' (their place, raising, menu check marks).
-enum class Change { Text, Check, Enabled, Font, Focus, Caption, Place, Raise, Menu };
+// SelectAll: the program selected the whole text of an edit box.
+enum class Change { Text, Check, Enabled, Font, Focus, Caption, Place, Raise, Menu, SelectAll };
 enum class Rows { Inserted, Removed, Changed };
 
 class Backend {
@@ -65,6 +66,8 @@ public:
     virtual void on_modal(Win dlg, bool running) { (void)dlg; (void)running; }
     // The text or state of a menu item of the dialog changed.
     virtual void on_menu_item(Win dlg, int command) { (void)dlg; (void)command; }
+    // The program's own items of a submenu changed (set_menu_entries).
+    virtual void on_menu_entries(Win dlg, int submenu) { (void)dlg; (void)submenu; }
     // Canvas ctl must be drawn again: `area` in its pixels, or all of it.
     virtual void on_canvas(Win ctl, const PixelRect* area) { (void)ctl; (void)area; }
 

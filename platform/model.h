@@ -30,6 +30,8 @@ struct MenuItemState {
     int command;
     std::string text;
     bool enabled;
+    int submenu = 0;   // the submenu it is in; 0 for a menu of the bar
+    bool own = false;  // put there by the program (set_menu_entries)
 };
 
 struct WinRec {

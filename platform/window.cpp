@@ -113,8 +113,12 @@ Win build_dialog(int tmpl, Win owner, DlgProc proc, bool modal) {
         r.text = t->caption ? t->caption : "";
         r.proc = proc;
         r.modal = modal;
-        for (const res::MenuItem& m : res::menu(t->menu))
-            if (m.command && m.text) r.menu.push_back({m.command, m.text, !m.grayed});
+        int submenu = 0;
+        for (const res::MenuItem& m : res::menu(t->menu)) {
+            if (m.level < 2) submenu = 0;
+            if (m.command && m.text) r.menu.push_back({m.command, m.text, !m.grayed, m.level == 2 ? submenu : 0});
+            if (m.level == 1 && m.submenu) submenu = m.command;
+        }
     }
     std::vector<Win> kids;
     for (const res::Control& c : t->controls) kids.push_back(make_control(d, c));
@@ -202,6 +206,22 @@ std::string menu_item_text(Win dlg, int command) {
 bool menu_item_enabled(Win dlg, int command) {
     const MenuItemState* m = menu_item(dlg, command);
     return m && m->enabled;
+}
+
+void set_menu_entries(Win dlg, int submenu, const std::vector<MenuEntry>& entries) {
+    WinRec* r = rec(dlg);
+    if (!r || !menu_item(dlg, submenu)) return;
+    std::erase_if(r->menu, [submenu](const MenuItemState& m) { return m.own && m.submenu == submenu; });
+    for (const MenuEntry& e : entries) r->menu.push_back({e.command, e.text, true, submenu, true});
+    if (g_backend) g_backend->on_menu_entries(dlg, submenu);
+}
+
+std::vector<MenuEntry> menu_entries(Win dlg, int submenu) {
+    std::vector<MenuEntry> out;
+    if (WinRec* r = rec(dlg))
+        for (const MenuItemState& m : r->menu)
+            if (m.own && m.submenu == submenu) out.push_back({m.command, m.text});
+    return out;
 }
 
 Win get_item(Win dlg, int id) {
@@ -293,6 +313,16 @@ int read_int(std::string_view text, bool* ok) {
     return any ? static_cast<int>(minus ? -v : v) : 0;
 }
 
+bool number_out_of_range(std::string_view text) {
+    bool ok = false;
+    read_int(text, &ok);
+    if (ok) return false;
+    std::size_t i = 0;
+    while (i < text.size() && text[i] == ' ') ++i;
+    if (i < text.size() && text[i] == '-') ++i;
+    return i < text.size() && text[i] >= '0' && text[i] <= '9';
+}
+
 int get_item_int(Win dlg, int id, bool* ok) {
     WinRec* c = ctl_rec(dlg, id);
     if (!c) {
@@ -309,6 +339,13 @@ unsigned get_item_uint(Win dlg, int id, bool* ok) {
         return 0;
     }
     return read_uint16(c->text, ok);
+}
+
+void select_item_text(Win dlg, int id) {
+    const Win ctl = get_item(dlg, id);
+    if (!rec(ctl)) return;
+    set_focus(ctl);
+    changed(ctl, Change::SelectAll);
 }
 
 void check_radio(Win dlg, int first, int last, int id) {
@@ -336,9 +373,11 @@ Win dialog_focus(Win dlg) {
 
 namespace {
 std::function<void(Win, Win)> g_focus_listener;
+std::function<void(Win, int)> g_edit_left_listener;
 } // namespace
 
 void set_focus_listener(std::function<void(Win old_focus, Win new_focus)> fn) { g_focus_listener = std::move(fn); }
+void set_edit_left_listener(std::function<void(Win dlg, int id)> fn) { g_edit_left_listener = std::move(fn); }
 
 void set_focus(Win ctl) {
     if (!rec(ctl) || g_focus == ctl) return;
@@ -348,6 +387,11 @@ void set_focus(Win ctl) {
     if (rec(old)) changed(old, Change::Focus);
     changed(ctl, Change::Focus);
     if (g_focus_listener) g_focus_listener(old, ctl);
+    if (WinRec* o = rec(old); o && o->ctl && o->ctl->kind == res::Kind::Edit && g_edit_left_listener) {
+        const Win dlg = o->parent;
+        const int id = o->id;
+        g_edit_left_listener(dlg, id);
+    }
 }
 
 // ---- fonts and cursors ---------------------------------------------------------

@@ -32,6 +32,8 @@ enum : int {
     kCmdSave = 2103, kCmdSaveAs = 2104, kCmdVictory = 2105, kCmdObjectives = 2106,
     kCmdFind = 2107, kCmdUndo = 2108, kCmdRedo = 2109, kCmdChangeOob = 2191,
     kCmdMap = 2201, kCmdCheck = 2202, kCmdOddColumns = 2209, // View
+    // File, Recent Files: the submenu, its scenarios (the newest first) and Clear.
+    kMenuRecent = 2150, kCmdRecentFirst = 2151, kCmdRecentLast = 2158, kCmdRecentClear = 2159,
 };
 
 // The map window (res::kMapTemplate and its menu), its context menu, and

@@ -41,6 +41,7 @@ enum : unsigned {
     kMinMax = 1u << 3,
     kModalFrame = 1u << 4,
     kVisible = 1u << 5,
+    kOwnerKeys = 1u << 6, // the shortcut keys of the owner's menu choose its items here too
 };
 
 constexpr int kNoId = -1; // labels and frames without an id
@@ -76,20 +77,25 @@ struct Dialog {
 };
 
 struct MenuItem {
-    int level;        // 0: a menu of the bar; 1: an item of the last menu
+    int level;        // 0: a menu of the bar; 1: an item of the last menu; 2: an item of
+                      // the last submenu
     const char* text; // "&" marks the mnemonic; nullptr for a separator
-    int command;      // 0 for a menu of the bar and for separators
+    int command;      // 0 for a menu of the bar and for separators; a submenu's id
     bool right;       // menu placed at the right end of the bar
     // Keys that choose the item from anywhere in its window, "; " between
     // two ("Ctrl+Y; Ctrl+Shift+Z"); nullptr for none.
     const char* shortcut = nullptr;
     bool grayed = false;    // greyed until the program enables it
     bool checkable = false; // the item shows a check mark (pf::check_menu_item)
+    // A submenu (level 1): the level 2 items after it are its own, and the
+    // program may put items of its own above them (pf::set_menu_entries).
+    bool submenu = false;
 };
 
 // Templates of our own, beyond the six of the Parts.
 constexpr int kMapTemplate = 101; // the map window; its menu has the same number
 constexpr int kSaveMapTemplate = 102;
+constexpr int kProgressTemplate = 106; // the progress of long work
 constexpr int kHexMenu = 110; // the map's menu for a hex: a context menu, of no template
 
 

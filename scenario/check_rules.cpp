@@ -228,7 +228,7 @@ void describe_unit(const Document&, const CheckContext& ctx, const Key& k, std::
         break;
     case Rule::HighFlags:
         f.message = "unit " + name + ": flags " + num(u.flags) +
-                    " set bits 24-31, which no box of Unit Edit shows and its OK clears";
+                    " set bits 24-31, which no box of Unit Edit shows";
         break;
     default: break;
     }
@@ -404,7 +404,7 @@ RuleSet ReserveRules(const Document& d, EntryId id, std::string_view entry, cons
 bool NotAScenario(const ReadNotes& n) {
     if (!n.read)
         return false;
-    if (!n.header_complete)
+    if (!n.header_complete || !n.split_lines.empty())
         return true;
     return std::any_of(n.header_numberless + 3, n.header_numberless + 10, [](bool b) { return b; });
 }

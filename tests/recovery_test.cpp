@@ -187,7 +187,7 @@ TEST_F(Recovery, TheNextStartRestoresItAsAnUnsavedScenarioThatSavesToItsFile) {
     EXPECT_EQ(hl.boxes[0].buttons, pf::Buttons::RestoreLaterDiscard);
     EXPECT_EQ(hl.boxes[0].caption, "Quillmoor");
     EXPECT_NE(RecoveryRunName(), earlier);
-    EXPECT_EQ(pf::window_text(Main()), scn.string());
+    EXPECT_EQ(pf::window_text(Main()), scn.string() + " *"); // changed, not saved
     EXPECT_EQ(szScnFile, scn.string());
     EXPECT_EQ(szDir, dir.string() + "/.");
     EXPECT_EQ(fs::path(pf::current_dir()), dir);
@@ -240,7 +240,7 @@ TEST_F(Recovery, ARestoredNewScenarioAsksForItsNameAtSave) {
     Kill();
     hl.answer_box(pf::kResYes);
     Start();
-    EXPECT_EQ(pf::window_text(Main()), "NONAME.SCN");
+    EXPECT_EQ(pf::window_text(Main()), "NONAME.SCN *");
     EXPECT_EQ(pf::lb_count(Main(), kIdUnits), 1);
     const fs::path target = dir / "named.scn";
     hl.answer_file(target.string());

@@ -277,4 +277,59 @@ TEST_F(Undo, UndoOfDelRsvPutsBackTheGroupWithItsEntriesAndTheirIdentities) {
     EXPECT_EQ(pf::lb_selected(Main(), kIdReserves), 0);
 }
 
+TEST_F(Undo, TheDeleteKeysStepIsNamedAfterTheCommandItRuns) {
+    const struct {
+        int list, index;
+        const char* label;
+    } cases[] = {
+        {kIdUnits, 1, "&Undo Del Unit"},
+        {kIdReserves, 0, "&Undo Del RSV"},  // a group's header
+        {kIdReserves, 1, "&Undo Del Unit"}, // a member of the group
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const Shot before = Take();
+        hl.select(kTmplMain, c.list, c.index);
+        hl.focus(kTmplMain, c.list);
+        hl.key(kTmplMain, pf::Key::Delete);
+        Pump();
+        EXPECT_EQ(UndoText(), c.label);
+        EXPECT_NE(Take().saved, before.saved);
+        hl.menu(kTmplMain, kCmdUndo);
+        Pump();
+        EXPECT_EQ(Take().saved, before.saved);
+    }
+}
+
+TEST_F(Undo, TheCaptionEndsInAStarWhileThereAreUnsavedChanges) {
+    const std::string name = scn.string();
+    EXPECT_EQ(pf::window_text(Main()), name);
+    Run([&] {
+        hl.select(kTmplMain, kIdUnits, 0);
+        hl.click(kTmplMain, kIdDelUnit);
+    });
+    EXPECT_EQ(pf::window_text(Main()), name + " *");
+    hl.menu(kTmplMain, kCmdUndo); // back to the state saved last
+    Pump();
+    EXPECT_EQ(pf::window_text(Main()), name);
+    hl.menu(kTmplMain, kCmdRedo);
+    Pump();
+    EXPECT_EQ(pf::window_text(Main()), name + " *");
+    hl.answer_box(pf::kResCancel);
+    hl.menu(kTmplMain, kCmdNew);
+    Pump();
+    ASSERT_EQ(hl.boxes.size(), 1u);
+    EXPECT_EQ(hl.boxes[0].text, "Save changes to " + name + "?"); // the name without the mark
+    hl.menu(kTmplMain, kCmdSave);
+    Pump();
+    EXPECT_EQ(pf::window_text(Main()), name);
+    hl.menu(kTmplMain, kCmdUndo); // away from the state saved last
+    Pump();
+    EXPECT_EQ(pf::window_text(Main()), name + " *");
+    hl.menu(kTmplMain, kCmdNew);
+    hl.answer_box(pf::kResNo);
+    Pump();
+    EXPECT_EQ(pf::window_text(Main()), "NONAME.SCN");
+}
+
 } // namespace

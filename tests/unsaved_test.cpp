@@ -89,7 +89,7 @@ TEST_F(Unsaved, EachCommandAsksAndFollowsTheAnswer) {
                 EXPECT_TRUE(pf::is_window(hwndMain));
                 EXPECT_EQ(pf::lb_count(hwndMain, kIdUnits), 2);
                 EXPECT_TRUE(DocumentModified());
-                EXPECT_EQ(pf::window_text(hwndMain), scn.string());
+                EXPECT_EQ(pf::window_text(hwndMain), scn.string() + " *");
                 EXPECT_TRUE(hl.file_requests.empty()); // Open asks before its file dialog
             }
             hl.clear_script();

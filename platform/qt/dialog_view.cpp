@@ -17,7 +17,6 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
@@ -197,7 +196,7 @@ QSize EntryDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIn
 // ---- ModelList ---------------------------------------------------------------
 
 ModelList::ModelList(QtBackend* backend, Win dlg, Win ctl, bool extended, QWidget* parent)
-    : QListView(parent), backend_(backend), dlg_(dlg), ctl_(ctl), extended_(extended) {
+    : UniformList(parent), backend_(backend), dlg_(dlg), ctl_(ctl), extended_(extended) {
     setSelectionMode(extended ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
 }
 
@@ -207,7 +206,7 @@ QItemSelectionModel::SelectionFlags ModelList::selectionCommand(const QModelInde
     // its current entry. A plain list keeps one entry selected: Ctrl does not
     // take it away, nor does a click below the entries.
     if (extended_ || !index.isValid()) return QItemSelectionModel::NoUpdate;
-    const QItemSelectionModel::SelectionFlags f = QListView::selectionCommand(index, ev);
+    const QItemSelectionModel::SelectionFlags f = UniformList::selectionCommand(index, ev);
     if (f & (QItemSelectionModel::Deselect | QItemSelectionModel::Toggle))
         return QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows;
     return f;
@@ -274,7 +273,7 @@ void ModelList::press(QMouseEvent* ev) {
             drag_mode_ = ctrl ? kSelRangeAdd : kSelRange;
         }
     }
-    QListView::mousePressEvent(ev);
+    UniformList::mousePressEvent(ev);
 }
 
 void ModelList::mouseMoveEvent(QMouseEvent* ev) {
@@ -289,14 +288,14 @@ void ModelList::mouseMoveEvent(QMouseEvent* ev) {
             pick(at.row(), drag_mode_);
         }
     }
-    QListView::mouseMoveEvent(ev);
+    UniformList::mouseMoveEvent(ev);
 }
 
 void ModelList::mouseReleaseEvent(QMouseEvent* ev) {
     if (ev->button() != Qt::LeftButton) return ev->accept();
     drag_row_ = -1;
     press_row_ = -1;
-    QListView::mouseReleaseEvent(ev);
+    UniformList::mouseReleaseEvent(ev);
 }
 
 void ModelList::mouseDoubleClickEvent(QMouseEvent* ev) {
@@ -304,12 +303,12 @@ void ModelList::mouseDoubleClickEvent(QMouseEvent* ev) {
     pressed_row_ = indexAt(ev->position().toPoint()).row();
     const bool auto_scroll = hasAutoScroll();
     setAutoScroll(false);
-    QListView::mouseDoubleClickEvent(ev);
+    UniformList::mouseDoubleClickEvent(ev);
     setAutoScroll(auto_scroll);
 }
 
 void ModelList::keyPressEvent(QKeyEvent* ev) {
-    if (!extended_) return QListView::keyPressEvent(ev);
+    if (!extended_) return UniformList::keyPressEvent(ev);
     if (ev->matches(QKeySequence::SelectAll)) {
         ev->accept(); // not a list box key; the view must not select behind the model's back
         return;
@@ -323,7 +322,7 @@ void ModelList::keyPressEvent(QKeyEvent* ev) {
         return;
     }
     const QModelIndex before = currentIndex();
-    QListView::keyPressEvent(ev);
+    UniformList::keyPressEvent(ev);
     const QModelIndex now = currentIndex();
     if (now.isValid() && now != before) pick(now.row(), shift ? kSelRange : (ctrl ? kSelCaret : kSelPlain));
 }
@@ -337,7 +336,7 @@ void ModelList::focusInEvent(QFocusEvent* ev) {
     const int x = horizontalScrollBar()->value(), y = verticalScrollBar()->value();
     const bool auto_scroll = hasAutoScroll();
     setAutoScroll(false);
-    QListView::focusInEvent(ev);
+    UniformList::focusInEvent(ev);
     if (resync) resync();
     setAutoScroll(auto_scroll);
     horizontalScrollBar()->setValue(x);
@@ -789,6 +788,7 @@ void DialogView::lay_out() {
 void DialogView::build_menu(int number) {
     QMenuBar* right_bar = nullptr;
     QMenu* current = nullptr;
+    QMenu* sub = nullptr;
     for (const res::MenuItem& it : res::menu(number)) {
         if (it.level == 0) {
             QMenuBar* bar = menu_bar_;
@@ -801,39 +801,86 @@ void DialogView::build_menu(int number) {
                 bar = right_bar;
             }
             current = bar->addMenu(qtext(it.text ? it.text : ""));
+            sub = nullptr;
             continue;
         }
-        if (!current) continue;
+        QMenu* into = it.level == 2 ? sub : current;
+        if (it.level == 1) sub = nullptr;
+        if (!into) continue;
         if (!it.text) {
-            current->addSeparator();
+            into->addSeparator();
             continue;
         }
-        QAction* a = current->addAction(qtext(it.text));
+        if (it.submenu) {
+            sub = into->addMenu(qtext(it.text));
+            submenus_[it.command] = sub;
+            actions_[it.command] = sub->menuAction();
+            sync_menu_item(it.command);
+            continue;
+        }
+        QAction* a = add_menu_action(into, nullptr, it.command, qtext(it.text));
         if (it.shortcut) {
             QList<QKeySequence> keys;
             for (const QString& k : QString::fromLatin1(it.shortcut).split(QStringLiteral("; ")))
                 keys << QKeySequence(k);
             a->setShortcuts(keys);
             shortcuts_ << keys;
+            for (const QKeySequence& k : keys) shortcut_commands_.push_back({k, it.command});
         }
         if (it.checkable) {
             a->setCheckable(true);
             checkable_[it.command] = a;
         }
-        const int command = it.command;
-        actions_[command] = a;
-        sync_menu_item(command);
-        QObject::connect(a, &QAction::triggered, window_, [this, command, a] {
-            // A check mark is the model's to set: the command decides.
-            if (a->isCheckable()) a->setChecked(menu_item_checked(dlg_, command));
-            QMsg m;
-            m.kind = QKind::Command;
-            m.target = dlg_;
-            m.id = command;
-            m.code = 0;
-            backend_->post(std::move(m));
-        });
     }
+}
+
+QAction* DialogView::add_menu_action(QMenu* into, QAction* before, int command, const QString& text) {
+    auto* a = new QAction(text, into);
+    into->insertAction(before, a);
+    actions_[command] = a;
+    sync_menu_item(command);
+    QObject::connect(a, &QAction::triggered, window_, [this, command, a] {
+        // A check mark is the model's to set: the command decides.
+        if (a->isCheckable()) a->setChecked(menu_item_checked(dlg_, command));
+        QMsg m;
+        m.kind = QKind::Command;
+        m.target = dlg_;
+        m.id = command;
+        m.code = 0;
+        backend_->post(std::move(m));
+    });
+    return a;
+}
+
+void DialogView::sync_menu_entries(int submenu) {
+    auto found = submenus_.find(submenu);
+    if (found == submenus_.end()) return;
+    QMenu* sub = found->second;
+    std::vector<QAction*>& own = own_actions_[submenu];
+    for (QAction* a : own) {
+        for (auto it = actions_.begin(); it != actions_.end();)
+            it = it->second == a ? actions_.erase(it) : std::next(it);
+        sub->removeAction(a);
+        delete a;
+    }
+    own.clear();
+    // Above the template's items, with a line between.
+    QAction* first = sub->actions().value(0, nullptr);
+    const std::vector<MenuEntry> entries = menu_entries(dlg_, submenu);
+    for (const MenuEntry& e : entries) own.push_back(add_menu_action(sub, first, e.command, qtext(e.text)));
+    if (!entries.empty() && first) {
+        auto* line = new QAction(sub);
+        line->setSeparator(true);
+        sub->insertAction(first, line);
+        own.push_back(line);
+    }
+}
+
+int DialogView::shortcut_command(const QKeyEvent* ev) const {
+    const QKeySequence key(ev->keyCombination());
+    for (const auto& [k, command] : shortcut_commands_)
+        if (k.matches(key) == QKeySequence::ExactMatch) return command;
+    return 0;
 }
 
 void DialogView::sync_menu_item(int command) {
@@ -951,7 +998,6 @@ QWidget* DialogView::make_list(Win ctl, const res::Control& c) {
     auto* model = new EntryModel(ctl, v);
     v->setModel(model);
     v->setItemDelegate(new EntryDelegate(model, v));
-    v->setUniformItemSizes(true);
     v->setEditTriggers(QAbstractItemView::NoEditTriggers);
     v->setVerticalScrollBarPolicy((c.style & res::kVScroll) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded);
     v->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded); // entries wider than the list scroll sideways
@@ -1056,7 +1102,7 @@ void DialogView::sync_font(Win ctl) {
     w->setFont(d ? font_from_desc(*d) : font_);
     // A list's marks are icons of its text's height.
     const res::Control* c = control_template(ctl);
-    if (auto* v = qobject_cast<QListView*>(w); v && c && (c->style & res::kMarks)) {
+    if (auto* v = qobject_cast<QAbstractItemView*>(w); v && c && (c->style & res::kMarks)) {
         const int h = QFontMetrics(w->font()).height();
         v->setIconSize(QSize(h, h));
     }

@@ -2,11 +2,11 @@
 #pragma once
 
 #include "platform/backend.h"
+#include "platform/qt/uniform_list.h"
 #include "platform/window.h"
 #include "resources/templates.h"
 
 #include <QAbstractListModel>
-#include <QListView>
 #include <QPointer>
 #include <QCheckBox>
 #include <QFont>
@@ -25,6 +25,7 @@
 
 class QAction;
 class QKeyEvent;
+class QMenu;
 class QMenuBar;
 
 namespace pf {
@@ -79,7 +80,7 @@ private:
 // toggles, Shift takes a range), and the view only shows what the model
 // answers; a plain list reports its current entry. Taking the focus changes
 // nothing: the view keeps the model's current entry, or none.
-class ModelList : public QListView {
+class ModelList : public UniformList {
     Q_OBJECT
 public:
     ModelList(QtBackend* backend, Win dlg, Win ctl, bool extended, QWidget* parent);
@@ -309,6 +310,7 @@ public:
     // Shows the model's selection; `scroll` brings its focus entry into view.
     void sync_list_selection(Win list, bool scroll = true);
     void sync_menu_item(int command);
+    void sync_menu_entries(int submenu); // the program's own items of a submenu
     void sync_place();       // the window goes where the model says
     void sync_menu_checks(); // check marks of the menu's items
     void place(QWidget* owner);
@@ -317,9 +319,12 @@ public:
     void lay_out();
     // Whether the key is one of the menu's shortcuts.
     bool is_shortcut(const QKeyEvent* ev) const;
+    // The command of the menu item the key chooses; 0 for none.
+    int shortcut_command(const QKeyEvent* ev) const;
 
 private:
     void build_menu(int number);
+    QAction* add_menu_action(QMenu* into, QAction* before, int command, const QString& text);
     void show_list_selection(ModelList* v, EntryModel* model, Win list, bool scroll);
     QWidget* make_control(Win ctl, const res::Control& c);
     QWidget* make_list(Win ctl, const res::Control& c);
@@ -334,6 +339,9 @@ private:
     QMenuBar* menu_bar_ = nullptr;
     std::map<int, QAction*> actions_; // menu items by command
     QList<QKeySequence> shortcuts_;
+    std::vector<std::pair<QKeySequence, int>> shortcut_commands_;
+    std::map<int, QMenu*> submenus_;                  // by the submenu's id
+    std::map<int, std::vector<QAction*>> own_actions_; // the program's items of each submenu
     std::map<int, QAction*> checkable_; // menu items with a check mark, by command
     std::map<Win, QWidget*> widgets_;
     std::map<const QWidget*, Win> controls_;

@@ -10,7 +10,7 @@
 #include <QDialog>
 #include <QEventLoop>
 #include <QKeyEvent>
-#include <QListView>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMetaObject>
 #include <QScreen>
@@ -155,6 +155,9 @@ void QtBackend::on_change(Win w, Change what) {
     case Change::Enabled: v->sync_enabled(w); break;
     case Change::Font: v->sync_font(w); break;
     case Change::Focus: apply_focus(); break;
+    case Change::SelectAll:
+        if (auto* e = qobject_cast<QLineEdit*>(widget_of(w))) e->selectAll();
+        break;
     case Change::Place:
     case Change::Raise:
     case Change::Menu: break; // dialogs' only
@@ -240,6 +243,10 @@ void QtBackend::on_menu_item(Win dlg, int command) {
     if (DialogView* v = view_of_dialog(dlg)) v->sync_menu_item(command);
 }
 
+void QtBackend::on_menu_entries(Win dlg, int submenu) {
+    if (DialogView* v = view_of_dialog(dlg)) v->sync_menu_entries(submenu);
+}
+
 void QtBackend::on_canvas(Win ctl, const PixelRect* area) {
     if (auto* c = qobject_cast<CanvasWidget*>(widget_of(ctl))) c->invalidate(area);
 }
@@ -290,6 +297,36 @@ void QtBackend::post(QMsg m) {
     if (loop_) loop_->exit(kInputPosted);
 }
 
+// Keys travel up the parents when a widget ignores them: each is taken once, at its first receiver.
+QWidget* QtBackend::first_key_receiver() const {
+    return QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
+}
+
+// In a window whose template gives it its owner's keys, a shortcut of the
+// owner's menu chooses the owner's item, as it would in the owner (a greyed
+// one does nothing). `press`: the key is pressed now, not only offered.
+bool QtBackend::owner_shortcut(QWidget* w, const QKeyEvent* ev, bool press) {
+    if (!w) return false;
+    for (auto& [d, v] : views_) {
+        if (w->window() != v->window()) continue;
+        const res::Dialog* t = template_of(d);
+        if (!t || !(t->style & res::kOwnerKeys)) return false;
+        const Win owner = owner_of(d);
+        DialogView* ov = view_of_dialog(owner);
+        const int command = ov ? ov->shortcut_command(ev) : 0;
+        if (!command) return false;
+        if (press && w == first_key_receiver() && menu_item_enabled(owner, command)) {
+            QMsg m;
+            m.kind = QKind::Command;
+            m.target = owner;
+            m.id = command;
+            post(std::move(m));
+        }
+        return true;
+    }
+    return false;
+}
+
 bool QtBackend::eventFilter(QObject* obj, QEvent* ev) {
     if (ev->type() == QEvent::ShortcutOverride || ev->type() == QEvent::KeyPress) {
         // A menu's shortcut keys belong to the menu in every control of its
@@ -298,12 +335,11 @@ bool QtBackend::eventFilter(QObject* obj, QEvent* ev) {
         auto* w = qobject_cast<QWidget*>(obj);
         for (auto& [d, v] : views_)
             if (w && w->window() == v->window() && v->is_shortcut(static_cast<QKeyEvent*>(ev))) return true;
+        if (owner_shortcut(w, static_cast<QKeyEvent*>(ev), ev->type() == QEvent::KeyPress)) return true;
     }
     if (ev->type() != QEvent::KeyPress) return false;
     auto* w = qobject_cast<QWidget*>(obj);
-    // Keys travel up the parents when a widget ignores them: take each once, at its first receiver.
-    QWidget* first = QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
-    if (!w || w != first) return false;
+    if (!w || w != first_key_receiver()) return false;
 
     // Keys for a control of ours, or for a dialog with no control focused;
     // the menu bar and other windows keep their own keys.

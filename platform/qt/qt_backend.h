@@ -22,6 +22,7 @@
 #include <vector>
 
 class QEventLoop;
+class QKeyEvent;
 class QWidget;
 
 namespace pf {
@@ -53,6 +54,7 @@ public:
     void on_list_show(Win list, int index) override;
     void on_modal(Win dlg, bool running) override;
     void on_menu_item(Win dlg, int command) override;
+    void on_menu_entries(Win dlg, int submenu) override;
     void on_canvas(Win ctl, const PixelRect* area) override;
 
     // Services.
@@ -101,6 +103,8 @@ protected:
 private:
     struct Sync;
     DialogView* view_of_dialog(Win dlg) const;
+    QWidget* first_key_receiver() const;
+    bool owner_shortcut(QWidget* w, const QKeyEvent* ev, bool press);
     DialogView* view_of_control(Win ctl) const;
     void apply_focus();
     void focus_changed(QWidget* old_w, QWidget* now_w);

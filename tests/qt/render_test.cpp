@@ -11,7 +11,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
+#include <QAbstractItemView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -46,7 +46,7 @@ bool kind_matches(res::Kind k, QWidget* w) {
     case res::Kind::Radio: return qobject_cast<QRadioButton*>(w);
     case res::Kind::Check: return qobject_cast<QCheckBox*>(w);
     case res::Kind::GroupBox: return qobject_cast<QGroupBox*>(w);
-    case res::Kind::List: return qobject_cast<QListView*>(w);
+    case res::Kind::List: return qobject_cast<QAbstractItemView*>(w);
     case res::Kind::Icon: return qobject_cast<QLabel*>(w) && !qobject_cast<QLabel*>(w)->pixmap().isNull();
     case res::Kind::Frame:
         return qobject_cast<QFrame*>(w) && qobject_cast<QFrame*>(w)->frameShape() == QFrame::Box &&
@@ -152,12 +152,22 @@ TEST_F(Render, MainMenuHasItsCommandsAndHelpAtTheRight) {
         for (QAction* a : b->actions()) t << a->text();
         return t;
     };
-    // Rebuild menu 1 from the widgets, the separators as "-", and compare it with the data.
+    // Rebuild menu 1 from the widgets, the separators as "-", the items of a
+    // submenu indented twice, each item's shortcut after a tab, and compare
+    // it with the data.
     QStringList shown;
+    auto item = [](const QString& indent, QAction* a) {
+        const QString keys = a->shortcuts().isEmpty() ? QString() : "\t" + a->shortcut().toString();
+        return a->isSeparator() ? QStringLiteral("-") : indent + a->text() + keys;
+    };
     for (QMenuBar* b : {bar, corner})
         for (QAction* top : b->actions()) {
             shown << top->text();
-            for (QAction* a : top->menu()->actions()) shown << (a->isSeparator() ? QStringLiteral("-") : "  " + a->text());
+            for (QAction* a : top->menu()->actions()) {
+                shown << item("  ", a);
+                if (a->menu())
+                    for (QAction* s : a->menu()->actions()) shown << item("    ", s);
+            }
         }
     QStringList left, right, data;
     for (const res::MenuItem& it : res::menu(1)) {
@@ -175,12 +185,18 @@ TEST_F(Render, MainMenuHasItsCommandsAndHelpAtTheRight) {
                 in = it.right == want_right;
                 if (in) data << QString::fromLatin1(it.text);
             } else if (in) {
-                data << (it.text ? "  " + QString::fromLatin1(it.text) : QStringLiteral("-"));
+                QString keys;
+                if (it.shortcut) keys = "\t" + QString::fromLatin1(it.shortcut).section(QStringLiteral("; "), 0, 0);
+                const QString indent = it.level == 2 ? QStringLiteral("    ") : QStringLiteral("  ");
+                data << (it.text ? indent + QString::fromLatin1(it.text) + keys : QStringLiteral("-"));
             }
         }
     }
     EXPECT_EQ(shown, data);
-    EXPECT_TRUE(shown.contains("  &Exit") && shown.contains("  &About") && shown.count("-") == 5);
+    EXPECT_TRUE(shown.contains("  &Exit\tCtrl+Q") && shown.contains("  &About") && shown.count("-") == 5);
+    for (const char* want : {"  &New\tCtrl+N", "  &Open\tCtrl+O", "  &Save\tCtrl+S", "  Save &as...\tCtrl+Shift+S",
+                             "  &Recent Files", "    &Clear", "  &Contents\tF1"})
+        EXPECT_TRUE(shown.contains(QString::fromLatin1(want))) << want;
 
     // Choosing an item sends its command to the main window.
     for (QMenuBar* b : {bar, corner})
@@ -306,7 +322,7 @@ TEST_F(Render, TextsLongerThanTheirControlsRunOnIntoTheFreeSpace) {
 TEST_F(Render, ListsUseTheModelFontAndKeepNoItemPerEntry) {
     const pf::Win main = pf::create_dialog(2, 0, record_proc);
     const pf::Win oob = pf::get_item(main, 109);
-    auto* view = qobject_cast<QListView*>(backend->widget_of(oob));
+    auto* view = qobject_cast<QAbstractItemView*>(backend->widget_of(oob));
     ASSERT_NE(view, nullptr);
     const int widgets_before = int(view->findChildren<QWidget*>().size());
 
@@ -331,7 +347,7 @@ TEST_F(Render, ListsUseTheModelFontAndKeepNoItemPerEntry) {
     EXPECT_EQ(backend->list_refreshes(oob), refreshes + 1);
     EXPECT_EQ(view->model()->index(n - 1, 0).data().toString(), QString("entry %1").arg(n - 1));
     EXPECT_EQ(int(view->findChildren<QWidget*>().size()), widgets_before);
-    EXPECT_EQ(qobject_cast<QListView*>(backend->widget_of(pf::get_item(main, 107)))->model()->rowCount(), 3);
+    EXPECT_EQ(qobject_cast<QAbstractItemView*>(backend->widget_of(pf::get_item(main, 107)))->model()->rowCount(), 3);
 
     // The model's selection shows in the view.
     pf::lb_select(main, 109, n - 2);
