@@ -398,6 +398,16 @@ void DialogStyle::drawControl(ControlElement ce, const QStyleOption* opt, QPaint
 void DialogStyle::drawPrimitive(PrimitiveElement pe, const QStyleOption* opt, QPainter* p,
                                 const QWidget* w) const {
     auto draw = [&](const QStyleOption* o) { QProxyStyle::drawPrimitive(pe, o, p, w); };
+    if (pe == PE_Frame && opt && (opt->state & State_HasFocus) && qobject_cast<const ModelList*>(w)) {
+        // A list shows that it has the focus with the style's focus frame around it.
+        draw(opt);
+        QStyleOptionFocusRect fr;
+        fr.initFrom(w);
+        fr.rect = opt->rect;
+        fr.state |= State_HasFocus | State_KeyboardFocusChange;
+        QProxyStyle::drawPrimitive(PE_FrameFocusRect, &fr, p, w);
+        return;
+    }
     if (opt && !(opt->state & State_KeyboardFocusChange)) {
         if (pe == PE_FrameFocusRect && draw_as_keyed<QStyleOptionFocusRect>(opt, draw)) return;
         if ((opt->state & State_HasFocus) && draw_as_keyed<QStyleOptionButton>(opt, draw)) return;
