@@ -3,6 +3,7 @@
 #include "editor/check_window.h"
 
 #include "dialogs/find.h"
+#include "editor/mainview.h"
 #include "editor/state.h"
 #include "oob/oob_index.h"
 #include "platform/ini.h"
@@ -180,6 +181,7 @@ void check_again() {
 void on_init(pf::Win dlg) {
     Window& w = win();
     w.hwnd = dlg;
+    PlaceOwnedWindow(dlg, editor.check_placed, editor.check_place);
     if (hfont)
         pf::set_font(pf::get_item(dlg, ids::check::kFindings), hfont);
     w.read_context();
@@ -202,6 +204,7 @@ void on_init(pf::Win dlg) {
 
 void on_destroy() {
     Window& w = win();
+    if (RememberPlace(w.hwnd, editor.check_place)) editor.check_placed = true;
     scn::DocUnobserve(editor.doc, w.observer);
     w.observer = 0;
     w.stale = false;
