@@ -13,9 +13,7 @@
 #include "platform/textfile.h"
 #include "scenario/check_scenario.h"
 #include "scenario/reader.h"
-#include "bench/support/bench_dir.h"
-#include "tests/support/files.h"
-#include "tests/support/scenario_gen.h"
+#include "bench/support/check_files.h"
 
 #include <benchmark/benchmark.h>
 
@@ -25,7 +23,6 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -33,42 +30,8 @@ extern char** environ;
 
 namespace {
 
-qmtest::ScratchDir& scratch() {
-    static qmtest::ScratchDir d{"qmcheckbench", qmbench::BenchBase()};
-    return d;
-}
-
-// Two sides of 50 divisions of 1,000 regiments (strength 5): 10^5 elements.
-const std::string& oob_file() {
-    static const std::string path = [] {
-        std::string p = scratch().str() + "/army.oob";
-        std::ofstream s(p, std::ios::binary);
-        s << "Benchmark army\r\n";
-        for (const char* side : {"Union Army\r\n", "Confederate Army\r\n"}) {
-            s << side << "Begin\r\n";
-            for (int a = 1; a <= 50; ++a) {
-                s << " B Division " << a << "\r\n Begin\r\n";
-                for (int b = 1; b <= 1000; ++b) s << "  U 5 1 1 1 1 1 Regiment " << b << "\r\n";
-                s << " End\r\n";
-            }
-            s << "End\r\n";
-        }
-        return p;
-    }();
-    return path;
-}
-
-// `units` unit lines in random order, a tenth of them elements of the army
-// (the rest in no side of it), and a group of two members for every tenth,
-// members of a side the army does not have.
-std::string scenario_file(int units) {
-    return qmtest::ScenarioFileOnce(scratch().path(), "s" + std::to_string(units) + ".scn",
-                                    {.units = units,
-                                     .fields = qmtest::ScenarioShape::Fields::OnMap,
-                                     .groups = units / 10,
-                                     .member_side = 4,
-                                     .tail = "7 5 15 100 0\r\n0\r\n0\r\n"});
-}
+const std::string& oob_file() { return qmbench::CheckOobFile(); }
+std::string scenario_file(int units) { return qmbench::CheckScenarioFile(units); }
 
 // Runs qmscn with its output to /dev/null; its exit code.
 int run_qmscn(std::vector<std::string> args) {

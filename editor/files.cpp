@@ -8,8 +8,9 @@
 #include "editor/undo.h"
 #include "editor/unsaved.h"
 #include "platform/textfile.h"
-#include "scenario/check_rules.h"
-#include "scenario/reader.h"
+
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -18,23 +19,6 @@ constexpr std::size_t kNameBuf = kPathMax; // OnOpenFile's name and full-path bu
 void path_too_long(pf::Win owner, std::size_t max) {
     pf::message_box(owner, "The path is too long: at most " + std::to_string(max) + " characters.",
                     "Quillmoor", pf::Icon::Information);
-}
-
-// False when the first nine lines are no scenario's (an order-of-battle
-// file chosen by mistake). A file that cannot be read is left to the reader
-// to report.
-bool looks_like_scenario(const std::string& path) {
-    pf::TextReader f;
-    if (!f.open(path))
-        return true;
-    scn::SourceOf<pf::TextReader> in(f);
-    return !scn::NotAScenario(scn::ReadHeaderNotes(in)) || f.error();
-}
-
-bool open_anyway(pf::Win window, const std::string& path) {
-    const std::string name = path.substr(path.rfind('/') + 1);
-    return pf::message_box(window, name + " does not look like a scenario file. Open it anyway?",
-                           "Quillmoor", pf::Icon::Question, pf::Buttons::YesNo) == pf::kResYes;
 }
 
 } // namespace
@@ -115,16 +99,13 @@ int OnOpenFile(pf::Win window, const char* name) {
         pf::restore_cursor(hcursor);
         return 0;
     }
-    if (!pf::file_exists(full)) {
+    // A missing file is passed over in silence; a loop of links is told.
+    if (int err = pf::file_lookup(full)) {
         pf::restore_cursor(hcursor);
+        if (err != ENOENT)
+            pf::message_box(window, "Could not open scn file\n" + std::string(std::strerror(err)), "Quillmoor",
+                            pf::Icon::Information);
         return 0;
-    }
-    // Asked before anything changes; No leaves everything as it was.
-    if (!looks_like_scenario(full)) {
-        pf::restore_cursor(hcursor);
-        if (!open_anyway(window, full))
-            return 0;
-        hcursor = pf::set_cursor(pf::Cursor::Wait);
     }
     OpenUndo before;
     // The directory from its first separator through its last one, and ".".

@@ -5,12 +5,33 @@
 #include "editor/oob_list.h"
 #include "editor/state.h"
 #include "platform/backend.h"
+#include "scenario/check_rules.h"
 #include "scenario/reader.h"
 
 namespace {
 
 void tell(pf::Win window, const std::string& text) {
     pf::message_box(window, text, "Quillmoor", pf::Icon::Information);
+}
+
+// Asked once the file is read and before anything of it is taken: a file
+// whose header is no scenario's (an order-of-battle file chosen by
+// mistake), or with lines that the reader split.
+bool open_anyway(pf::Win window, const std::string& path) {
+    const std::string name = path.substr(path.rfind('/') + 1);
+    pf::restore_cursor(hcursor);
+    const bool yes = pf::message_box(window, name + " does not look like a scenario file. Open it anyway?",
+                                     "Quillmoor", pf::Icon::Question, pf::Buttons::YesNo) == pf::kResYes;
+    hcursor = pf::set_cursor(pf::Cursor::Wait);
+    return yes;
+}
+
+void tell_interrupted_saves(pf::Win window, const std::string& path) {
+    std::string text;
+    for (const std::string& copy : pf::interrupted_save_copies(path))
+        text += (text.empty() ? "" : "\n") + copy;
+    if (!text.empty())
+        tell(window, "An interrupted save of " + path + " left its old contents in\n" + text);
 }
 
 } // namespace
@@ -23,12 +44,21 @@ int ReadScnFile(pf::Win window) {
     }
     scn::DocSetFile(editor.doc, szScnFile, 1, szDir);
     scn::SourceOf<pf::TextReader> in(f);
-    if (scn::ReadScenario(in, editor.doc) == scn::ReadResult::ReadError) {
-        tell(window, "Could not read scn file\n" + szScnFile + "\n" + f.reason());
+    const std::string path = szScnFile;
+    const scn::ReadResult r = scn::ReadScenario(in, editor.doc, [&](const scn::ReadNotes& n) {
+        return !scn::NotAScenario(n) || open_anyway(window, path);
+    });
+    if (r == scn::ReadResult::Declined)
+        return 0;
+    if (r == scn::ReadResult::ReadError) {
+        tell(window, f.changed() ? szScnFile + " changed while it was read"
+                                 : "Could not read scn file\n" + szScnFile + "\n" + f.reason());
         return 0;
     }
+    scn::DocSetStamp(editor.doc, f.stamp());
     if (editor.doc.notes.header_complete)
         SetCaption(window, szScnFile, false);
+    tell_interrupted_saves(window, szScnFile);
     return 1;
 }
 

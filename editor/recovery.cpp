@@ -112,6 +112,7 @@ bool Restore(pf::Win window, const RecoveryRun& run) {
     }
     // Save writes the scenario's own file, merging with what the recovery holds.
     scn::DocSetFile(editor.doc, name, name.empty() ? 0 : 1, dir, name.empty() ? "" : run.scn());
+    if (!name.empty()) scn::DocSetStamp(editor.doc, f.stamp());
     SetCaption(window, name.empty() ? "NONAME.SCN" : name, true);
     LoadMainData(window);
     Recovery& r = rec();

@@ -1,6 +1,7 @@
 #include "editor/recovery_store.h"
 
 #include "platform/filelock.h"
+#include "platform/textfile.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -41,7 +42,9 @@ std::string unescape(const std::string& s) {
     return out;
 }
 
+// Never made or used through another user's link in a shared folder.
 bool make_folder(const std::string& folder) {
+    if (!pf::foreign_link(folder).empty()) return false;
     std::error_code ec;
     fs::create_directories(folder, ec);
     ::chmod(folder.c_str(), 0700);
@@ -122,6 +125,7 @@ std::string NewRunName(const std::string& folder, std::time_t now, int& fd) {
 
 std::vector<RecoveryRun> EndedRuns(const std::string& folder, const std::string& own) {
     std::vector<RecoveryRun> runs;
+    if (!pf::foreign_link(folder).empty()) return runs;
     std::error_code ec;
     for (const fs::directory_entry& e : fs::directory_iterator(folder, ec)) {
         const fs::path p = e.path();

@@ -21,6 +21,7 @@ struct RecoveryWriter::Message {
     std::optional<pf::ListStore> entries; // Reset
     std::optional<SCNFILE> record;        // Record
     std::string file, dir, merge;         // File
+    pf::FileStamp stamp;
     int open = 0;
     bool modified = false;                // Modified
     RecoveryInfo info;
@@ -38,6 +39,7 @@ void RecoveryWriter::start(const scn::Document& d, std::string base, int delay_m
     copy_.ScnFileOpen = d.ScnFileOpen;
     copy_.szDir = d.szDir;
     copy_.merge_file = d.merge_file;
+    copy_.stamp = d.stamp;
     base_ = std::move(base);
     delay_ms_ = delay_ms;
     modified_ = dirty_ = false;
@@ -84,6 +86,7 @@ void RecoveryWriter::change(const scn::Document& d, const scn::DocChange& c) {
         m.open = d.ScnFileOpen;
         m.dir = d.szDir;
         m.merge = d.merge_file;
+        m.stamp = d.stamp;
         break;
     default: break;
     }
@@ -133,6 +136,7 @@ void RecoveryWriter::apply(Message& m) {
         copy_.ScnFileOpen = m.open;
         copy_.szDir = std::move(m.dir);
         copy_.merge_file = std::move(m.merge);
+        copy_.stamp = m.stamp;
         return; // the file state alone changes nothing that is written
     default: return;
     }
@@ -167,10 +171,14 @@ bool RecoveryWriter::write_files() {
         ok = write_text(base_ + ".info", InfoText(info), error);
         if (ok) {
             // As Save writes it: merged with the old file when there is one
-            // that can be read; else without it, rather than not at all.
+            // that can be read and that is still what was read; else
+            // without it, rather than not at all.
             for (bool merge : {copy_.ScnFileOpen != 0, false}) {
                 pf::TextReader old;
                 if (merge && !old.open(scn::MergeSource(copy_))) continue;
+                if (merge && copy_.stamp.known &&
+                    pf::CheckStamp(scn::MergeSource(copy_), copy_.stamp) == pf::StampCheck::Changed)
+                    continue;
                 pf::SafeWriter out;
                 if (!out.open(scn_path)) {
                     error = out.error();

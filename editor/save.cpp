@@ -12,6 +12,7 @@
 #include "scenario/writer.h"
 
 #include <optional>
+#include <sys/stat.h>
 
 namespace {
 
@@ -29,8 +30,31 @@ bool save_without_old_sections(pf::Win window, const std::string& why) {
            pf::kResYes;
 }
 
+// The file Save merges with is no longer what was read or last saved (another
+// program changed it): asks whether to save over it all the same.
+bool still_as_read_or_asked(pf::Win window) {
+    const pf::FileStamp& stamp = editor.doc.stamp;
+    if (!stamp.known || pf::CheckStamp(scn::MergeSource(editor.doc), stamp) != pf::StampCheck::Changed)
+        return true;
+    const std::string text = szScnFile + " was changed by another program since it was opened. Save over it, "
+                                         "carrying over the later sections as they are now?";
+    pf::restore_cursor(hcursor);
+    const bool yes = pf::message_box(window, text, "Quillmoor", pf::Icon::Question, pf::Buttons::YesNo) ==
+                     pf::kResYes;
+    hcursor = pf::set_cursor(pf::Cursor::Wait);
+    return yes;
+}
+
+bool same_file(const std::string& a, const std::string& b) {
+    struct stat sa, sb;
+    if (::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0)
+        return a == b;
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
 // Writes the whole new file; false with the user told when a step failed.
-bool write_scenario(pf::Win window, const std::string& target) {
+// `stamp` gets what the new file holds.
+bool write_scenario(pf::Win window, const std::string& target, pf::FileStamp& stamp) {
     // A line the reader would split is never written: nothing is touched.
     if (std::optional<scn::LongLine> too_long = scn::FirstLongLine(editor.doc)) {
         tell(window, scn::LongLineMessage(*too_long));
@@ -42,6 +66,8 @@ bool write_scenario(pf::Win window, const std::string& target) {
         if (!save_without_old_sections(window, old.reason()))
             return false;
         merge = false;
+    } else if (merge && same_file(target, szScnFile) && !still_as_read_or_asked(window)) {
+        return false;
     }
     pf::SafeWriter out;
     if (!out.open(target)) {
@@ -53,8 +79,10 @@ bool write_scenario(pf::Win window, const std::string& target) {
     const scn::WriteResult r = scn::WriteScenario(editor.doc, merge ? &old_lines : nullptr, sink);
     if (r == scn::WriteResult::OldReadError) {
         out.abort();
-        tell(window, "Could not read scn file " + scn::MergeSource(editor.doc) + "\n" + old.reason() +
-                         "\nThe file was not saved.");
+        const std::string& from = scn::MergeSource(editor.doc);
+        tell(window, old.changed() ? from + " changed while it was read\nThe file was not saved."
+                                   : "Could not read scn file " + from + "\n" + old.reason() +
+                                         "\nThe file was not saved.");
         return false;
     }
     old.close();
@@ -66,6 +94,7 @@ bool write_scenario(pf::Win window, const std::string& target) {
         // The new file is in place; only its name may not yet be on disk.
         tell(window, "The file was saved, but may not survive a power loss.\n" + out.error());
     }
+    stamp = out.stamp();
     return true;
 }
 
@@ -81,11 +110,13 @@ int OnSaveFile(pf::Win window, int save_as) {
         target = szScnFile;
     }
     hcursor = pf::set_cursor(pf::Cursor::Wait);
-    bool ok = write_scenario(window, target);
+    pf::FileStamp written;
+    bool ok = write_scenario(window, target, written);
     // The file written holds every section now: later saves merge with it.
     if (ok && (ask || !editor.doc.merge_file.empty()))
         scn::DocSetFile(editor.doc, target, 1, szDir);
     if (ok) {
+        scn::DocSetStamp(editor.doc, written);
         SetCaption(window, szScnFile, false);
         MarkSaved();
         NoteRecent(window, szScnFile);

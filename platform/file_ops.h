@@ -13,9 +13,14 @@ namespace pf::files {
 std::string dir_of(const std::string& path);
 std::string base_of(const std::string& path);
 
+// resolve_target's answer for a link that the system would not follow for
+// the user (one made by another user in a shared folder).
+constexpr int kForeignLink = -1;
+
 // The path a new version of `target` goes to: an existing file's real
-// path; for a missing file (or a link that points nowhere) the folder
-// resolved by the file system and the last name. 0 or an errno.
+// path; for a missing file (or a link that points nowhere) the real folder
+// and the last name. Links are followed as the system would for the user.
+// 0, an errno, or kForeignLink with `real` the link not followed.
 int resolve_target(const std::string& target, std::string& real);
 
 // Whether the user may write the file: for root, some write bit is set;

@@ -1,4 +1,5 @@
 #include "platform/filelock.h"
+#include "platform/textfile.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -7,6 +8,7 @@
 namespace pf {
 
 int create_locked_file(const std::string& path) {
+    if (!foreign_link(path).empty()) return -1; // its folder is reached through another user's link
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) return -1;
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {

@@ -6,6 +6,7 @@
 // a lock file we may only read still locks. When the file is writable it
 // holds the pid of the holder, for people looking at it.
 #include "platform/instance.h"
+#include "platform/textfile.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -91,6 +92,9 @@ void write_pid(int fd) {
 // Opens the lock file, creating it when missing; read-only when that is all
 // we may do. -1 when it cannot be opened at all.
 int open_lock(const std::string& path, bool& writable) {
+    writable = false;
+    if (!foreign_link(path).empty())
+        return -1; // reached through another user's link in a shared folder
     int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     writable = fd >= 0;
     if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM))

@@ -4,6 +4,7 @@
 #include "platform/file_ops.h"
 #include "platform/textfile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -54,21 +55,84 @@ std::string link_text(const std::string& link) {
     }
 }
 
-// Follows a chain of links from `path` to the first name that is not a
-// link. 0 or an errno (ELOOP for a chain too long or a cycle).
-int follow_links(std::string& path) {
-    for (int hops = 0; hops < 40; ++hops) {
-        struct stat st;
-        if (::lstat(path.c_str(), &st) != 0)
-            return errno == ENOENT ? 0 : errno;
-        if (!S_ISLNK(st.st_mode))
-            return 0;
-        std::string to = link_text(path);
-        if (to.empty())
-            return errno ? errno : ENOENT;
-        path = to[0] == '/' ? to : dir_of(path) + "/" + to;
+// Whether the system lets the user follow a link (its lstat `link`) that
+// sits in `dir`: in a sticky folder that everyone may write to, only a link
+// of the user's own or of the folder's owner is followed.
+bool may_follow(const std::string& dir, const struct stat& link) {
+    struct stat d;
+    if (::stat(dir.c_str(), &d) != 0)
+        return true;
+    if (!(d.st_mode & S_ISVTX) || !(d.st_mode & S_IWOTH))
+        return true;
+    return link.st_uid == ::geteuid() || link.st_uid == d.st_uid;
+}
+
+// The parts of a path, last part first.
+void push_parts(std::vector<std::string>& todo, const std::string& path) {
+    std::size_t end = path.size();
+    while (end > 0) {
+        std::size_t slash = path.rfind('/', end - 1);
+        std::size_t begin = slash == std::string::npos ? 0 : slash + 1;
+        todo.push_back(path.substr(begin, end - begin));
+        if (slash == std::string::npos)
+            break;
+        end = slash;
     }
-    return ELOOP;
+}
+
+// Resolves `path` one name at a time, following links as the system would
+// for the user. `real` gets the path with no link in it; with
+// `missing_last`, its last name need not exist. 0, an errno (ELOOP for a
+// loop), or kForeignLink with `real` the link that is not followed.
+int walk(const std::string& path, std::string& real, bool missing_last) {
+    std::string at = path[0] == '/' ? std::string() : current_dir(); // "" is the root
+    if (path[0] != '/' && at.empty())
+        return errno ? errno : ENOENT;
+    if (at == "/")
+        at.clear();
+    std::vector<std::string> todo;
+    push_parts(todo, path);
+    int hops = 0;
+    while (!todo.empty()) {
+        std::string part = std::move(todo.back());
+        todo.pop_back();
+        if (part.empty() || part == ".")
+            continue;
+        if (part == "..") {
+            at.resize(at.empty() ? 0 : at.rfind('/'));
+            continue;
+        }
+        std::string next = at + "/" + part;
+        struct stat st;
+        if (::lstat(next.c_str(), &st) != 0) {
+            if (errno == ENOENT && missing_last && todo.empty()) {
+                real = next;
+                return 0;
+            }
+            return errno;
+        }
+        if (S_ISLNK(st.st_mode)) {
+            if (++hops > 40)
+                return ELOOP;
+            if (!may_follow(at.empty() ? "/" : at, st)) {
+                real = next;
+                return kForeignLink;
+            }
+            std::string to = link_text(next);
+            if (to.empty())
+                return errno ? errno : ENOENT;
+            push_parts(todo, to);
+            if (to[0] == '/')
+                at.clear();
+            continue;
+        }
+        if (!S_ISDIR(st.st_mode) &&
+            std::any_of(todo.begin(), todo.end(), [](const std::string& p) { return !p.empty(); }))
+            return ENOTDIR;
+        at = std::move(next);
+    }
+    real = at.empty() ? "/" : at;
+    return 0;
 }
 
 } // namespace
@@ -78,30 +142,33 @@ int resolve_target(const std::string& target, std::string& real) {
         return ENOENT;
     if (target.back() == '/')
         return EISDIR;
-    std::string path = target;
-    if (int err = follow_links(path))
-        return err;
-    struct stat st;
-    if (::stat(path.c_str(), &st) == 0) {
-        real = real_path(path);
-        return real.empty() ? errno : 0;
-    }
-    if (errno != ENOENT)
-        return errno;
-    std::string base = base_of(path);
+    std::string base = base_of(target);
     if (base == "." || base == "..")
         return EISDIR;
-    std::string dir = real_path(dir_of(path));
-    if (dir.empty())
-        return errno;
-    real = (dir == "/" ? "" : dir) + "/" + base;
-    return 0;
+    return walk(target, real, true);
 }
 
 } // namespace files
 
 bool file_exists(const std::string& path) {
     return !path.empty() && ::access(path.c_str(), F_OK) == 0;
+}
+
+int file_lookup(const std::string& path) {
+    if (path.empty())
+        return ENOENT;
+    return ::access(path.c_str(), F_OK) == 0 ? 0 : errno;
+}
+
+std::string foreign_link(const std::string& path) {
+    std::string real;
+    if (path.empty() || files::walk(path, real, true) != files::kForeignLink)
+        return std::string();
+    return real;
+}
+
+std::string foreign_link_message(const std::string& link) {
+    return link + " is a link made by another user in a shared folder";
 }
 
 std::string current_dir() {

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -52,13 +53,18 @@ bool SafeWriter::open(const std::string& target, Mode mode) {
     abort();
     failed_ = replaced_ = in_place_ = device_ = false;
     error_.clear();
+    hash_ = Hash64{};
+    stamp_ = FileStamp{};
     buf_.clear();
     buf_.reserve(kWriteBuffer + 256);
     mode_ = mode;
     target_ = target;
 
     std::string real;
-    if (int err = files::resolve_target(target, real))
+    int err = files::resolve_target(target, real);
+    if (err == files::kForeignLink)
+        return fail(foreign_link_message(real), 0);
+    if (err)
         return fail("Could not write " + target, err);
     target_ = real;
     struct stat st{};
@@ -76,7 +82,7 @@ bool SafeWriter::open(const std::string& target, Mode mode) {
 // A device or pipe cannot be replaced by a rename: it is written directly.
 // A pipe nobody reads is refused at once instead of blocking.
 bool SafeWriter::open_device(const std::string& path) {
-    int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
     if (fd < 0)
         return fail("Could not open " + path, errno);
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
@@ -122,6 +128,7 @@ bool SafeWriter::write(std::string_view text) {
 }
 
 bool SafeWriter::flush() {
+    hash_.update(buf_);
     int err = file_faults().write ? file_faults().write : files::write_all(fd_, buf_);
     buf_.clear();
     if (err)
@@ -160,7 +167,18 @@ bool SafeWriter::commit() {
     return in_place_ ? commit_in_place() : commit_rename();
 }
 
+// What the file holds once written: its facts and the hash of every byte.
+void SafeWriter::take_stamp(int fd) {
+    struct stat st;
+    if (::fstat(fd, &st) != 0)
+        return;
+    stamp_ = StampFacts(st);
+    stamp_.hashed = st.st_size;
+    stamp_.hash = hash_.value();
+}
+
 bool SafeWriter::commit_rename() {
+    take_stamp(fd_);
     int fd = fd_;
     fd_ = -1;
     if (::close(fd) != 0) {
@@ -191,7 +209,7 @@ bool SafeWriter::commit_rename() {
 // old ones; a failed write puts the copy's bytes back.
 bool SafeWriter::commit_in_place() {
     std::string dir = files::dir_of(target_);
-    int old_fd = ::open(target_.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY);
+    int old_fd = ::open(target_.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW);
     if (old_fd < 0) {
         fail("Could not open " + target_, errno);
         abort();
@@ -202,6 +220,10 @@ bool SafeWriter::commit_in_place() {
     int err = file_faults().backup;
     if (!err && (copy_fd = ::mkostemp(copy.data(), O_CLOEXEC)) < 0)
         err = errno;
+    // Held while this save runs: a copy whose lock is free was left by a
+    // save that was cut off.
+    if (!err)
+        ::flock(copy_fd, LOCK_EX | LOCK_NB);
     if (!err)
         err = files::copy_contents(old_fd, copy_fd);
     if (!err && ::fsync(copy_fd) != 0)
@@ -236,6 +258,8 @@ bool SafeWriter::commit_in_place() {
             error_ += "; its old contents are in " + copy;
         }
     }
+    if (!err)
+        take_stamp(old_fd);
     ::close(copy_fd);
     ::close(old_fd);
     if (err) {

@@ -1,7 +1,10 @@
 // Names of the safe writer's temporary files, and the removal of those a
 // killed process left behind.
 #include "platform/file_ops.h"
+#include "platform/filelock.h"
+#include "platform/textfile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <dirent.h>
@@ -57,3 +60,34 @@ void remove_stale_temps(const std::string& dir) {
 }
 
 } // namespace pf::files
+
+namespace pf {
+
+std::vector<std::string> interrupted_save_copies(const std::string& path) {
+    std::vector<std::string> out;
+    std::string real;
+    if (files::resolve_target(path, real) != 0)
+        return out;
+    const std::string dir = files::dir_of(real);
+    const std::string prefix = files::base_of(real) + ".before-save-";
+    DIR* d = ::opendir(dir.c_str());
+    if (!d)
+        return out;
+    int dfd = ::dirfd(d);
+    while (dirent* e = ::readdir(d)) {
+        std::string_view name = e->d_name;
+        if (name.size() != prefix.size() + 6 || !name.starts_with(prefix))
+            continue;
+        struct stat st;
+        if (::fstatat(dfd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        std::string copy = (dir == "/" ? std::string() : dir) + "/" + std::string(name);
+        if (!file_is_locked(copy))
+            out.push_back(std::move(copy));
+    }
+    ::closedir(d);
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+} // namespace pf

@@ -45,8 +45,27 @@ bool TextReader::open(const std::string& path) {
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     fd_ = fd;
+    opened_ = StampFacts(st);
     buf_ = std::make_unique<char[]>(kReadBuffer);
     return true;
+}
+
+bool TextReader::unchanged() {
+    if (fd_ < 0 || changed_)
+        return !changed_;
+    struct stat st;
+    if (::fstat(fd_, &st) == 0 && SameFacts(opened_, st))
+        return true;
+    changed_ = error_ = eof_ = true;
+    reason_ = "changed while it was read";
+    return false;
+}
+
+FileStamp TextReader::stamp() const {
+    FileStamp s = opened_;
+    s.hashed = given_;
+    s.hash = hash_.value();
+    return s;
 }
 
 bool TextReader::open_memory(std::string_view data) {
@@ -68,6 +87,9 @@ void TextReader::close() {
     at_end_ = false;
     eof_ = false;
     error_ = false;
+    changed_ = false;
+    opened_ = FileStamp{};
+    hash_ = Hash64{};
     reason_.clear();
 }
 
@@ -98,11 +120,15 @@ bool TextReader::refill() {
             reason_ = std::strerror(errno);
         } else {
             at_end_ = true;
+            unchanged(); // a file cut or rewritten meanwhile ends early or late
         }
         eof_ = true;
         return false;
     }
+    hash_.update(buf_.get(), static_cast<std::size_t>(n));
     given_ += n;
+    if (file_faults().after_read)
+        file_faults().after_read(given_);
     cur_ = buf_.get();
     end_ = cur_ + n;
     return true;

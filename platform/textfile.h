@@ -2,10 +2,14 @@
 // of a file. Files hold 8-bit text; bytes are kept as they are.
 #pragma once
 
+#include "platform/file_stamp.h"
+
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -15,7 +19,9 @@ namespace pf {
 // right before an LF is dropped; any other CR is data). A file is read
 // through a buffer, a line found with one scan of it. Only regular files
 // (or links to them) are opened: a pipe, device or socket is refused at
-// once instead of blocking or reading without end.
+// once instead of blocking or reading without end. The file's identity,
+// size and modification time are taken when it is opened and looked at
+// again at its end: a file that changed meanwhile fails the read.
 class TextReader {
 public:
     TextReader() = default;
@@ -37,6 +43,14 @@ public:
     bool error() const { return error_; }
     // Why the last open or read failed, for the user ("Is a directory").
     const std::string& reason() const { return reason_; }
+    // Looks at the file again now: false, with the read failed, when it is
+    // no longer what it was when it was opened. For readers that stop
+    // before the end (the end looks by itself).
+    bool unchanged();
+    // True once a read failed because the file changed while it was read.
+    bool changed() const { return changed_; }
+    // What was read: the file as opened, and the hash of the bytes read.
+    FileStamp stamp() const;
 
 private:
     // Makes a byte ready at cur_; false at the end or on a failed read.
@@ -52,6 +66,9 @@ private:
     bool at_end_ = false; // the file has given its last byte
     bool eof_ = false;
     bool error_ = false;
+    bool changed_ = false;
+    FileStamp opened_; // the file's facts when it was opened
+    Hash64 hash_;      // of the bytes read
     std::string reason_;
 };
 
@@ -63,7 +80,10 @@ private:
 // ACL and extended attributes. A file with several hard links, or whose
 // owner or attributes a new file could not take, is written in place
 // instead, after a synced copy of its old bytes beside it that puts them
-// back when the write fails. A file the user may not write is refused.
+// back when the write fails. A file the user may not write is refused, and
+// so is a link that the system would not follow for the user: one in a
+// sticky folder that everyone may write to, made by someone who is neither
+// the user nor the folder's owner.
 class SafeWriter {
 public:
     enum class Mode {
@@ -86,6 +106,8 @@ public:
     // reported a failure after that (the folder could not be synced).
     bool replaced() const { return replaced_; }
     const std::string& temp_path() const { return temp_; }
+    // The file as written, once replaced() (unknown for a device).
+    const FileStamp& stamp() const { return stamp_; }
 
 private:
     bool fail(const std::string& what, int err);
@@ -94,6 +116,7 @@ private:
     bool flush();
     bool commit_rename();
     bool commit_in_place();
+    void take_stamp(int fd);
 
     int fd_ = -1;
     Mode mode_ = Mode::text;
@@ -101,6 +124,8 @@ private:
     std::string temp_;
     std::string buf_;
     std::string error_;
+    Hash64 hash_; // of the bytes written
+    FileStamp stamp_;
     bool failed_ = false;
     bool replaced_ = false;
     bool in_place_ = false;
@@ -116,6 +141,9 @@ struct FileFaults {
     int rename = 0;
     int dir_sync = 0;
     long read_after = -1; // reads of a file fail once it has given this many bytes
+    // Called after each read of a file with the bytes given so far (another
+    // program changing the file while it is read).
+    std::function<void(long)> after_read;
     int chown = 0;        // the new file cannot take the old one's owner
     int xattr = 0;        // the new file cannot take an extended attribute
     int backup = 0;       // the copy of the old bytes before an in-place write
@@ -125,6 +153,18 @@ struct FileFaults {
 FileFaults& file_faults();
 
 bool file_exists(const std::string& path);
+// 0 when `path` names something (a link is followed), else the errno:
+// ELOOP for a loop of links, ENOENT for nothing there.
+int file_lookup(const std::string& path);
+// The first link on the way to `path` that the system would not follow for
+// the user in a shared folder (see SafeWriter); empty when there is none.
+std::string foreign_link(const std::string& path);
+// The message for such a link.
+std::string foreign_link_message(const std::string& link);
+// The copies of its old bytes that in-place saves of `path` left beside it
+// when they were cut off (NAME.before-save-XXXXXX, not held by a save that
+// still runs), by name.
+std::vector<std::string> interrupted_save_copies(const std::string& path);
 // Absolute form of `path` against the current directory. The file need not
 // exist; "." and empty parts are dropped, and ".." is taken as the file
 // system takes it (after a link, the parent of the link's target).

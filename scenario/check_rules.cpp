@@ -404,7 +404,7 @@ RuleSet ReserveRules(const Document& d, EntryId id, std::string_view entry, cons
 bool NotAScenario(const ReadNotes& n) {
     if (!n.read)
         return false;
-    if (!n.header_complete)
+    if (!n.header_complete || !n.split_lines.empty())
         return true;
     return std::any_of(n.header_numberless + 3, n.header_numberless + 10, [](bool b) { return b; });
 }

@@ -140,8 +140,10 @@ RuleSet ReserveRules(const Document& d, EntryId id, std::string_view entry, cons
 // member's); empty for a reserve header.
 std::string_view IdentOf(List l, std::string_view entry);
 
-// The reader found a file that is no scenario: fewer than nine lines, or a
-// line 3 to 9 without a number (an order-of-battle file opened by mistake).
+// The reader found a file that is no scenario: fewer than nine lines, a
+// line 3 to 9 without a number (an order-of-battle file opened by mistake),
+// or a line of the known sections that it split (Save would turn its
+// overflow into lines of their own).
 bool NotAScenario(const ReadNotes& n);
 
 // The findings of the record, the objectives and the reader's notes.

@@ -119,6 +119,19 @@ void DocSetFile(Document& d, std::string name, int open, std::string dir, std::s
     c.old_open = std::exchange(d.ScnFileOpen, open);
     c.old_dir = std::exchange(d.szDir, std::move(dir));
     c.old_merge = std::exchange(d.merge_file, std::move(merge));
+    const std::string& old_source = c.old_merge.empty() ? c.old_file : c.old_merge;
+    if (old_source != MergeSource(d))
+        d.stamp = pf::FileStamp{};
+    tell(d, c);
+}
+
+void DocSetStamp(Document& d, const pf::FileStamp& stamp) {
+    DocChange c = change(ChangeKind::File);
+    c.old_file = d.szScnFile;
+    c.old_open = d.ScnFileOpen;
+    c.old_dir = d.szDir;
+    c.old_merge = d.merge_file;
+    d.stamp = stamp;
     tell(d, c);
 }
 

@@ -4,6 +4,7 @@
 // it. No window: the editor's list controls show these entries as they are.
 #pragma once
 
+#include "platform/file_stamp.h"
 #include "platform/liststore.h"
 #include "scenario/scnfile.h"
 
@@ -52,6 +53,9 @@ struct Document {
     // The file whose later sections Save copies, when not szScnFile itself
     // (a restored recovery file); empty for szScnFile.
     std::string merge_file;
+    // What the file Save merges with was when it was last read or written:
+    // another program's change since is found before Save merges with it.
+    pf::FileStamp stamp;
     ReadNotes notes;
 
     EntryId next_id = 1;
@@ -117,6 +121,9 @@ void DocSetRecord(Document& d, const SCNFILE& s, Field f);
 void DocSetFile(Document& d, std::string name, int open, std::string dir, std::string merge = {});
 // The file Save merges with when ScnFileOpen is set.
 const std::string& MergeSource(const Document& d);
+// What that file was when it was read or written (told as a File change; a
+// DocSetFile that names another file to merge with forgets it).
+void DocSetStamp(Document& d, const pf::FileStamp& stamp);
 void DocSelect(Document& d, List l, int index);
 
 // A fresh identity for an entry made outside the change path (the reader).

@@ -256,7 +256,7 @@ void apply(Document& d, Staged& st, bool whole) {
 
 } // namespace
 
-ReadResult ReadScenario(LineSource& in, Document& d) {
+ReadResult ReadScenario(LineSource& in, Document& d, const std::function<bool(const ReadNotes&)>& accept) {
     Staged st = stage_for(d);
     st.notes.read = true;
     Cursor f(in, st.notes);
@@ -267,8 +267,10 @@ ReadResult ReadScenario(LineSource& in, Document& d) {
         read_reserves(f, st, carry);
         read_objectives(f, st, carry);
     }
-    if (in.error())
+    if (in.error() || !in.unchanged())
         return ReadResult::ReadError;
+    if (accept && !accept(st.notes))
+        return ReadResult::Declined;
     apply(d, st, true);
     return ReadResult::Ok;
 }
@@ -289,7 +291,7 @@ ReadResult read_section(LineSource& in, Document& d, std::string& carry,
     Staged st = stage_for(d);
     Cursor f(in, st.notes);
     section(f, st, carry);
-    if (in.error())
+    if (in.error() || !in.unchanged())
         return ReadResult::ReadError;
     apply(d, st, false);
     return ReadResult::Ok;

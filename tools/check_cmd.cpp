@@ -11,7 +11,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -101,12 +103,22 @@ std::string oob_path(const Options& o, const std::string& settings, const std::s
     return scenario.substr(0, scenario.rfind('/') + 1) + name;
 }
 
-bool read_scenario(const std::string& path, scn::Document& d) {
-    pf::TextReader f;
-    if (!pf::file_exists(path) || !f.open(path))
+// False with `why` set (empty for a missing file).
+bool read_scenario(const std::string& path, scn::Document& d, std::string& why) {
+    if (int err = pf::file_lookup(path)) {
+        why = err == ENOENT ? "" : std::strerror(err);
         return false;
+    }
+    pf::TextReader f;
+    if (!f.open(path)) {
+        why = f.reason();
+        return false;
+    }
     scn::SourceOf<pf::TextReader> in(f);
-    return scn::ReadScenario(in, d) == scn::ReadResult::Ok;
+    if (scn::ReadScenario(in, d) == scn::ReadResult::Ok)
+        return true;
+    why = f.changed() ? path + " changed while it was read" : f.reason();
+    return false;
 }
 
 const char* severity_word(scn::Severity s) { return s == scn::Severity::Error ? "error" : "warning"; }
@@ -195,11 +207,14 @@ int CmdCheck(int argc, char** argv) {
         const std::string full = pf::full_path(file);
         scn::Document d;
         ScnDefaults(d.scn_file);
-        if (!read_scenario(full, d)) {
-            std::fprintf(stderr, "qmscn check: %s: cannot be read\n", file.c_str());
+        std::string why;
+        if (!read_scenario(full, d, why)) {
+            std::fprintf(stderr, "qmscn check: %s: cannot be read%s%s\n", file.c_str(), why.empty() ? "" : ": ",
+                         why.c_str());
             worst = kUnreadable;
             continue;
         }
+        TellInterruptedSaves(full);
         scn::CheckContext ctx = base;
         ctx.oob = oobs.get(oob_path(o, settings, full));
         const scn::ScenarioCheck check(d, ctx);

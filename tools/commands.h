@@ -5,6 +5,7 @@
 #pragma once
 
 #include "scenario/document.h"
+#include "scenario/writer.h"
 
 #include <string>
 
@@ -15,12 +16,19 @@ int CmdOob(int argc, char** argv);    // oob FILE [--side 1|2]
 int CmdCheck(int argc, char** argv);  // check FILE... [--oob OOB] [--json]
 int CmdMap(int argc, char** argv);    // map FILE [--oob OOB] [--odd|--even] [--size C,R] -o OUT.svg
 int CmdLoad(int argc, char** argv);   // load JSON [--onto OLD] -o OUT
+int CmdDiff(int argc, char** argv);   // diff A B [--json]
+int CmdMerge(int argc, char** argv);  // merge BASE OURS THEIRS -o OUT [--json]
+int CmdText(int argc, char** argv);   // text FILE
 
 // Shared by the commands: a new scenario's document, and reading a file
 // into it as Open does, writing it as Save does, merged with its own file
 // when it has one (false with the reason on stderr).
 scn::Document NewDocument();
 bool OpenScenarioFile(scn::Document& d, const std::string& path);
-bool SaveScenarioFile(const scn::Document& d, const std::string& target);
+// Tells on stderr the copies of old bytes that cut-off saves of `path` left.
+void TellInterruptedSaves(const std::string& path);
+// With `copied`, those lines stand in place of an old file's.
+bool SaveScenarioFile(const scn::Document& d, const std::string& target,
+                      const scn::CopiedLines* copied = nullptr);
 // Whether two paths name one file.
 bool SameFile(const std::string& a, const std::string& b);

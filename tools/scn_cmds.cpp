@@ -46,11 +46,18 @@ int usage_error(const char* usage) {
     return 2;
 }
 
+// Tells the copies of its old bytes that cut-off saves left beside `path`.
+void tell_interrupted_saves(const std::string& path) {
+    for (const std::string& copy : pf::interrupted_save_copies(path))
+        tell("An interrupted save of " + path + " left its old contents in " + copy);
+}
+
 // Reads `path` as Open does, into a new scenario. False with the reason on
 // stderr.
 bool open_scenario(scn::Document& d, const std::string& path) {
-    if (!pf::file_exists(path)) {
-        std::fprintf(stderr, "Could not open scn file\n%s: No such file\n", path.c_str());
+    if (int err = pf::file_lookup(path)) {
+        std::fprintf(stderr, "Could not open scn file\n%s: %s\n", path.c_str(),
+                     err == ENOENT ? "No such file" : std::strerror(err));
         return false;
     }
     pf::TextReader f;
@@ -60,24 +67,34 @@ bool open_scenario(scn::Document& d, const std::string& path) {
     }
     scn::SourceOf<pf::TextReader> in(f);
     if (scn::ReadScenario(in, d) != scn::ReadResult::Ok) {
-        tell("Could not read scn file\n" + path + ": " + f.reason());
+        tell(f.changed() ? path + " changed while it was read"
+                         : "Could not read scn file\n" + path + ": " + f.reason());
         return false;
     }
     d.szScnFile = path;
     d.ScnFileOpen = 1;
+    d.stamp = f.stamp();
+    tell_interrupted_saves(path);
     return true;
 }
 
 // Writes `d` to `target` as Save does, merged with d's own file when it has
-// one. False with the reason on stderr.
-bool save_scenario(const scn::Document& d, const std::string& target) {
+// one, or with `copied` in place of an old file's lines. False with the
+// reason on stderr.
+bool save_scenario(const scn::Document& d, const std::string& target,
+                   const scn::CopiedLines* copied = nullptr) {
     if (std::optional<scn::LongLine> too_long = scn::FirstLongLine(d)) {
         tell(scn::LongLineMessage(*too_long));
         return false;
     }
     pf::TextReader old;
-    if (d.ScnFileOpen && !old.open(d.szScnFile)) {
+    if (!copied && d.ScnFileOpen && !old.open(d.szScnFile)) {
         tell("Could not open scn file\n" + d.szScnFile + ": " + old.reason());
+        return false;
+    }
+    // Its later sections are carried over only from the file that was read.
+    if (!copied && d.ScnFileOpen && d.stamp.known && pf::CheckStamp(d.szScnFile, d.stamp) != pf::StampCheck::Same) {
+        tell(d.szScnFile + " changed while it was read; nothing was written.");
         return false;
     }
     pf::SafeWriter out;
@@ -87,11 +104,13 @@ bool save_scenario(const scn::Document& d, const std::string& target) {
     }
     scn::SourceOf<pf::TextReader> old_lines(old);
     scn::SinkOf<pf::SafeWriter> sink(out);
-    if (scn::WriteScenario(d, d.ScnFileOpen ? &old_lines : nullptr, sink) ==
-        scn::WriteResult::OldReadError) {
+    const scn::WriteResult wrote = copied ? scn::WriteScenarioWith(d, *copied, sink)
+                                          : scn::WriteScenario(d, d.ScnFileOpen ? &old_lines : nullptr, sink);
+    if (wrote == scn::WriteResult::OldReadError) {
         out.abort();
-        tell("Could not read scn file " + d.szScnFile + "\n" + old.reason() +
-             "\nThe file was not saved.");
+        tell(old.changed() ? d.szScnFile + " changed while it was read; nothing was written."
+                           : "Could not read scn file " + d.szScnFile + "\n" + old.reason() +
+                                 "\nThe file was not saved.");
         return false;
     }
     old.close();
@@ -168,7 +187,10 @@ void write_scenario_json(std::ostream& out, const scn::Document& d) {
 
 scn::Document NewDocument() { return new_document(); }
 bool OpenScenarioFile(scn::Document& d, const std::string& path) { return open_scenario(d, path); }
-bool SaveScenarioFile(const scn::Document& d, const std::string& target) { return save_scenario(d, target); }
+void TellInterruptedSaves(const std::string& path) { tell_interrupted_saves(path); }
+bool SaveScenarioFile(const scn::Document& d, const std::string& target, const scn::CopiedLines* copied) {
+    return save_scenario(d, target, copied);
+}
 bool SameFile(const std::string& a, const std::string& b) { return same_file(a, b); }
 
 int CmdDump(int argc, char** argv) {
@@ -201,8 +223,9 @@ int CmdResave(int argc, char** argv) {
         std::printf("usage: qmscn %s\n\nReads IN as File, Open does, then writes OUT as "
                     "File, Save As does, carrying every later section of IN over. When OUT is "
                     "IN, it runs as File, Save does. A file that does not look like a scenario "
-                    "(fewer than nine lines, or a line 3 to 9 without a number) is refused "
-                    "unless --force is given.\n", usage);
+                    "(fewer than nine lines, a line 3 to 9 without a number, or a line of the "
+                    "known sections longer than 98 characters) is refused unless --force is "
+                    "given. IN is refused when another program changes it meanwhile.\n", usage);
         return 0;
     }
     bool force = false;

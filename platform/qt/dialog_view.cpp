@@ -18,7 +18,6 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -199,7 +198,7 @@ QSize EntryDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIn
 // ---- ModelList ---------------------------------------------------------------
 
 ModelList::ModelList(QtBackend* backend, Win dlg, Win ctl, bool extended, QWidget* parent)
-    : QListView(parent), backend_(backend), dlg_(dlg), ctl_(ctl), extended_(extended) {
+    : UniformList(parent), backend_(backend), dlg_(dlg), ctl_(ctl), extended_(extended) {
     setSelectionMode(extended ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
 }
 
@@ -209,7 +208,7 @@ QItemSelectionModel::SelectionFlags ModelList::selectionCommand(const QModelInde
     // its current entry. A plain list keeps one entry selected: Ctrl does not
     // take it away, nor does a click below the entries.
     if (extended_ || !index.isValid()) return QItemSelectionModel::NoUpdate;
-    const QItemSelectionModel::SelectionFlags f = QListView::selectionCommand(index, ev);
+    const QItemSelectionModel::SelectionFlags f = UniformList::selectionCommand(index, ev);
     if (f & (QItemSelectionModel::Deselect | QItemSelectionModel::Toggle))
         return QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows;
     return f;
@@ -255,7 +254,7 @@ void ModelList::press(QMouseEvent* ev) {
             drag_mode_ = ctrl ? kSelRangeAdd : kSelRange;
         }
     }
-    QListView::mousePressEvent(ev);
+    UniformList::mousePressEvent(ev);
 }
 
 void ModelList::mouseMoveEvent(QMouseEvent* ev) {
@@ -267,13 +266,13 @@ void ModelList::mouseMoveEvent(QMouseEvent* ev) {
             pick(at.row(), drag_mode_);
         }
     }
-    QListView::mouseMoveEvent(ev);
+    UniformList::mouseMoveEvent(ev);
 }
 
 void ModelList::mouseReleaseEvent(QMouseEvent* ev) {
     if (ev->button() != Qt::LeftButton) return ev->accept();
     drag_row_ = -1;
-    QListView::mouseReleaseEvent(ev);
+    UniformList::mouseReleaseEvent(ev);
 }
 
 void ModelList::mouseDoubleClickEvent(QMouseEvent* ev) {
@@ -281,12 +280,12 @@ void ModelList::mouseDoubleClickEvent(QMouseEvent* ev) {
     pressed_row_ = indexAt(ev->position().toPoint()).row();
     const bool auto_scroll = hasAutoScroll();
     setAutoScroll(false);
-    QListView::mouseDoubleClickEvent(ev);
+    UniformList::mouseDoubleClickEvent(ev);
     setAutoScroll(auto_scroll);
 }
 
 void ModelList::keyPressEvent(QKeyEvent* ev) {
-    if (!extended_) return QListView::keyPressEvent(ev);
+    if (!extended_) return UniformList::keyPressEvent(ev);
     if (ev->matches(QKeySequence::SelectAll)) {
         ev->accept(); // not a list box key; the view must not select behind the model's back
         return;
@@ -300,7 +299,7 @@ void ModelList::keyPressEvent(QKeyEvent* ev) {
         return;
     }
     const QModelIndex before = currentIndex();
-    QListView::keyPressEvent(ev);
+    UniformList::keyPressEvent(ev);
     const QModelIndex now = currentIndex();
     if (now.isValid() && now != before) pick(now.row(), shift ? kSelRange : (ctrl ? kSelCaret : kSelPlain));
 }
@@ -314,7 +313,7 @@ void ModelList::focusInEvent(QFocusEvent* ev) {
     const int x = horizontalScrollBar()->value(), y = verticalScrollBar()->value();
     const bool auto_scroll = hasAutoScroll();
     setAutoScroll(false);
-    QListView::focusInEvent(ev);
+    UniformList::focusInEvent(ev);
     if (resync) resync();
     setAutoScroll(auto_scroll);
     horizontalScrollBar()->setValue(x);
@@ -1008,7 +1007,6 @@ QWidget* DialogView::make_list(Win ctl, const res::Control& c) {
     auto* model = new EntryModel(ctl, v);
     v->setModel(model);
     v->setItemDelegate(new EntryDelegate(model, v));
-    v->setUniformItemSizes(true);
     v->setEditTriggers(QAbstractItemView::NoEditTriggers);
     v->setVerticalScrollBarPolicy((c.style & res::kVScroll) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded);
     v->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded); // entries wider than the list scroll sideways
@@ -1113,7 +1111,7 @@ void DialogView::sync_font(Win ctl) {
     w->setFont(d ? font_from_desc(*d) : font_);
     // A list's marks are icons of its text's height.
     const res::Control* c = control_template(ctl);
-    if (auto* v = qobject_cast<QListView*>(w); v && c && (c->style & res::kMarks)) {
+    if (auto* v = qobject_cast<QAbstractItemView*>(w); v && c && (c->style & res::kMarks)) {
         const int h = QFontMetrics(w->font()).height();
         v->setIconSize(QSize(h, h));
     }

@@ -2,11 +2,11 @@
 #pragma once
 
 #include "platform/backend.h"
+#include "platform/qt/uniform_list.h"
 #include "platform/window.h"
 #include "resources/templates.h"
 
 #include <QAbstractListModel>
-#include <QListView>
 #include <QPointer>
 #include <QCheckBox>
 #include <QFont>
@@ -80,7 +80,7 @@ private:
 // toggles, Shift takes a range), and the view only shows what the model
 // answers; a plain list reports its current entry. Taking the focus changes
 // nothing: the view keeps the model's current entry, or none.
-class ModelList : public QListView {
+class ModelList : public UniformList {
     Q_OBJECT
 public:
     ModelList(QtBackend* backend, Win dlg, Win ctl, bool extended, QWidget* parent);

@@ -80,6 +80,8 @@ std::unique_ptr<PaintHooks> PaintHooks::from_environment(QtBackend* backend) {
 
 PaintHooks::PaintHooks(QtBackend* backend, int paint_fd, QString shot, QString window)
     : backend_(backend), paint_fd_(paint_fd), shot_(std::move(shot)), window_(std::move(window)) {
+    const char* list = std::getenv("QMX_PAINT_LIST");
+    paint_list_ = list && std::strcmp(list, "units") == 0 ? kIdUnits : kIdOob;
     qApp->installEventFilter(this);
     if (!shot_.isEmpty()) {
         timer_ = new QTimer(this);
@@ -95,15 +97,15 @@ PaintHooks::~PaintHooks() {
     if (qApp) qApp->removeEventFilter(this);
 }
 
-bool PaintHooks::oob_listed(QObject* viewport) const {
-    auto* view = qobject_cast<QAbstractItemView*>(backend_->widget_of(get_item(find_dialog(kTmplMain), kIdOob)));
+bool PaintHooks::listed(QObject* viewport) const {
+    auto* view = qobject_cast<QAbstractItemView*>(backend_->widget_of(get_item(find_dialog(kTmplMain), paint_list_)));
     return view && viewport == view->viewport() && view->model() && view->model()->rowCount() > 0;
 }
 
 bool PaintHooks::eventFilter(QObject* obj, QEvent* ev) {
     // The list's paint has ended when the next event comes.
-    if (oob_painting_) {
-        oob_painting_ = false;
+    if (list_painting_) {
+        list_painting_ = false;
         (void)!::write(paint_fd_, "p", 1);
         ::close(paint_fd_);
         paint_fd_ = -1;
@@ -112,7 +114,7 @@ bool PaintHooks::eventFilter(QObject* obj, QEvent* ev) {
     auto* w = qobject_cast<QWidget*>(obj);
     if (!w) return false;
     painted_.insert(w->window());
-    if (paint_fd_ >= 0 && oob_listed(obj)) oob_painting_ = true;
+    if (paint_fd_ >= 0 && listed(obj)) list_painting_ = true;
     return false;
 }
 

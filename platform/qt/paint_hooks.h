@@ -3,7 +3,8 @@
 //
 // QMX_PAINT_FD=n: one byte is written to descriptor n as soon as the main
 // window has painted its Order of Battle list with entries in it (start-up
-// benchmarks stop their clocks there).
+// benchmarks stop their clocks there). With QMX_PAINT_LIST=units it is the
+// Units list instead, for a start that opens a scenario.
 //
 // QMX_SCREENSHOT=file.png: the window that QMX_SCREENSHOT_WINDOW names is
 // opened as a user would open it, and once it has painted a picture of it
@@ -44,7 +45,7 @@ protected:
 private:
     enum class Stage { About, Main, MainPainted, Target, Done };
     PaintHooks(QtBackend* backend, int paint_fd, QString shot, QString window);
-    bool oob_listed(QObject* viewport) const;
+    bool listed(QObject* viewport) const; // the watched list, with entries
     QWidget* target_window() const;
     bool target_ready(QWidget* w) const;
     void step();
@@ -54,7 +55,8 @@ private:
 
     QtBackend* backend_;
     int paint_fd_;
-    bool oob_painting_ = false; // the Order of Battle list is painting
+    int paint_list_;            // the main window's list whose paint is told
+    bool list_painting_ = false; // that list is painting
     QString shot_, window_;
     Stage stage_ = Stage::About;
     QTimer* timer_ = nullptr;

@@ -10,7 +10,6 @@
 #include <QDialog>
 #include <QEventLoop>
 #include <QKeyEvent>
-#include <QListView>
 #include <QMenu>
 #include <QMetaObject>
 #include <QScreen>

@@ -11,7 +11,7 @@
 
 #include <QDir>
 #include <QKeySequence>
-#include <QListView>
+#include <QAbstractItemView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -46,7 +46,7 @@ protected:
         pf::destroy_window(hwndMain);
         QtFixture::TearDown();
     }
-    QListView* findings() { return widget<QListView>(CheckWindow(), ids::check::kFindings); }
+    QAbstractItemView* findings() { return widget<QAbstractItemView>(CheckWindow(), ids::check::kFindings); }
     SavedEnv env{"QMX_INI"};
     ScratchDir scratch{"qm-check-view"};
 };
@@ -56,14 +56,14 @@ TEST_F(CheckView, RowsShowAnIconAndTheirText) {
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(w->windowTitle(), "Check scenario: 1 error, 0 warnings");
-    QListView* v = findings();
+    QAbstractItemView* v = findings();
     ASSERT_NE(v, nullptr);
     ASSERT_EQ(v->model()->rowCount(), 1);
     const QModelIndex row = v->model()->index(0, 0);
     EXPECT_TRUE(v->model()->data(row, Qt::DisplayRole).toString().startsWith("unknown-id"));
     EXPECT_FALSE(v->model()->data(row, Qt::DecorationRole).value<QIcon>().isNull());
     // The main window's lists show no icons.
-    QListView* units = widget<QListView>(hwndMain, kIdUnits);
+    QAbstractItemView* units = widget<QAbstractItemView>(hwndMain, kIdUnits);
     EXPECT_FALSE(units->model()->data(units->model()->index(0, 0), Qt::DecorationRole).isValid());
     const QString shots = qEnvironmentVariable("QMX_SHOT_DIR");
     if (!shots.isEmpty()) backend->save_screenshot(QDir(shots).filePath("checker.png"));
@@ -81,7 +81,7 @@ TEST_F(CheckView, F7IsTheShortcutOfCheckScenario) {
 }
 
 TEST_F(CheckView, DoubleClickSelectsTheUnit) {
-    QListView* v = findings();
+    QAbstractItemView* v = findings();
     const QPoint at = v->visualRect(v->model()->index(0, 0)).center();
     for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
                            QEvent::MouseButtonRelease}) {

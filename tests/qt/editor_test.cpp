@@ -15,7 +15,7 @@
 #include <QFontInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QListView>
+#include <QAbstractItemView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -92,17 +92,17 @@ protected:
         QWidget* w = backend->window_of(pf::find_dialog(tmpl));
         return w && w->isVisible();
     }
-    QListView* list(int id) { return widget<QListView>(hwndMain, id); }
+    QAbstractItemView* list(int id) { return widget<QAbstractItemView>(hwndMain, id); }
     void shot(const char* name) {
         const QString dir = qEnvironmentVariable("QMX_SHOT_DIR");
         if (!dir.isEmpty()) backend->save_screenshot(QDir(dir).filePath(QString::fromLatin1(name)));
     }
-    void double_click(QListView* v, int row) {
+    void double_click(QAbstractItemView* v, int row) {
         mouse(v, row, {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
                        QEvent::MouseButtonRelease});
     }
-    void click(QListView* v, int row) { mouse(v, row, {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}); }
-    void mouse(QListView* v, int row, std::initializer_list<QEvent::Type> events) {
+    void click(QAbstractItemView* v, int row) { mouse(v, row, {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}); }
+    void mouse(QAbstractItemView* v, int row, std::initializer_list<QEvent::Type> events) {
         const QPoint at = v->visualRect(v->model()->index(row, 0)).center();
         for (QEvent::Type t : events) {
             QMouseEvent ev(t, at, v->viewport()->mapToGlobal(at), Qt::LeftButton,
@@ -142,13 +142,13 @@ protected:
         return t;
     }
     // Whether the whole height of entry `row` of the list can be seen in its view.
-    bool in_view(QListView* v, int row) {
+    bool in_view(QAbstractItemView* v, int row) {
         const QRect r = v->visualRect(v->model()->index(row, 0));
         return r.isValid() && r.top() >= 0 && r.bottom() < v->viewport()->height();
     }
     // Turns the wheel over the list until `row` is out of sight, then clicks
     // the row in the middle of the view; gives the row aimed at.
-    int wheel_and_click(QListView* v, int row) {
+    int wheel_and_click(QAbstractItemView* v, int row) {
         const QPoint mid = v->viewport()->rect().center();
         for (int i = 0; i < 50 && in_view(v, row); ++i) {
             QWheelEvent ev(mid, v->viewport()->mapToGlobal(mid), QPoint(), QPoint(0, -120), Qt::NoButton,

@@ -7,7 +7,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenuBar>
-#include <QListView>
+#include <QAbstractItemView>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
@@ -163,7 +163,7 @@ TEST_F(Input, ListSelectionAndDoubleClickNotify) {
     const pf::Win main = pf::create_dialog(2, 0, record_proc);
     for (const char* e : {"1.1 B", "1.2 A", "1.3 C"}) pf::lb_append(main, 109, e);
     QCoreApplication::processEvents();
-    auto* view = widget<QListView>(main, 109);
+    auto* view = widget<QAbstractItemView>(main, 109);
     ASSERT_NE(view, nullptr);
     ASSERT_EQ(view->model()->rowCount(), 3);
 
@@ -207,7 +207,7 @@ TEST_F(Input, ExtendedListTakesCtrlAndShiftAndShowsTheModelsSelection) {
     for (int i = 0; i < 8; ++i) pf::lb_append(main, 109, "1." + std::to_string(i) + " entry");
     for (const char* e : {"a", "b", "c"}) pf::lb_append(main, 107, e);
     QCoreApplication::processEvents();
-    auto* view = widget<QListView>(main, 109);
+    auto* view = widget<QAbstractItemView>(main, 109);
     ASSERT_NE(view, nullptr);
     auto row = [&](int r) { return view->visualRect(view->model()->index(r, 0)).center(); };
     auto model_sel = [&](int id) {
@@ -216,7 +216,7 @@ TEST_F(Input, ExtendedListTakesCtrlAndShiftAndShowsTheModelsSelection) {
             if (pf::lb_is_selected(main, id, i)) on.push_back(i);
         return on;
     };
-    auto view_sel = [&](QListView* v) {
+    auto view_sel = [&](QAbstractItemView* v) {
         std::vector<int> on;
         for (const QModelIndex& i : v->selectionModel()->selectedIndexes()) on.push_back(i.row());
         std::sort(on.begin(), on.end());
@@ -269,7 +269,7 @@ TEST_F(Input, ExtendedListTakesCtrlAndShiftAndShowsTheModelsSelection) {
 
     // The Units list keeps one selected entry, modifiers or not; taking the
     // focus with Tab selects nothing.
-    auto* units = widget<QListView>(main, 107);
+    auto* units = widget<QAbstractItemView>(main, 107);
     received().clear();
     units->setFocus(Qt::TabFocusReason);
     pump(main);

@@ -8,7 +8,7 @@
 #include <QCheckBox>
 #include <QImage>
 #include <QLineEdit>
-#include <QListView>
+#include <QAbstractItemView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -31,7 +31,7 @@ protected:
         QTest::keyClick(w, Qt::Key(k), mods);
     }
     // Whether the whole height of entry `row` can be seen in the view.
-    static bool in_view(QListView* v, int row) {
+    static bool in_view(QAbstractItemView* v, int row) {
         const QRect r = v->visualRect(v->model()->index(row, 0));
         return r.isValid() && r.top() >= 0 && r.bottom() < v->viewport()->height();
     }
@@ -280,7 +280,7 @@ TEST_F(Keys, NoWindowIsSmallerThanItsTemplateAndTheMainListsTakeTheExtraRoom) {
 namespace {
 
 // A wheel turn over a list's entries, as the mouse gives it.
-void wheel(QListView* v, int notches) {
+void wheel(QAbstractItemView* v, int notches) {
     const QPoint at = v->viewport()->rect().center();
     QWheelEvent ev(at, v->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120 * notches), Qt::NoButton,
                    Qt::NoModifier, Qt::NoScrollPhase, false);
@@ -298,7 +298,7 @@ TEST_F(ListClicks, AClickPicksTheRowUnderThePointerAfterAWheelScroll) {
         pf::lb_select(main, id, 3);
         pf::set_focus(pf::get_item(main, 120)); // as after a click on Add Unit
         pump(main);
-        auto* v = widget<QListView>(main, id);
+        auto* v = widget<QAbstractItemView>(main, id);
         ASSERT_TRUE(in_view(v, 3));
         wheel(v, 10);
         QCoreApplication::processEvents();
@@ -325,7 +325,7 @@ TEST_F(ListClicks, ADoubleClickOnAPartlyShownRowTakesThatRow) {
         SCOPED_TRACE(id);
         for (int i = 0; i < 50; ++i) pf::lb_insert(main, id, -1, "entry " + std::to_string(1000 + i));
         pump(main);
-        auto* v = widget<QListView>(main, id);
+        auto* v = widget<QAbstractItemView>(main, id);
         // The last row of which a part shows.
         const int bottom = v->viewport()->height() - 1;
         const int row = v->indexAt(QPoint(4, bottom)).row();
@@ -358,7 +358,7 @@ TEST_F(SidewaysScroll, ListsScrollAsFarAsTheirWidestEntryReaches) {
     const std::string wide = "1.2.3   " + std::string(120, 'x') + " I 9";
     for (int id : {107, 108, 109}) {
         SCOPED_TRACE(id);
-        auto* v = widget<QListView>(main, id);
+        auto* v = widget<QAbstractItemView>(main, id);
         QScrollBar* bar = v->horizontalScrollBar();
         auto reach = [&] { return bar->maximum() + v->viewport()->width(); };
         auto needed = [&](const std::string& text) { return v->fontMetrics().horizontalAdvance(QString::fromStdString(text)); };
@@ -400,7 +400,7 @@ TEST_F(SidewaysScroll, AnEntryChangedInPlaceToAWiderTextWidensTheReach) {
     const pf::Win main = pf::create_dialog(2, 0, record_proc);
     pf::bind_list(2, 107, nullptr, nullptr);
     ASSERT_TRUE(active(main));
-    auto* v = widget<QListView>(main, 107);
+    auto* v = widget<QAbstractItemView>(main, 107);
     EXPECT_EQ(v->horizontalScrollBar()->maximum(), 0);
     const std::string wide = "2.1     " + std::string(150, 'w');
     store.replace(2, wide);

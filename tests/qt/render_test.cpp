@@ -11,7 +11,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
+#include <QAbstractItemView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -46,7 +46,7 @@ bool kind_matches(res::Kind k, QWidget* w) {
     case res::Kind::Radio: return qobject_cast<QRadioButton*>(w);
     case res::Kind::Check: return qobject_cast<QCheckBox*>(w);
     case res::Kind::GroupBox: return qobject_cast<QGroupBox*>(w);
-    case res::Kind::List: return qobject_cast<QListView*>(w);
+    case res::Kind::List: return qobject_cast<QAbstractItemView*>(w);
     case res::Kind::Icon: return qobject_cast<QLabel*>(w) && !qobject_cast<QLabel*>(w)->pixmap().isNull();
     case res::Kind::Frame:
         return qobject_cast<QFrame*>(w) && qobject_cast<QFrame*>(w)->frameShape() == QFrame::Box &&
@@ -322,7 +322,7 @@ TEST_F(Render, TextsLongerThanTheirControlsRunOnIntoTheFreeSpace) {
 TEST_F(Render, ListsUseTheModelFontAndKeepNoItemPerEntry) {
     const pf::Win main = pf::create_dialog(2, 0, record_proc);
     const pf::Win oob = pf::get_item(main, 109);
-    auto* view = qobject_cast<QListView*>(backend->widget_of(oob));
+    auto* view = qobject_cast<QAbstractItemView*>(backend->widget_of(oob));
     ASSERT_NE(view, nullptr);
     const int widgets_before = int(view->findChildren<QWidget*>().size());
 
@@ -347,7 +347,7 @@ TEST_F(Render, ListsUseTheModelFontAndKeepNoItemPerEntry) {
     EXPECT_EQ(backend->list_refreshes(oob), refreshes + 1);
     EXPECT_EQ(view->model()->index(n - 1, 0).data().toString(), QString("entry %1").arg(n - 1));
     EXPECT_EQ(int(view->findChildren<QWidget*>().size()), widgets_before);
-    EXPECT_EQ(qobject_cast<QListView*>(backend->widget_of(pf::get_item(main, 107)))->model()->rowCount(), 3);
+    EXPECT_EQ(qobject_cast<QAbstractItemView*>(backend->widget_of(pf::get_item(main, 107)))->model()->rowCount(), 3);
 
     // The model's selection shows in the view.
     pf::lb_select(main, 109, n - 2);

@@ -12,7 +12,7 @@
 
 #include <QAction>
 #include <QLineEdit>
-#include <QListView>
+#include <QAbstractItemView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -56,7 +56,7 @@ public:
 public:
     bool idle() { return hwndMain && !QApplication::activeModalWidget() && main_window()->isVisible(); }
     void pick(int list, int row) {
-        auto* v = main_widget<QListView>(list);
+        auto* v = main_widget<QAbstractItemView>(list);
         QTest::mouseClick(v->viewport(), Qt::LeftButton, Qt::NoModifier,
                           v->visualRect(v->model()->index(row, 0)).center());
     }
@@ -148,14 +148,14 @@ TEST_F(UndoKeys, EachCommandThroughTheWidgetsIsUndoneAndRedoneWithTheKeys) {
         steps.push_back({"undone", [&] { return idle() && take() == before; },
                          [&, &c = c] {
                              EXPECT_EQ(edit_item("&Redo")->text().toStdString(), std::string("&Redo ") + c.label);
-                             keys(main_widget<QListView>(107), "Ctrl+Y");
+                             keys(main_widget<QAbstractItemView>(107), "Ctrl+Y");
                          }});
         steps.push_back({"redone", [&] { return idle() && take() == after; },
-                         [&] { keys(main_widget<QListView>(107), "Ctrl+Z"); }});
+                         [&] { keys(main_widget<QAbstractItemView>(107), "Ctrl+Z"); }});
         steps.push_back({"undone again", [&] { return idle() && take() == before; },
-                         [&] { keys(main_widget<QListView>(108), "Ctrl+Shift+Z"); }});
+                         [&] { keys(main_widget<QAbstractItemView>(108), "Ctrl+Shift+Z"); }});
         steps.push_back({"redone again", [&] { return idle() && take() == after; },
-                         [&] { keys(main_widget<QListView>(107), "Ctrl+Z"); }});
+                         [&] { keys(main_widget<QAbstractItemView>(107), "Ctrl+Z"); }});
         steps.push_back({"back", [&] { return idle() && take() == before; }, [] {}});
     }
     steps.push_back({"nothing left to undo", [&] { return idle(); },

@@ -27,7 +27,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QLineEdit>
-#include <QListView>
+#include <QAbstractItemView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -111,7 +111,7 @@ private:
         if (what == "pick") {
             int id, row;
             in >> id >> row;
-            auto* list = qobject_cast<QListView*>(control(2, id));
+            auto* list = qobject_cast<QAbstractItemView*>(control(2, id));
             if (!list || list->model()->rowCount() <= row) return false;
             const QPoint at = list->visualRect(list->model()->index(row, 0)).center();
             QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);

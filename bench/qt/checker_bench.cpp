@@ -1,0 +1,110 @@
+// The checker window on the Qt backend (offscreen) with a scenario of 10^3
+// or 10^6 units open (about 1.1 x 10^6 findings at 10^6): from F7 to the
+// window painted with its findings, against the whole check of the same
+// document in memory in the same run; the memory the open window holds per
+// finding, and what the process holds beyond its size before, once the
+// window has closed. Least of the iterations for the times; the memory of
+// the first opening (later ones may reuse what the first left).
+#include "app/frame.h"
+#include "editor/check_window.h"
+#include "editor/files.h"
+#include "editor/state.h"
+#include "oob/oob_index.h"
+#include "platform/qt/qt_backend.h"
+#include "scenario/check_scenario.h"
+#include "bench/support/check_files.h"
+#include "bench/support/peak_memory.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QAbstractItemView>
+#include <QApplication>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+int PlainDP(pf::Win, pf::Msg, int, int) { return 0; }
+
+class PaintCount : public QObject {
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* ev) override {
+        if (ev->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
+
+double Seconds(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
+
+void BM_QtCheckerWindow(benchmark::State& state) {
+    const int units = int(state.range(0));
+    ResetAll();
+    auto backend = std::make_unique<pf::QtBackend>();
+    pf::install_backend(backend.get());
+    hwndMain = pf::create_dialog(kTmplMain, 0, PlainDP);
+    File_OOB = qmbench::CheckOobFile();
+    if (OnOpenFile(hwndMain, qmbench::CheckScenarioFile(units).c_str()) != 1) std::abort();
+    QCoreApplication::processEvents();
+    scn::OobIndex oob;
+    if (!ReadOobIndex(File_OOB, oob)) std::abort();
+    scn::CheckContext ctx;
+    ctx.oob = &oob;
+
+    std::vector<double> open, check;
+    double per_finding = 0, after_close = 0, peak = 0;
+    int rows = 0;
+    for (auto _ : state) {
+        const Clock::time_point c0 = Clock::now();
+        {
+            scn::ScenarioCheck whole(editor.doc, ctx);
+            benchmark::DoNotOptimize(whole.spots().size());
+        }
+        check.push_back(Seconds(c0));
+
+        const long before = qmbench::StatusKb("VmRSS");
+        qmbench::PeakMemory mem;
+        const Clock::time_point t0 = Clock::now();
+        OnCheckScenario(hwndMain);
+        auto* view = qobject_cast<QAbstractItemView*>(backend->widget_of(pf::get_item(CheckWindow(), ids::check::kFindings)));
+        if (!view) std::abort();
+        PaintCount paints;
+        view->viewport()->installEventFilter(&paints);
+        for (int i = 0; i < 1000 && paints.paints == 0; ++i) QCoreApplication::processEvents();
+        const double s = Seconds(t0);
+        open.push_back(s);
+        state.SetIterationTime(s);
+        const bool first = open.size() == 1;
+        rows = pf::lb_count(CheckWindow(), ids::check::kFindings);
+        if (first) per_finding = double(qmbench::StatusKb("VmRSS") - before) * 1024.0 / std::max(1, rows);
+        if (first) peak = mem.mb();
+        view->viewport()->removeEventFilter(&paints);
+        CloseCheckWindow();
+        QCoreApplication::processEvents();
+        if (first) after_close = double(qmbench::StatusKb("VmRSS") - before) / 1024.0;
+    }
+    const double least_open = *std::min_element(open.begin(), open.end());
+    const double least_check = *std::min_element(check.begin(), check.end());
+    state.counters["open_ms"] = least_open * 1000;
+    state.counters["check_ms"] = least_check * 1000;
+    state.counters["ratio"] = least_open / least_check;
+    state.counters["findings"] = rows;
+    state.counters["bytes_per_finding"] = per_finding; // resident growth with the window open
+    state.counters["after_close_MB"] = after_close;    // resident growth left once it closed
+    state.counters["peak_MB"] = peak;
+    pf::install_backend(nullptr);
+    backend.reset();
+    QCoreApplication::processEvents();
+    ResetAll();
+}
+BENCHMARK(BM_QtCheckerWindow)->Arg(1000)->Arg(1000000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+} // namespace

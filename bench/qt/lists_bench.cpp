@@ -1,0 +1,329 @@
+// The main window's list commands as the designer waits for them: each run
+// as the window runs it under the Qt backend (offscreen), timed from the
+// command to the list views having taken the change and painted. Units
+// lists of 10^3 and 10^6 entries, with 10^2 and 10^5 reserve groups.
+//
+// Unit Edit and Add RSV end their dialogs before they change the lists:
+// their cases time what follows the dialog's OK.
+#include "app/frame.h"
+#include "editor/map_window.h"
+#include "editor/state.h"
+#include "editor/undo.h"
+#include "map/client.h"
+#include "map/layout.h"
+#include "map/qt/map_widget.h"
+#include "map/scene.h"
+#include "platform/qt/qt_backend.h"
+#include "scenario/entries.h"
+#include "bench/support/peak_memory.h"
+#include "tests/support/files.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QMouseEvent>
+#include <QWheelEvent>
+#include <QWindow>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Counts the paints of the widgets it watches.
+class PaintCount : public QObject {
+public:
+    int paints = 0;
+    void watch(QWidget* w) { w->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* ev) override {
+        if (ev->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
+
+// `units` units (names in text order, one a hex on a square), and `groups`
+// reserve groups of two members each.
+void Fill(scn::Document& d, int units, int groups) {
+    const int side = int(std::ceil(std::sqrt(double(units))));
+    pf::ListStore u, r;
+    UNITREC rec{};
+    rec.dir = 2;
+    rec.loc = 4;
+    rec.st = 5;
+    rec.fa = 2;
+    rec.mv = 6;
+    char name[32];
+    for (int i = 0; i < units; ++i) {
+        std::snprintf(name, sizeof name, "%d.%07d", i < units / 2 ? 1 : 2, i);
+        rec.name = name;
+        const std::uint64_t at = (std::uint64_t(i) * 2654435761u) % std::uint64_t(side * side);
+        rec.x = static_cast<std::int16_t>(at % std::uint64_t(side));
+        rec.y = static_cast<std::int16_t>(at / std::uint64_t(side));
+        u.insert(u.size(), FormatUnitEntry(rec), scn::DocNewId(d));
+    }
+    for (int g = 0; g < groups; ++g) {
+        RSVHDR h{7, 2, 1863, 10, 0, static_cast<std::int16_t>((g * 37) % side),
+                 static_cast<std::int16_t>((g * 53) % side), 0, 2, 0};
+        r.insert(r.size(), FormatRsvHdr(h), scn::DocNewId(d));
+        r.insert(r.size(), FormatMember(g % 2 ? "3.1" : "4.1"), scn::DocNewId(d));
+        r.insert(r.size(), FormatMember("3.2"), scn::DocNewId(d));
+    }
+    scn::DocLoad(d, scn::List::Units, std::move(u));
+    scn::DocLoad(d, scn::List::Reserves, std::move(r));
+}
+
+// The editor's main window on the Qt backend, as the program starts it, with
+// the lists filled and painted.
+class Session {
+public:
+    Session(int units, int groups) {
+        setenv("XDG_STATE_HOME", dir_.str().c_str(), 1);
+        qmtest::WriteBytes(dir_.path() / "qmx.ini",
+                           "[QMW]\r\ndir=" + dir_.str() + "\r\noob=" QM_EXAMPLES "/main.oob\r\n");
+        setenv("QMX_INI", (dir_.str() + "/qmx.ini").c_str(), 1);
+        ResetAll();
+        backend_ = std::make_unique<pf::QtBackend>();
+        hexmap::InstallMapView(*backend_);
+        pf::install_backend(backend_.get());
+        ReadIni();
+        if (!INITWINDOWS()) std::abort();
+        run_queue(false); // the About box that start-up posts is not shown
+        {
+            QuietChanges quiet;
+            Fill(editor.doc, units, groups);
+        }
+        ResetHistory(true);
+        backend_->flush_lists();
+        painted(0);
+        for (int id : {kIdUnits, kIdReserves}) paints_.watch(list(id)->viewport());
+    }
+    ~Session() {
+        MapClose();
+        pf::install_backend(nullptr);
+        backend_.reset();
+        QCoreApplication::processEvents();
+        ResetAll();
+    }
+    QAbstractItemView* list(int id) const {
+        return qobject_cast<QAbstractItemView*>(backend_->widget_of(pf::get_item(hwndMain, id)));
+    }
+    // What the model's queue holds, run as the loop runs it; `dispatch`
+    // false drops it instead.
+    void run_queue(bool dispatch = true) {
+        pf::post_quit(0);
+        pf::QMsg m;
+        while (pf::get_message(m))
+            if (dispatch && !pf::is_dialog_message(hwndMain, m)) pf::dispatch_message(m);
+    }
+    // Qt's events until the watched views have painted more than `before`
+    // times (a few rounds at most: a change out of view paints nothing), and
+    // the events that follow at once. Whether they painted.
+    bool painted(int before) {
+        for (int i = 0; i < 8 && paints_.paints <= before; ++i) QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        return paints_.paints > before;
+    }
+    // Seconds from fn's start to the views having painted; `unpainted`
+    // counts the times they did not.
+    double timed(const std::function<void()>& fn) {
+        const int before = paints_.paints;
+        const Clock::time_point t0 = Clock::now();
+        fn();
+        if (!painted(before)) ++unpainted;
+        return std::chrono::duration<double>(Clock::now() - t0).count();
+    }
+    void command(int id) { pf::send_command(hwndMain, id, 0); }
+    PaintCount& paints() { return paints_; }
+    int unpainted = 0;
+
+private:
+    qmtest::ScratchDir dir_{"qm-bench-lists"};
+    std::unique_ptr<pf::QtBackend> backend_;
+    PaintCount paints_;
+};
+
+int Groups(int units) { return units / 10; }
+
+// Runs `prepare` untimed and `act` timed in each iteration.
+void Run(benchmark::State& state, const std::function<void(Session&)>& prepare,
+         const std::function<void(Session&)>& act) {
+    const int units = int(state.range(0));
+    Session s(units, Groups(units));
+    curr_oob_unit = "1.1";
+    curr_oob_type = 'I';
+    curr_oob_st = 3;
+    qmbench::PeakMemory peak;
+    int unpainted = 0;
+    for (auto _ : state) {
+        s.timed([&] { prepare(s); });
+        const int before = s.unpainted;
+        state.SetIterationTime(s.timed([&] { act(s); }));
+        unpainted += s.unpainted - before;
+    }
+    state.counters["peak_MB"] = peak.mb();
+    state.counters["units"] = units;
+    state.counters["unpainted"] = unpainted; // timed changes the lists did not paint
+}
+
+void SelectMiddle(Session&, int id) {
+    pf::lb_select(hwndMain, id, pf::lb_count(hwndMain, id) / 2);
+}
+
+void BM_QtAddUnit(benchmark::State& state) {
+    // The unit added is deleted again before the next.
+    int added = -1;
+    Run(state, [&](Session& s) {
+            if (added < 0) return;
+            pf::lb_select(hwndMain, kIdUnits, added);
+            s.command(kIdDelUnit);
+        },
+        [&](Session& s) {
+            s.command(kIdAddUnit);
+            added = pf::lb_selected(hwndMain, kIdUnits);
+        });
+}
+
+void BM_QtDelUnit(benchmark::State& state) {
+    Run(state, [](Session& s) {
+            s.command(kIdAddUnit);
+            SelectMiddle(s, kIdUnits);
+        },
+        [](Session& s) { s.command(kIdDelUnit); });
+}
+
+// Unit Edit's OK: the entry put back at its index and selected, as one step.
+void BM_QtUnitEditOk(benchmark::State& state) {
+    bool flip = false;
+    Run(state, [](Session& s) { SelectMiddle(s, kIdUnits); },
+        [&](Session&) {
+            const int at = pf::lb_selected(hwndMain, kIdUnits);
+            std::string text;
+            pf::lb_text(hwndMain, kIdUnits, at, text);
+            text[text.size() - 1] = (flip = !flip) ? '1' : '0';
+            CommandStep step(hwndMain, kIdUnits, pf::kNotifyDblClk);
+            scn::DocReplace(editor.doc, scn::List::Units, at, text);
+            pf::lb_select(hwndMain, kIdUnits, at);
+        });
+}
+
+// Undo of a Del Unit in the middle of the list, and its redo.
+void BM_QtUndo(benchmark::State& state) {
+    Run(state, [](Session& s) {
+            SelectMiddle(s, kIdUnits);
+            s.command(kIdDelUnit);
+        },
+        [](Session& s) { s.command(kCmdUndo); });
+}
+
+void BM_QtRedo(benchmark::State& state) {
+    bool first = true;
+    Run(state, [&](Session& s) {
+            if (first) {
+                SelectMiddle(s, kIdUnits);
+                s.command(kIdDelUnit);
+                first = false;
+            }
+            s.command(kCmdUndo);
+        },
+        [](Session& s) { s.command(kCmdRedo); });
+}
+
+// Add RSV after the Reserves dialog's OK: the header appended and shown.
+void BM_QtAddRsv(benchmark::State& state) {
+    Run(state, [](Session& s) {
+            // The group added last time goes again, so the list keeps its size.
+            pf::lb_select(hwndMain, kIdReserves, pf::lb_count(hwndMain, kIdReserves) - 1);
+            s.command(kIdDelRsv);
+        },
+        [](Session&) {
+            CommandStep step(hwndMain, kIdAddRsv, 0);
+            pf::lb_show(hwndMain, kIdReserves, scn::DocAdd(editor.doc, scn::List::Reserves, kDefaultRsvHdr));
+        });
+}
+
+// Del RSV of a group of two members in the middle of the list.
+void BM_QtDelRsv(benchmark::State& state) {
+    Run(state, [](Session& s) {
+            s.command(kCmdUndo); // the group deleted last time comes back
+            const int middle = pf::lb_count(hwndMain, kIdReserves) / 2;
+            pf::lb_select(hwndMain, kIdReserves, middle - middle % 3);
+        },
+        [](Session& s) { s.command(kIdDelRsv); });
+}
+
+// One move on the map window with the lists showing: press on a counter,
+// drag to the next hex, drop; timed from the press to the lists and the
+// map having painted. Counters taken in turn from 64 spread over the map.
+void BM_QtMapMove(benchmark::State& state) {
+    const int units = int(state.range(0));
+    Session s(units, Groups(units));
+    if (OnMapCommand(hwndMain) != 1) std::abort();
+    const pf::Win canvas = pf::get_item(MapWindow(), ids::mapwin::kCanvas);
+    auto* view = qobject_cast<QAbstractScrollArea*>(
+        static_cast<pf::QtBackend*>(pf::backend())->widget_of(canvas));
+    if (!view) std::abort();
+    view->window()->resize(1000, 700);
+    QCoreApplication::processEvents();
+    const auto& scene = dynamic_cast<const hexmap::MapClient*>(pf::canvas_client(canvas))->scene();
+    // A zoom at which a counter is 20 pixels wide.
+    QWheelEvent wheel(view->viewport()->rect().center(), view->viewport()->mapToGlobal(view->viewport()->rect().center()),
+                      QPoint(), QPoint(0, int(std::lround(120 * std::log(20 / (2 * hexmap::kCounterHalf * scene.view.zoom)) / std::log(1.2)))),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(view->viewport(), &wheel);
+    s.run_queue();
+    s.paints().watch(view->viewport());
+    s.painted(s.paints().paints);
+
+    std::vector<int> picks;
+    for (int k = 0; k < 64; ++k) picks.push_back(int((std::uint64_t(k) * 2654435761u) % unsigned(editor.doc.units.size())));
+    std::size_t turn = 0;
+    auto mouse = [&](QEvent::Type type, hexmap::Pt at, Qt::MouseButtons held) {
+        const QPointF p(at.x, at.y);
+        QMouseEvent ev(type, p, view->viewport()->mapToGlobal(p), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                       held, Qt::NoModifier);
+        QApplication::sendEvent(view->viewport(), &ev);
+    };
+    qmbench::PeakMemory peak;
+    const int unpainted = s.unpainted;
+    for (auto _ : state) {
+        const int index = picks[turn++ % picks.size()];
+        const hexmap::Item* it = scene.index().find({hexmap::ItemKind::Counter, editor.doc.units.tag(index)});
+        const hexmap::Box b = hexmap::CounterBox(scene.grid(), *it);
+        // Pressed where the view shows the counter (in view or not), dropped on the neighbour below.
+        const hexmap::Pt from = scene.view.to_screen({(b.x0 + b.x1) / 2, (b.y0 + b.y1) / 2});
+        const hexmap::Hex to{it->x, it->y + (it->y % 2 ? -1 : 1)};
+        const hexmap::Pt at = scene.view.to_screen(scene.grid().center(to));
+        state.SetIterationTime(s.timed([&] {
+            mouse(QEvent::MouseButtonPress, from, Qt::LeftButton);
+            mouse(QEvent::MouseMove, at, Qt::LeftButton);
+            mouse(QEvent::MouseButtonRelease, at, Qt::NoButton);
+            s.run_queue();
+        }));
+    }
+    state.counters["unpainted"] = s.unpainted - unpainted;
+    state.counters["peak_MB"] = peak.mb();
+    state.counters["units"] = units;
+}
+
+void Args(benchmark::internal::Benchmark* b) {
+    b->Arg(1000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(60)->Repetitions(3);
+}
+BENCHMARK(BM_QtAddUnit)->Apply(Args);
+BENCHMARK(BM_QtDelUnit)->Apply(Args);
+BENCHMARK(BM_QtUnitEditOk)->Apply(Args);
+BENCHMARK(BM_QtUndo)->Apply(Args);
+BENCHMARK(BM_QtRedo)->Apply(Args);
+BENCHMARK(BM_QtAddRsv)->Apply(Args);
+BENCHMARK(BM_QtDelRsv)->Apply(Args);
+BENCHMARK(BM_QtMapMove)->Apply(Args);
+
+} // namespace
