@@ -122,6 +122,7 @@ int WINMAIN(Handle instance, int previous_instance) {
 int INITWINDOWS() {
     BindDocumentLists();
     BindHistory();
+    BindHeaderBoxes();
     dpMain = pf::make_proc_instance(MAINDP);
     if (!dpMain) return 0;
     hwndMain = pf::create_dialog(kTmplMain, 0, pf::proc_of(dpMain));

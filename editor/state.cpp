@@ -2,6 +2,7 @@
 #include "editor/state.h"
 
 #include "editor/check_window.h"
+#include "editor/mainview.h"
 #include "editor/undo.h"
 #include "editor/map_window.h"
 
@@ -33,4 +34,5 @@ void ResetEditor() {
     ResetCheckWindow();
     BindDocumentLists();
     BindHistory();
+    BindHeaderBoxes();
 }
