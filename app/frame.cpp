@@ -199,7 +199,7 @@ void ReadIni() {
         Tell(0, "Could not use the settings file " + path + "\n" + why +
                     "\nThe defaults are used, and the file is left as it is.");
     qmwdir = pf::ini_get(path, kIniSection, "dir", "c:\\qmw", std::string::npos);
-    File_OOB = pf::ini_get(path, kIniSection, "oob", "main.oob", std::string::npos);
+    SetOobFile(pf::ini_get(path, kIniSection, "oob", "main.oob", std::string::npos));
     scn::DocSetFile(editor.doc, szScnFile, ScnFileOpen, qmwdir);
     ReadMapSettings(path);
     ReadRecent(path);
