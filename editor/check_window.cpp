@@ -6,6 +6,7 @@
 #include "editor/mainview.h"
 #include "editor/state.h"
 #include "oob/oob_index.h"
+#include "platform/free_memory.h"
 #include "platform/ini.h"
 #include "platform/liststore.h"
 #include "resources/templates.h"
@@ -223,9 +224,11 @@ void on_destroy() {
     w.stale = false;
     w.checker.set_listener(nullptr);
     w.checker.clear();
-    w.rows.clear();
+    w.rows = pf::ListStore{};
+    w.oob = scn::OobIndex{};
     w.hwnd = 0;
     pf::bind_list(kTmplCheck, ids::check::kFindings, nullptr, nullptr);
+    pf::release_free_memory();
 }
 
 } // namespace
