@@ -11,6 +11,7 @@
 #include "editor/files.h"
 #include "editor/mainview.h"
 #include "editor/map_window.h"
+#include "editor/number_box.h"
 #include "editor/oob_select.h"
 #include "editor/recent.h"
 #include "editor/recovery.h"
@@ -30,18 +31,8 @@ namespace {
 
 using Handler = int (*)(Win window, int id, int code);
 
-// Header number boxes: the box's unsigned reading, bit for bit.
-std::int16_t* NumberField(SCNFILE& s, int id) {
-    switch (id) {
-    case kIdMonth: return &s.month;
-    case kIdDay: return &s.day;
-    case kIdYear: return &s.year;
-    case kIdHour: return &s.hour;
-    case kIdMinute: return &s.minute;
-    case kIdTurns: return &s.turns;
-    default: return nullptr;
-    }
-}
+// The title and the number boxes of the header: they store as they are typed.
+bool IsHeaderBox(int id) { return id == kIdTitle || IsHeaderNumberBox(id); }
 
 scn::Field FieldOfBox(int id) {
     if (id == kIdTurns) return scn::Field::Turns;
@@ -53,9 +44,14 @@ void SetRecord(const SCNFILE& s, scn::Field f) {
     if (!scn::SameRecord(s, scn_file)) scn::DocSetRecord(editor.doc, s, f);
 }
 
+// A header number box: its number into the record at every change; while
+// the text holds a number out of range the record keeps its value (told of
+// when the box is left, BindHeaderBoxes).
 int OnNumberBox(Win window, int id, int) {
+    if (NumberBoxOutOfRange(window, id))
+        return 0;
     SCNFILE s = scn_file;
-    *NumberField(s, id) = static_cast<std::int16_t>(pf::get_item_uint(window, id));
+    HeaderNumberField(s, id) = ReadNumberBox(window, id);
     SetRecord(s, FieldOfBox(id));
     return 0;
 }
@@ -166,6 +162,9 @@ const Entry* Find(int id) {
 int OnCommand(Win window, int id, Win, int code) {
     const Entry* e = Find(id);
     if (!e) return 0;
+    // A command acts on the header as the boxes show it: a number out of
+    // range in the focused box is told of first.
+    if (!IsHeaderBox(id)) CheckFocusedHeaderBox(window);
     int result;
     {
         CommandStep step(window, id, code); // what the command changes is one undo step

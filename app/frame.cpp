@@ -113,6 +113,7 @@ int WINMAIN(Handle instance, int previous_instance) {
 int INITWINDOWS() {
     BindDocumentLists();
     BindHistory();
+    BindHeaderBoxes();
     dpMain = pf::make_proc_instance(MAINDP);
     if (!dpMain) return 0;
     hwndMain = pf::create_dialog(kTmplMain, 0, pf::proc_of(dpMain));
@@ -189,7 +190,7 @@ void ReadIni() {
         Tell(0, "Could not use the settings file " + path + "\n" + why +
                     "\nThe defaults are used, and the file is left as it is.");
     qmwdir = pf::ini_get(path, kIniSection, "dir", "c:\\qmw", std::string::npos);
-    File_OOB = pf::ini_get(path, kIniSection, "oob", "main.oob", std::string::npos);
+    SetOobFile(pf::ini_get(path, kIniSection, "oob", "main.oob", std::string::npos));
     scn::DocSetFile(editor.doc, szScnFile, ScnFileOpen, qmwdir);
     ReadMapSettings(path);
     ReadRecent(path);

@@ -1,9 +1,11 @@
 // The Objectives dialog. While it is open the objectives live only in its
-// sorted list; OK stores at most kMaxObj of them, in list order.
+// sorted list, which takes at most kMaxObj of them; OK stores them in list
+// order.
 #include "dialogs/objectives.h"
 
 #include "dialogs/dialog_end.h"
 #include "editor/state.h"
+#include "platform/backend.h"
 #include "scenario/lines.h"
 
 #include <cstdint>
@@ -45,6 +47,12 @@ int OnObjInit(pf::Win dlg) {
 }
 
 int OnAddObj(pf::Win dlg) {
+    // A 21st would be dropped at OK: refused here, where it is typed.
+    if (pf::lb_count(dlg, kList) >= kMaxObj) {
+        pf::message_box(dlg, "A scenario holds at most 20 objectives.", "Quillmoor", pf::Icon::Information,
+                        pf::Buttons::Ok);
+        return 1;
+    }
     OBJECTIVE o{};
     o.x = ReadBox(dlg, kX);
     o.y = ReadBox(dlg, kY);

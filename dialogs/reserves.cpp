@@ -5,6 +5,7 @@
 
 #include "dialogs/dialog_end.h"
 #include "editor/dialog.h"
+#include "editor/number_box.h"
 #include "editor/state.h"
 
 #include <string>
@@ -18,9 +19,11 @@ using scn::List;
 // back unchanged.
 
 // Read back signed, as the box shows it, so OK keeps what nobody edited.
-std::int16_t ReadBox(pf::Win dlg, int id) {
-    return static_cast<std::int16_t>(pf::get_item_int(dlg, id));
-}
+constexpr NumberBox kNumbers[] = {{kMonth, "Month"}, {kDay, "Day"}, {kYear, "Year"},
+                                  {kHour, "Hour"},   {kMinute, "Minute"}, {kX, "X"},
+                                  {kY, "Y"},         {kProt, "Prot"}, {kRsvQ, "?"}};
+
+std::int16_t ReadBox(pf::Win dlg, int id) { return ReadNumberBox(dlg, id); }
 
 int OnRsvInit(pf::Win dlg) {
     rsv_hdr = RSVHDR{};
@@ -38,6 +41,7 @@ int OnRsvInit(pf::Win dlg) {
 }
 
 int OnRsvOk(pf::Win dlg) {
+    if (!NumberBoxesInRange(dlg, kNumbers)) return 1;
     rsv_hdr.x = ReadBox(dlg, kX);
     rsv_hdr.y = ReadBox(dlg, kY);
     rsv_hdr.month = ReadBox(dlg, kMonth);

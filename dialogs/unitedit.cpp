@@ -4,6 +4,7 @@
 
 #include "dialogs/dialog_end.h"
 #include "editor/dialog.h"
+#include "editor/number_box.h"
 #include "editor/state.h"
 
 #include <cstdint>
@@ -15,24 +16,23 @@ using namespace ids::unit;
 // Dir and Loc buttons, clockwise from the top.
 constexpr std::int16_t kHexValues[6] = {1, 2, 4, 8, 16, 32};
 
-// The button for a value; any value outside the six selects the top one.
+// The button for a value; a value outside the six checks none (0).
 int HexButton(int first, std::int16_t value) {
-    for (int i = 1; i < 6; ++i)
+    for (int i = 0; i < 6; ++i)
         if (value == kHexValues[i]) return first + i;
-    return first;
+    return 0;
 }
 
-// The value of the checked button; the top button, or none, gives 1.
-std::int16_t HexValue(pf::Win dlg, int first) {
-    for (int i = 1; i < 6; ++i)
+// The value of the checked button; with none checked (a value outside the
+// six that nobody changed) the value it was opened with.
+std::int16_t HexValue(pf::Win dlg, int first, std::int16_t opened) {
+    for (int i = 0; i < 6; ++i)
         if (pf::is_checked(dlg, first + i)) return kHexValues[i];
-    return 1;
+    return opened;
 }
 
 // Read back signed, as the box shows it, so OK keeps what nobody edited.
-std::int16_t ReadBox(pf::Win dlg, int id) {
-    return static_cast<std::int16_t>(pf::get_item_int(dlg, id));
-}
+constexpr NumberBox kNumbers[] = {{kSt, "ST"}, {kFa, "FA"}, {kMv, "MV"}, {kX, "X"}, {kY, "Y"}};
 
 int OnUnitInit(pf::Win dlg) {
     UNITREC u{};
@@ -51,20 +51,24 @@ int OnUnitInit(pf::Win dlg) {
 }
 
 int OnUnitOk(pf::Win dlg) {
+    if (!NumberBoxesInRange(dlg, kNumbers)) return 1;
+    UNITREC opened{};
+    ParseUnitEntry(pass_unit.text, opened);
     UNITREC u{};
     // The identifier is kept whole: cutting it would rename the unit.
     u.name = pf::get_item_text(dlg, kName);
-    u.dir = HexValue(dlg, kDirFirst);
-    u.loc = HexValue(dlg, kLocFirst);
-    std::uint32_t flags = 0;
+    u.dir = HexValue(dlg, kDirFirst, opened.dir);
+    u.loc = HexValue(dlg, kLocFirst, opened.loc);
+    // Bits 24-31 have no box: they stay as they were.
+    std::uint32_t flags = static_cast<std::uint32_t>(opened.flags) & 0xFF000000u;
     for (int bit = 0; bit < 24; ++bit)
         if (pf::is_checked(dlg, kFlagBoxes[bit])) flags |= 1u << bit;
     u.flags = static_cast<std::int32_t>(flags);
-    u.st = ReadBox(dlg, kSt);
-    u.mv = ReadBox(dlg, kMv);
-    u.fa = ReadBox(dlg, kFa);
-    u.x = ReadBox(dlg, kX);
-    u.y = ReadBox(dlg, kY);
+    u.st = ReadNumberBox(dlg, kSt);
+    u.mv = ReadNumberBox(dlg, kMv);
+    u.fa = ReadNumberBox(dlg, kFa);
+    u.x = ReadNumberBox(dlg, kX);
+    u.y = ReadNumberBox(dlg, kY);
     pass_unit.text = FormatUnitEntry(u);
     return EndEditDialog(dlg);
 }

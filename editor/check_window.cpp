@@ -42,24 +42,33 @@ public:
     void clear() override {}
 };
 
+// The rows are the checker's findings, after one row that says what could
+// not be checked when the order of battle could not be read.
 class Window : public scn::Checker::Listener {
 public:
     void added(int place, const scn::Key& k) override {
-        rows.insert(place, row(k));
-        pf::store_inserted(&rows, place, 1);
+        rows.insert(head() + place, row(k));
+        pf::store_inserted(&rows, head() + place, 1);
     }
     void removed(int place, const scn::Key&) override {
-        rows.erase(place);
-        pf::store_removed(&rows, place, 1);
+        rows.erase(head() + place);
+        pf::store_removed(&rows, head() + place, 1);
     }
     void retold(int place, const scn::Key& k) override {
-        rows.replace(place, row(k));
-        pf::store_changed(&rows, place, 1);
+        rows.replace(head() + place, row(k));
+        pf::store_changed(&rows, head() + place, 1);
     }
+    int head() const { return unchecked.empty() ? 0 : 1; }
     // Every row again, appended a whole block at a time; the finding and
     // the rows' strings keep their room from one to the next.
     void reset() override {
         rows.clear();
+        if (!unchecked.empty()) {
+            const std::string first = std::string(1, res::kMarkWarning) + unchecked;
+            const std::string_view view = first;
+            const std::uint64_t tag = 0;
+            rows.append_block(&view, &tag, 1);
+        }
         constexpr int kBlock = pf::ListStore::kBlock;
         std::vector<std::string> texts(kBlock);
         std::string_view views[kBlock];
@@ -90,14 +99,16 @@ public:
     void read_context() {
         oob = scn::OobIndex{};
         scn::CheckContext ctx;
-        if (ReadOobIndex(File_OOB, oob))
+        if (ReadOobIndex(OobPath(), oob))
             ctx.oob = &oob;
+        unchecked = ctx.oob ? std::string() : OobUnchecked(OobPath());
         ctx.map = scn::ParseMapSize(pf::ini_get(pf::settings_path(), "QMW", "mapsize", "", 100));
         checker.set_context(ctx);
     }
     void show_counts() const {
         if (hwnd)
-            pf::set_window_text(hwnd, CheckCaption(checker.errors(), checker.warnings()));
+            pf::set_window_text(hwnd, CheckCaption(checker.errors(), checker.warnings()) +
+                                          (unchecked.empty() ? "" : " - " + unchecked));
     }
 
     pf::Win hwnd = 0;
@@ -108,6 +119,7 @@ public:
     bool stale = false;
     scn::Checker checker;
     scn::OobIndex oob;
+    std::string unchecked; // why the identifiers are not checked; empty when they are
     pf::ListStore rows;
     Rows owner;
 };
@@ -150,8 +162,9 @@ int header_box(const scn::Finding& f) {
 
 // A double-click: the finding's entry selected in its list, its header box
 // given the focus, or its dialog opened.
-void go_to(int place) {
+void go_to(int row) {
     Window& w = win();
+    const int place = row - w.head();
     if (place < 0 || place >= w.checker.size())
         return;
     const scn::Finding f = w.checker.describe(editor.doc, w.checker.at(place));
@@ -214,6 +227,10 @@ void on_destroy() {
 
 } // namespace
 
+std::string OobUnchecked(const std::string& oob) {
+    return "Order of battle " + oob + " not found: identifiers not checked";
+}
+
 std::string CheckCaption(int errors, int warnings) {
     auto count = [](int n, const char* what) {
         return std::to_string(n) + " " + what + (n == 1 ? "" : "s");
@@ -274,5 +291,6 @@ void ResetCheckWindow() {
     w.hwnd = 0;
     w.observer = 0;
     w.stale = false;
+    w.unchecked.clear();
     pf::bind_list(kTmplCheck, ids::check::kFindings, nullptr, nullptr);
 }

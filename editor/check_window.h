@@ -1,7 +1,8 @@
 // View, Check scenario: a modeless window listing the findings of the
 // checker (a mark for errors and warnings, the rule, the entry, the text),
 // kept up to date from the document's changes, with the counts in its
-// caption. A double-click on a finding goes to what it is about.
+// caption. A double-click on a finding goes to what it is about. The order of
+// battle is the editor's one file (OobPath).
 #pragma once
 
 #include "platform/window.h"
@@ -19,5 +20,9 @@ void CloseCheckWindow();
 // The window's state back to its start (the window model was reset).
 void ResetCheckWindow();
 pf::Win CheckWindow();
-// "Check scenario: 2 errors, 1 warning"
+// "Check scenario: 2 errors, 1 warning"; while the order of battle cannot be
+// read, " - " and OobUnchecked follow.
 std::string CheckCaption(int errors, int warnings);
+// "Order of battle OOB not found: identifiers not checked": the window's
+// first row while the file `oob` cannot be read.
+std::string OobUnchecked(const std::string& oob);

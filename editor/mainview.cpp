@@ -1,6 +1,7 @@
 // A new scenario, and the header controls of the main window.
 #include "editor/mainview.h"
 
+#include "editor/number_box.h"
 #include "editor/state.h"
 #include "editor/undo.h"
 
@@ -53,6 +54,25 @@ int LoadMainData(pf::Win window) {
 
 namespace {
 
+struct HeaderBox {
+    int id;
+    const char* name;
+    std::int16_t SCNFILE::*field;
+};
+
+constexpr HeaderBox kHeaderBoxes[] = {
+    {kIdMonth, "Month", &SCNFILE::month},   {kIdDay, "Day", &SCNFILE::day},
+    {kIdYear, "Year", &SCNFILE::year},      {kIdHour, "Hour", &SCNFILE::hour},
+    {kIdMinute, "Minute", &SCNFILE::minute}, {kIdTurns, "Turns", &SCNFILE::turns},
+};
+
+const HeaderBox* header_box(int id) {
+    for (const HeaderBox& b : kHeaderBoxes)
+        if (b.id == id)
+            return &b;
+    return nullptr;
+}
+
 void ShowCaption(pf::Win window, bool unsaved) {
     if (editor.caption.empty() || !pf::is_window(window)) return;
     const std::string text = unsaved ? editor.caption + " *" : editor.caption;
@@ -67,3 +87,34 @@ void SetCaption(pf::Win window, const std::string& name, bool unsaved) {
 }
 
 void ShowUnsavedMark(pf::Win window) { ShowCaption(window, DocumentModified()); }
+
+bool IsHeaderNumberBox(int id) { return header_box(id) != nullptr; }
+
+std::int16_t& HeaderNumberField(SCNFILE& s, int id) { return s.*header_box(id)->field; }
+
+bool CheckHeaderNumberBox(pf::Win window, int id) {
+    const HeaderBox* b = header_box(id);
+    if (!b || !NumberBoxOutOfRange(window, id))
+        return true;
+    {
+        QuietChanges quiet; // the box shows the record again: no change, no step
+        show_unsigned(window, id, scn_file.*b->field);
+    }
+    if (!frame.ending) // ended from outside: nobody would answer
+        TellNumberRange(window, b->name);
+    return false;
+}
+
+bool CheckFocusedHeaderBox(pf::Win window) {
+    const pf::Win f = pf::focus();
+    if (!f || pf::parent_of(f) != window)
+        return true;
+    return CheckHeaderNumberBox(window, pf::item_id(f));
+}
+
+void BindHeaderBoxes() {
+    pf::set_edit_left_listener([](pf::Win dlg, int id) {
+        if (dlg == hwndMain && IsHeaderNumberBox(id))
+            CheckHeaderNumberBox(dlg, id);
+    });
+}

@@ -3,7 +3,9 @@
 #pragma once
 
 #include "platform/window.h"
+#include "scenario/scnfile.h"
 
+#include <cstdint>
 #include <string>
 
 int NewScn(pf::Win window);
@@ -13,3 +15,18 @@ int LoadMainData(pf::Win window);
 // (`unsaved` false) or one restored from a recovery file (true).
 void SetCaption(pf::Win window, const std::string& name, bool unsaved);
 void ShowUnsavedMark(pf::Win window);
+
+// The header number boxes (month, day, year, hour, minute, turns) store
+// their number at every change of their text. While the text holds a number
+// out of range the record keeps the value it had; when the box is left, or
+// before a command, the user is told and the box shows that value again.
+bool IsHeaderNumberBox(int id);
+// The field of `s` that header number box `id` shows.
+std::int16_t& HeaderNumberField(SCNFILE& s, int id);
+// Tells of header number box `id` of `window` when its text holds a number
+// out of range, and shows the stored value in it again; false then.
+bool CheckHeaderNumberBox(pf::Win window, int id);
+// The same of the box of `window` that has the focus, if it is one.
+bool CheckFocusedHeaderBox(pf::Win window);
+// Checks each header number box of the main window as the focus leaves it.
+void BindHeaderBoxes();

@@ -35,7 +35,7 @@ MapController::~MapController() {
 }
 
 void MapController::load_names() {
-    names_.load_file(File_OOB);
+    names_.load_file(OobPath());
     scene_.names = &names_;
 }
 

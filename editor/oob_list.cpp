@@ -1,4 +1,4 @@
-// Mode 109 of LoadListBox: lists one side of File_OOB in the Order of
+// Mode 109 of LoadListBox: lists one side of File_OOB (OobPath) in the Order of
 // Battle list. The caller's frame suspends redraw, clears and repaints.
 #include "editor/oob_list.h"
 
@@ -10,7 +10,7 @@
 int LoadOobList(pf::Win window, int side)
 {
     pf::TextReader in;
-    if (!in.open(File_OOB)) {
+    if (!in.open(OobPath())) {
         if (pf::message_box(window, "Could not open oob file\n" + in.reason(), "Quillmoor", pf::Icon::Information,
                             pf::Buttons::Ok) == pf::kResOk)
             pf::post_command(window, kCmdChangeOob);

@@ -96,9 +96,13 @@ int OnAddUnit(pf::Win window)
 
 int OnChangeOob(pf::Win window)
 {
-    if (FileDialog(window, File_OOB, kOobPathSize, OobFilters(), 0) == 0)
+    std::string chosen = File_OOB;
+    if (FileDialog(window, chosen, kOobPathSize, OobFilters(), 0) == 0)
         return 1;
+    SetOobFile(chosen);
     ListSide(window, 1);
+    // The side listed is the side checked.
+    pf::check_radio(window, kIdUnion, kIdRebs, kIdUnion);
     CheckOobChanged();
     MapOobChanged();
     return 1;

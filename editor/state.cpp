@@ -2,11 +2,25 @@
 #include "editor/state.h"
 
 #include "editor/check_window.h"
+#include "editor/mainview.h"
 #include "editor/undo.h"
 #include "editor/map_window.h"
+#include "platform/textfile.h"
 
 EditorState editor;
 FrameState frame;
+
+void SetOobFile(const std::string& name) {
+    editor.File_OOB = name;
+    editor.oob_path = pf::full_path(name);
+    editor.oob_path_of = name;
+}
+
+const std::string& OobPath() {
+    if (editor.oob_path.empty() || editor.oob_path_of != editor.File_OOB)
+        SetOobFile(editor.File_OOB);
+    return editor.oob_path;
+}
 
 void ResetEditor() {
     MapForget();
@@ -16,6 +30,8 @@ void ResetEditor() {
     // Member by member: the document keeps its place, which the lists and
     // the references above point into.
     editor.File_OOB = "MAIN.OOB";
+    editor.oob_path.clear();
+    editor.oob_path_of.clear();
     editor.curr_oob_unit.clear();
     editor.curr_oob_type = 0;
     editor.curr_oob_st = 0;
@@ -33,4 +49,5 @@ void ResetEditor() {
     ResetCheckWindow();
     BindDocumentLists();
     BindHistory();
+    BindHeaderBoxes();
 }

@@ -28,7 +28,9 @@ struct MapSettings {
 struct EditorState {
     scn::Document doc;
     scn::History history;              // undo and redo of the document's changes
-    std::string File_OOB = "MAIN.OOB"; // order-of-battle file
+    std::string File_OOB = "MAIN.OOB"; // order-of-battle file, as chosen or written in the settings
+    std::string oob_path;              // File_OOB made absolute (OobPath)
+    std::string oob_path_of;           // the File_OOB text oob_path was made from
     std::string curr_oob_unit;         // chosen element of the Order of Battle list
     char curr_oob_type = 0;
     std::int16_t curr_oob_st = 0;
@@ -83,6 +85,15 @@ inline pf::Handle& dpReserve = frame.dpReserve;
 inline pf::FontDesc& logfont = frame.logfont;
 inline pf::Handle& hfont = frame.hfont;
 inline std::string& qmwdir = frame.qmwdir;
+
+// The order-of-battle file becomes `name` (kept as written, for the
+// settings), made absolute against the working folder of now: Open changes
+// that folder, and the list, the picking, the map and the checker all read
+// the one file named here.
+void SetOobFile(const std::string& name);
+// The absolute path of File_OOB, as SetOobFile made it (a File_OOB set
+// otherwise is made absolute at its first use).
+const std::string& OobPath();
 
 // The editor's and the frame's records back to their start values, and the
 // main window's Units and Reserves lists bound to the document (after the

@@ -1,11 +1,13 @@
 #include "editor/unsaved.h"
 
+#include "editor/mainview.h"
 #include "editor/save.h"
 #include "editor/state.h"
 #include "editor/undo.h"
 #include "platform/backend.h"
 
 int AskSaveChanges(pf::Win window) {
+    CheckFocusedHeaderBox(window); // what the boxes show is what is saved or dropped
     if (!DocumentModified()) return 1;
     const std::string name = editor.caption.empty() ? pf::window_text(window) : editor.caption;
     const std::string text = "Save changes to " + name + "?";

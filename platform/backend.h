@@ -38,7 +38,8 @@ struct FileRequest {
 
 // What changed in the model, for views.
 // Place, Raise and Menu are dialogs' (their place, raising, menu check marks).
-enum class Change { Text, Check, Enabled, Font, Focus, Caption, Place, Raise, Menu };
+// SelectAll: the program selected the whole text of an edit box.
+enum class Change { Text, Check, Enabled, Font, Focus, Caption, Place, Raise, Menu, SelectAll };
 enum class Rows { Inserted, Removed, Changed };
 
 class Backend {

@@ -313,6 +313,16 @@ int read_int(std::string_view text, bool* ok) {
     return any ? static_cast<int>(minus ? -v : v) : 0;
 }
 
+bool number_out_of_range(std::string_view text) {
+    bool ok = false;
+    read_int(text, &ok);
+    if (ok) return false;
+    std::size_t i = 0;
+    while (i < text.size() && text[i] == ' ') ++i;
+    if (i < text.size() && text[i] == '-') ++i;
+    return i < text.size() && text[i] >= '0' && text[i] <= '9';
+}
+
 int get_item_int(Win dlg, int id, bool* ok) {
     WinRec* c = ctl_rec(dlg, id);
     if (!c) {
@@ -329,6 +339,13 @@ unsigned get_item_uint(Win dlg, int id, bool* ok) {
         return 0;
     }
     return read_uint16(c->text, ok);
+}
+
+void select_item_text(Win dlg, int id) {
+    const Win ctl = get_item(dlg, id);
+    if (!rec(ctl)) return;
+    set_focus(ctl);
+    changed(ctl, Change::SelectAll);
 }
 
 void check_radio(Win dlg, int first, int last, int id) {
@@ -356,9 +373,11 @@ Win dialog_focus(Win dlg) {
 
 namespace {
 std::function<void(Win, Win)> g_focus_listener;
+std::function<void(Win, int)> g_edit_left_listener;
 } // namespace
 
 void set_focus_listener(std::function<void(Win old_focus, Win new_focus)> fn) { g_focus_listener = std::move(fn); }
+void set_edit_left_listener(std::function<void(Win dlg, int id)> fn) { g_edit_left_listener = std::move(fn); }
 
 void set_focus(Win ctl) {
     if (!rec(ctl) || g_focus == ctl) return;
@@ -368,6 +387,11 @@ void set_focus(Win ctl) {
     if (rec(old)) changed(old, Change::Focus);
     changed(ctl, Change::Focus);
     if (g_focus_listener) g_focus_listener(old, ctl);
+    if (WinRec* o = rec(old); o && o->ctl && o->ctl->kind == res::Kind::Edit && g_edit_left_listener) {
+        const Win dlg = o->parent;
+        const int id = o->id;
+        g_edit_left_listener(dlg, id);
+    }
 }
 
 // ---- fonts and cursors ---------------------------------------------------------

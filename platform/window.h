@@ -147,6 +147,13 @@ std::uint16_t read_uint16(std::string_view text, bool* ok = nullptr);
 // 16-bit field, every value shown comes back as the same bit pattern.
 int get_item_int(Win dlg, int id, bool* ok = nullptr);
 int read_int(std::string_view text, bool* ok = nullptr);
+// True when the text holds a number, read as read_int reads it, that lies
+// outside -32768..65535 (read_int gives 0 for it). Text without a number is
+// not out of range.
+bool number_out_of_range(std::string_view text);
+// Gives edit box id the focus and selects its whole text, so that typing
+// replaces it.
+void select_item_text(Win dlg, int id);
 
 void check_radio(Win dlg, int first, int last, int id); // id outside: all cleared
 void check_button(Win dlg, int id, bool checked);
@@ -159,6 +166,10 @@ Win dialog_focus(Win dlg);
 // fn runs after every change of the focus (the program's own bookkeeping;
 // dialogs are not notified). One listener; an empty fn removes it.
 void set_focus_listener(std::function<void(Win old_focus, Win new_focus)> fn);
+// fn runs when the focus has left edit box `id` of `dlg`, after the
+// listener above, once the focus is where it went. One listener; an empty
+// fn removes it.
+void set_edit_left_listener(std::function<void(Win dlg, int id)> fn);
 
 // ---- menus -----------------------------------------------------------------
 // The items of a dialog's menu start with their template's text and state;

@@ -228,7 +228,7 @@ void describe_unit(const Document&, const CheckContext& ctx, const Key& k, std::
         break;
     case Rule::HighFlags:
         f.message = "unit " + name + ": flags " + num(u.flags) +
-                    " set bits 24-31, which no box of Unit Edit shows and its OK clears";
+                    " set bits 24-31, which no box of Unit Edit shows";
         break;
     default: break;
     }

@@ -7,6 +7,7 @@
 #include "editor/files.h"
 #include "editor/mainview.h"
 #include "editor/state.h"
+#include "platform/textfile.h"
 #include "resources/templates.h"
 
 #include <filesystem>
@@ -216,6 +217,65 @@ TEST_F(CheckWindowTest, ChangeOobWorksTheFindingsOutAgain) {
     Pump();
     EXPECT_EQ(RowOf("strength"), -1);
     EXPECT_EQ(RowOf("unknown-id"), -1);
+    // The window says what it could not check, in its caption and first row.
+    const std::string unchecked = "Order of battle " + (dir / "none.oob").string() + " not found: identifiers not checked";
+    EXPECT_EQ(pf::window_text(Check()), "Check scenario: 0 errors, 2 warnings - " + unchecked);
+    ASSERT_FALSE(Rows().empty());
+    EXPECT_EQ(Rows()[0], std::string(1, res::kMarkWarning) + unchecked);
+    EXPECT_EQ(Summary()[1], "W date-time 07/01/1863 07:30 20,20 0 1 0");
+    // The findings keep their rows below it as the scenario changes.
+    hl.select(kTmplMain, kIdUnits, UnitIndex("1.9        02 04 03 03 04 13,20 00"));
+    hl.click(kTmplMain, kIdDelUnit);
+    hl.double_click(kTmplCheck, ids::check::kFindings, 1); // the date-time finding: its group
+    Pump();
+    EXPECT_EQ(Rows().size(), 3u);
+    EXPECT_EQ(Rows()[0], std::string(1, res::kMarkWarning) + unchecked);
+    EXPECT_EQ(pf::lb_selected(Main(), kIdReserves), 0);
+    hl.double_click(kTmplCheck, ids::check::kFindings, 0); // goes nowhere
+    Pump();
+    // A readable one again: the row goes.
+    hl.answer_file((dir / "check.oob").string());
+    hl.menu(kTmplMain, kCmdChangeOob);
+    Pump();
+    EXPECT_EQ(pf::window_text(Check()), "Check scenario: 0 errors, 2 warnings");
+    EXPECT_EQ(Summary(), (std::vector<std::string>{"W date-time 07/01/1863 07:30 20,20 0 1 0",
+                                                   "W victory-order minor_victory"}));
+}
+
+// The order of battle the settings name relative to the working folder is
+// made absolute once, at start: after Open makes another folder current,
+// the list and the checker still read that one file, and the settings keep
+// the name as written.
+class RelativeOob : public Harness {};
+
+TEST_F(RelativeOob, ANameFromTheSettingsStaysTheOneFileAfterOpenElsewhere) {
+    const fs::path elsewhere = dir / "elsewhere";
+    fs::create_directories(elsewhere);
+    fs::copy_file(QM_TEST_DATA "/check.oob", dir / "check.oob");
+    qmtest::WriteBytes(elsewhere / "a.scn", kScenario);
+    std::ofstream(ini) << "[QMW]\ndir=" << dir.string() << "\noob=check.oob\n";
+    const std::string cwd = pf::current_dir();
+    struct Back {
+        std::string to;
+        ~Back() { pf::change_dir(to); }
+    } back{cwd};
+    ASSERT_TRUE(pf::change_dir(dir.string()));
+    Start();
+    ASSERT_EQ(OnOpenFile(Main(), (elsewhere / "a.scn").c_str()), 1);
+    EXPECT_EQ(pf::full_path(pf::current_dir()), pf::full_path(elsewhere.string()));
+    hl.menu(kTmplMain, kCmdCheck);
+    hl.click(kTmplMain, kIdRebs);
+    Pump();
+    const pf::Win check = pf::find_dialog(kTmplCheck);
+    ASSERT_NE(check, 0);
+    EXPECT_EQ(pf::window_text(check), "Check scenario: 1 error, 2 warnings"); // 1.9 is unknown
+    EXPECT_EQ(pf::lb_count(Main(), kIdOob), 2); // its Confederate side
+    EXPECT_EQ(ListText(kIdOob, 1).substr(0, 4), "2.1 ");
+    EXPECT_TRUE(hl.boxes.empty()); // no "Could not open oob file"
+    EXPECT_EQ(File_OOB, "check.oob");
+    hl.menu(kTmplMain, kCmdExit);
+    Pump();
+    EXPECT_NE(qmtest::ReadBytes(ini).find("oob=check.oob"), std::string::npos);
 }
 
 TEST_F(CheckWindowTest, ExitClosesTheWindow) {

@@ -167,7 +167,7 @@ TEST_F(Changes, IdentitiesSurviveIndexShifts) {
     EXPECT_EQ(all[0].kind, scn::ChangeKind::Replaced);
     EXPECT_EQ(all[0].id, second);
     EXPECT_EQ(all[0].old_text, "1.2        00 00 03 00 00 00,00 00");
-    EXPECT_EQ(all[0].text, "1.2        01 01 09 00 00 00,00 00"); // Dir and Loc: the top buttons
+    EXPECT_EQ(all[0].text, "1.2        00 00 09 00 00 00,00 00"); // Dir and Loc 0: no button, kept
 }
 
 // A record change carries the record as it was before.

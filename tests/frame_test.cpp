@@ -9,6 +9,7 @@
 #include "scenario/scnfile.h"
 
 #include <cstring>
+#include <functional>
 #include <fstream>
 #include <sys/stat.h>
 
@@ -211,8 +212,9 @@ TEST_F(Frame, HeaderNumberBoxesFollowEveryKeystroke) {
         std::int16_t SCNFILE::*field;
     } cases[] = {
         {kIdTurns, "", 0, &SCNFILE::turns},          {kIdTurns, "abc", 0, &SCNFILE::turns},
-        {kIdYear, "70000", 0, &SCNFILE::year},       {kIdYear, "40000", -25536, &SCNFILE::year},
-        {kIdDay, " 13x", 13, &SCNFILE::day},         {kIdHour, "-5", 0, &SCNFILE::hour},
+        {kIdYear, "70000", 99, &SCNFILE::year},      {kIdYear, "40000", -25536, &SCNFILE::year},
+        {kIdDay, " 13x", 13, &SCNFILE::day},         {kIdHour, "-5", -5, &SCNFILE::hour},
+        {kIdHour, "-32769", 99, &SCNFILE::hour},
         {kIdMinute, "75", 75, &SCNFILE::minute},
     };
     for (const Case& c : cases) {
@@ -224,6 +226,88 @@ TEST_F(Frame, HeaderNumberBoxesFollowEveryKeystroke) {
     LoadMainData(hwndMain);
     EXPECT_EQ(pf::get_item_text(hwndMain, kIdYear), "40000"); // shown unsigned
 }
+
+const char* const kYearRange = "\"Year\" must be a number from -32768 to 65535.";
+
+// While a header box holds a number out of range the record keeps the value
+// from before; leaving the box tells it and shows that value again.
+TEST_F(Frame, HeaderNumberOutOfRangeIsToldWhenTheBoxIsLeft) {
+    QuietOob();
+    Start();
+    hl.focus(kTmplMain, kIdYear);
+    hl.set_text(kTmplMain, kIdYear, "");
+    hl.type(kTmplMain, kIdYear, "7000");
+    hl.type(kTmplMain, kIdYear, "0");
+    hl.call([&] {
+        EXPECT_EQ(scn_file.year, 7000);
+        EXPECT_EQ(pf::get_item_text(hwndMain, kIdYear), "70000");
+        EXPECT_TRUE(hl.boxes.empty()); // nothing said while typing
+    });
+    hl.focus(kTmplMain, kIdTurns);
+    hl.call([&] {
+        ASSERT_EQ(hl.boxes.size(), 1u);
+        EXPECT_EQ(hl.boxes[0].text, kYearRange);
+        EXPECT_EQ(hl.boxes[0].caption, "Quillmoor");
+        EXPECT_EQ(hl.boxes[0].owner, hwndMain);
+        EXPECT_EQ(pf::get_item_text(hwndMain, kIdYear), "7000");
+        EXPECT_EQ(scn_file.year, 7000);
+    });
+    // Below the range too; a box left in range says nothing.
+    hl.set_text(kTmplMain, kIdTurns, "-32769");
+    hl.focus(kTmplMain, kIdMonth);
+    hl.focus(kTmplMain, kIdDay);
+    Pump();
+    ASSERT_EQ(hl.boxes.size(), 2u);
+    EXPECT_EQ(hl.boxes[1].text, "\"Turns\" must be a number from -32768 to 65535.");
+    EXPECT_EQ(pf::get_item_text(hwndMain, kIdTurns), "8");
+    EXPECT_EQ(scn_file.turns, 8);
+}
+
+// New, Open, Save, Exit and closing look at the focused box before they act:
+// the number out of range is told of, and the box shows the stored year.
+struct FirstLook {
+    const char* name;
+    std::function<void(pf::Headless&, const std::filesystem::path& dir)> act;
+};
+
+class HeaderBoxFirst : public Frame, public ::testing::WithParamInterface<FirstLook> {};
+
+TEST_P(HeaderBoxFirst, TheFocusedBoxIsLookedAtFirst) {
+    QuietOob();
+    Start();
+    hl.focus(kTmplMain, kIdYear);
+    hl.set_text(kTmplMain, kIdYear, "99999");
+    hl.call([&] {
+        EXPECT_TRUE(hl.boxes.empty());
+        EXPECT_EQ(scn_file.year, 1863);
+    });
+    GetParam().act(hl, dir);
+    Pump();
+    ASSERT_FALSE(hl.boxes.empty());
+    EXPECT_EQ(hl.boxes[0].text, kYearRange);
+    if (pf::is_window(hwndMain)) { // Exit destroyed it
+        EXPECT_EQ(pf::get_item_text(hwndMain, kIdYear), "1863");
+        EXPECT_EQ(scn_file.year, 1863);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, HeaderBoxFirst,
+    ::testing::Values(FirstLook{"New", [](pf::Headless& hl, auto&) { hl.menu(kTmplMain, kCmdNew); }},
+                      FirstLook{"Open", [](pf::Headless& hl, auto&) { hl.menu(kTmplMain, kCmdOpen); }},
+                      FirstLook{"Save",
+                                [](pf::Headless& hl, const std::filesystem::path& dir) {
+                                    const std::string out = (dir / "saved.scn").string();
+                                    hl.answer_file(out);
+                                    hl.menu(kTmplMain, kCmdSave);
+                                    hl.call([out] {
+                                        // Saved as the box shows it after the message.
+                                        EXPECT_NE(qmtest::ReadBytes(out).find("\r\n1863 7 1 8 0"), std::string::npos);
+                                    });
+                                }},
+                      FirstLook{"Exit", [](pf::Headless& hl, auto&) { hl.menu(kTmplMain, kCmdExit); }},
+                      FirstLook{"Close", [](pf::Headless& hl, auto&) { hl.close(kTmplMain); }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Frame, TitleKeepsAtMost79Characters) {
     QuietOob();

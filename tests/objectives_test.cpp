@@ -150,20 +150,37 @@ TEST_F(ObjectivesTest, EditAndStore) {
     }
 }
 
-TEST_F(ObjectivesTest, OkStoresAtMostTwentyInListOrder) {
+// The 21st Add Obj is refused where it is typed, rather than dropped at OK.
+TEST_F(ObjectivesTest, AddObjBeyondTwentyIsRefused) {
     scn_file.num_obj = 0;
     ui.call([&] { pf::send_command(main, 2106); });
     ui.set_text(kTmplObj, 107, "1");
     ui.set_text(kTmplObj, 108, "5");
-    for (int x = 30; x >= 10; --x) { // 21 entries, added in reverse
+    for (int x = 30; x >= 10; --x) { // 21 tries, added in reverse
         ui.set_text(kTmplObj, 106, std::to_string(x));
         ui.click(kTmplObj, 109);
     }
-    ui.call([&] { EXPECT_EQ(pf::lb_count(pf::find_dialog(kTmplObj), 101), 21); });
+    ui.call([&] {
+        pf::Win dlg = pf::find_dialog(kTmplObj);
+        EXPECT_EQ(pf::lb_count(dlg, 101), 20);
+        ASSERT_EQ(ui.boxes.size(), 1u);
+        EXPECT_EQ(ui.boxes[0].text, "A scenario holds at most 20 objectives.");
+        EXPECT_EQ(ui.boxes[0].caption, "Quillmoor");
+        EXPECT_EQ(ui.boxes[0].owner, dlg);
+    });
+    // Room again after Del Obj.
+    ui.select(kTmplObj, 101, 0);
+    ui.click(kTmplObj, 110);
+    ui.click(kTmplObj, 109);
+    ui.call([&] {
+        EXPECT_EQ(pf::lb_count(pf::find_dialog(kTmplObj), 101), 20);
+        EXPECT_EQ(ui.boxes.size(), 1u);
+    });
     ui.click(kTmplObj, 5102);
     Run();
     ASSERT_EQ(scn_file.num_obj, 20);
-    for (int i = 0; i < 20; ++i) EXPECT_EQ(Str(scn_file.obj[i]), Str(Obj(10 + i, 1, 5, 1))) << i;
+    // The one deleted was (11,1), first in text order; (10,1) came back in.
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(Str(scn_file.obj[i]), Str(Obj(i ? 11 + i : 10, 1, 5, 1))) << i;
 }
 
 TEST_F(ObjectivesTest, ANumObjBeyondTheArrayShowsTwenty) {

@@ -176,11 +176,22 @@ TEST_F(OobSelect, ChangeOobListsTheNewUnionSideAndKeepsTheChoice)
     EXPECT_EQ(File_OOB, other);
     EXPECT_EQ(pf::lb_count(hwndMain, kIdOob), 2); // the Union side of the new file
     EXPECT_EQ(ListText(kIdOob, 1).substr(0, 4), "1.1 ");
-    EXPECT_TRUE(pf::is_checked(hwndMain, kIdRebs)); // the buttons are left alone
+    // The side listed is the side checked.
+    EXPECT_TRUE(pf::is_checked(hwndMain, kIdUnion));
+    EXPECT_FALSE(pf::is_checked(hwndMain, kIdRebs));
     AddUnit();
     EXPECT_EQ(Units(), std::vector<std::string>{"2.1        00 00 00 00 00 00,00 00"});
     EXPECT_TRUE(hl.boxes.empty());
+    // The name was made absolute when chosen: another working folder (as
+    // Open makes) still lists the same file, and the setting keeps the text.
     pf::change_dir(cwd);
+    hl.click(kTmplMain, kIdRebs);
+    Pump();
+    EXPECT_EQ(pf::lb_count(hwndMain, kIdOob), 1);
+    EXPECT_EQ(ListText(kIdOob, 0).substr(0, 2), "2 ");
+    EXPECT_TRUE(hl.boxes.empty());
+    EXPECT_EQ(File_OOB, other);
+    EXPECT_EQ(OobPath(), (dir / "other.oob").string());
 }
 
 TEST_F(OobSelect, CancelledChangeOobChangesNothing)

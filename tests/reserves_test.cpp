@@ -154,9 +154,9 @@ const HeaderCase kHeaderCases[] = {
          OkRsv(ui);
      },
      "07/08/1863 08:00 1,1 1 2 1"},
-    {"bad numbers give 0", "07/01/1863 08:00 1,1 1 2 1", {},
+    {"no number gives 0", "07/01/1863 08:00 1,1 1 2 1", {},
      [](pf::Headless& ui) {
-         ui.set_text(kTmplReserve, 104, "70000");
+         ui.set_text(kTmplReserve, 104, "abc");
          ui.set_text(kTmplReserve, 119, "");
          ui.set_text(kTmplReserve, 120, "x9");
          ui.set_text(kTmplReserve, 108, "40000");

@@ -20,11 +20,12 @@ struct OpenCase {
 };
 
 const OpenCase kOpenCases[] = {
-    {"just added", "1.2.3      00 00 05 00 00 00,00 00", 104, 110, "1.2.3", "5", "0", "0", "0", "0", {}},
+    // A value that is none of the six sides checks no button.
+    {"just added", "1.2.3      00 00 05 00 00 00,00 00", 0, 0, "1.2.3", "5", "0", "0", "0", "0", {}},
     {"every field", "2.1        32 16 -5 03 04 12,34 09", 109, 114, "2.1", "-5", "3", "4", "12", "34",
      {117, 124}},
-    {"values outside the six", "A          03 64 01 01 01 01,01 00", 104, 110, "A", "1", "1", "1", "1",
-     "1", {}},
+    {"values outside the six", "A          03 64 01 01 01 01,01 00", 0, 0, "A", "1", "1", "1", "1", "1", {}},
+    {"one outside, one a side", "A          128 01 01 01 01 01,01 00", 0, 110, "A", "1", "1", "1", "1", "1", {}},
     {"leading zeros are decimal", "B          08 02 09 00 00 00,08 08", 107, 111, "B", "9", "0", "0", "0",
      "8", {124}},
     {"each remaining button", "C          02 04 00 00 00 00,00 00", 105, 112, "C", "0", "0", "0", "0",
@@ -76,13 +77,33 @@ struct EditCase {
 void Ok(pf::Headless& ui) { ui.click(kTmplUnitEdit, 5102); }
 
 const EditCase kEditCases[] = {
-    {"OK on a unit just added gives Dir and Loc 1", "1.2.3      00 00 05 00 00 00,00 00", Ok,
-     "1.2.3      01 01 05 00 00 00,00 00"},
-    {"a value outside the six becomes 1", "A          03 05 01 02 03 04,05 00", Ok,
+    {"OK on a unit just added keeps Dir and Loc 0", "1.2.3      00 00 05 00 00 00,00 00", Ok,
+     "1.2.3      00 00 05 00 00 00,00 00"},
+    {"a value outside the six is kept", "A          03 64 01 02 03 04,05 00", Ok,
+     "A          03 64 01 02 03 04,05 00"},
+    {"a button clicked replaces a value outside the six", "A          03 128 01 02 03 04,05 00",
+     [](pf::Headless& ui) {
+         ui.click(kTmplUnitEdit, 105);
+         Ok(ui);
+     },
+     "A          02 128 01 02 03 04,05 00"},
+    {"the top button clicked gives 1", "A          00 00 01 02 03 04,05 00",
+     [](pf::Headless& ui) {
+         ui.click(kTmplUnitEdit, 104);
+         ui.click(kTmplUnitEdit, 110);
+         Ok(ui);
+     },
      "A          01 01 01 02 03 04,05 00"},
     {"flags 8 and 9 survive", "B          02 04 01 01 01 01,01 09", Ok, "B          02 04 01 01 01 01,01 09"},
-    {"OK clears bits 24-31", "C          01 01 01 01 01 01,01 16777217", Ok,
-     "C          01 01 01 01 01 01,01 01"},
+    {"OK keeps bits 24-31", "C          01 01 01 01 01 01,01 16777217", Ok,
+     "C          01 01 01 01 01 01,01 16777217"},
+    {"a box clicked keeps bits 24-31", "C          01 01 01 01 01 01,01 -16777215",
+     [](pf::Headless& ui) {
+         ui.click(kTmplUnitEdit, 117); // clears Rout, bit 0
+         ui.click(kTmplUnitEdit, 122); // sets Brown, bit 1
+         Ok(ui);
+     },
+     "C          01 01 01 01 01 01,01 -16777214"},
     {"Cancel keeps bits 24-31", "C          01 01 01 01 01 01,01 16777217",
      [](pf::Headless& ui) {
          ui.click(kTmplUnitEdit, 117);
@@ -106,9 +127,9 @@ const EditCase kEditCases[] = {
          Ok(ui);
      },
      "E          01 01 -25536 01 01 01,01 00"},
-    {"empty, letters and above 65535 give 0, minus reads signed", "F          01 01 09 09 09 09,09 00",
+    {"empty and letters give 0, minus reads signed", "F          01 01 09 09 09 09,09 00",
      [](pf::Headless& ui) {
-         dlgtest::SetUnitNumbers(ui, {"", "abc", "-3", "70000", " 12x"});
+         dlgtest::SetUnitNumbers(ui, {"", "abc", "-3", "-", " 12x"});
          Ok(ui);
      },
      "F          01 01 00 00 -3 00,12 00"},
@@ -171,11 +192,11 @@ TEST_F(UnitEditTest, ReopeningShowsWhatOkWrote) {
         EXPECT_TRUE(Checked(kTmplUnitEdit, 124));
         EXPECT_FALSE(Checked(kTmplUnitEdit, 117));
         EXPECT_TRUE(Checked(kTmplUnitEdit, 112));
-        EXPECT_TRUE(Checked(kTmplUnitEdit, 104));
+        for (int b = 104; b <= 109; ++b) EXPECT_FALSE(Checked(kTmplUnitEdit, b)); // dir 0 as before
     });
     ui.click(kTmplUnitEdit, 5103);
     Run();
-    EXPECT_EQ(Entries(kIdUnits), std::vector<std::string>{"1.2.3      01 04 05 00 00 00,00 08"});
+    EXPECT_EQ(Entries(kIdUnits), std::vector<std::string>{"1.2.3      00 04 05 00 00 00,00 08"});
 }
 
 TEST_F(UnitEditTest, OtherCommandsOfTheDialogAreNotHandled) {

@@ -53,12 +53,15 @@ struct NumberCase {
 };
 
 const NumberCase kNumberCases[] = {
-    {-1, "65535", nullptr, -1},      {-32768, "32768", nullptr, -32768}, {7, "7", "70000", 0},
-    {7, "7", "-5", 0},               {7, "7", "", 0},                   {7, "7", " 42", 42},
+    {-1, "65535", nullptr, -1},      {-32768, "32768", nullptr, -32768}, {7, "7", "-32768", -32768},
+    {7, "7", "-5", -5},              {7, "7", "", 0},                   {7, "7", " 42", 42},
     {7, "7", "12abc", 12},           {7, "7", "65535", -1},             {0, "0", "00010", 10},
+    {7, "7", "x", 0},
 };
 
-TEST_F(VictoryTest, NumbersShowAndReadAsUnsigned16Bit) {
+// Shown unsigned; read back as the 16-bit field holds it, a minus sign
+// included (a number out of range is refused: number_boxes_test).
+TEST_F(VictoryTest, NumbersShowUnsignedAndReadBackAs16Bit) {
     for (const NumberCase& c : kNumberCases) {
         SCOPED_TRACE(c.typed ? c.typed : "(unchanged)");
         scn_file.q1b = c.stored;

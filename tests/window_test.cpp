@@ -148,15 +148,18 @@ TEST_F(WindowModel, ReadsSignedNumbersAsTheBoxShowsThem) {
         const char* text;
         int value;
         bool ok;
+        bool out_of_range = false; // a number the reading refuses, not text without one
     } cases[] = {{"-1", -1, true},        {"  -25536", -25536, true}, {" 12x", 12, true},
-                 {"-3", -3, true},        {"-32768", -32768, true},   {"-32769", 0, false},
-                 {"65535", 65535, true},  {"65536", 0, false},        {"-", 0, false},
+                 {"-3", -3, true},        {"-32768", -32768, true},   {"-32769", 0, false, true},
+                 {"65535", 65535, true},  {"65536", 0, false, true},  {"-", 0, false},
                  {"- 3", 0, false},       {"--3", 0, false},          {"+3", 0, false},
-                 {"", 0, false},          {"-0", 0, true},            {"-99999999999999999999", 0, false}};
+                 {"", 0, false},          {"-0", 0, true},            {"-99999999999999999999", 0, false, true},
+                 {" 70000x", 0, false, true}, {"x70000", 0, false}};
     for (const Case& c : cases) {
         bool ok = !c.ok;
         EXPECT_EQ(pf::read_int(c.text, &ok), c.value) << c.text;
         EXPECT_EQ(ok, c.ok) << c.text;
+        EXPECT_EQ(pf::number_out_of_range(c.text), c.out_of_range) << c.text;
     }
     // Every value a box shows signed reads back as the same 16-bit pattern.
     for (int v : {-32768, -25536, -1, 0, 1, 32767}) {

@@ -97,6 +97,7 @@ bool Headless::wait_input() {
 void Headless::on_change(Win w, Change what) {
     if (what == Change::Caption) captions.push_back(window_text(w));
     if (what == Change::Place || what == Change::Raise || what == Change::Menu) dialog_changes.push_back({w, what});
+    if (what == Change::SelectAll) text_selections.push_back(w);
 }
 
 void Headless::on_canvas(Win ctl, const PixelRect* area) {

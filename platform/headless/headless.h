@@ -82,6 +82,7 @@ public:
     };
     std::vector<ImageSave> images;       // pictures asked for; written as empty files
     std::vector<std::pair<Win, Change>> dialog_changes; // Place, Raise and Menu of dialogs
+    std::vector<Win> text_selections;    // edit boxes whose whole text the program selected
 
     // Backend.
     void on_change(Win w, Change what) override;

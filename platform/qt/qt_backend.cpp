@@ -10,6 +10,7 @@
 #include <QDialog>
 #include <QEventLoop>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMetaObject>
 #include <QScreen>
@@ -154,6 +155,9 @@ void QtBackend::on_change(Win w, Change what) {
     case Change::Enabled: v->sync_enabled(w); break;
     case Change::Font: v->sync_font(w); break;
     case Change::Focus: apply_focus(); break;
+    case Change::SelectAll:
+        if (auto* e = qobject_cast<QLineEdit*>(widget_of(w))) e->selectAll();
+        break;
     case Change::Place:
     case Change::Raise:
     case Change::Menu: break; // dialogs' only
