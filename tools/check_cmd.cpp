@@ -82,8 +82,8 @@ public:
         auto index = std::make_unique<scn::OobIndex>();
         if (!ReadOobIndex(path, *index)) {
             std::fprintf(stderr,
-                         "qmscn check: cannot read the order of battle %s: the rules unknown-id and "
-                         "strength are skipped\n",
+                         "qmscn check: cannot read the order of battle %s: the rules unknown-id, "
+                         "strength and heading-unit are skipped\n",
                          path.c_str());
             index.reset();
         }
