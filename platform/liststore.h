@@ -71,6 +71,35 @@ public:
         }
     }
 
+    // The entries in order from the first, one at a time: for walking two
+    // lists side by side with no index lookup per entry. Nothing may change
+    // the list meanwhile.
+    class Cursor {
+    public:
+        explicit Cursor(const ListStore& s) : s_(&s) { settle(); }
+        bool done() const { return block_ >= s_->blocks_.size(); }
+        int index() const { return index_; }
+        std::string_view text() const { return s_->blocks_[block_]->text(pos_); }
+        std::uint64_t tag() const { return s_->blocks_[block_]->tag(pos_); }
+        void next() {
+            ++index_;
+            ++pos_;
+            settle();
+        }
+
+    private:
+        void settle() {
+            while (block_ < s_->blocks_.size() && pos_ >= s_->blocks_[block_]->count()) {
+                ++block_;
+                pos_ = 0;
+            }
+        }
+        const ListStore* s_;
+        std::size_t block_ = 0;
+        int pos_ = 0;
+        int index_ = 0;
+    };
+
 private:
     struct Block {
         std::string chars;              // the texts, end to end

@@ -211,10 +211,118 @@ void DiffUnitGroup(std::string_view id, std::span<const UnitAt> a, std::span<con
     }
 }
 
+namespace {
+
+// The order of two identifiers' entries in a sorted Units list: each entry
+// is its identifier and a blank, then its numbers, compared with letters
+// folded, so the identifiers decide.
+int id_order(std::string_view x, std::string_view y) {
+    const std::size_t n = std::min(x.size(), y.size());
+    if (int c = pf::compare_nocase(x.substr(0, n), y.substr(0, n)))
+        return c;
+    if (x.size() == y.size())
+        return 0;
+    const std::string_view longer = x.size() < y.size() ? y : x;
+    const int c = pf::compare_nocase(" ", longer.substr(n, 1));
+    return x.size() < y.size() ? c : -c;
+}
+
+// The runs of a sorted Units list whose identifiers are alike but for the
+// case of letters (one identifier, almost always), in list order.
+struct Runs {
+    const Document& d;
+    pf::ListStore::Cursor at;
+    std::vector<UnitAt> run;
+    std::string_view id;
+    bool sorted = true; // false once a run is met out of order
+    bool fill() {
+        run.clear();
+        if (at.done())
+            return false;
+        id = UnitName(at.text());
+        for (; !at.done(); at.next()) {
+            const std::string_view next = UnitName(at.text());
+            if (const int c = id_order(next, id); c != 0) {
+                sorted = sorted && c > 0;
+                break;
+            }
+            run.push_back({at.text(), d.notes.read ? d.notes.line_of(at.tag()) : 0});
+        }
+        return true;
+    }
+};
+
+// Units of alike identifiers on each side, split by identifier.
+void diff_run(std::span<const UnitAt> ra, std::span<const UnitAt> rb, std::vector<Change>& out) {
+    const std::string_view id = UnitName((ra.empty() ? rb : ra)[0].text);
+    auto one_id = [&](std::span<const UnitAt> r) {
+        return std::all_of(r.begin(), r.end(), [&](const UnitAt& u) { return UnitName(u.text) == id; });
+    };
+    if (one_id(ra) && one_id(rb)) {
+        DiffUnitGroup(id, ra, rb, out);
+        return;
+    }
+    struct Unit {
+        std::string_view id;
+        UnitAt at;
+        bool b_side;
+    };
+    std::vector<Unit> units;
+    for (const UnitAt& u : ra)
+        units.push_back({UnitName(u.text), u, false});
+    for (const UnitAt& u : rb)
+        units.push_back({UnitName(u.text), u, true});
+    std::stable_sort(units.begin(), units.end(), [](const Unit& x, const Unit& y) { return x.id < y.id; });
+    std::vector<UnitAt> ua, ub;
+    for (std::size_t i = 0; i < units.size();) {
+        std::size_t end = i;
+        ua.clear();
+        ub.clear();
+        for (; end < units.size() && units[end].id == units[i].id; ++end)
+            (units[end].b_side ? ub : ua).push_back(units[end].at);
+        DiffUnitGroup(units[i].id, ua, ub, out);
+        i = end;
+    }
+}
+
+// Both lists walked side by side in their order. False when one is not in
+// sorted order (an entry edited in place), with `out` as it was.
+bool diff_sorted_units(const Document& a, const Document& b, std::vector<Change>& out) {
+    const std::size_t from = out.size();
+    Runs ra{a, pf::ListStore::Cursor(a.units), {}, {}}, rb{b, pf::ListStore::Cursor(b.units), {}, {}};
+    bool more_a = ra.fill(), more_b = rb.fill();
+    while (more_a || more_b) {
+        if (!ra.sorted || !rb.sorted) {
+            out.resize(from);
+            return false;
+        }
+        const int c = !more_a ? 1 : !more_b ? -1 : id_order(ra.id, rb.id);
+        if (c == 0 && ra.run.size() == 1 && rb.run.size() == 1 && ra.run[0].text == rb.run[0].text) {
+            // the same unit on both sides
+        } else if (c == 0) {
+            diff_run(ra.run, rb.run, out);
+        } else {
+            diff_run(c < 0 ? std::span<const UnitAt>(ra.run) : std::span<const UnitAt>(),
+                     c > 0 ? std::span<const UnitAt>(rb.run) : std::span<const UnitAt>(), out);
+        }
+        if (c <= 0)
+            more_a = ra.fill();
+        if (c >= 0)
+            more_b = rb.fill();
+    }
+    return ra.sorted && rb.sorted;
+}
+
+} // namespace
+
 void DiffUnits(const Document& a, const Document& b, std::vector<Change>& out) {
+    const std::size_t from = out.size();
+    if (diff_sorted_units(a, b, out)) {
+        sort_unit_records(out, from);
+        return;
+    }
     std::vector<std::uint64_t> ka, kb;
     pf::run_parts(2, [&](int part) { (part ? kb : ka) = sorted_keys(part ? b.units : a.units); });
-    const std::size_t from = out.size();
     std::size_t i = 0, j = 0;
     while (i < ka.size() || j < kb.size()) {
         const std::uint32_t h = i < ka.size() && (j >= kb.size() || hash_of(ka[i]) <= hash_of(kb[j]))

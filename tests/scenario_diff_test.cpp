@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -211,6 +212,27 @@ TEST(ScenarioDiff, OneIdentifierAtATimeAgreesWithTheWhole) {
         EXPECT_EQ(one_by_one[i].occurrence, whole[i].occurrence);
     }
     EXPECT_EQ(ia.named("9.9"), std::vector<int>{});
+}
+
+// A list edited in place is no longer in text order: the units are still
+// matched by identifier.
+TEST(ScenarioDiff, UnitsEditedInPlaceOutOfOrder) {
+    std::string a = kScnHeader, b = kScnHeader;
+    for (int i = 0; i < 200; ++i) {
+        a += "1 1." + std::to_string(i) + " 1 2 3 4 5 0 1 1\n";
+        b += "1 1." + std::to_string(i) + " 1 2 3 4 " + (i % 50 ? "5" : "6") + " 0 1 1\n";
+    }
+    const scn::Version va = read(a);
+    scn::Version vb = read(b);
+    const int at = scn::UnitIndex(vb.doc.units).named("1.150").at(0);
+    ASSERT_TRUE(scn::DocReplace(vb.doc, scn::List::Units, at, "2.0        01 02 03 04 05 01,01 00"));
+    std::vector<scn::Change> got;
+    scn::DiffUnits(va.doc, vb.doc, got);
+    Lines seen;
+    for (const scn::Change& c : got)
+        seen.push_back(c.entry + " " + scn::KindName(c.kind) + " " + c.field + " " + c.new_value);
+    EXPECT_EQ(seen, (Lines{"1.0 changed mv 6", "1.100 changed mv 6", "1.150 removed  ", "1.50 changed mv 6",
+                           "2.0 added  2.0        01 02 03 04 05 01,01 00"}));
 }
 
 // The lines Save copies, read on their own, and written in place of an old
