@@ -6,6 +6,7 @@
 #include "dialogs/find.h"
 #include "dialogs/reserves.h"
 #include "dialogs/unitedit.h"
+#include "editor/changes_window.h"
 #include "editor/check_window.h"
 #include "editor/dialog.h"
 #include "editor/files.h"
@@ -101,6 +102,7 @@ int OnSaveAs(Win window, int, int) { return OnSaveFile(window, 1); }
 int OnVictory(Win window, int, int) { return Dialog(window, kTmplVictory, dpVictory); }
 int OnObjectives(Win window, int, int) { return Dialog(window, kTmplObj, dpObj); }
 int OnCheck(Win window, int, int) { return OnCheckScenario(window); }
+int OnChanges(Win window, int, int) { return OnChangesSinceSaved(window); }
 
 // Handlers of the lists and buttons, each owned by its subsystem. The map
 // follows what the user selects in the Units and Reserves lists.
@@ -145,7 +147,7 @@ constexpr Entry kCommands[] = {
     {kCmdSaveAs, OnSaveAs},         {kCmdVictory, OnVictory},       {kCmdObjectives, OnObjectives},
     {kCmdFind, Find},               {kCmdUndo, Undo},               {kCmdRedo, Redo},
     {kCmdChangeOob, ChangeOob},     {kCmdCheck, OnCheck},           {kCmdMap, Map},
-    {kCmdOddColumns, OddColumns},
+    {kCmdOddColumns, OddColumns},   {kCmdChanges, OnChanges},
     {kCmdRecentFirst, Recent},      {kCmdRecentFirst + 1, Recent},  {kCmdRecentFirst + 2, Recent},
     {kCmdRecentFirst + 3, Recent},  {kCmdRecentFirst + 4, Recent},  {kCmdRecentFirst + 5, Recent},
     {kCmdRecentFirst + 6, Recent},  {kCmdRecentLast, Recent},       {kCmdRecentClear, Recent},

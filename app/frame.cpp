@@ -7,6 +7,7 @@
 #include "dialogs/reserves.h"
 #include "dialogs/unitedit.h"
 #include "dialogs/victory.h"
+#include "editor/changes_window.h"
 #include "editor/check_window.h"
 #include "editor/dialog.h"
 #include "editor/files.h"
@@ -87,6 +88,22 @@ void WriteMapSettings(const std::string& path) {
     if (editor.map.odd_set) pf::ini_put(path, kIniSection, "mapodd", editor.map.odd_lower ? "1" : "0");
 }
 
+// "diffwin", the change list window's place: written once the window was
+// placed.
+void ReadChangesPlace(const std::string& path) {
+    if (auto p = hexmap::ParsePlace(pf::ini_get(path, kIniSection, "diffwin", "", 64))) {
+        editor.diffwin = {p->x, p->y, p->w, p->h};
+        editor.diffwin_placed = true;
+    }
+}
+
+void WriteChangesPlace(const std::string& path) {
+    ChangesRememberPlace();
+    if (!editor.diffwin_placed) return;
+    const pf::Place& p = editor.diffwin;
+    pf::ini_put(path, kIniSection, "diffwin", hexmap::FormatPlace({p.x, p.y, p.w, p.h}));
+}
+
 void Release(Handle& inst) {
     if (inst) pf::free_proc_instance(inst);
     inst = 0;
@@ -152,6 +169,7 @@ int OnCreate(Win window) {
 void OnDestroy(Win window) {
     EndRecovery(); // the user answered, or there was nothing to ask
     CloseCheckWindow();
+    if (Win open = ChangesWindowOpen()) pf::destroy_window(open); // keeps its place
     MapRememberPlace();
     MapClose();
     OnCloseFile(window);
@@ -193,6 +211,7 @@ void ReadIni() {
     SetOobFile(pf::ini_get(path, kIniSection, "oob", "main.oob", std::string::npos));
     scn::DocSetFile(editor.doc, szScnFile, ScnFileOpen, qmwdir);
     ReadMapSettings(path);
+    ReadChangesPlace(path);
     ReadRecent(path);
 }
 
@@ -210,6 +229,7 @@ void WriteIni() {
         why = why_oob;
     }
     WriteMapSettings(path);
+    WriteChangesPlace(path);
     WriteRecent(path);
     if (!ok)
         Tell(0, "Could not save the settings to " + path + "\n" + why);

@@ -5,6 +5,7 @@
 #include "dialogs/find.h"
 #include "editor/state.h"
 #include "oob/oob_index.h"
+#include "platform/free_memory.h"
 #include "platform/ini.h"
 #include "platform/liststore.h"
 #include "resources/templates.h"
@@ -220,9 +221,11 @@ void on_destroy() {
     w.stale = false;
     w.checker.set_listener(nullptr);
     w.checker.clear();
-    w.rows.clear();
+    w.rows = pf::ListStore{};
+    w.oob = scn::OobIndex{};
     w.hwnd = 0;
     pf::bind_list(kTmplCheck, ids::check::kFindings, nullptr, nullptr);
+    pf::release_free_memory();
 }
 
 } // namespace

@@ -132,6 +132,14 @@ void MapController::centre_on(const Item& it) {
     user_moved_view();
 }
 
+void MapController::show_objective(int slot) {
+    const ItemRef r{ItemKind::Objective, static_cast<std::uint64_t>(slot)};
+    const Item* it = scene_.index().find(r);
+    if (!it) return;
+    select(r, false);
+    centre_on(*it);
+}
+
 void MapController::follow_list(scn::List list, int index) {
     if (telling_lists_) return;
     const pf::ListStore& s = scn::Entries(editor.doc, list);

@@ -28,6 +28,8 @@ public:
     void set_odd_lower(bool odd_lower);
     // A selection made in a main list (by the user or by code).
     void follow_list(scn::List list, int index);
+    // The objective in slot `slot` selected and shown.
+    void show_objective(int slot);
     // Ends a drag without moving anything.
     void cancel_drag();
     // Dropping item on hex h: its entry (or objective) takes that hex.

@@ -54,6 +54,10 @@ void MapListPicked(scn::List list, int index) {
     if (MapWindow()) g_map->follow_list(list, index);
 }
 
+void MapObjectivePicked(int slot) {
+    if (MapWindow()) g_map->show_objective(slot);
+}
+
 void MapOobChanged() {
     if (MapWindow()) g_map->load_names();
 }

@@ -22,6 +22,8 @@ void MapForget();
 
 // The user selected entry `index` of the Units or Reserves list.
 void MapListPicked(scn::List list, int index);
+// The objective in slot `slot` was picked elsewhere: the map selects it.
+void MapObjectivePicked(int slot);
 // The order-of-battle file was listed anew: the map takes its names again.
 void MapOobChanged();
 

@@ -1,6 +1,7 @@
 // OnSaveFile over the document's writer.
 #include "editor/save.h"
 
+#include "editor/changes_window.h"
 #include "editor/files.h"
 #include "editor/mainview.h"
 #include "editor/recent.h"
@@ -119,6 +120,7 @@ int OnSaveFile(pf::Win window, int save_as) {
         scn::DocSetStamp(editor.doc, written);
         SetCaption(window, szScnFile, false);
         MarkSaved();
+        ChangesSaved();
         NoteRecent(window, szScnFile);
     }
     pf::restore_cursor(hcursor);

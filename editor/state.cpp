@@ -1,6 +1,7 @@
 // The editor's records, their one definition, and their reset.
 #include "editor/state.h"
 
+#include "editor/changes_window.h"
 #include "editor/check_window.h"
 #include "editor/mainview.h"
 #include "editor/undo.h"
@@ -47,6 +48,9 @@ void ResetEditor() {
     editor.check_placed = false;
     frame = FrameState{};
     ResetCheckWindow();
+    ResetChangesWindow();
+    editor.diffwin_placed = false;
+    editor.diffwin = pf::Place{};
     BindDocumentLists();
     BindHistory();
     BindHeaderBoxes();

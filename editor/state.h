@@ -11,6 +11,7 @@
 #include "scenario/history.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,8 @@ struct MapSettings {
     bool odd_set = false;   // read from the settings or chosen: then written back
     int cols = 0, rows = 0; // the map size; 0 when not known
 };
+
+struct ChangesWindow; // editor/changes_window.cpp
 
 struct EditorState {
     scn::Document doc;
@@ -44,6 +47,11 @@ struct EditorState {
     std::string caption;               // the scenario's name in the main window's caption
     pf::Place check_place;             // where the checker window stood ("checkwin")
     bool check_placed = false;
+    // The change list window's place ("diffwin" of qmx.ini), and its state
+    // while it is open.
+    bool diffwin_placed = false;
+    pf::Place diffwin;
+    std::shared_ptr<ChangesWindow> changes;
 };
 
 struct FrameState {

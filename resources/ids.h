@@ -10,6 +10,7 @@ enum : int {
     kTmplReserve = 6,
     kTmplFind = 100, // the find box, a template of our own
     kTmplCheck = 8, // the checker window
+    kTmplChanges = 104, // the change list window
     kMenuMain = 1,
 };
 
@@ -31,7 +32,7 @@ enum : int {
     kCmdExit = 2001, kCmdHelp = 2002, kCmdAbout = 2012, kCmdNew = 2101, kCmdOpen = 2102,
     kCmdSave = 2103, kCmdSaveAs = 2104, kCmdVictory = 2105, kCmdObjectives = 2106,
     kCmdFind = 2107, kCmdUndo = 2108, kCmdRedo = 2109, kCmdChangeOob = 2191,
-    kCmdMap = 2201, kCmdCheck = 2202, kCmdOddColumns = 2209, // View
+    kCmdMap = 2201, kCmdCheck = 2202, kCmdChanges = 2203, kCmdOddColumns = 2209, // View
     // File, Recent Files: the submenu, its scenarios (the newest first) and Clear.
     kMenuRecent = 2150, kCmdRecentFirst = 2151, kCmdRecentLast = 2158, kCmdRecentClear = 2159,
 };
@@ -90,6 +91,14 @@ enum : int {
     kCheckAgain = 199, // posted to the window: every finding worked out again
 };
 } // namespace check
+
+// The change list window (template 104).
+namespace changes {
+enum : int {
+    kRows = 101,
+    kListAgain = 199, // posted to the window: the saved state and every row worked out again
+};
+} // namespace changes
 
 // The find box (template 100).
 namespace find {

@@ -236,6 +236,12 @@ constexpr Control kCheckControls[] = {
 };
 constexpr Grow kCheckGrow[] = {{check::kFindings, 0, 100, 0, 100}};
 
+// ---- the change list window (our own) ---------------------------------------
+constexpr Control kChangesControls[] = {
+    {Kind::List, changes::kRows, "", 4, 4, 512, 152, kNotify | kVScroll | kTabStop},
+};
+constexpr Grow kChangesGrow[] = {{changes::kRows, 0, 100, 0, 100}};
+
 // ---- the map window (our own) ----------------------------------------------
 // The canvas takes all of the window, however it is sized.
 constexpr Control kMapControls[] = {
@@ -267,6 +273,8 @@ constexpr Dialog kDialogs[] = {
     {kTmplFind, "Find", 178, 4, 178, 40, kFont, 8, kEditorFrame, 0, kFindControls},
     {kTmplCheck, "Check scenario", 20, 40, 520, 160, kFont, 8,
      kCaption | kSysMenu | kSizing | kVisible | kOwnerKeys, 0, kCheckControls, kCheckGrow},
+    {kTmplChanges, "Changes since saved", 30, 50, 520, 160, kFont, 8,
+     kCaption | kSysMenu | kSizing | kVisible | kOwnerKeys, 0, kChangesControls, kChangesGrow},
     {kMapTemplate, "Map", 20, 20, 360, 250, kFont, 8, kCaption | kSysMenu | kSizing | kMinMax | kOwnerKeys,
      kMapTemplate, kMapControls, kMapGrow},
     {kSaveMapTemplate, "Save Map", 6, 15, 150, 74, kFont, 8, kEditorFrame, 0, kSaveMapControls},
@@ -296,6 +304,7 @@ constexpr MenuItem kMenu1[] = {
     {0, "&View", 0, false},
     {1, "&Map", kCmdMap, false, "Ctrl+M"},
     {1, "&Check scenario", kCmdCheck, false, "F7"},
+    {1, "Changes since &Saved", kCmdChanges, false, "F8"},
     {1, nullptr, 0, false},
     {1, "&Odd columns lower", kCmdOddColumns, false, nullptr, false, true},
     {0, "&Help", 0, true},

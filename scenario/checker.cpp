@@ -176,10 +176,11 @@ void Checker::describe(const Document& d, const Key& k, Finding& f) const {
 }
 
 void Checker::clear() {
+    // Emptied with their room given back: millions of findings held tens of megabytes of it.
     order_->keys.clear();
-    flagged_.clear();
-    groups_.clear();
-    record_.clear();
+    flagged_ = {};
+    groups_ = {};
+    record_ = {};
     errors_ = 0;
 }
 

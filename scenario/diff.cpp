@@ -412,9 +412,10 @@ void DiffObjectives(const Document& a, const Document& b, std::vector<Change>& o
                                          num(oa[i].o.*f.f), num(ob[j].o.*f.f), oa[i].line, ob[j].line));
             }
         }
-        const bool several = o.occurrence > 0 ||
-                             (take_a ? i + 1 < oa.size() && key(oa[i + 1]) == std::tuple(o.o.x, o.o.y, 1)
-                                     : j + 1 < ob.size() && key(ob[j + 1]) == std::tuple(o.o.x, o.o.y, 1));
+        auto on_hex = [&](const std::vector<Obj>& v) {
+            return std::count_if(v.begin(), v.end(), [&](const Obj& x) { return x.o.x == o.o.x && x.o.y == o.o.y; });
+        };
+        const bool several = on_hex(oa) > 1 || on_hex(ob) > 1;
         for (std::size_t k = first; k < out.size(); ++k)
             out[k].occurrence = several ? o.occurrence + 1 : 0;
         i += !take_b;

@@ -9,14 +9,20 @@
 //   `qmscn diff` prints for the records of one entry, and
 //   ScenarioDiff::unified the text diff of the later lines.
 // - The editor against the state last read or saved: keep that Version and
-//   a UnitIndex of its Units (built once, 8 bytes an entry). A change of
-//   the Units list touches the identifiers of its old and new text: for
-//   each, DiffUnitGroup(id, saved entries of id, current entries of id)
-//   gives every record of that identifier, in place of the ones before; the
-//   saved entries come from UnitIndex::named (O(log n + k)), the current
-//   ones in the current list's order. The header, the reserve groups and the
-//   objectives are small: DiffHeader, DiffReserves and DiffObjectives diff
-//   them whole. The later lines do not change in the editor.
+//   a UnitIndex of its Units (built once, 8 bytes an entry). DiffUnits(saved,
+//   current) gives the units' records once (a walk of both lists side by
+//   side; a list edited in place out of text order is matched by hashes).
+//   A change of the Units list then touches the identifiers of its old and
+//   new text (UnitIdentifier): for each, DiffUnitGroup(id, saved entries of
+//   id, current entries of id) gives every record of that identifier, in
+//   place of the ones before; the saved entries come from UnitIndex::named
+//   (O(log n + k)), the current ones in the current list's order (an index
+//   of the current list by identifier, kept from the change path, finds
+//   them). The header, the reserve groups and the objectives are small:
+//   DiffHeader, DiffReserves and DiffObjectives diff them whole. The later
+//   lines do not change in the editor. Records of a document that was not
+//   read from a file carry no lines; those of one read carry the lines its
+//   entries were read from.
 #pragma once
 
 #include "scenario/document.h"

@@ -112,8 +112,8 @@ bool KeyOrder::erase(const Key& k) {
 }
 
 void KeyOrder::clear() {
-    blocks_.clear();
-    last_.clear();
+    blocks_ = {};
+    last_ = {};
     fen_.assign(1, 0);
     size_ = 0;
 }

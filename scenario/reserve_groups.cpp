@@ -58,14 +58,30 @@ std::vector<Keyed> keyed(const pf::ListStore& r, const std::vector<ReserveGroup>
 void match_run(const std::vector<ReserveGroup>& a, std::span<const Keyed> ka,
                const std::vector<ReserveGroup>& b, std::span<const Keyed> kb, std::vector<int>& match,
                std::vector<bool>& b_taken) {
-    for (const Keyed& x : ka)
-        for (const Keyed& y : kb)
-            if (!b_taken[static_cast<std::size_t>(y.group)] &&
-                a[static_cast<std::size_t>(x.group)].header_text == b[static_cast<std::size_t>(y.group)].header_text) {
-                match[static_cast<std::size_t>(x.group)] = y.group;
-                b_taken[static_cast<std::size_t>(y.group)] = true;
-                break;
-            }
+    auto header = [](const std::vector<ReserveGroup>& g, const Keyed& k) {
+        return g[static_cast<std::size_t>(k.group)].header_text;
+    };
+    // b's groups of the run by header, each header's in list order.
+    std::vector<const Keyed*> by_header;
+    for (const Keyed& y : kb)
+        by_header.push_back(&y);
+    std::stable_sort(by_header.begin(), by_header.end(),
+                     [&](const Keyed* x, const Keyed* y) { return header(b, *x) < header(b, *y); });
+    std::unordered_map<std::string_view, std::size_t> next_of; // header -> next place in by_header
+    for (const Keyed& x : ka) {
+        const std::string_view h = header(a, x);
+        auto [it, fresh] = next_of.try_emplace(h, 0);
+        if (fresh)
+            it->second = static_cast<std::size_t>(
+                std::lower_bound(by_header.begin(), by_header.end(), h,
+                                 [&](const Keyed* y, std::string_view v) { return header(b, *y) < v; }) -
+                by_header.begin());
+        if (it->second < by_header.size() && header(b, *by_header[it->second]) == h) {
+            const int g = by_header[it->second++]->group;
+            match[static_cast<std::size_t>(x.group)] = g;
+            b_taken[static_cast<std::size_t>(g)] = true;
+        }
+    }
     std::size_t next = 0;
     for (const Keyed& x : ka) {
         if (match[static_cast<std::size_t>(x.group)] >= 0)

@@ -134,6 +134,14 @@ TEST(ScenarioDiff, ReserveGroupsMatchedByMembers) {
     EXPECT_EQ(described(a, b)[1], "group 4.1 member 4.2 removed");
 }
 
+// Groups of the same members: the one whose header is unchanged is matched
+// with its own, whatever their order.
+TEST(ScenarioDiff, GroupsOfTheSameMembersMatchedByHeaderFirst) {
+    const std::string a = kScnHeader + "2 1863 7 2 14 30 1 12 40 1 0\n    3.1\n2 1863 7 5 9 0 0 5 5 1 0\n    3.1\n";
+    const std::string b = kScnHeader + "2 1863 7 5 9 0 0 5 5 1 0\n    3.1\n2 1863 7 2 14 30 1 12 41 1 0\n    3.1\n";
+    EXPECT_EQ(described(a, b), (Lines{"group 3.1 changed place 12,40 -> 12,41"}));
+}
+
 TEST(ScenarioDiff, ObjectivesMatchedByHex) {
     const std::string a = kScnHeader + "7 1 1 100 0\n7 2 2 50 0\n7 3 3 10 1\n";
     const std::string b = kScnHeader + "7 4 4 5 1\n7 2 2 60 1\n7 1 1 100 0\n";
@@ -144,6 +152,9 @@ TEST(ScenarioDiff, ObjectivesMatchedByHex) {
     EXPECT_EQ(described(a, b), (Lines{"objective 2,2 changed value 50 -> 60, side 0 -> 1",
                                       "objective 3,3 removed: value 10, side 1",
                                       "objective 4,4 added: value 5, side 1"}));
+    // Several on one hex are matched in their order.
+    EXPECT_EQ(described(kScnHeader + "7 5 5 1 0\n7 5 5 2 0\n", kScnHeader + "7 5 5 1 0\n7 5 5 3 0\n7 5 5 4 0\n"),
+              (Lines{"objective 5,5 #2 changed value 2 -> 3", "objective 5,5 #3 added: value 4, side 0"}));
 }
 
 TEST(ScenarioDiff, LaterLinesAsUnifiedTextDiff) {

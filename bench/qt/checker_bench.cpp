@@ -12,6 +12,7 @@
 #include "oob/oob_index.h"
 #include "platform/qt/qt_backend.h"
 #include "scenario/check_scenario.h"
+#include "scenario/checker.h"
 #include "bench/support/check_files.h"
 #include "bench/support/peak_memory.h"
 
@@ -19,6 +20,8 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+
+#include <malloc.h>
 
 #include <algorithm>
 #include <chrono>
@@ -59,6 +62,18 @@ void BM_QtCheckerWindow(benchmark::State& state) {
     scn::CheckContext ctx;
     ctx.oob = &oob;
 
+    // What the checker alone holds, without the window and its rows.
+    double checker_per_finding = 0;
+    {
+        malloc_trim(0);
+        const long before = qmbench::StatusKb("VmRSS");
+        scn::Checker alone;
+        alone.set_context(ctx);
+        alone.check_all(editor.doc);
+        checker_per_finding = double(qmbench::StatusKb("VmRSS") - before) * 1024.0 / std::max(1, alone.size());
+    }
+    malloc_trim(0);
+
     std::vector<double> open, check;
     double per_finding = 0, after_close = 0, peak = 0;
     int rows = 0;
@@ -70,6 +85,7 @@ void BM_QtCheckerWindow(benchmark::State& state) {
         }
         check.push_back(Seconds(c0));
 
+        malloc_trim(0); // what the check above freed is not counted
         const long before = qmbench::StatusKb("VmRSS");
         qmbench::PeakMemory mem;
         const Clock::time_point t0 = Clock::now();
@@ -99,6 +115,7 @@ void BM_QtCheckerWindow(benchmark::State& state) {
     state.counters["findings"] = rows;
     state.counters["bytes_per_finding"] = per_finding; // resident growth with the window open
     state.counters["after_close_MB"] = after_close;    // resident growth left once it closed
+    state.counters["checker_bytes_per_finding"] = checker_per_finding; // of that, the checker's own
     state.counters["peak_MB"] = peak;
     pf::install_backend(nullptr);
     backend.reset();

@@ -47,11 +47,12 @@ constexpr Target kTargets[] = {
     {"saveas", 0, kCmdSaveAs, 0},
     {"changeoob", 0, kCmdChangeOob, 0},
     {"check", kTmplCheck, kCmdCheck, 0},
+    {"changes", kTmplChanges, kCmdChanges, 0},
     {"map", res::kMapTemplate, kCmdMap, 0},
 };
 constexpr const char* kNames[] = {"main", "about",  "unitedit", "reserves", "victory",  "objectives",
                                   "find", "help",   "open",     "saveas",   "changeoob", "check",
-                                  "map",  nullptr};
+                                  "changes", "map", nullptr};
 
 const Target* target_named(const QString& name) {
     for (const Target& t : kTargets)

@@ -1,0 +1,217 @@
+// The change list window over scn::ChangeList: the saved state is the
+// document itself when it is unchanged (no second copy is read), the file on
+// disk when it was changed before the window opened, and a new scenario's
+// defaults without a file; each row of the list follows the change path.
+#include "editor/changes_window.h"
+
+#include "editor/map_window.h"
+#include "editor/state.h"
+#include "platform/liststore.h"
+#include "platform/textfile.h"
+#include "resources/templates.h"
+#include "scenario/change_list.h"
+#include "scenario/entries.h"
+#include "scenario/reader.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+// The rows are the change list's: list operations on them change nothing.
+class ChangesRows : public pf::ListOwner {
+public:
+    int append(std::string_view) override { return -1; }
+    int insert(int, std::string_view) override { return -1; }
+    bool erase(int) override { return false; }
+    void clear() override {}
+};
+
+struct ChangesWindow : scn::ChangeList::Listener {
+    void inserted(int row, int count) override { pf::store_inserted(&list.rows(), row, count); }
+    void removed(int row, int count) override { pf::store_removed(&list.rows(), row, count); }
+    void retold(int row, int count) override { pf::store_changed(&list.rows(), row, count); }
+    void reset() override { pf::store_reset(&list.rows()); }
+
+    void show_count() const {
+        if (hwnd) pf::set_window_text(hwnd, ChangesCaption(list.size()));
+    }
+
+    pf::Win hwnd = 0;
+    int observer = 0;
+    // A list was replaced as a whole (Open, New): the saved state and the
+    // rows are worked out again once the command has ended.
+    bool stale = false;
+    scn::ChangeList list;
+    ChangesRows owner;
+};
+
+namespace {
+
+ChangesWindow* win() { return editor.changes.get(); }
+
+// What the scenario is compared with: the document itself when it is as
+// last read or saved, else its file as Open reads it (a new scenario's
+// defaults when there is none).
+void list_again() {
+    ChangesWindow* w = win();
+    if (!w) return;
+    w->stale = false;
+    if (!scn::HistoryModified(editor.history)) {
+        w->list.reset(editor.doc, editor.doc);
+    } else {
+        scn::Document saved;
+        ScnDefaults(saved.scn_file);
+        pf::TextReader f;
+        if (!szScnFile.empty() && f.open(szScnFile)) {
+            scn::SourceOf<pf::TextReader> in(f);
+            if (scn::ReadScenario(in, saved) != scn::ReadResult::Ok) {
+                saved = scn::Document{};
+                ScnDefaults(saved.scn_file);
+            }
+        }
+        w->list.reset(saved, editor.doc);
+    }
+    w->show_count();
+}
+
+void select_in(scn::List l, int index) {
+    pf::lb_select(hwndMain, l == scn::List::Units ? kIdUnits : kIdReserves, index);
+    MapListPicked(l, index);
+}
+
+void go_to_unit(const scn::ChangeList::Target& t) {
+    std::vector<int> now;
+    scn::UnitsNamed(editor.doc.units, t.entry, now);
+    const std::size_t k = t.occurrence > 0 ? static_cast<std::size_t>(t.occurrence - 1) : 0;
+    if (k < now.size()) select_in(scn::List::Units, now[k]);
+}
+
+// A group is named by one of its members, or by its header when it has none.
+void go_to_group(const scn::ChangeList::Target& t) {
+    const pf::ListStore& r = editor.doc.reserves;
+    if (r.size() == 0) return;
+    int found = r.find(0, true, [&](std::string_view e) {
+        return IsMemberEntry(e) ? MemberName(e) == t.entry : e == t.entry;
+    });
+    if (found < 0) return;
+    while (found > 0 && IsMemberEntry(r.at(found))) --found;
+    select_in(scn::List::Reserves, found);
+}
+
+// An objective is named by its hex "x,y".
+void go_to_objective(const scn::ChangeList::Target& t) {
+    int seen = 0;
+    for (int i = 0; i < scn_file.num_obj && i < kMaxObj; ++i) {
+        const std::string hex = std::to_string(scn_file.obj[i].x) + "," + std::to_string(scn_file.obj[i].y);
+        if (hex == t.entry && ++seen >= std::max(1, t.occurrence)) {
+            MapObjectivePicked(i);
+            return;
+        }
+    }
+}
+
+void go_to(int row) {
+    ChangesWindow* w = win();
+    if (!w || row < 0 || row >= w->list.size()) return;
+    const scn::ChangeList::Target t = w->list.target(row);
+    switch (t.section) {
+    case scn::DiffSection::Units: go_to_unit(t); break;
+    case scn::DiffSection::Reserves: go_to_group(t); break;
+    case scn::DiffSection::Objectives: go_to_objective(t); break;
+    case scn::DiffSection::Header:
+    case scn::DiffSection::Later: break;
+    }
+}
+
+void on_init(pf::Win dlg) {
+    ChangesWindow* w = win();
+    w->hwnd = dlg;
+    if (hfont) pf::set_font(pf::get_item(dlg, ids::changes::kRows), hfont);
+    if (editor.diffwin_placed) pf::set_window_place(dlg, editor.diffwin);
+    w->list.set_listener(w);
+    list_again();
+    w->observer = scn::DocObserve(editor.doc, [](const scn::Document& d, const scn::DocChange& c) {
+        ChangesWindow* w = win();
+        if (!w || w->stale) return;
+        if (c.kind == scn::ChangeKind::Reset && c.list == scn::List::Units) {
+            w->stale = true;
+            pf::post_command(w->hwnd, ids::changes::kListAgain);
+            return;
+        }
+        w->list.changed(d, c);
+        w->show_count();
+    });
+}
+
+void on_destroy() {
+    ChangesRememberPlace();
+    if (ChangesWindow* w = win()) scn::DocUnobserve(editor.doc, w->observer);
+    pf::bind_list(kTmplChanges, ids::changes::kRows, nullptr, nullptr);
+    editor.changes.reset();
+}
+
+} // namespace
+
+std::string ChangesCaption(int rows) {
+    if (rows == 0) return "Changes since saved: none";
+    return "Changes since saved: " + std::to_string(rows) + (rows == 1 ? " change" : " changes");
+}
+
+pf::Win ChangesWindowOpen() {
+    ChangesWindow* w = win();
+    return w && pf::is_window(w->hwnd) ? w->hwnd : 0;
+}
+
+int OnChangesSinceSaved(pf::Win main) {
+    if (pf::Win open = ChangesWindowOpen()) {
+        pf::set_focus(pf::get_item(open, ids::changes::kRows));
+        return 1;
+    }
+    editor.changes = std::make_shared<ChangesWindow>();
+    pf::bind_list(kTmplChanges, ids::changes::kRows, &editor.changes->list.rows(), &editor.changes->owner);
+    if (!pf::create_dialog(kTmplChanges, main, CHANGESDP)) {
+        pf::bind_list(kTmplChanges, ids::changes::kRows, nullptr, nullptr);
+        editor.changes.reset();
+    }
+    return 1;
+}
+
+int CHANGESDP(pf::Win dlg, pf::Msg msg, int id, int code) {
+    switch (msg) {
+    case pf::Msg::InitDialog: on_init(dlg); return 1;
+    case pf::Msg::Command:
+        if (id == ids::changes::kListAgain)
+            list_again();
+        else if (id == ids::changes::kRows && (code == pf::kNotifySelChange || code == pf::kNotifyDblClk))
+            go_to(pf::lb_selected(dlg, ids::changes::kRows));
+        else if (id == pf::kIdCancel)
+            pf::destroy_window(dlg);
+        return 1;
+    case pf::Msg::Close: pf::destroy_window(dlg); return 1;
+    case pf::Msg::Destroy: on_destroy(); return 1;
+    default: return 0;
+    }
+}
+
+void ChangesSaved() {
+    ChangesWindow* w = win();
+    if (!ChangesWindowOpen() || w->stale) return;
+    w->list.reset(editor.doc, editor.doc);
+    w->show_count();
+}
+
+void ChangesRememberPlace() {
+    pf::Place p;
+    if (ChangesWindowOpen() && pf::window_place(win()->hwnd, p) && p.w > 0 && p.h > 0) {
+        editor.diffwin = p;
+        editor.diffwin_placed = true;
+    }
+}
+
+void ResetChangesWindow() {
+    if (ChangesWindow* w = win()) w->list.set_listener(nullptr);
+    editor.changes.reset();
+    pf::bind_list(kTmplChanges, ids::changes::kRows, nullptr, nullptr);
+}
+
+std::size_t ChangesSavedBytes() { return ChangesWindowOpen() ? win()->list.saved_bytes() : 0; }

@@ -1,0 +1,26 @@
+// View, Changes since Saved: a modeless window listing the scenario against
+// its file as last read or saved, one row per header field, unit, reserve
+// group and objective that differs (as `qmscn diff` prints them), kept up
+// to date from the document's changes. Clicking a row selects its unit,
+// group or objective in the lists and on the map.
+#pragma once
+
+#include "platform/window.h"
+
+#include <cstddef>
+#include <string>
+
+// Opens the window, or gives it the focus when it is open. 1.
+int OnChangesSinceSaved(pf::Win main);
+int CHANGESDP(pf::Win dlg, pf::Msg msg, int id, int code);
+// The scenario was saved as it is now: it is the saved state from now on.
+void ChangesSaved();
+// Keeps the open window's place in the settings record.
+void ChangesRememberPlace();
+// The window's state back to its start (the window model was reset).
+void ResetChangesWindow();
+pf::Win ChangesWindowOpen();
+// Memory the saved state takes while the window is open (0 when closed).
+std::size_t ChangesSavedBytes();
+// "Changes since saved: 3 changes"
+std::string ChangesCaption(int rows);
