@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <deque>
 #include <map>
 #include <optional>
 #include <tuple>
@@ -38,6 +39,7 @@ T merge3(const T& o, const T& a, const T& b, bool& conflict) {
 struct Merger {
     const Version &o, &a, &b;
     MergedScenario out;
+    std::deque<std::string> made; // unit entries made field by field
 
     void conflict(DiffSection s, std::string entry, std::string field, std::string vo, std::string va,
                   std::string vb, int lo, int la, int lb) {
@@ -90,8 +92,8 @@ std::vector<Named> by_identifier(const pf::ListStore& units) {
 }
 
 struct MergedUnit {
-    std::string text;
-    long order; // ours's list index; what only theirs has after all of ours
+    std::string_view text; // into a side's list, or into Merger::made
+    long order;            // ours's list index; what only theirs has after all of ours
 };
 
 UnitAt unit_at(const Document& d, int index) {
@@ -161,22 +163,22 @@ void merge_unit_group(Merger& m, std::string_view id, const std::vector<int>& io
             if (a.text != o.text) {
                 m.conflict(DiffSection::Units, std::string(id), "", std::string(o.text), std::string(a.text), "",
                            o.line, a.line, 0);
-                out.push_back({std::string(a.text), ia[k]});
+                out.push_back({a.text, ia[k]});
             }
             continue;
         }
         const UnitAt b = unit_at(dB, ib[k]);
         if (a.text == b.text || b.text == o.text)
-            out.push_back({std::string(a.text), ia[k]});
+            out.push_back({a.text, ia[k]});
         else if (a.text == o.text)
-            out.push_back({std::string(b.text), ia[k]});
+            out.push_back({b.text, ia[k]});
         else
-            out.push_back({merge_unit_fields(m, id, o, a, b), ia[k]});
+            out.push_back({m.made.emplace_back(merge_unit_fields(m, id, o, a, b)), ia[k]});
     }
     // Added on each side: both kept, the same unit once.
     std::vector<bool> used(ia.size(), false);
     for (std::size_t k = io.size(); k < ia.size(); ++k)
-        out.push_back({std::string(dA.units.at(ia[k])), ia[k]});
+        out.push_back({dA.units.at(ia[k]), ia[k]});
     for (std::size_t k = io.size(); k < ib.size(); ++k) {
         const std::string_view t = dB.units.at(ib[k]);
         bool same = false;
@@ -184,7 +186,7 @@ void merge_unit_group(Merger& m, std::string_view id, const std::vector<int>& io
             if (!used[j] && dA.units.at(ia[j]) == t)
                 used[j] = same = true;
         if (!same)
-            out.push_back({std::string(t), theirs_only + ib[k]});
+            out.push_back({t, theirs_only + ib[k]});
     }
 }
 
@@ -512,7 +514,7 @@ std::vector<std::string> merge_lines(Merger& m, const std::vector<std::string>& 
 } // namespace
 
 MergedScenario MergeVersions(const Version& base, const Version& ours, const Version& theirs) {
-    Merger m{base, ours, theirs, {}};
+    Merger m{base, ours, theirs, {}, {}};
     merge_header(m);
     merge_units(m);
     merge_reserves(m);

@@ -214,10 +214,20 @@ bool keep_conflicts(const std::string& path, const std::string& text) {
 
 // ---- the text form ----
 
-std::string text_form(const scn::Version& v) {
+// Prints the text form a piece at a time; false (told) when the output
+// could not take it.
+bool print_text_form(const scn::Version& v) {
     const scn::Document& d = v.doc;
+    bool ok = true;
+    std::string out;
+    auto flush = [&](std::size_t at_least) {
+        if (ok && out.size() >= at_least) {
+            ok = put("text", utf8(out));
+            out.clear();
+        }
+    };
     const SCNFILE& s = d.scn_file;
-    std::string out = "title " + s.title + "\n";
+    out = "title " + s.title + "\n";
     std::size_t tail = 0;
     for (const scn::HeaderField& f : scn::HeaderFields()) {
         out += f.key;
@@ -237,12 +247,14 @@ std::string text_form(const scn::Version& v) {
         out += "unit ";
         out += u;
         out += "\n";
+        flush(1 << 16);
     }
     std::string group;
     d.reserves.each([&](int, std::string_view t, std::uint64_t) {
         if (!IsMemberEntry(t)) {
             if (!group.empty())
                 out += group + "\n";
+            flush(1 << 16);
             group = "group " + std::string(t) + ":";
             return;
         }
@@ -261,9 +273,12 @@ std::string text_form(const scn::Version& v) {
         out += "objective " + std::to_string(o.x) + "," + std::to_string(o.y) + " value " +
                std::to_string(o.value) + " side " + std::to_string(o.side) + "\n";
     for (const auto* lines : {&v.copied.between, &v.copied.after})
-        for (const std::string& l : *lines)
+        for (const std::string& l : *lines) {
             out += l.back() == '\n' ? l : l + "\n";
-    return utf8(out);
+            flush(1 << 16);
+        }
+    flush(0);
+    return ok;
 }
 
 } // namespace
@@ -345,5 +360,5 @@ int CmdText(int argc, char** argv) {
     std::vector<scn::Version> v;
     if (!read_all({argv[1]}, v))
         return kUnreadable;
-    return put("text", text_form(v[0])) ? 0 : kUnreadable;
+    return print_text_form(v[0]) ? 0 : kUnreadable;
 }
