@@ -43,6 +43,12 @@ int OnObjInit(pf::Win dlg) {
     int n = scn_file.num_obj;
     if (n > kMaxObj) n = kMaxObj; // never read past the array
     for (int i = 0; i < n; ++i) pf::lb_append(dlg, kList, FormatObjEntry(scn_file.obj[i]));
+    if (editor.obj_start) {
+        // As the boxes read numbers back: the 16-bit pattern, so a negative hex stays itself.
+        pf::set_item_int(dlg, kX, static_cast<std::uint16_t>(editor.obj_start->first), false);
+        pf::set_item_int(dlg, kY, static_cast<std::uint16_t>(editor.obj_start->second), false);
+        editor.obj_start.reset();
+    }
     return 1;
 }
 

@@ -4,6 +4,7 @@
 
 #include "editor/state.h"
 #include "map/layout.h"
+#include "map/status.h"
 #include "scenario/entries.h"
 
 namespace {
@@ -89,9 +90,26 @@ void MapController::on_change(const scn::DocChange& c) {
     if (d.all) {
         if (fitted_) scene_.view.fit(scene_.world()); // another scenario, or a wider one: all of it in view
         view_changed();
+        show_status();
         return;
     }
     for (const hexmap::Hex& h : d.hexes) redraw_hex(h);
+    show_status();
+}
+
+// ---- the status line ---------------------------------------------------------
+
+void MapController::point_at(std::optional<hexmap::Hex> h) {
+    if (h == pointer_hex_) return;
+    pointer_hex_ = h;
+    show_status();
+}
+
+void MapController::show_status() {
+    const std::string now = pointer_hex_ ? hexmap::HexStatus(editor.doc, scene_.index(), *pointer_hex_) : std::string();
+    if (now == status_) return;
+    status_ = now;
+    pf::set_item_text(dlg_, ids::mapwin::kStatus, status_);
 }
 
 // ---- selection -----------------------------------------------------------------

@@ -36,6 +36,10 @@ public:
     void move_item(hexmap::ItemRef item, hexmap::Hex h);
     // "Add Unit here": the chosen order-of-battle entry as a unit in hex h.
     void add_unit_at(hexmap::Hex h);
+    // "Add Objective here": the Objectives dialog with hex h in its Location boxes.
+    void add_objective_at(hexmap::Hex h);
+    // "Reserve arrives here": the selected reserve group's arrival hex becomes h.
+    void reserve_arrives_at(hexmap::Hex h);
     // "Save map as...".
     void save_as();
 
@@ -56,6 +60,11 @@ private:
     void double_click(const pf::CanvasInput& in);
     void key(const pf::CanvasInput& in);
     void context_menu(const pf::CanvasInput& in);
+    void drop(const pf::CanvasInput& in);
+    // The status line: the hex under the pointer and what stands there.
+    void point_at(std::optional<hexmap::Hex> h);
+    void show_status();
+    int selected_group() const; // the header of the Reserves list's selection; -1 for none
     std::optional<hexmap::ItemRef> pick(int x, int y);
 
     pf::Win main_, dlg_, canvas_;
@@ -74,4 +83,6 @@ private:
     };
     std::optional<Press> press_;
     std::optional<std::pair<int, int>> last_click_; // where the last click on an item was
+    std::optional<hexmap::Hex> pointer_hex_;        // the hex under the pointer, while it is over the map
+    std::string status_;                            // what the status line shows
 };

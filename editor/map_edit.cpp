@@ -9,6 +9,7 @@
 #include "editor/state.h"
 #include "editor/undo.h"
 #include "map/entry_fields.h"
+#include "scenario/entries.h"
 #include "scenario/lines.h"
 
 #include <algorithm>
@@ -53,4 +54,29 @@ void MapController::add_unit_at(hexmap::Hex h) {
     if (!entry) return;
     CommandStep step(main_, ids::mapwin::kCmdAddUnitHere, 0);
     scn::DocAdd(editor.doc, scn::List::Units, *entry);
+}
+
+void MapController::add_objective_at(hexmap::Hex h) {
+    CommandStep step(main_, ids::mapwin::kCmdAddObjectiveHere, 0);
+    editor.obj_start = {Clamp16(h.x), Clamp16(h.y)};
+    pf::send_command(main_, kCmdObjectives);
+    editor.obj_start.reset(); // taken by the dialog, or left when it could not run
+}
+
+int MapController::selected_group() const {
+    const pf::ListStore& s = editor.doc.reserves;
+    int at = pf::lb_selected(main_, kIdReserves);
+    if (at < 0 || at >= s.size()) return -1;
+    while (at > 0 && IsMemberEntry(s.at(at))) --at; // a member stands for its group
+    return IsMemberEntry(s.at(at)) ? -1 : at;
+}
+
+void MapController::reserve_arrives_at(hexmap::Hex h) {
+    const int header = selected_group();
+    if (header < 0) return;
+    const std::string_view entry = editor.doc.reserves.at(header);
+    const std::optional<std::string> moved = hexmap::HeaderEntryAt(entry, Clamp16(h.x), Clamp16(h.y));
+    if (!moved || *moved == entry) return;
+    CommandStep step(main_, ids::mapwin::kCmdReserveHere, 0);
+    scn::DocReplace(editor.doc, scn::List::Reserves, header, *moved);
 }

@@ -6,6 +6,8 @@
 
 #include "editor/state.h"
 #include "platform/backend.h"
+#include "resources/templates.h"
+#include "scenario/lines.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,7 +32,12 @@ int Clamp16(int v) { return std::clamp(v, -32768, 32767); }
 void MapController::input(pf::Win, const pf::CanvasInput& in) {
     switch (in.event) {
     case pf::CanvasEvent::Press: press(in); break;
-    case pf::CanvasEvent::Move: move(in); break;
+    case pf::CanvasEvent::Move:
+        point_at(scene_.hex_at(in.x, in.y));
+        move(in);
+        break;
+    case pf::CanvasEvent::Leave: point_at(std::nullopt); break;
+    case pf::CanvasEvent::Drop: drop(in); break;
     case pf::CanvasEvent::Release: release(in); break;
     case pf::CanvasEvent::DoubleClick: double_click(in); break;
     case pf::CanvasEvent::Wheel:
@@ -155,8 +162,32 @@ void MapController::key(const pf::CanvasInput& in) {
 
 void MapController::context_menu(const pf::CanvasInput& in) {
     const hexmap::Hex at = scene_.hex_at(in.x, in.y);
-    const bool chosen = !curr_oob_unit.empty() && curr_oob_type != ' ';
-    const std::vector<pf::PopupItem> items = {{"Add Unit &here", ids::mapwin::kCmdAddUnitHere, chosen}};
-    if (pf::popup_menu(canvas_, in.x, in.y, items) == ids::mapwin::kCmdAddUnitHere && chosen)
-        add_unit_at({Clamp16(at.x), Clamp16(at.y)});
+    const hexmap::Hex h{Clamp16(at.x), Clamp16(at.y)};
+    std::vector<pf::PopupItem> items;
+    for (const res::MenuItem& m : res::menu(res::kHexMenu)) {
+        bool enabled = true;
+        if (m.command == ids::mapwin::kCmdAddUnitHere) enabled = !curr_oob_unit.empty() && curr_oob_type != ' ';
+        if (m.command == ids::mapwin::kCmdAddObjectiveHere) enabled = scn_file.num_obj < kMaxObj;
+        if (m.command == ids::mapwin::kCmdReserveHere) enabled = selected_group() >= 0;
+        items.push_back({m.text, m.command, enabled});
+    }
+    const int chosen = pf::popup_menu(canvas_, in.x, in.y, items);
+    for (const pf::PopupItem& it : items)
+        if (it.command == chosen && !it.enabled) return;
+    switch (chosen) {
+    case ids::mapwin::kCmdAddUnitHere: add_unit_at(h); break;
+    case ids::mapwin::kCmdAddObjectiveHere: add_objective_at(h); break;
+    case ids::mapwin::kCmdReserveHere: reserve_arrives_at(h); break;
+    default: break;
+    }
+}
+
+// An entry of the Order of Battle list let go over a hex: chosen as a click
+// would choose it, then added there as Add Unit here adds it.
+void MapController::drop(const pf::CanvasInput& in) {
+    if (!in.source || in.source != pf::get_item(main_, kIdOob) || in.row < 0) return;
+    if (pf::lb_pick(main_, kIdOob, in.row) < 0) return;
+    const hexmap::Hex at = scene_.hex_at(in.x, in.y);
+    add_unit_at({Clamp16(at.x), Clamp16(at.y)});
+    pf::set_focus(canvas_);
 }

@@ -12,6 +12,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -52,6 +54,9 @@ struct EditorState {
     bool diffwin_placed = false;
     pf::Place diffwin;
     std::shared_ptr<ChangesWindow> changes;
+    // The hex the Objectives dialog's Location boxes start with (the map's
+    // Add Objective here); taken by the dialog.
+    std::optional<std::pair<int, int>> obj_start;
 };
 
 struct FrameState {

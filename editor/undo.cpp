@@ -39,6 +39,8 @@ const char* Label(int id) {
     case kIdAddRsvUnit:
     case ids::mapwin::kCmdAddUnitHere: return "Add Unit";
     case ids::mapwin::kMove: return "Move";
+    case ids::mapwin::kCmdAddObjectiveHere: return "Add Objective";
+    case ids::mapwin::kCmdReserveHere: return "Arrival";
     case kIdDelUnit:
     case kIdDelRsvUnit: return "Del Unit";
     case kIdAddRsv: return "Add RSV";

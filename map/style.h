@@ -18,6 +18,9 @@ constexpr std::uint32_t kLight = 0xFFFFFF;      // text on a counter
 constexpr std::uint32_t kSelection = 0xFFB000;
 constexpr std::uint32_t kMarkerFill = 0xFFFDF5;
 constexpr std::uint32_t kStatus = 0xF2D43C;     // status marks on a counter
+constexpr std::uint32_t kRuler = 0xFFFDF5;      // the edges that hold the column and row numbers
+constexpr int kRulerAlpha = 215;
+constexpr int kRulerPoints = 8;
 
 constexpr std::uint32_t SideColour(Side s) {
     switch (s) {

@@ -21,6 +21,8 @@ enum class CanvasEvent {
     ContextMenu, // the context menu was asked for at x,y
     Key,         // a key with `key`
     Scroll,      // the scroll bars were moved: x, y are their values
+    Leave,       // the pointer left the canvas
+    Drop,        // entry `row` of list control `source` was dragged here and let go at x,y
 };
 
 enum class CanvasKey { None, Left, Right, Up, Down, Home, ZoomIn, ZoomOut };
@@ -37,6 +39,8 @@ struct CanvasInput {
     int mods = 0;
     int delta = 0;    // Wheel: 120 a notch, positive away from the user
     CanvasKey key = CanvasKey::None;
+    Win source = 0; // Drop: the list the entry came from
+    int row = -1;   // Drop: its entry
 };
 
 struct PixelRect {

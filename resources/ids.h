@@ -41,9 +41,10 @@ enum : int {
 // Save Map (res::kSaveMapTemplate).
 namespace mapwin {
 enum : int {
-    kCanvas = 101,
+    kCanvas = 101, kStatus = 102,
     kCmdSaveMap = 2301, kCmdClose = 2302, kCmdAddUnitHere = 2311,
     kMove = 2312, // a drop on the map, as a step of the undo history
+    kCmdAddObjectiveHere = 2314, kCmdReserveHere = 2315,
     kWhole = 101, kView = 102,
 };
 } // namespace mapwin

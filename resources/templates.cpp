@@ -46,7 +46,7 @@ constexpr Control kMainControls[] = {
     {Kind::Edit, kIdMinute, "", 152, 35, 12, 12, kEdit},
     {Kind::List, kIdUnits, "", 7, 93, 204, 69, kSorted | kNotify | kVScroll},
     {Kind::List, kIdReserves, "", 217, 107, 138, 55, kNotify | kVScroll},
-    {Kind::List, kIdOob, "", 69, 167, 286, 79, kNotify | kExtended | kVScroll},
+    {Kind::List, kIdOob, "", 69, 167, 286, 79, kNotify | kExtended | kVScroll | kDragOut},
     {Kind::Label, kNoId, "Order of Battle", 8, 167, 52, 8, 0},
     {Kind::Label, kNoId, "Reserves", 217, 77, 38, 10, 0},
     {Kind::Label, kNoId, "Units", 6, 78, 60, 8, 0},
@@ -243,12 +243,15 @@ constexpr Control kChangesControls[] = {
 constexpr Grow kChangesGrow[] = {{changes::kRows, 0, 100, 0, 100}};
 
 // ---- the map window (our own) ----------------------------------------------
-// The canvas takes all of the window, however it is sized.
+// The canvas takes all of the window, however it is sized, but for the
+// status line under it.
 constexpr Control kMapControls[] = {
-    {Kind::Canvas, mapwin::kCanvas, "", 0, 0, 360, 250, kTabStop},
+    {Kind::Canvas, mapwin::kCanvas, "", 0, 0, 360, 239, kTabStop},
+    {Kind::Label, mapwin::kStatus, "", 3, 240, 354, 9, 0},
 };
 constexpr Grow kMapGrow[] = {
     {mapwin::kCanvas, 0, 100, 0, 100},
+    {mapwin::kStatus, 0, 100, 100, 0},
 };
 
 // ---- Save Map (our own) -------------------------------------------------------
@@ -321,6 +324,15 @@ constexpr MenuItem kMapMenu[] = {
     {1, "&Close", mapwin::kCmdClose, false},
 };
 
+// ---- the map's menu for a hex ------------------------------------------------------
+constexpr MenuItem kHexMenuItems[] = {
+    {1, "Add Unit &here", mapwin::kCmdAddUnitHere, false},
+    {1, "Add &Objective here", mapwin::kCmdAddObjectiveHere, false},
+    {1, "Reserve &arrives here", mapwin::kCmdReserveHere, false},
+};
+
+constexpr int kMenus[] = {1, kMapTemplate, kHexMenu};
+
 // ---- icon 1: crossed sabres over a hex ------------------------------------
 // The standard 16-colour palette.
 constexpr std::uint32_t kPalette[16] = {
@@ -381,8 +393,11 @@ const Dialog* find_dialog(int number) {
 std::span<const MenuItem> menu(int number) {
     if (number == 1) return kMenu1;
     if (number == kMapTemplate) return kMapMenu;
+    if (number == kHexMenu) return kHexMenuItems;
     return {};
 }
+
+std::span<const int> menus() { return kMenus; }
 
 const IconData* icon(int number) { return number == 1 ? &kIcon1 : nullptr; }
 

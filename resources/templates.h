@@ -27,6 +27,7 @@ enum : unsigned {
     kCancelButton = 1u << 12, // push button: the one Escape presses
     kMarks = 1u << 13,    // list: an entry's first byte is its mark (1 error, 2 warning),
                           // shown as an icon rather than as text
+    kDragOut = 1u << 14,  // list: an entry can be dragged onto a canvas (the map)
 };
 
 // The marks of kMarks lists.
@@ -95,10 +96,13 @@ struct MenuItem {
 constexpr int kMapTemplate = 101; // the map window; its menu has the same number
 constexpr int kSaveMapTemplate = 102;
 constexpr int kProgressTemplate = 106; // the progress of long work
+constexpr int kHexMenu = 110; // the map's menu for a hex: a context menu, of no template
 
 
 const Dialog* find_dialog(int number); // nullptr when there is none
 std::span<const MenuItem> menu(int number);
+// The numbers of every menu, the bars' and the context menus'.
+std::span<const int> menus();
 
 // Icon 1: 32 x 32 pixels, 16 colours, one palette index (0-15) per pixel.
 struct IconData {

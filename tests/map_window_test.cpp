@@ -424,7 +424,7 @@ TEST_F(MapWin, AddUnitHereAddsTheChosenEntryInThatHex) {
     Input(pf::CanvasEvent::ContextMenu, PixelOfHex({12, 3}));
     Pump();
     ASSERT_EQ(hl.popups.size(), 1u);
-    ASSERT_EQ(hl.popups[0].items.size(), 1u);
+    ASSERT_EQ(hl.popups[0].items.size(), 3u);
     EXPECT_EQ(hl.popups[0].items[0].text, "Add Unit &here");
     EXPECT_FALSE(hl.popups[0].items[0].enabled);
     const int units = editor.doc.units.size();
@@ -444,6 +444,146 @@ TEST_F(MapWin, AddUnitHereAddsTheChosenEntryInThatHex) {
     std::snprintf(st, sizeof st, "%02d", curr_oob_st);
     EXPECT_EQ(editor.doc.units.at(UnitIndex(id)), want + " 00 00 " + st + " 00 00 12,03 00");
     EXPECT_EQ(Counter(id)->x, 12);
+}
+
+// The status line: the hex under the pointer as the entries write it, and
+// what stands there; it follows the pointer and the changes.
+TEST_F(MapWin, TheStatusLineTellsTheHexUnderThePointerAndWhatStandsThere) {
+    Open(kStack);
+    auto status = [&] { return pf::get_item_text(map, ids::mapwin::kStatus); };
+    auto hover = [&](hexmap::Hex h) {
+        Input(pf::CanvasEvent::Move, PixelOfHex(h), 0);
+        Pump();
+    };
+    EXPECT_EQ(status(), "");
+    hover({4, 4});
+    EXPECT_EQ(status(), "04,04: 2 units: 2.1, 1.1; 1 reserve group arrives here; objective 100 Union");
+    hover({7, 2});
+    EXPECT_EQ(status(), "07,02: 1 unit: 1.2");
+    hover({9, 5});
+    EXPECT_EQ(status(), "09,05: objective 50 Reb");
+    hover({12, 3});
+    EXPECT_EQ(status(), "12,03");
+    // A drag with the button held tells the hex it would drop on.
+    Input(pf::CanvasEvent::Press, PixelOf(*Counter("1.2")));
+    Input(pf::CanvasEvent::Move, PixelOfHex({8, 2}));
+    Pump();
+    EXPECT_EQ(status(), "08,02");
+    Input(pf::CanvasEvent::Release, PixelOfHex({8, 2}));
+    Pump();
+    EXPECT_EQ(status(), "08,02: 1 unit: 1.2"); // the unit moved in under the pointer
+    hl.menu(kTmplMain, kCmdUndo);
+    Pump();
+    EXPECT_EQ(status(), "08,02");
+    Input(pf::CanvasEvent::Leave, {0, 0}, 0);
+    Pump();
+    EXPECT_EQ(status(), "");
+}
+
+// The hex menu's Add Objective here opens Objectives with the hex in its
+// boxes; Reserve arrives here moves the selected group's arrival. Each is
+// one step of the undo history.
+TEST_F(MapWin, TheHexMenuAddsAnObjectiveThereAndMovesAReserveArrival) {
+    Open(kStack);
+    auto menu_at = [&](hexmap::Hex h, int answer) {
+        if (answer) hl.answer_popup(answer);
+        Input(pf::CanvasEvent::ContextMenu, PixelOfHex(h));
+        Pump();
+        return hl.popups.back().items;
+    };
+    std::vector<pf::PopupItem> items = menu_at({12, 3}, 0);
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_EQ(items[1].text, "Add &Objective here");
+    EXPECT_EQ(items[1].command, ids::mapwin::kCmdAddObjectiveHere);
+    EXPECT_TRUE(items[1].enabled);
+    EXPECT_EQ(items[2].text, "Reserve &arrives here");
+    EXPECT_EQ(items[2].command, ids::mapwin::kCmdReserveHere);
+    EXPECT_FALSE(items[2].enabled); // no reserve group selected
+
+    std::vector<scn::ChangeKind>& seen = Changes();
+    hl.answer_popup(ids::mapwin::kCmdAddObjectiveHere);
+    Input(pf::CanvasEvent::ContextMenu, PixelOfHex({12, 3}));
+    std::string x, y;
+    hl.call([&] {
+        const pf::Win d = pf::find_dialog(kTmplObj);
+        x = pf::get_item_text(d, ids::obj::kX);
+        y = pf::get_item_text(d, ids::obj::kY);
+    });
+    hl.type(kTmplObj, ids::obj::kValue, "25");
+    hl.click(kTmplObj, ids::obj::kAddObj);
+    hl.click(kTmplObj, kOk);
+    Pump();
+    EXPECT_EQ(x, "12");
+    EXPECT_EQ(y, "3");
+    EXPECT_EQ(seen, std::vector<scn::ChangeKind>{scn::ChangeKind::Record});
+    ASSERT_EQ(scn_file.num_obj, 3);
+    EXPECT_EQ(pf::menu_item_text(hwndMain, kCmdUndo), "&Undo Add Objective");
+    Input(pf::CanvasEvent::Move, PixelOfHex({12, 3}), 0);
+    Pump();
+    EXPECT_EQ(pf::get_item_text(map, ids::mapwin::kStatus), "12,03: objective 25 Reb");
+    // Cancelled, the dialog changes nothing and makes no step.
+    hl.answer_popup(ids::mapwin::kCmdAddObjectiveHere);
+    Input(pf::CanvasEvent::ContextMenu, PixelOfHex({13, 3}));
+    hl.click(kTmplObj, kCancel);
+    Pump();
+    EXPECT_EQ(seen.size(), 1u);
+    EXPECT_EQ(pf::menu_item_text(hwndMain, kCmdUndo), "&Undo Add Objective");
+    hl.menu(kTmplMain, kCmdUndo);
+    Pump();
+    EXPECT_EQ(scn_file.num_obj, 2);
+
+    // A member selected stands for its group: the header's hex changes, one change.
+    hl.select(kTmplMain, kIdReserves, 1);
+    Pump();
+    seen.clear();
+    std::string header(editor.doc.reserves.at(0));
+    ASSERT_NE(header.find(" 4,4 "), std::string::npos) << header;
+    header.replace(header.find(" 4,4 "), 5, " 15,6 ");
+    items = menu_at({15, 6}, ids::mapwin::kCmdReserveHere);
+    EXPECT_TRUE(items[2].enabled);
+    EXPECT_EQ(seen, std::vector<scn::ChangeKind>{scn::ChangeKind::Replaced});
+    EXPECT_EQ(editor.doc.reserves.at(0), header); // the hex, and nothing else of the entry
+    EXPECT_EQ(Marker(0)->x, 15);
+    EXPECT_EQ(pf::menu_item_text(hwndMain, kCmdUndo), "&Undo Arrival");
+    hl.menu(kTmplMain, kCmdUndo);
+    Pump();
+    EXPECT_EQ(Marker(0)->x, 4);
+}
+
+// An entry of the Order of Battle list dropped on a hex is added there as
+// Add Unit here adds it; an entry of another list adds nothing.
+TEST_F(MapWin, AnOrderOfBattleEntryDroppedOnAHexIsAddedThere) {
+    Open();
+    auto drop = [&](pf::Win source, int row, hexmap::Hex h) {
+        pf::CanvasInput in;
+        in.event = pf::CanvasEvent::Drop;
+        const Pt at = PixelOfHex(h);
+        in.x = int(std::lround(at.x));
+        in.y = int(std::lround(at.y));
+        in.source = source;
+        in.row = row;
+        hl.canvas(res::kMapTemplate, ids::mapwin::kCanvas, in);
+        Pump();
+    };
+    const pf::Win oob = pf::get_item(hwndMain, kIdOob);
+    const int units = editor.doc.units.size();
+    std::vector<scn::ChangeKind>& seen = Changes();
+    drop(oob, 13, {12, 3});
+    EXPECT_EQ(pf::lb_selected(hwndMain, kIdOob), 13); // chosen as a click chooses it
+    const std::string id = curr_oob_unit;
+    ASSERT_FALSE(id.empty());
+    EXPECT_EQ(seen, std::vector<scn::ChangeKind>{scn::ChangeKind::Inserted});
+    ASSERT_EQ(editor.doc.units.size(), units + 1);
+    EXPECT_EQ(Counter(id)->x, 12);
+    EXPECT_EQ(Counter(id)->y, 3);
+    EXPECT_EQ(pf::menu_item_text(hwndMain, kCmdUndo), "&Undo Add Unit");
+
+    drop(pf::get_item(hwndMain, kIdUnits), 2, {14, 3}); // not from the order of battle
+    drop(oob, pf::lb_count(hwndMain, kIdOob), {14, 3}); // no such entry
+    EXPECT_EQ(seen.size(), 1u);
+    hl.menu(kTmplMain, kCmdUndo);
+    Pump();
+    EXPECT_EQ(editor.doc.units.size(), units);
 }
 
 TEST_F(MapWin, SaveMapAsWritesSvgOrHasTheViewDrawAPicture) {

@@ -2,10 +2,12 @@
 
 #include "map/extent.h"
 #include "map/layout.h"
+#include "map/rulers.h"
 #include "map/style.h"
 #include "platform/cp1252.h"
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPolygonF>
 #include <QRegion>
@@ -268,6 +270,26 @@ void DragGhost(Frame& f, const Scene::Drag& d) {
     f.p.setOpacity(1);
 }
 
+// The column numbers along the top of the view and the row numbers along
+// its left, on a light band each.
+void EdgeNumbers(Frame& f) {
+    QFont font = f.p.font();
+    font.setPointSize(style::kRulerPoints);
+    const QFontMetrics fm(font, f.p.device());
+    const Rulers r = RulersFor(f.s.grid(), f.v, f.s.extent(), fm.horizontalAdvance(QLatin1Char('0')), fm.height());
+    if (r.columns.empty() && r.rows.empty()) return;
+    const QColor band = Rgb(style::kRuler, style::kRulerAlpha);
+    f.p.fillRect(QRect(0, 0, f.v.w, r.top), band);
+    f.p.fillRect(QRect(0, r.top, r.left, f.v.h - r.top), band);
+    f.p.setFont(font);
+    f.p.setPen(Rgb(style::kInk));
+    for (const EdgeNumber& n : r.columns)
+        f.p.drawText(QRectF(n.at - 50, 0, 100, r.top), Qt::AlignCenter, QString::number(n.number));
+    for (const EdgeNumber& n : r.rows)
+        f.p.drawText(QRectF(0, n.at - r.top / 2.0, r.left - 2, r.top), Qt::AlignRight | Qt::AlignVCenter,
+                     QString::number(n.number));
+}
+
 } // namespace
 
 const QPainterPath& MapPainter::outline(const Scene& s) {
@@ -336,6 +358,7 @@ void MapPainter::paint(QPainter& p, const Scene& s, const Viewport& v, const QRe
             Selection(f, *it);
         }
     if (s.drag) DragGhost(f, *s.drag);
+    EdgeNumbers(f);
     p.restore();
 }
 

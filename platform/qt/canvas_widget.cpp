@@ -1,8 +1,12 @@
 #include "platform/qt/canvas_widget.h"
 
+#include "platform/qt/dialog_view.h" // kEntryMime
 #include "platform/qt/qt_backend.h"
 
 #include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -49,6 +53,7 @@ CanvasWidget::CanvasWidget(QtBackend* backend, Win dlg, Win ctl, QWidget* parent
     setFrameShape(QFrame::NoFrame);
     viewport()->setMouseTracking(true);
     viewport()->setAutoFillBackground(false);
+    viewport()->setAcceptDrops(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 }
@@ -120,8 +125,8 @@ void CanvasWidget::mousePressEvent(QMouseEvent* ev) {
 }
 
 void CanvasWidget::mouseMoveEvent(QMouseEvent* ev) {
-    // Moves without a button only matter to the view (tool tips).
-    if (ev->buttons() != Qt::NoButton) post_pointer(CanvasEvent::Move, ev);
+    // Every move, with a button or without: the program follows the pointer.
+    post_pointer(CanvasEvent::Move, ev);
     ev->accept();
 }
 
@@ -177,6 +182,62 @@ void CanvasWidget::scrollContentsBy(int dx, int dy) {
     in.x = horizontalScrollBar()->value();
     in.y = verticalScrollBar()->value();
     post(in);
+}
+
+bool CanvasWidget::viewportEvent(QEvent* ev) {
+    if (ev->type() == QEvent::Leave) {
+        CanvasInput in;
+        in.event = CanvasEvent::Leave;
+        post(in);
+    }
+    return QAbstractScrollArea::viewportEvent(ev);
+}
+
+namespace {
+
+// The list and entry a drag carries, when it is one of this process's entries.
+bool entry_of(const QDropEvent* ev, Win& list, int& row) {
+    if (!ev->mimeData() || !ev->mimeData()->hasFormat(QString::fromLatin1(kEntryMime))) return false;
+    const QList<QByteArray> f = ev->mimeData()->data(QString::fromLatin1(kEntryMime)).split(' ');
+    if (f.size() != 3 || f[0].toLongLong() != QCoreApplication::applicationPid()) return false;
+    bool ok_list = false, ok_row = false;
+    list = f[1].toInt(&ok_list);
+    row = f[2].toInt(&ok_row);
+    return ok_list && ok_row;
+}
+
+bool carries_entry(const QDropEvent* ev) {
+    Win list = 0;
+    int row = -1;
+    return entry_of(ev, list, row);
+}
+
+} // namespace
+
+void CanvasWidget::dragEnterEvent(QDragEnterEvent* ev) {
+    if (carries_entry(ev)) ev->acceptProposedAction();
+}
+
+void CanvasWidget::dragMoveEvent(QDragMoveEvent* ev) {
+    if (carries_entry(ev)) ev->acceptProposedAction();
+}
+
+void CanvasWidget::dropEvent(QDropEvent* ev) {
+    Win list = 0;
+    int row = -1;
+    if (!entry_of(ev, list, row)) return;
+    CanvasInput in;
+    in.event = CanvasEvent::Drop;
+    const QPoint at = ev->position().toPoint();
+    in.x = at.x();
+    in.y = at.y();
+    in.source = list;
+    in.row = row;
+    in.mods = mods_of(ev->modifiers());
+    post(in);
+    ev->acceptProposedAction();
+    activateWindow();
+    setFocus(Qt::MouseFocusReason);
 }
 
 } // namespace pf

@@ -49,6 +49,10 @@ protected:
     void contextMenuEvent(QContextMenuEvent* ev) override;
     void keyPressEvent(QKeyEvent* ev) override;
     void scrollContentsBy(int dx, int dy) override;
+    bool viewportEvent(QEvent* ev) override;
+    void dragEnterEvent(QDragEnterEvent* ev) override;
+    void dragMoveEvent(QDragMoveEvent* ev) override;
+    void dropEvent(QDropEvent* ev) override;
 
     QtBackend* backend_;
     Win dlg_, ctl_;

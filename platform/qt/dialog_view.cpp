@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDrag>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QFrame>
@@ -18,6 +19,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
@@ -233,10 +235,31 @@ void ModelList::mousePressEvent(QMouseEvent* ev) {
     // The press acts on the row under the pointer, which stays there: Qt
     // would scroll a row that shows only in part fully into view.
     pressed_row_ = indexAt(ev->position().toPoint()).row();
+    press_row_ = pressed_row_;
     const bool auto_scroll = hasAutoScroll();
     setAutoScroll(false);
     press(ev);
     setAutoScroll(auto_scroll);
+}
+
+void ModelList::drag_out(int row) {
+    auto* data = new QMimeData;
+    data->setData(QString::fromLatin1(kEntryMime), QByteArray::number(QCoreApplication::applicationPid()) + ' ' +
+                                                       QByteArray::number(ctl_) + ' ' + QByteArray::number(row));
+    auto* drag = new QDrag(this);
+    drag->setMimeData(data);
+    const QString text = model()->index(row, 0).data().toString().trimmed();
+    QPixmap picture(fontMetrics().horizontalAdvance(text) + 8, fontMetrics().height() + 4);
+    picture.fill(palette().color(QPalette::Highlight));
+    {
+        QPainter p(&picture);
+        p.setPen(palette().color(QPalette::HighlightedText));
+        p.setFont(font());
+        p.drawText(picture.rect(), Qt::AlignCenter, text);
+    }
+    drag->setPixmap(picture);
+    press_row_ = drag_row_ = -1;
+    drag->exec(Qt::CopyAction);
 }
 
 void ModelList::press(QMouseEvent* ev) {
@@ -254,6 +277,9 @@ void ModelList::press(QMouseEvent* ev) {
 }
 
 void ModelList::mouseMoveEvent(QMouseEvent* ev) {
+    if (drag_out_ && press_row_ >= 0 && (ev->buttons() & Qt::LeftButton) &&
+        !viewport()->rect().contains(ev->position().toPoint()))
+        return drag_out(press_row_);
     // Dragging with the button held takes the range from the anchor to the entry under it.
     if (extended_ && drag_row_ >= 0 && (ev->buttons() & Qt::LeftButton)) {
         const QModelIndex at = indexAt(ev->position().toPoint());
@@ -268,6 +294,7 @@ void ModelList::mouseMoveEvent(QMouseEvent* ev) {
 void ModelList::mouseReleaseEvent(QMouseEvent* ev) {
     if (ev->button() != Qt::LeftButton) return ev->accept();
     drag_row_ = -1;
+    press_row_ = -1;
     UniformList::mouseReleaseEvent(ev);
 }
 
@@ -967,6 +994,7 @@ QWidget* DialogView::make_control(Win ctl, const res::Control& c) {
 
 QWidget* DialogView::make_list(Win ctl, const res::Control& c) {
     auto* v = new ModelList(backend_, dlg_, ctl, (c.style & res::kExtended) != 0, client_);
+    v->set_drag_out((c.style & res::kDragOut) != 0);
     auto* model = new EntryModel(ctl, v);
     v->setModel(model);
     v->setItemDelegate(new EntryDelegate(model, v));

@@ -84,7 +84,11 @@ class ModelList : public UniformList {
     Q_OBJECT
 public:
     ModelList(QtBackend* backend, Win dlg, Win ctl, bool extended, QWidget* parent);
+    Win control() const { return ctl_; }
     bool extended() const { return extended_; }
+    // A press on an entry and the pointer taken out of the list with the
+    // button held drags the entry (kEntryMime) onto a canvas.
+    void set_drag_out(bool on) { drag_out_ = on; }
     bool focusing() const { return focusing_; }
     // Shows the model's selection again (set by the dialog's view).
     std::function<void()> resync;
@@ -106,6 +110,7 @@ protected:
 private:
     void pick(int row, int mode);
     void press(QMouseEvent* ev);
+    void drag_out(int row);
 
     QtBackend* backend_;
     Win dlg_, ctl_;
@@ -114,7 +119,14 @@ private:
     int drag_row_ = -1;  // row last picked while the button is held; -1 when not held
     int drag_mode_ = 0;
     int pressed_row_ = -1; // row the last press was on, until the model answers
+    bool drag_out_ = false;
+    int press_row_ = -1;   // row under the press while the button is held; -1 when none
 };
+
+// What a list's entry dragged out carries: "PID LIST ROW" in decimal, the
+// process, the list control and the entry; a drop takes only its own
+// process's entries.
+inline constexpr char kEntryMime[] = "application/x-quillmoor-entry";
 
 // Refuses a user's edit that leaves a character with no Windows-1252 byte,
 // with a beep and a tip at the box saying why; line breaks become blanks.

@@ -6,8 +6,14 @@
 
 #include "editor/files.h"
 #include "app/frame.h"
+#include "editor/map_window.h"
+#include "editor/state.h"
+#include "map/client.h"
 
+#include <QAbstractScrollArea>
 #include <QDir>
+#include <QDrag>
+#include <QMimeData>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
@@ -540,6 +546,69 @@ TEST_F(Editor, AfterAddUnitAWheelTurnAndAClickPickTheRowUnderThePointer) {
          [&] {
              EXPECT_EQ(pf::lb_selected(hwndMain, 108), aimed);
              EXPECT_FALSE(pf::find_dialog(3)); // nothing opened that the user did not aim at
+             backend->window_of(hwndMain)->close();
+         }},
+        dont_save(),
+    });
+    EXPECT_EQ(result, 0);
+}
+
+// An entry of the Order of Battle list pressed and dragged out of the list
+// with the button held carries itself; let go over a hex of the map, it is
+// added there as a unit.
+TEST_F(Editor, AnEntryDraggedFromTheOrderOfBattleOntoTheMapIsAddedInThatHex) {
+    const int row = 13;
+    QMimeData carried;
+    run({
+        {"the About box", [&] { return shown(1); }, [&] { close_about(); }},
+        {"About closed", [&] { return about_closed(); }, [&] { pf::send_command(hwndMain, kCmdMap); }},
+        {"the map", [&] { return MapWindow() && backend->window_of(MapWindow())->isVisible(); },
+         [&] {
+             QAbstractItemView* oob = list(109);
+             oob->scrollTo(oob->model()->index(row, 0));
+             QCoreApplication::processEvents();
+             const QPoint at = oob->visualRect(oob->model()->index(row, 0)).center();
+             ASSERT_TRUE(oob->viewport()->rect().contains(at + QPoint(0, 3)));
+             auto send = [&](QEvent::Type t, QPoint p, Qt::MouseButtons held) {
+                 QMouseEvent ev(t, p, oob->viewport()->mapToGlobal(p), Qt::LeftButton, held, Qt::NoModifier);
+                 QApplication::sendEvent(oob->viewport(), &ev);
+             };
+             send(QEvent::MouseButtonPress, at, Qt::LeftButton);
+             send(QEvent::MouseMove, at + QPoint(0, 3), Qt::LeftButton); // within the list: no drag yet
+             EXPECT_EQ(oob->findChild<QDrag*>(), nullptr);
+             send(QEvent::MouseMove, QPoint(at.x(), -20), Qt::LeftButton); // out of it, the button held
+             QDrag* drag = oob->findChild<QDrag*>();
+             ASSERT_NE(drag, nullptr);
+             for (const QString& f : drag->mimeData()->formats()) carried.setData(f, drag->mimeData()->data(f));
+             send(QEvent::MouseButtonRelease, QPoint(at.x(), -20), Qt::NoButton);
+         }},
+        {"the entry chosen", [&] { return pf::lb_selected(hwndMain, 109) == row; },
+         [&] {
+             const pf::Win canvas = pf::get_item(MapWindow(), ids::mapwin::kCanvas);
+             auto* map = qobject_cast<QAbstractScrollArea*>(backend->widget_of(canvas));
+             ASSERT_NE(map, nullptr);
+             const auto& scene = dynamic_cast<const hexmap::MapClient*>(pf::canvas_client(canvas))->scene();
+             const hexmap::Pt p = scene.view.to_screen(scene.grid().center({12, 3}));
+             const QPointF at(std::round(p.x), std::round(p.y));
+             QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &carried, Qt::NoButton, Qt::NoModifier);
+             QApplication::sendEvent(map->viewport(), &enter);
+             EXPECT_TRUE(enter.isAccepted());
+             QDropEvent drop(at, Qt::CopyAction, &carried, Qt::NoButton, Qt::NoModifier);
+             QApplication::sendEvent(map->viewport(), &drop);
+             EXPECT_TRUE(drop.isAccepted());
+         }},
+        {"the unit added", [&] { return pf::lb_count(hwndMain, 107) == 1; },
+         [&] {
+             std::string unit;
+             pf::lb_text(hwndMain, 107, 0, unit);
+             EXPECT_EQ(unit.rfind(curr_oob_unit + " ", 0), 0u) << unit;
+             EXPECT_NE(unit.find(" 12,03 "), std::string::npos) << unit;
+             // A drag of another process's entry, or of something else, is refused.
+             QMimeData other;
+             other.setData(QStringLiteral("application/x-quillmoor-entry"), "1 2 3");
+             QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &other, Qt::NoButton, Qt::NoModifier);
+             QApplication::sendEvent(backend->widget_of(pf::get_item(MapWindow(), ids::mapwin::kCanvas)), &enter);
+             EXPECT_FALSE(enter.isAccepted());
              backend->window_of(hwndMain)->close();
          }},
         dont_save(),

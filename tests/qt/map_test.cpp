@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QHelpEvent>
 #include <QImage>
+#include <QLabel>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
@@ -101,7 +102,7 @@ TEST_F(QtMap, PaintsCountersInTheirSidesColoursOnTheHexes) {
     // Empty ground is paper inside the extent; beyond it, the background.
     const hexmap::Pt ground = s.view.to_screen(s.grid().center({1, 1}));
     EXPECT_EQ(colour_at(ground), Rgb(hexmap::style::kPaper));
-    const hexmap::Pt beyond = s.view.to_screen({s.world().x1 + 0.5, s.world().y0});
+    const hexmap::Pt beyond = s.view.to_screen({s.world().x1 + 0.5, (s.world().y0 + s.world().y1) / 2});
     ASSERT_LT(beyond.x, img.width()); // the view is wider than the extent it fits
     EXPECT_EQ(colour_at(beyond), Rgb(hexmap::style::kBackground));
     // An objective's star in its side's colour.
@@ -136,6 +137,37 @@ TEST_F(QtMap, AClickSelectsTheUnitAndADragMovesIt) {
     EXPECT_NE(std::string(editor.doc.units.at(index)).find(want), std::string::npos) << editor.doc.units.at(index);
 }
 
+// The pointer over a hex, with no button held: the status line under the
+// map names that hex as the unit entries write it, and the units in it;
+// the pointer gone, the line is empty.
+TEST_F(QtMap, TheStatusLineNamesTheHexUnderThePointer) {
+    const int index = unit_named("2.3.2.4.4 ");
+    ASSERT_GE(index, 0);
+    const hexmap::Item* c = counter(index);
+    auto* status = qobject_cast<QLabel*>(backend->widget_of(pf::get_item(map, ids::mapwin::kStatus)));
+    ASSERT_NE(status, nullptr);
+    auto move_to = [&](QPoint where) {
+        QMouseEvent ev(QEvent::MouseMove, where, widget->viewport()->mapToGlobal(where), Qt::NoButton, Qt::NoButton,
+                       Qt::NoModifier);
+        QApplication::sendEvent(widget->viewport(), &ev);
+        pump(map);
+    };
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "%02d,%02d", c->x, c->y);
+    move_to(centre_of(*c));
+    EXPECT_TRUE(status->text().startsWith(QString::fromLatin1(hex) + ": ")) << status->text().toStdString();
+    EXPECT_TRUE(status->text().contains(QStringLiteral("2.3.2.4.4"))) << status->text().toStdString();
+    // A hex beside it, one column to the right.
+    std::snprintf(hex, sizeof hex, "%02d,%02d", c->x + 1, c->y);
+    move_to(pixel(scene().grid().center({c->x + 1, c->y})));
+    EXPECT_TRUE(status->text().startsWith(QString::fromLatin1(hex))) << status->text().toStdString();
+    EXPECT_FALSE(status->text().contains(QStringLiteral("2.3.2.4.4")));
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(widget->viewport(), &leave);
+    pump(map);
+    EXPECT_EQ(status->text(), QString());
+}
+
 TEST_F(QtMap, ATooltipNamesTheElementAndItsState) {
     const int index = unit_named("1.4.2.2.1 ");
     ASSERT_GE(index, 0);
@@ -149,7 +181,16 @@ TEST_F(QtMap, ATooltipNamesTheElementAndItsState) {
 
 TEST_F(QtMap, TheCanvasFillsTheWindowAndTheWindowKeepsItsPlace) {
     QWidget* w = backend->window_of(map);
-    EXPECT_EQ(widget->geometry(), backend->client_of(map)->rect());
+    // All of the window but the status line under it.
+    const QRect client = backend->client_of(map)->rect();
+    QWidget* status = backend->widget_of(pf::get_item(map, ids::mapwin::kStatus));
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(widget->geometry().topLeft(), client.topLeft());
+    EXPECT_EQ(widget->width(), client.width());
+    EXPECT_GT(status->geometry().top(), widget->geometry().bottom());
+    EXPECT_LE(status->geometry().bottom(), client.bottom());
+    EXPECT_GE(status->height(), status->fontMetrics().height());
+    EXPECT_LT(client.height() - widget->height(), 3 * status->fontMetrics().height());
     EXPECT_EQ(pf::canvas_size(canvas).w, widget->viewport()->width());
     EXPECT_EQ(pf::canvas_size(canvas).h, widget->viewport()->height());
     // The whole extent fits the new size.
