@@ -57,23 +57,34 @@ int EditorMain(int argc, char** argv, const std::function<void()>& started) {
 
     // Another running copy holds the lock: that is the previous instance.
     // Given a file, it opens it instead of this one.
-    bool first = pf::acquire_instance_lock(kName);
-    if (!first && !cl.file.empty()) {
+    pf::LockRefusal refusal;
+    bool first = pf::acquire_instance_lock(kName, &refusal);
+    if (!first && refusal.kind == pf::LockRefusal::Kind::Running && !cl.file.empty()) {
         if (pf::hand_to_running_copy(kName, cl.file, kHandOffMs)) return 0;
-        first = pf::acquire_instance_lock(kName); // it may have ended meanwhile
+        first = pf::acquire_instance_lock(kName, &refusal); // it may have ended meanwhile
     }
 
     pf::QtBackend backend;
     hexmap::InstallMapView(backend);
     pf::install_backend(&backend);
-    const int listen_fd = first ? pf::listen_for_requests(kName) : -1;
-    pf::OutsideRequests outside(&backend, listen_fd, [] { return hwndMain; }, OpenGivenFile, OnEndRequest);
-    if (first && !cl.file.empty()) {
-        const std::string file = cl.file;
-        pf::post_call([file] { OpenGivenFile(hwndMain, file); }); // once the window is up
+    if (!first && refusal.kind != pf::LockRefusal::Kind::Running) {
+        if (started) started();
+        const int refused = RefuseStart(refusal.text);
+        pf::install_backend(nullptr);
+        return refused;
     }
-    if (started) started();
-    const int result = WINMAIN(1, first ? 0 : 1);
+    const int listen_fd = first ? pf::listen_for_requests(kName) : -1;
+    int result = 0;
+    {
+        // Ends before the socket it reads from is closed.
+        pf::OutsideRequests outside(&backend, listen_fd, [] { return hwndMain; }, OpenGivenFile, OnEndRequest);
+        if (first && !cl.file.empty()) {
+            const std::string file = cl.file;
+            pf::post_call([file] { OpenGivenFile(hwndMain, file); }); // once the window is up
+        }
+        if (started) started();
+        result = WINMAIN(1, first ? 0 : 1);
+    }
     pf::install_backend(nullptr);
     if (first) {
         pf::stop_listening();

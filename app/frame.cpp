@@ -22,6 +22,8 @@
 #include "platform/ini.h"
 #include "platform/textfile.h"
 
+#include <cstdio>
+
 using pf::Handle;
 using pf::Msg;
 using pf::Win;
@@ -30,7 +32,13 @@ namespace {
 
 constexpr const char* kCaption = "Quillmoor";
 constexpr const char* kIniSection = "QMW";
+// Once ended from outside nobody is there to read a message box: the
+// message goes to standard error instead.
 void Tell(Win owner, const std::string& text) {
+    if (frame.ending) {
+        std::fprintf(stderr, "qmedt: %s\n", text.c_str());
+        return;
+    }
     pf::message_box(owner, text, kCaption, pf::Icon::Information, pf::Buttons::Ok);
 }
 
@@ -125,6 +133,13 @@ int WINMAIN(Handle instance, int previous_instance) {
     int code = MessageLoop();
     Release(dpMain);
     return code;
+}
+
+int RefuseStart(const std::string& why) {
+    const std::string text = "Scenerio Editor cannot start.\n" + why;
+    std::fprintf(stderr, "qmedt: %s\n", text.c_str());
+    Tell(0, text);
+    return 1;
 }
 
 int INITWINDOWS() {
@@ -239,7 +254,8 @@ void OnEndRequest(Win window) {
     frame.ending = true;
     pf::close_modal_dialogs();
     pf::post_call([window] {
-        KeepRecovery();
+        if (std::string why = KeepRecovery(); !why.empty())
+            Tell(window, "Could not keep the unsaved changes for the next start:\n" + why);
         OnDestroy(window);
     });
 }

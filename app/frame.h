@@ -9,6 +9,10 @@
 
 // The program's entry: returns the exit code.
 int WINMAIN(pf::Handle instance, int previous_instance);
+// The start refused before any window, for `why` (no safe place for the
+// single-copy lock, or another user holds it): told in a message box and
+// on standard error; returns the exit code, 1.
+int RefuseStart(const std::string& why);
 int INITWINDOWS();
 int MAINDP(pf::Win dlg, pf::Msg msg, int id, int code);
 int OnCreate(pf::Win window);

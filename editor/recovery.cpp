@@ -148,17 +148,19 @@ void StartRecovery() {
 
 void EndRecovery() { Stop(true); }
 
-void KeepRecovery() {
+std::string KeepRecovery() {
     Recovery& r = rec();
-    if (!r.writer.running()) return;
+    if (!r.writer.running()) return {};
     CloseTyping();
-    if (DocumentModified()) {
-        ModifiedChanged(true);
-        r.writer.flush();
-        Stop(false);
-    } else {
+    if (!DocumentModified()) {
         Stop(true);
+        return {};
     }
+    ModifiedChanged(true);
+    std::string why;
+    if (!r.writer.flush()) why = r.writer.last_error();
+    Stop(false);
+    return why;
 }
 
 void AbandonRecovery() {

@@ -6,14 +6,17 @@
 
 #include "platform/window.h"
 
+#include <string>
+
 // The run takes its name and the writer starts over the document.
 void StartRecovery();
 // The run ends normally: its files (and those of a recovery it restored)
 // are removed.
 void EndRecovery();
 // The run ends without the user (a signal): with unsaved changes the
-// recovery file is written now and kept for the next start.
-void KeepRecovery();
+// recovery file is written now and kept for the next start. The reason
+// when that write failed, else empty.
+std::string KeepRecovery();
 // The writer stops and the run's lock goes, its files staying as they are,
 // as when the program is killed.
 void AbandonRecovery();

@@ -1,7 +1,8 @@
 // The hand-off of a file to the running copy: a local stream socket beside
 // the instance lock, in a folder only we can write to. A request is the
 // file's absolute path and a zero byte; the holder answers "ok\n" once it
-// has taken it. Both sides check the other is the same user.
+// has taken it (platform/request_reader.h). Both sides check the other is
+// the same user.
 #include "platform/instance.h"
 
 #include <cerrno>
@@ -18,8 +19,6 @@
 namespace pf {
 
 namespace {
-
-constexpr std::size_t kRequestMax = 4096 + 1; // a path the file system takes, and its zero
 
 int listen_fd_ = -1;
 std::string listen_path_;
@@ -84,25 +83,6 @@ bool send_all(int fd, const char* data, std::size_t n) {
         n -= static_cast<std::size_t>(w);
     }
     return true;
-}
-
-// Reads up to and including the first zero byte; false when none came
-// within `max` bytes or the sender went.
-bool read_to_zero(int fd, std::string& out, std::size_t max) {
-    char buf[512];
-    while (out.size() < max) {
-        ssize_t r = ::recv(fd, buf, sizeof buf, 0);
-        if (r < 0 && errno == EINTR)
-            continue;
-        if (r <= 0)
-            return false;
-        out.append(buf, static_cast<std::size_t>(r));
-        if (std::size_t z = out.find('\0'); z != std::string::npos) {
-            out.resize(z);
-            return true;
-        }
-    }
-    return false;
 }
 
 std::string absolute(const std::string& file) {
@@ -180,21 +160,6 @@ void stop_listening() {
     ::unlink(listen_path_.c_str());
     listen_fd_ = -1;
     listen_path_.clear();
-}
-
-std::optional<std::string> take_request(int listen_fd) {
-    int fd = ::accept4(listen_fd, nullptr, nullptr, SOCK_CLOEXEC);
-    if (fd < 0)
-        return std::nullopt;
-    set_timeouts(fd, 2000); // a sender that stops mid-way cannot hold the editor
-    std::string path;
-    const bool ok = same_user(fd) && read_to_zero(fd, path, kRequestMax) && !path.empty() && path[0] == '/';
-    if (ok)
-        send_all(fd, "ok\n", 3);
-    ::close(fd);
-    if (!ok)
-        return std::nullopt;
-    return path;
 }
 
 bool hand_to_running_copy(const std::string& name, const std::string& file, int timeout_ms) {

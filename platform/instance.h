@@ -2,36 +2,43 @@
 // of a file from a later copy to the running one.
 #pragma once
 
-#include <optional>
 #include <string>
 
 namespace pf {
 
-// Takes the instance lock named `name` for this process. False when another
-// running process holds it; a lock left by a dead process is taken over.
-// True as well when no lock can be had at all (no place for it, locks not
-// supported): nothing then shows another copy running.
-bool acquire_instance_lock(const std::string& name);
+// Why the instance lock was not taken.
+struct LockRefusal {
+    enum class Kind {
+        None,
+        Running,   // another copy of ours holds it
+        OtherUser, // another user's process holds it (the lock named by $QMX_LOCK)
+        NoPlace,   // no lock can be had: no safe folder, or the file cannot be made or locked
+    } kind = Kind::None;
+    std::string text; // what the user is told: the file or folders and what is wrong (empty for Running)
+};
+
+// Takes the instance lock named `name` for this process; a lock left by a
+// dead process is taken over. False when it is not taken, and why in
+// *refusal when given.
+bool acquire_instance_lock(const std::string& name, LockRefusal* refusal = nullptr);
 void release_instance_lock();
 // Where the lock lives: $QMX_LOCK when set; else $XDG_RUNTIME_DIR when it is
-// a folder of ours that no one else can write to; else a folder of ours,
-// mode 0700, under the temporary folder ($TMPDIR, else /tmp), made when
-// missing. A folder of that name that belongs to another user, or that
-// others can write to, is passed over for the next name of a fixed series,
-// so every copy of ours still meets at the same place. Empty when there is
-// no such place.
-std::string instance_lock_path(const std::string& name);
+// a folder of ours that no one else can write to; else our folder
+// NAME-UID under the temporary folder ($TMPDIR, else /tmp); else, when that
+// one is not safe, our folder $XDG_STATE_HOME/NAME/run (else under
+// ~/.local/state), the same for every copy of ours. Each of the two is made
+// with mode 0700 when missing and checked once opened: a folder, not a
+// link, ours, that no one else may write to (a looser mode is closed to
+// 0700). Empty when neither passes, and then *why names both and what is
+// wrong with each.
+std::string instance_lock_path(const std::string& name, std::string* why = nullptr);
 // The socket beside the lock on which the holder takes requests.
 std::string instance_socket_path(const std::string& name);
 
 // Opens the holder's request socket (non-blocking); -1 when it cannot.
-// Only the lock holder calls this.
+// Only the lock holder calls this; a RequestReader takes the requests.
 int listen_for_requests(const std::string& name);
 void stop_listening();
-// Takes one waiting request from the socket: the absolute path of a file
-// that a later copy asks to have opened. nullopt when none is waiting, or
-// the request is broken or comes from another user.
-std::optional<std::string> take_request(int listen_fd);
 // Asks the copy that holds the lock to open `file` (made absolute here).
 // Waits up to timeout_ms for the holder to take it (a copy still starting
 // has not opened its socket yet). True when the holder acknowledged it.

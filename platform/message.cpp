@@ -42,6 +42,12 @@ bool modal_running() {
     return std::any_of(g_modal.begin(), g_modal.end(), [](Win d) { return rec(d) != nullptr; });
 }
 
+bool innermost_modal_ended() {
+    for (auto it = g_modal.rbegin(); it != g_modal.rend(); ++it)
+        if (WinRec* r = rec(*it)) return r->ended;
+    return false;
+}
+
 // Next message that may run now: input for disabled windows is dropped,
 // posted commands for windows under a modal dialog wait until it ends.
 bool take_ready(QMsg& out) {
@@ -426,6 +432,14 @@ bool get_message(QMsg& m) {
             if (m.kind != QKind::Quit) return true;
             g_quit_code = m.code;
             return false;
+        }
+        // A modal dialog ended by something the backend ran between two
+        // messages (an end request from outside) has no message to come:
+        // an empty call hands control back to its loop, which then ends it.
+        if (innermost_modal_ended()) {
+            m = QMsg{};
+            m.kind = QKind::Call;
+            return true;
         }
         Backend* b = backend();
         if (!b || !b->wait_input()) {

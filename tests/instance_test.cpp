@@ -3,29 +3,52 @@
 // hand-off of a file to the copy that holds it.
 #include "platform/instance.h"
 
+#include "platform/request_reader.h"
 #include "support/files.h"
+#include "support/slow_sender.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <csignal>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 
 namespace {
 
+int socket_fd(const std::string& path) {
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un sa{};
+    sa.sun_family = AF_UNIX;
+    std::strncpy(sa.sun_path, path.c_str(), sizeof sa.sun_path - 1);
+    if (fd >= 0 && connect(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0) return fd;
+    if (fd >= 0) close(fd);
+    return -1;
+}
+
 class Instance : public ::testing::Test {
 protected:
     void SetUp() override { setenv("QMX_LOCK", lock.c_str(), 1); }
     void TearDown() override {
+        reader.reset();
         pf::stop_listening();
         pf::release_instance_lock();
     }
@@ -39,21 +62,36 @@ protected:
         EXPECT_TRUE(WIFEXITED(status));
         return WEXITSTATUS(status) == 0;
     }
-    // The request a copy hands to `fd`, waited for up to five seconds.
-    static std::optional<std::string> wait_for_request(int fd) {
-        std::optional<std::string> got;
-        for (int i = 0; i < 500 && !got; ++i) {
-            got = pf::take_request(fd);
-            if (!got) usleep(10000);
-        }
-        return got;
+    // Takes the requests that come to `fd`, as the editor does.
+    void read_requests(int fd) {
+        reader = std::make_unique<pf::RequestReader>(fd, [this](const std::string& path) {
+            std::lock_guard lk(mu);
+            taken.push_back(path);
+            came.notify_all();
+        });
+        ASSERT_TRUE(reader->running());
+    }
+    // The next request taken, waited for up to five seconds.
+    std::optional<std::string> wait_for_request() {
+        std::unique_lock lk(mu);
+        if (!came.wait_for(lk, std::chrono::seconds(5), [&] { return next < taken.size(); })) return std::nullopt;
+        return taken[next++];
+    }
+    std::vector<std::string> requests() {
+        std::lock_guard lk(mu);
+        return taken;
     }
     std::string content() {
         return qmtest::ReadBytes(lock);
     }
     static std::string pid_line(pid_t pid) { return std::to_string(pid) + "\n"; }
 
-    qmtest::SavedEnv env{"QMX_LOCK", "XDG_RUNTIME_DIR", "TMPDIR"};
+    std::unique_ptr<pf::RequestReader> reader;
+    std::mutex mu;
+    std::condition_variable came;
+    std::vector<std::string> taken;
+    std::size_t next = 0;
+    qmtest::SavedEnv env{"QMX_LOCK", "XDG_RUNTIME_DIR", "TMPDIR", "XDG_STATE_HOME"};
     qmtest::ScratchDir scratch{"qm_lock"};
     std::string dir = scratch.str();
     std::string lock = dir + "/qmedt.lock";
@@ -139,47 +177,149 @@ TEST_F(Instance, LockPathFollowsTheEnvironment) {
     EXPECT_TRUE(fs::exists(own + "/qmedt.lock"));
 }
 
+// Runs a shell command as uid 65534, to make what another user would make.
+bool as_other_user(const std::string& cmd) {
+    return std::system(("setpriv --reuid=65534 --regid=65534 --clear-groups -- sh -c '" + cmd + "'").c_str()) == 0;
+}
+bool root_with_setpriv() { return getuid() == 0 && std::system("command -v setpriv >/dev/null 2>&1") == 0; }
+
 // A place that someone else could write to is never used for the lock, so
-// no one else can block our start or let two of our copies run.
-TEST_F(Instance, FoldersOthersCanWriteToArePassedOver) {
+// no one else can block our start or let two of our copies run: a folder
+// under the temporary one that fails the checks leads to one fixed folder
+// of the user's, where every copy of ours meets.
+TEST_F(Instance, AFolderThatIsNotSafeLeadsToTheUsersOwnFolder) {
     unsetenv("QMX_LOCK");
     fs::create_directory(dir + "/tmp");
+    chmod(dir.c_str(), 0755);
+    chmod((dir + "/tmp").c_str(), 01777); // shared, as /tmp is
     setenv("TMPDIR", (dir + "/tmp").c_str(), 1);
+    setenv("XDG_STATE_HOME", (dir + "/state").c_str(), 1);
     const std::string own = dir + "/tmp/qmedt-" + std::to_string(getuid());
+    const std::string fallback = dir + "/state/qmedt/run";
 
     setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
     chmod(dir.c_str(), 0777);
     EXPECT_EQ(pf::instance_lock_path("qmedt"), own + "/qmedt.lock");
-    chmod(dir.c_str(), 0700);
+    chmod(dir.c_str(), 0755);
     unsetenv("XDG_RUNTIME_DIR");
 
-    // Our own folder with loose modes is closed to 0700; one that others may
-    // write to, or a link, is passed over for the next name of the series.
+    // Our own folder with loose modes that others cannot write through is
+    // closed to 0700 and used.
     chmod(own.c_str(), 0755);
     EXPECT_EQ(pf::instance_lock_path("qmedt"), own + "/qmedt.lock");
     struct stat st;
     ASSERT_EQ(stat(own.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0700u);
-    chmod(own.c_str(), 0777);
-    EXPECT_EQ(pf::instance_lock_path("qmedt"), own + ".1/qmedt.lock");
-    fs::remove(own);
-    fs::create_directory_symlink(dir, own);
-    EXPECT_EQ(pf::instance_lock_path("qmedt"), own + ".1/qmedt.lock");
-    EXPECT_TRUE(fs::is_symlink(own));
+    EXPECT_FALSE(fs::exists(fallback));
 
-    // Every copy walks the same series: the second one is still refused.
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+    };
+    const Case cases[] = {
+        {"ours, others may write to it", [&] { fs::create_directory(own); chmod(own.c_str(), 0777); }},
+        {"a link to a folder of ours", [&] { fs::create_directory_symlink(dir + "/state", own); }},
+        {"a file", [&] { qmtest::WriteBytes(own, ""); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(own);
+        c.make();
+        EXPECT_EQ(pf::instance_lock_path("qmedt"), fallback + "/qmedt.lock");
+        ASSERT_EQ(lstat(fallback.c_str(), &st), 0);
+        EXPECT_TRUE(S_ISDIR(st.st_mode));
+        EXPECT_EQ(st.st_mode & 07777, 0700u);
+        ASSERT_TRUE(pf::acquire_instance_lock("qmedt"));
+        EXPECT_FALSE(child_acquires()); // every copy meets at the same lock
+        pf::release_instance_lock();
+    }
+    EXPECT_TRUE(fs::is_regular_file(own)); // what was there stays as it was
+
+    if (!root_with_setpriv()) GTEST_SKIP() << "folders of another user need root and setpriv to make";
+    // Another user makes our folder's name and those of the old series first.
+    fs::remove(own);
+    std::string names = own;
+    for (int i = 1; i < 8; ++i) names += " " + own + "." + std::to_string(i);
+    ASSERT_TRUE(as_other_user("mkdir -m 0700 " + names));
+    ASSERT_EQ(lstat(own.c_str(), &st), 0);
+    ASSERT_EQ(st.st_uid, 65534u);
+    EXPECT_EQ(pf::instance_lock_path("qmedt"), fallback + "/qmedt.lock");
     ASSERT_TRUE(pf::acquire_instance_lock("qmedt"));
     EXPECT_FALSE(child_acquires());
-    pf::release_instance_lock();
+    EXPECT_TRUE(fs::exists(fallback + "/qmedt.lock"));
+}
 
-    if (getuid() != 0) {
-        GTEST_SKIP() << "a folder of another user needs root to make";
+// When neither folder is safe no lock can be had, and the start is refused
+// with both folders named and what is wrong with each.
+TEST_F(Instance, WithoutASafeFolderNoLockIsTakenAndBothFoldersAreNamed) {
+    unsetenv("QMX_LOCK");
+    unsetenv("XDG_RUNTIME_DIR");
+    fs::create_directories(dir + "/tmp");
+    fs::create_directories(dir + "/state/qmedt");
+    setenv("TMPDIR", (dir + "/tmp").c_str(), 1);
+    setenv("XDG_STATE_HOME", (dir + "/state").c_str(), 1);
+    const std::string own = dir + "/tmp/qmedt-" + std::to_string(getuid());
+    const std::string fallback = dir + "/state/qmedt/run";
+    fs::create_directory(dir + "/elsewhere");
+    fs::create_directory_symlink(dir + "/elsewhere", own);
+    fs::create_directory_symlink(dir + "/elsewhere", fallback);
+
+    std::string why;
+    EXPECT_EQ(pf::instance_lock_path("qmedt", &why), "");
+    pf::LockRefusal refusal;
+    EXPECT_FALSE(pf::acquire_instance_lock("qmedt", &refusal));
+    EXPECT_EQ(refusal.kind, pf::LockRefusal::Kind::NoPlace);
+    EXPECT_EQ(refusal.text, "There is no safe folder for its lock: not " + own + " (it is a link), nor " + fallback +
+                                " (it is a link).");
+    EXPECT_EQ(refusal.text, why);
+    EXPECT_TRUE(fs::is_empty(dir + "/elsewhere"));
+
+    // A lock that cannot be made where $QMX_LOCK names it is refused too.
+    setenv("QMX_LOCK", (dir + "/missing/qmedt.lock").c_str(), 1);
+    EXPECT_FALSE(pf::acquire_instance_lock("qmedt", &refusal));
+    EXPECT_EQ(refusal.kind, pf::LockRefusal::Kind::NoPlace);
+    EXPECT_EQ(refusal.text, "The lock " + dir + "/missing/qmedt.lock cannot be made: No such file or directory.");
+}
+
+// $QMX_LOCK in a folder that users share: a lock another user's copy holds
+// is named as theirs, not as a copy of ours already running.
+TEST_F(Instance, ALockHeldByAnotherUserSaysWhoHoldsIt) {
+    if (!root_with_setpriv()) GTEST_SKIP() << "another user's copy needs root and setpriv to run";
+    chmod(dir.c_str(), 01777);
+    qmtest::WriteBytes(lock, ""); // ours: the holder is known by its process, not by the file
+    chmod(lock.c_str(), 0644);
+    // The other user's holder keeps the lock until its input ends.
+    int input[2];
+    ASSERT_EQ(pipe(input), 0);
+    const std::string held = dir + "/held";
+    pid_t other = fork();
+    if (other == 0) {
+        dup2(input[0], 0);
+        close(input[1]);
+        execlp("setpriv", "setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--", "flock", "-x",
+               lock.c_str(), "-c", ("echo > " + held + "; exec cat").c_str(), static_cast<char*>(nullptr));
+        _exit(127);
     }
-    fs::remove(own);
-    fs::create_directory(own);
-    ASSERT_EQ(chown(own.c_str(), 65534, 65534), 0);
-    chmod(own.c_str(), 0700);
-    EXPECT_EQ(pf::instance_lock_path("qmedt"), own + ".1/qmedt.lock");
+    close(input[0]);
+    for (int i = 0; i < 500 && !fs::exists(held); ++i) usleep(10000);
+    ASSERT_TRUE(fs::exists(held));
+    pf::LockRefusal refusal;
+    EXPECT_FALSE(pf::acquire_instance_lock("qmedt", &refusal));
+    EXPECT_EQ(refusal.kind, pf::LockRefusal::Kind::OtherUser);
+    EXPECT_EQ(refusal.text, "The lock " + lock + " is held by user nobody (uid 65534).");
+    close(input[1]);
+    waitpid(other, nullptr, 0);
+
+    // Held by a copy of ours, it is the copy already running.
+    ASSERT_TRUE(pf::acquire_instance_lock("qmedt"));
+    pid_t second = fork();
+    if (second == 0) {
+        pf::LockRefusal r;
+        _exit(!pf::acquire_instance_lock("qmedt", &r) && r.kind == pf::LockRefusal::Kind::Running ? 0 : 3);
+    }
+    int status = 0;
+    waitpid(second, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 // flock needs no write right: a lock file we may only read still locks.
@@ -233,7 +373,7 @@ TEST_F(Instance, FileIsHandedToTheRunningCopy) {
     EXPECT_FALSE(pf::hand_to_running_copy("qmedt", "/x.scn", 100)); // not listening yet
     const int fd = pf::listen_for_requests("qmedt");
     ASSERT_GE(fd, 0);
-    EXPECT_FALSE(pf::take_request(fd)); // none waiting
+    read_requests(fd);
 
     struct Case {
         std::string given, taken;
@@ -246,12 +386,13 @@ TEST_F(Instance, FileIsHandedToTheRunningCopy) {
     for (const Case& c : cases) {
         pid_t pid = fork();
         if (pid == 0) _exit(pf::hand_to_running_copy("qmedt", c.given, 5000) ? 0 : 3);
-        const std::optional<std::string> got = wait_for_request(fd);
+        const std::optional<std::string> got = wait_for_request();
         int status = 0;
         waitpid(pid, &status, 0);
         EXPECT_EQ(got.value_or("(none)"), c.taken);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.given;
     }
+    reader.reset();
     pf::stop_listening();
     EXPECT_FALSE(fs::exists(dir + "/qmedt.sock"));
     EXPECT_FALSE(pf::hand_to_running_copy("qmedt", "/x.scn", 100));
@@ -271,12 +412,74 @@ TEST_F(Instance, HandOffWaitsForACopyStillStartingAndTakesLongPaths) {
     const int fd = pf::listen_for_requests("qmedt");
     ASSERT_GE(fd, 0);
     EXPECT_TRUE(fs::exists(deep + "/qmedt.sock"));
-    const std::optional<std::string> got = wait_for_request(fd);
+    read_requests(fd);
+    const std::optional<std::string> got = wait_for_request();
     int status = 0;
     waitpid(pid, &status, 0);
     EXPECT_EQ(got.value_or("(none)"), "/late.scn");
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    pf::stop_listening();
+}
+
+// A sender that gives one byte every 1.5 s has 2 s for the whole request,
+// not 2 s for each byte; meanwhile another copy's request is taken at once,
+// and the same sender's second connection is closed while its first is read.
+TEST_F(Instance, ASlowSenderHoldsUpNoOtherRequestAndHasOneDeadline) {
+    ASSERT_TRUE(pf::acquire_instance_lock("qmedt"));
+    const int fd = pf::listen_for_requests("qmedt");
+    ASSERT_GE(fd, 0);
+    read_requests(fd);
+    const std::string socket = pf::instance_socket_path("qmedt");
+    qmtest::SlowSender slow(socket, std::string("/slow.scn") + '\0', 1500);
+    while (slow.sent() < 1 && slow.ended() == -1) usleep(1000);
+
+    pid_t fast = fork();
+    if (fast == 0) _exit(pf::hand_to_running_copy("qmedt", "/fast.scn", 5000) ? 0 : 3);
+    EXPECT_EQ(wait_for_request().value_or("(none)"), "/fast.scn");
+    EXPECT_EQ(slow.sent(), 1); // taken before the slow sender's second byte
+    int status = 0;
+    waitpid(fast, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+    EXPECT_EQ(slow.wait(), 2); // closed at 2 s, between its second and third byte
+    EXPECT_EQ(requests(), std::vector<std::string>{"/fast.scn"});
+}
+
+// A connection of this process to the holder's socket, with `bytes` sent;
+// what it answers before it closes (waited for up to five seconds).
+int connect_and_send(const std::string& socket, const std::string& bytes) {
+    const int fd = socket_fd(socket);
+    if (fd >= 0) (void)!send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    return fd;
+}
+std::string answer(int fd) {
+    timeval tv{5, 0};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+    std::string got;
+    char buf[16];
+    ssize_t n;
+    while ((n = recv(fd, buf, sizeof buf, 0)) > 0) got.append(buf, static_cast<std::size_t>(n));
+    const bool timed_out = n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+    close(fd);
+    return timed_out ? "(no end)" : got; // closed, or reset with our bytes unread
+}
+
+// While one request of a process is read, its second connection is closed
+// unanswered; once the first is done, the next one is read again.
+TEST_F(Instance, OneSenderHasOneRequestReadAtATime) {
+    ASSERT_TRUE(pf::acquire_instance_lock("qmedt"));
+    const int fd = pf::listen_for_requests("qmedt");
+    ASSERT_GE(fd, 0);
+    const std::string socket = pf::instance_socket_path("qmedt");
+    const int first = connect_and_send(socket, "/a");
+    const int second = connect_and_send(socket, std::string("/b.scn") + '\0');
+    ASSERT_GE(first, 0);
+    ASSERT_GE(second, 0);
+    read_requests(fd);
+    EXPECT_EQ(answer(second), "");
+    (void)!send(first, ".scn\0", 5, MSG_NOSIGNAL);
+    EXPECT_EQ(answer(first), "ok\n");
+    EXPECT_EQ(answer(connect_and_send(socket, std::string("/c.scn") + '\0')), "ok\n");
+    EXPECT_EQ(requests(), (std::vector<std::string>{"/a.scn", "/c.scn"}));
 }
 
 } // namespace

@@ -366,6 +366,32 @@ TEST_F(WindowModel, PostedCallsWaitForTheModalDialogAndKeepTheirPlaceAmongComman
     EXPECT_EQ(Commands(), (std::vector<int>{5102, 700}));
 }
 
+// Dialogs that end on their close request, as the editing dialogs do; the
+// outer one runs the inner one (template 5) inside its own loop.
+int inner_result = 0;
+int Closer(pf::Win dlg, pf::Msg msg, int, int) {
+    if (msg == pf::Msg::Close) pf::end_dialog(dlg, 1);
+    return msg == pf::Msg::Close || msg == pf::Msg::InitDialog ? 1 : 0;
+}
+int OuterCloser(pf::Win dlg, pf::Msg msg, int id, int code) {
+    if (msg == pf::Msg::InitDialog) pf::post_command(dlg, 700);
+    if (msg == pf::Msg::Command && id == 700) inner_result = pf::dialog_box(5, dlg, Closer);
+    return Closer(dlg, msg, id, code);
+}
+
+TEST_F(WindowModel, ClosingEveryModalDialogFromOutsideEndsEachNestedLoopAtOnce) {
+    inner_result = 0;
+    bool waited = false;
+    hl.call([] { EXPECT_NE(pf::find_dialog(5), 0); });
+    hl.call([] { pf::close_modal_dialogs(); }); // as an end request between two messages does
+    hl.call([&] { waited = true; });            // no loop may wait for more input
+    EXPECT_EQ(pf::dialog_box(4, main, OuterCloser), 1);
+    EXPECT_EQ(inner_result, 1);
+    EXPECT_FALSE(waited);
+    EXPECT_EQ(pf::find_dialog(4), 0);
+    EXPECT_EQ(pf::find_dialog(5), 0);
+}
+
 TEST_F(WindowModel, DestroyWindowSendsDestroyAndForgetsControls) {
     pf::Win list = pf::get_item(main, 107);
     pf::destroy_window(main);

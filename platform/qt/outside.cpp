@@ -2,14 +2,12 @@
 // signal's number into it, which is safe in a handler; the loop reads it.
 #include "platform/qt/outside.h"
 
-#include "platform/instance.h"
 #include "platform/qt/qt_backend.h"
 
 #include <QSocketNotifier>
 
 #include <cerrno>
 #include <csignal>
-#include <optional>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -39,20 +37,21 @@ void catch_end_signals() {
 
 OutsideRequests::OutsideRequests(QtBackend* backend, int listen_fd, std::function<Win()> main, OpenFn open,
                                  EndFn end)
-    : backend_(backend), listen_fd_(listen_fd), main_(std::move(main)), open_(std::move(open)),
-      end_(std::move(end)) {
+    : backend_(backend), main_(std::move(main)), open_(std::move(open)), end_(std::move(end)) {
     if (signal_pipe[0] >= 0) {
         signals_ = new QSocketNotifier(signal_pipe[0], QSocketNotifier::Read, this);
         connect(signals_, &QSocketNotifier::activated, this, &OutsideRequests::take_signals);
         // A signal that came before the loop ran waits in the pipe.
     }
-    if (listen_fd_ >= 0) {
-        files_ = new QSocketNotifier(listen_fd_, QSocketNotifier::Read, this);
-        connect(files_, &QSocketNotifier::activated, this, &OutsideRequests::take_files);
-    }
+    if (listen_fd >= 0)
+        files_ = std::make_unique<RequestReader>(listen_fd, [this](const std::string& path) {
+            QMetaObject::invokeMethod(this, [this, path] { take_file(path); }, Qt::QueuedConnection);
+        });
 }
 
-OutsideRequests::~OutsideRequests() = default;
+// The reader's thread ends before this object does, so nothing is sent to it
+// while it goes.
+OutsideRequests::~OutsideRequests() { files_.reset(); }
 
 void OutsideRequests::take_signals() {
     char buf[16];
@@ -70,15 +69,13 @@ void OutsideRequests::take_signals() {
     });
 }
 
-void OutsideRequests::take_files() {
-    while (std::optional<std::string> file = take_request(listen_fd_)) {
-        if (ending_) continue;
-        post_call([this, path = *file] {
-            const Win main = main_();
-            if (is_window(main)) open_(main, path);
-        });
-        backend_->bring_to_front(main_());
-    }
+void OutsideRequests::take_file(const std::string& path) {
+    if (ending_) return;
+    post_call([this, path] {
+        const Win main = main_();
+        if (is_window(main)) open_(main, path);
+    });
+    backend_->bring_to_front(main_());
     backend_->wake();
 }
 

@@ -2,11 +2,13 @@
 // hands over, and SIGTERM, SIGINT or SIGHUP asking the program to end.
 #pragma once
 
+#include "platform/request_reader.h"
 #include "platform/window.h"
 
 #include <QObject>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 class QSocketNotifier;
@@ -27,7 +29,9 @@ public:
     // no modal dialog runs (as a posted command would). Once a signal came,
     // Qt's own dialogs close and `end` runs from the model's loop at once,
     // modal dialog or not (without a main window the loop is just ended).
-    // listen_fd < 0: no files are taken.
+    // Requests are read on a thread of their own (RequestReader), so that
+    // a slow sender delays neither the window nor a signal nor another
+    // request. listen_fd < 0: no files are taken.
     using OpenFn = std::function<void(Win main, const std::string& file)>;
     using EndFn = std::function<void(Win main)>;
     OutsideRequests(QtBackend* backend, int listen_fd, std::function<Win()> main, OpenFn open, EndFn end);
@@ -35,15 +39,14 @@ public:
 
 private:
     void take_signals();
-    void take_files();
+    void take_file(const std::string& path);
 
     QtBackend* backend_;
-    int listen_fd_;
     std::function<Win()> main_;
     OpenFn open_;
     EndFn end_;
     QSocketNotifier* signals_ = nullptr;
-    QSocketNotifier* files_ = nullptr;
+    std::unique_ptr<RequestReader> files_;
     bool ending_ = false;
 };
 

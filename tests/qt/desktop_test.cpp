@@ -12,6 +12,7 @@
 #include "platform/qt/help_window.h"
 #include "resources/version.h"
 #include "support/files.h"
+#include "support/slow_sender.h"
 
 #include <QFontMetrics>
 #include <QLabel>
@@ -25,6 +26,7 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <memory>
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <thread>
@@ -386,6 +388,66 @@ TEST_F(HandOff, HandedFileOpensOnceNoModalDialogRuns) {
     timer.start();
     EXPECT_EQ(WINMAIN(1, 0), 0);
     EXPECT_EQ(stage, 3);
+    EXPECT_EQ(sent_status, 0);
+}
+
+// A sender that gives one byte every 1.5 s holds up nothing: the window's
+// loop runs on, and another copy's file opens before that sender's second
+// byte.
+TEST_F(HandOff, ASlowSenderHoldsUpNeitherTheWindowNorAnotherHandOff) {
+    pf::OutsideRequests outside(
+        backend.get(), listen_fd, [] { return hwndMain; },
+        [](pf::Win w, const std::string& f) { OnOpenFile(w, f.c_str()); },
+        [](pf::Win w) { pf::send_command(w, 2001); });
+    const std::string file = scratch.str() + "/sample.scn";
+    std::unique_ptr<SlowSender> slow;
+    pid_t sender = -1;
+    int stage = 0, ticks = 0, sent_status = -1, slow_bytes = -1;
+    QTimer timer;
+    timer.setInterval(10);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (++ticks > 2000) { // 20 s: end the editor so that the test fails rather than hangs
+            ADD_FAILURE() << "stuck at stage " << stage;
+            stage = 99;
+            pf::send_command(hwndMain, 2001);
+            backend->wake();
+            return;
+        }
+        const pf::Win about = pf::find_dialog(1);
+        switch (stage) {
+        case 0:
+            if (!about || !backend->window_of(about)->isVisible()) return;
+            click(backend->widget_of(pf::get_item(about, 1)));
+            stage = 1;
+            return;
+        case 1:
+            if (about) return;
+            slow = std::make_unique<SlowSender>(pf::instance_socket_path("qmedt"), std::string("/slow.scn") + '\0',
+                                                1500);
+            stage = 2;
+            return;
+        case 2:
+            if (slow->sent() < 1) return;
+            sender = hand(file);
+            stage = 3;
+            return;
+        case 3: {
+            if (caption() != file) return;
+            slow_bytes = slow->sent();
+            int status = 0;
+            waitpid(sender, &status, 0);
+            sent_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            stage = 4;
+            pf::send_command(hwndMain, 2001);
+            backend->wake();
+            return;
+        }
+        }
+    });
+    timer.start();
+    EXPECT_EQ(WINMAIN(1, 0), 0);
+    EXPECT_EQ(stage, 4);
+    EXPECT_EQ(slow_bytes, 1);
     EXPECT_EQ(sent_status, 0);
 }
 

@@ -1,14 +1,17 @@
 // The recovery file as it really happens: the editor program, driven by real
 // input events on the offscreen platform, is killed with SIGKILL after its
 // changes reached the recovery file, started again, asked, and saves what it
-// would have saved before the kill. An end signal keeps the changes too.
+// would have saved before the kill. An end signal keeps the changes too, with
+// a dialog open as well.
 #include "editor/recovery_store.h"
 #include "support/files.h"
+#include "support/slow_sender.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <poll.h>
 #include <string>
@@ -27,6 +30,9 @@ protected:
     void SetUp() override {
         fs::create_directories(scratch.path() / "Scenarios");
         fs::copy_file(QM_TEST_DATA "/undo.scn", scn);
+        write_settings();
+    }
+    void write_settings() {
         qmtest::WriteBytes(ini, "[QMW]\r\ndir=" + scratch.str() + "\r\noob=" QM_TEST_DATA "/oob_worked.oob\r\n");
     }
     // Starts the driven editor with a script and arguments.
@@ -37,6 +43,8 @@ protected:
         pid = fork();
         if (pid == 0) {
             dup2(fds[1], 1);
+            const int err = open((scratch.str() + "/stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            if (err >= 0) dup2(err, 2);
             close(fds[0]);
             close(fds[1]);
             setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -44,8 +52,16 @@ protected:
             setenv("QMX_INI", ini.c_str(), 1);
             setenv("QMX_LOCK", (scratch.str() + "/qmedt.lock").c_str(), 1);
             setenv("XDG_STATE_HOME", (scratch.str() + "/state").c_str(), 1);
+            setenv("XDG_CONFIG_HOME", (scratch.str() + "/config").c_str(), 1); // where Qt keeps its own
             unsetenv("QMX_SCREENSHOT");
             unsetenv("QMX_PAINT_FD");
+            for (const std::string& e : child_env) {
+                const std::size_t eq = e.find('=');
+                if (eq == std::string::npos)
+                    unsetenv(e.c_str());
+                else
+                    setenv(e.substr(0, eq).c_str(), e.substr(eq + 1).c_str(), 1);
+            }
             std::vector<char*> argv{const_cast<char*>(QMEDT_DRIVEN_PATH)};
             for (std::string& a : args) argv.push_back(a.data());
             argv.push_back(nullptr);
@@ -71,10 +87,11 @@ protected:
         }
         return said.find("DONE\n") != std::string::npos;
     }
-    // Exit status (128 + signal when killed); -1 when it did not end in time.
-    int end_with(int sig) {
+    // Exit status (128 + signal when killed); -1 when it did not end within
+    // `limit_ms` (it is then killed).
+    int end_with(int sig, int limit_ms = 10000) {
         kill(pid, sig);
-        for (int i = 0; i < 1000; ++i) {
+        for (int i = 0; i < limit_ms / 10; ++i) {
             int status = 0;
             if (waitpid(pid, &status, WNOHANG) == pid) {
                 close(out);
@@ -120,10 +137,17 @@ protected:
                "done\n";
     }
 
-    qmtest::ScratchDir scratch{"qm_recovery"};
+    // In memory when the system has such a folder: the time an end takes is
+    // then the program's own, not the disk's.
+    static fs::path memory_folder() {
+        std::error_code ec;
+        return fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::path();
+    }
+    qmtest::ScratchDir scratch{"qm_recovery", memory_folder()};
     fs::path scn = scratch.path() / "Scenarios" / "undo.scn";
     fs::path expected = scratch.path() / "expected.scn";
     std::string ini = scratch.str() + "/qmx.ini";
+    std::vector<std::string> child_env; // NAME=VALUE set, NAME unset, after the above
     pid_t pid = -1;
     int out = -1;
     std::string said;
@@ -176,6 +200,84 @@ TEST_F(RealProgram, AMissingFileOnTheCommandLineIsNamed) {
     ASSERT_TRUE(done()) << said;
     EXPECT_EQ(said, "BOX missing.scn does not exist.\nDONE\n");
     EXPECT_EQ(end_with(SIGTERM), 0);
+}
+
+// The end of a session: the session manager's end signal, and SIGKILL a
+// second later. Whatever dialog is open ends as Cancel (what was typed into
+// it is not kept), the changes made before it reach the recovery file, and
+// the settings are written.
+TEST_F(RealProgram, AnEndSignalEndsAnOpenDialogAsCancelAndKeepsTheChanges) {
+    struct Case {
+        const char* dialog;
+        const char* steps; // opens the dialog and types into it
+    };
+    const Case cases[] = {
+        {"Victory Conditions", "menu E V\nawait 5\ntype 5 3101 7\n"},
+        {"Objectives", "menu E O\nawait 4\ntype 4 106 7\n"},
+        {"Unit Edit", "pick 107 0\ndouble 107 0\nawait 3\ntype 3 116 7\n"},
+        {"Reserves", "pick 108 0\ndouble 108 0\nawait 6\ntype 6 119 7\n"},
+        {"Open", "menu F O\nanswer No\nawait file\n"},
+        {"Save As", "menu F A\nawait file\n"},
+    };
+    for (const Case& c : cases)
+        for (int sig : {SIGTERM, SIGHUP}) {
+            SCOPED_TRACE(std::string(c.dialog) + ", " + strsignal(sig));
+            fs::remove_all(scratch.path() / "state");
+            write_settings();
+            start("about\npick 109 2\nclick 2 120\nexpect " + expected.string() + "\n" + c.steps + "done\n",
+                  {scn.string()});
+            ASSERT_TRUE(done()) << said;
+            fs::remove(ini);
+            EXPECT_EQ(end_with(sig, 1000), 0);
+            ASSERT_EQ(recovery(".scn").size(), 1u);
+            EXPECT_EQ(qmtest::ReadBytes(recovery(".scn")[0]), qmtest::ReadBytes(expected));
+            EXPECT_NE(qmtest::ReadBytes(ini).find("oob="), std::string::npos); // the settings written
+        }
+}
+
+// Nobody sees a message box at that moment: a failure goes to standard error.
+TEST_F(RealProgram, AnEndSignalTellsAFailedSettingsWriteOnStandardError) {
+    start("about\npick 109 2\nclick 2 120\ndone\n", {scn.string()});
+    ASSERT_TRUE(done()) << said;
+    fs::remove(ini);
+    fs::create_directory(ini); // the settings file cannot be written now
+    EXPECT_EQ(end_with(SIGTERM, 1000), 0);
+    const std::string err = qmtest::ReadBytes(scratch.path() / "stderr");
+    EXPECT_NE(err.find("qmedt: Could not save the settings to " + ini), std::string::npos) << err;
+    EXPECT_EQ(recovery(".scn").size(), 1u);
+}
+
+// A program of the user that connects to the hand-off socket, sends one
+// byte and stops does not hold up the end.
+TEST_F(RealProgram, AStuckHandOffSenderDoesNotDelayAnEndSignal) {
+    start("about\npick 109 2\nclick 2 120\ndone\n", {scn.string()});
+    ASSERT_TRUE(done()) << said;
+    qmtest::SlowSender stuck((scratch.path() / "qmedt.sock").string(), "/stuck.scn", 0);
+    while (stuck.sent() < 1 && stuck.ended() == -1) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(stuck.sent(), 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100)); // the editor has its byte
+    EXPECT_EQ(end_with(SIGTERM, 1000), 0);
+    EXPECT_EQ(recovery(".scn").size(), 1u);
+}
+
+// Without a safe folder for the single-copy lock the editor does not start:
+// it says so, naming the folders, and ends with 1 before any window.
+TEST_F(RealProgram, WithoutASafeFolderForTheLockTheStartIsRefused) {
+    fs::create_directories(scratch.path() / "tmp");
+    fs::create_directories(scratch.path() / "state" / "qmedt");
+    const fs::path own = scratch.path() / "tmp" / ("qmedt-" + std::to_string(getuid()));
+    const fs::path run = scratch.path() / "state" / "qmedt" / "run";
+    fs::create_directory_symlink(scratch.path(), own);
+    fs::create_directory_symlink(scratch.path(), run);
+    child_env = {"QMX_LOCK", "XDG_RUNTIME_DIR", "TMPDIR=" + (scratch.path() / "tmp").string()};
+    start("answer Ok\ndone\n");
+    EXPECT_FALSE(done()); // it ends after the message
+    EXPECT_EQ(end_with(0), 1);
+    const std::string text = "Scenerio Editor cannot start.\nThere is no safe folder for its lock: not " +
+                             own.string() + " (it is a link), nor " + run.string() + " (it is a link).";
+    EXPECT_EQ(said, "BOX " + text + "\n");
+    EXPECT_NE(qmtest::ReadBytes(scratch.path() / "stderr").find("qmedt: " + text + "\n"), std::string::npos);
+    EXPECT_FALSE(fs::exists(scratch.path() / "qmedt.sock"));
 }
 
 } // namespace

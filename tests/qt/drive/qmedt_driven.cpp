@@ -5,6 +5,7 @@
 //
 //   about                     OK in the About box
 //   pick LIST ROW             a click on row ROW of a main-window list
+//   double LIST ROW           a double-click on row ROW of a main-window list
 //   click TMPL ID             a click on control ID of dialog TMPL
 //   type TMPL ID TEXT         a click into edit box ID, End, then TEXT key by key
 //   keys TMPL ID SEQUENCE     a key sequence ("Ctrl+Z") to control ID
@@ -13,6 +14,8 @@
 //                             its text goes to standard output as "BOX text"
 //   menu LETTER LETTER        a click on the menu of that mnemonic, then the item's letter
 //   expect PATH               PATH gets the bytes Save would write now
+//   await TMPL                waits until dialog TMPL is shown and takes input
+//   await file                waits until a file dialog is shown and takes input
 //   done                      "DONE" on standard output
 //
 // A step that cannot be taken within 20 s prints "STUCK step" and ends the
@@ -26,6 +29,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QAbstractItemView>
 #include <QMenu>
@@ -108,14 +112,27 @@ private:
             QTest::mouseClick(ok, Qt::LeftButton);
             return true;
         }
-        if (what == "pick") {
+        if (what == "pick" || what == "double") {
             int id, row;
             in >> id >> row;
             auto* list = qobject_cast<QAbstractItemView*>(control(2, id));
             if (!list || list->model()->rowCount() <= row) return false;
             const QPoint at = list->visualRect(list->model()->index(row, 0)).center();
-            QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+            if (what == "pick")
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+            else {
+                QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+                QTest::mouseRelease(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+            }
             return true;
+        }
+        if (what == "await") {
+            std::string which;
+            in >> which;
+            QWidget* modal = QApplication::activeModalWidget();
+            if (which == "file") return qobject_cast<QFileDialog*>(modal) && modal->isVisible();
+            QWidget* shown = shown_dialog(std::atoi(which.c_str()));
+            return shown && (!modal || modal == shown);
         }
         if (what == "click" || what == "type" || what == "keys") {
             int tmpl, id;
