@@ -66,6 +66,23 @@ void BM_ReadLinesFromFile(benchmark::State& state) {
     state.SetComplexityN(state.range(0));
 }
 
+// What Save adds before it merges: the old file looked at again, its
+// facts and the hash of every byte that Open read.
+void BM_CheckStamp(benchmark::State& state) {
+    const std::string& path = UnitFile(static_cast<int>(state.range(0)));
+    pf::TextReader in;
+    if (!in.open(path))
+        return state.SkipWithError("cannot open the file");
+    std::string line;
+    while (in.read_line(line, 100)) {
+    }
+    const pf::FileStamp stamp = in.stamp();
+    for (auto _ : state)
+        if (pf::CheckStamp(path, stamp) != pf::StampCheck::Same)
+            return state.SkipWithError("the file looks changed");
+    state.SetBytesProcessed(static_cast<long>(state.iterations() * stamp.hashed));
+}
+
 void BM_ReadLinesFromMemory(benchmark::State& state) {
     const std::string text = UnitLines(static_cast<int>(state.range(0)));
     std::size_t bytes = 0;
@@ -105,5 +122,6 @@ void BM_WriteLinesCrLf(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_ReadLinesFromFile)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(BM_CheckStamp)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadLinesFromMemory)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteLinesCrLf)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);

@@ -21,33 +21,45 @@ std::int64_t mtime_ns(const struct stat& st) {
     return static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
 }
 
+std::uint64_t load64(const char* p) {
+    std::uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+}
+
 } // namespace
 
-void Hash64::mix(std::uint64_t word) { h_ = rotl(h_ ^ (word * kMul1), 29) * kMul2 + 0x52dce729; }
+void Hash64::block(const char* p) {
+    for (int i = 0; i < 4; ++i)
+        lanes_[i] = rotl(lanes_[i] ^ (load64(p + 8 * i) * kMul1), 29) * kMul2;
+}
 
 void Hash64::update(const char* p, std::size_t n) {
     length_ += n;
-    while (n && tail_n_) {
-        tail_ |= std::uint64_t(static_cast<unsigned char>(*p++)) << (8 * tail_n_);
-        --n;
-        if (++tail_n_ == 8) {
-            mix(tail_);
-            tail_ = 0;
-            tail_n_ = 0;
-        }
+    if (tail_n_) {
+        const std::size_t take = std::min(n, kBlock - tail_n_);
+        std::memcpy(tail_ + tail_n_, p, take);
+        tail_n_ += take;
+        p += take;
+        n -= take;
+        if (tail_n_ < kBlock)
+            return;
+        block(tail_);
+        tail_n_ = 0;
     }
-    for (; n >= 8; p += 8, n -= 8) {
-        std::uint64_t w = 0;
-        for (int i = 0; i < 8; ++i)
-            w |= std::uint64_t(static_cast<unsigned char>(p[i])) << (8 * i);
-        mix(w);
-    }
-    for (; n; --n)
-        tail_ |= std::uint64_t(static_cast<unsigned char>(*p++)) << (8 * tail_n_++);
+    for (; n >= kBlock; p += kBlock, n -= kBlock)
+        block(p);
+    std::memcpy(tail_, p, n);
+    tail_n_ = n;
 }
 
 std::uint64_t Hash64::value() const {
-    std::uint64_t h = h_ ^ (tail_ * kMul2) ^ rotl(length_, 17);
+    std::uint64_t h = rotl(lanes_[0], 1) + rotl(lanes_[1], 7) + rotl(lanes_[2], 12) + rotl(lanes_[3], 18);
+    char last[kBlock] = {};
+    std::memcpy(last, tail_, tail_n_);
+    for (std::size_t i = 0; i < kBlock; i += 8)
+        h = rotl(h ^ (load64(last + i) * kMul1), 27) * kMul2;
+    h ^= length_ * kMul1;
     h ^= h >> 33;
     h *= kMul1;
     h ^= h >> 29;

@@ -21,11 +21,13 @@ public:
     std::uint64_t value() const;
 
 private:
-    void mix(std::uint64_t word);
+    static constexpr std::size_t kBlock = 32; // four words, mixed side by side
+    void block(const char* p);
 
-    std::uint64_t h_ = 0x9E3779B97F4A7C15ull;
-    std::uint64_t tail_ = 0; // bytes not yet a whole word, first byte lowest
-    int tail_n_ = 0;
+    std::uint64_t lanes_[4] = {0x9E3779B97F4A7C15ull, 0xC2B2AE3D27D4EB4Full, 0x165667B19E3779F9ull,
+                               0x27D4EB2F165667C5ull};
+    char tail_[kBlock] = {}; // bytes not yet a whole block
+    std::size_t tail_n_ = 0;
     std::uint64_t length_ = 0;
 };
 

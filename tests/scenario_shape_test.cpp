@@ -118,12 +118,22 @@ TEST_F(ScenarioShape, ALoopOfLinksIsToldAsOne) {
     EXPECT_NE(hl.boxes[0].text.find(loop), std::string::npos) << hl.boxes[0].text;
     spit(path("ok.scn"), crlf("1\nA\n" + kHead + kTail));
     const std::string a = path("a.scn");
-    for (const std::string& args : {"dump " + a, "resave " + a + " " + path("out.scn"), "resave " + path("ok.scn") + " " + a,
-                                    "new " + a, "check " + a, "map " + a + " -o " + path("m.svg"),
-                                    "map " + path("ok.scn") + " -o " + a, "oob " + a}) {
-        SCOPED_TRACE(args);
-        const ToolRun r = qmscn(args, dir);
-        EXPECT_NE(r.code, 0);
+    const std::string ok = path("ok.scn"), out = path("out.scn");
+    // check goes on without an order of battle it cannot read, and says so.
+    struct Case {
+        std::string args;
+        bool fails;
+    };
+    for (const Case& c : {Case{"dump " + a, true}, Case{"text " + a, true}, Case{"resave " + a + " " + out, true},
+                          Case{"resave " + ok + " " + a, true}, Case{"new " + a, true}, Case{"check " + a, true},
+                          Case{"check " + ok + " --oob " + a, false}, Case{"map " + a + " -o " + path("m.svg"), true},
+                          Case{"map " + ok + " -o " + a, true},
+                          Case{"map " + ok + " --oob " + a + " -o " + path("m.svg"), true}, Case{"oob " + a, true},
+                          Case{"diff " + a + " " + ok, true}, Case{"merge " + ok + " " + a + " " + ok + " -o " + out, true},
+                          Case{"merge " + ok + " " + ok + " " + ok + " -o " + a, true}, Case{"load " + a + " -o " + out, true}}) {
+        SCOPED_TRACE(c.args);
+        const ToolRun r = qmscn(c.args, dir);
+        EXPECT_EQ(r.code != 0, c.fails);
         EXPECT_NE(r.err.find(loop), std::string::npos) << r.err;
         EXPECT_EQ(r.err.find("No such file"), std::string::npos) << r.err;
     }

@@ -81,10 +81,11 @@ public:
             return it->second.get();
         auto index = std::make_unique<scn::OobIndex>();
         if (!ReadOobIndex(path, *index)) {
+            const int err = pf::file_lookup(path);
             std::fprintf(stderr,
-                         "qmscn check: cannot read the order of battle %s: the rules unknown-id and "
+                         "qmscn check: cannot read the order of battle %s%s%s: the rules unknown-id and "
                          "strength are skipped\n",
-                         path.c_str());
+                         path.c_str(), err && err != ENOENT ? " (" : "", err && err != ENOENT ? (std::string(std::strerror(err)) + ")").c_str() : "");
             index.reset();
         }
         return (read_[path] = std::move(index)).get();

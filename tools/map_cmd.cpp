@@ -10,6 +10,7 @@
 #include "platform/textfile.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -108,7 +109,9 @@ int CmdMap(int argc, char** argv) {
     if (!OpenScenarioFile(d, pf::full_path(a.file))) return 1;
     hexmap::OobNames names;
     if (!a.oob.empty() && !names.load_file(a.oob)) {
-        std::fputs("Could not open oob file\n", stderr);
+        const int err = pf::file_lookup(a.oob);
+        std::fprintf(stderr, "Could not open oob file\n%s%s%s\n", a.oob.c_str(), err ? ": " : "",
+                     err ? std::strerror(err) : "");
         return 1;
     }
     hexmap::Scene scene(d);
