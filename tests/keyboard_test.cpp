@@ -3,6 +3,7 @@
 // Escape cancels the editing dialogs, and Add Unit shows the new entry.
 #include "dialog_fixture.h"
 
+#include "editor/files.h"
 #include "editor/oob_select.h"
 #include "editor/state.h"
 #include "oob_worked.h"
@@ -211,6 +212,14 @@ public:
     void on_list_show(pf::Win list, int index) override { shown.push_back({pf::item_id(list), index}); }
     std::vector<std::pair<int, int>> shown;
 };
+
+TEST_F(Keyboard, AfterOpenTheListsStartAtTheirFirstEntries) {
+    Shows shows;
+    pf::install_backend(&shows);
+    ASSERT_EQ(OnOpenFile(main, QM_TEST_DATA "/undo.scn"), 1);
+    pf::install_backend(&ui);
+    EXPECT_EQ(shows.shown, (std::vector<std::pair<int, int>>{{kIdUnits, 0}, {kIdReserves, 0}}));
+}
 
 TEST_F(Keyboard, AddUnitSelectsTheNewUnitAndAddRsvBringsTheNewEntryIntoView) {
     Shows shows;
