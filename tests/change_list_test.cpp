@@ -129,6 +129,74 @@ TEST(ChangeList, EveryRowIsTheWholeDiffsAfterEachOfManyEdits) {
     scn::DocUnobserve(d, token);
 }
 
+// Reserve groups edited every way the editor edits them, among groups that
+// share members (the same members under other headers, members in several
+// groups, groups of a header alone, members before any header), so that
+// the pairing of saved and current groups is often in doubt: after each
+// edit the rows are the whole diff's.
+TEST(ChangeList, GroupRowsAreTheWholeDiffsAfterEachOfManyGroupEdits) {
+    const char* ids[] = {"3.0", "3.1", "4.0", "4.1", "5.5", "3.0"};
+    const char* headers[] = {"07/02/1863 10:00 05,05 00 02 00", "07/03/1863 09:00 05,06 00 01 03",
+                             kDefaultRsvHdr};
+    scn::Document d;
+    ScnDefaults(d.scn_file);
+    scn::DocAdd(d, scn::List::Reserves, FormatMember("4.1")); // before any header
+    for (int g = 0; g < 8; ++g) {
+        scn::DocAdd(d, scn::List::Reserves, headers[g % 3]);
+        for (int m = 0; m < g % 4; ++m)
+            scn::DocAdd(d, scn::List::Reserves, FormatMember(ids[(g + m) % 6]));
+    }
+    const scn::Document saved = d;
+    scn::ChangeList list;
+    Counting told(list);
+    list.set_listener(&told);
+    list.reset(d, d);
+    const int token = scn::DocObserve(d, [&](const scn::Document& now, const scn::DocChange& c) { list.changed(now, c); });
+    std::mt19937 rng(11);
+    auto pick = [&](int n) { return int(rng() % unsigned(n)); };
+    auto member = [&] { return FormatMember(ids[pick(6)]); };
+    // An entry of the kind asked for, -1 when there is none.
+    auto find = [&](bool members) {
+        std::vector<int> at;
+        d.reserves.each([&](int i, std::string_view t, std::uint64_t) {
+            if (IsMemberEntry(t) == members)
+                at.push_back(i);
+        });
+        return at.empty() ? -1 : at[static_cast<std::size_t>(pick(static_cast<int>(at.size())))];
+    };
+    for (int step = 0; step < 400; ++step) {
+        SCOPED_TRACE(step);
+        const int kind = pick(7);
+        const int n = d.reserves.size();
+        if (kind == 0) { // a member inserted anywhere
+            scn::DocInsert(d, scn::List::Reserves, pick(n + 1), member());
+        } else if (const int m = find(true); kind == 1 && m >= 0) { // a member erased
+            scn::DocErase(d, scn::List::Reserves, m);
+        } else if (kind == 2 && m >= 0) { // a member replaced by another
+            scn::DocReplace(d, scn::List::Reserves, m, member());
+        } else if (const int h = find(false); kind == 3 && h >= 0) { // a header edited
+            scn::DocReplace(d, scn::List::Reserves, h, headers[pick(3)]);
+        } else if (kind == 4) { // Add RSV, then a member to it
+            scn::DocAdd(d, scn::List::Reserves, headers[pick(3)]);
+            if (pick(2))
+                scn::DocAdd(d, scn::List::Reserves, member());
+        } else if (kind == 5 && h >= 0) { // Del RSV: its members, then the header
+            while (h + 1 < d.reserves.size() && IsMemberEntry(d.reserves.at(h + 1)))
+                scn::DocErase(d, scn::List::Reserves, h + 1);
+            scn::DocErase(d, scn::List::Reserves, h);
+        } else if (m >= 0 && m + 1 < n && IsMemberEntry(d.reserves.at(m + 1))) { // two members swapped
+            const std::string first(d.reserves.at(m)), second(d.reserves.at(m + 1));
+            scn::DocReplace(d, scn::List::Reserves, m, second);
+            scn::DocReplace(d, scn::List::Reserves, m + 1, first);
+        } else {
+            scn::DocInsert(d, scn::List::Reserves, pick(n + 1), headers[pick(3)]); // a group split
+        }
+        ASSERT_EQ(Rows(list), WholeRows(saved, d));
+        ASSERT_EQ(told.rows, list.size());
+    }
+    scn::DocUnobserve(d, token);
+}
+
 // The saved state from a document read apart (the file on disk): the rows
 // are the whole diff at once, and its units take no more room than their
 // lines would in the file.
