@@ -237,10 +237,73 @@ void ChangeList::redo_part(const Document& current, Part p) {
     if (p == kHeader)
         DiffHeader(saved_, current, records_);
     else if (p == kReserves)
-        DiffReserves(saved_, current, records_);
+        return redo_reserves(current);
     else if (p == kObjectives)
         DiffObjectives(saved_, current, records_);
     put_rows(p, start(p), count_[p], records_);
+}
+
+// The reserve rows worked out whole, with the rows of each slot.
+void ChangeList::redo_reserves(const Document& current) {
+    records_.clear();
+    DiffReserves(saved_, current, records_, pairing_);
+    const std::span<const Change> all(records_);
+    slot_rows_.assign(pairing_.slot_begin.size(), 0);
+    slots_apart_ = true;
+    std::size_t slot = 0;
+    for (std::size_t i = 0; i < all.size();) {
+        while (slot + 1 < pairing_.slot_begin.size() && pairing_.slot_begin[slot + 1] <= i)
+            ++slot;
+        const std::size_t n = EntryRecords(all, i);
+        if (slot + 1 < pairing_.slot_begin.size() && i + n > pairing_.slot_begin[slot + 1])
+            slots_apart_ = false;
+        ++slot_rows_[slot];
+        i += n;
+    }
+    put_rows(kReserves, start(kReserves), count_[kReserves], records_);
+}
+
+// The rows of the one group a change of the Reserves list is in, when the
+// pairing of the groups stays and no row holds records of two slots; false
+// when the rows are to be worked out whole.
+bool ChangeList::redo_group(const Document& current, const DocChange& c) {
+    int g = 0;
+    if (!slots_apart_ || !ReserveGroupEdited(saved_, current, pairing_, c, g))
+        return false;
+    const auto slot = static_cast<std::size_t>(g);
+    // The slot's first rows are of groups only the saved state has, one record each.
+    const int lead = static_cast<int>(pairing_.slot_own[slot] - pairing_.slot_begin[slot]);
+    // The records of the nearest slots with rows of their own on each side,
+    // those of the group between them, and each's row count.
+    std::size_t before = slot, after = slot + 1;
+    while (before > 0 && slot_rows_[before - 1] == 0)
+        --before;
+    while (after < slot_rows_.size() && slot_rows_[after] == 0)
+        ++after;
+    std::vector<Change> window;
+    if (lead == 0 && before > 0)
+        DiffReserveGroup(saved_, current, pairing_, static_cast<int>(before) - 1, window);
+    const std::size_t from = window.size();
+    DiffReserveGroup(saved_, current, pairing_, g, window);
+    const std::size_t to = window.size();
+    if (after < slot_rows_.size() && pairing_.slot_own[after] == pairing_.slot_begin[after])
+        DiffReserveGroup(saved_, current, pairing_, static_cast<int>(after), window);
+    const std::span<const Change> all(window);
+    int rows = 0;
+    for (std::size_t i = 0; i < all.size();) {
+        const std::size_t n = EntryRecords(all, i);
+        if ((i < from && i + n > from) || (i < to && i + n > to))
+            return false; // a row across slots: the whole diff knows its place
+        rows += i >= from && i < to;
+        i += n;
+    }
+    int at = start(kReserves) + lead;
+    for (std::size_t k = 0; k < slot; ++k)
+        at += slot_rows_[k];
+    records_.assign(window.begin() + static_cast<std::ptrdiff_t>(from), window.begin() + static_cast<std::ptrdiff_t>(to));
+    put_rows(kReserves, at, slot_rows_[slot] - lead, records_);
+    slot_rows_[slot] = lead + rows;
+    return true;
 }
 
 void ChangeList::reset(const Document& saved, const Document& current) {
@@ -281,7 +344,8 @@ void ChangeList::changed(const Document& current, const DocChange& c) {
     case ChangeKind::Removed:
     case ChangeKind::Replaced:
         if (c.list == List::Reserves) {
-            redo_part(current, kReserves);
+            if (!redo_group(current, c))
+                redo_reserves(current);
             return;
         }
         if (c.kind != ChangeKind::Removed)
@@ -307,6 +371,9 @@ void ChangeList::clear() {
     saved_units_.clear();
     rows_.clear();
     entries_.clear();
+    pairing_ = ReservePairing{};
+    slot_rows_.clear();
+    slots_apart_ = false;
     for (int& n : count_)
         n = 0;
     if (listener_)

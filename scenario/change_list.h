@@ -87,6 +87,8 @@ private:
     void put_rows(Part p, int at, int old_count, const std::vector<Change>& records);
     void redo_unit(const Document& current, std::string_view id);
     void redo_part(const Document& current, Part p);
+    void redo_reserves(const Document& current);
+    bool redo_group(const Document& current, const DocChange& c);
     void unit_rows(std::string_view id, int& at, int& count) const;
 
     Document saved_; // the record and the Reserves entries
@@ -96,6 +98,9 @@ private:
     int count_[kParts] = {};
     Listener* listener_ = nullptr;
     std::vector<Change> records_; // room kept from one change to the next
+    ReservePairing pairing_;      // of the saved and current reserve groups
+    std::vector<int> slot_rows_;  // the rows of each slot of pairing_
+    bool slots_apart_ = false;    // no row holds records of two slots
 };
 
 } // namespace scn

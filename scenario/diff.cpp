@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <tuple>
 
 namespace scn {
 
@@ -525,31 +526,207 @@ void group_pair(const GroupSide& a, int ga, const GroupSide& b, int gb, std::vec
 
 } // namespace
 
-void DiffReserves(const Document& a, const Document& b, std::vector<Change>& out) {
-    const std::vector<ReserveGroup> ga = GroupsOf(a.reserves), gb = GroupsOf(b.reserves);
-    const std::vector<int> match = MatchGroups(a.reserves, ga, b.reserves, gb);
-    std::vector<int> from_b(gb.size(), -1);
-    for (std::size_t i = 0; i < match.size(); ++i)
-        if (match[i] >= 0)
-            from_b[static_cast<std::size_t>(match[i])] = static_cast<int>(i);
-    const GroupSide sa{a, ga}, sb{b, gb};
-    // In b's order; a group only a has comes before the first group of b
-    // matched with a later group of a.
+namespace {
+
+// The records of all groups, in b's order; a group only a has comes before
+// the first group of b matched with a later group of a. Each slot's place
+// in `out` into the slot vectors when given.
+void emit_reserves(const GroupSide& sa, const std::vector<int>& match, const GroupSide& sb,
+                   const std::vector<int>& from_b, std::vector<Change>& out, ReservePairing* keep) {
     std::size_t next_a = 0;
     auto removed_before = [&](std::size_t end) {
         for (; next_a < end; ++next_a)
             if (match[next_a] < 0)
                 group_added_or_removed(sa, static_cast<int>(next_a), DiffKind::Removed, out);
     };
-    for (std::size_t j = 0; j < gb.size(); ++j) {
-        if (from_b[j] < 0) {
+    const std::size_t base = out.size();
+    for (std::size_t j = 0; j < sb.groups.size(); ++j) {
+        if (keep)
+            keep->slot_begin.push_back(out.size() - base);
+        if (from_b[j] >= 0)
+            removed_before(static_cast<std::size_t>(from_b[j]));
+        if (keep)
+            keep->slot_own.push_back(out.size() - base);
+        if (from_b[j] < 0)
             group_added_or_removed(sb, static_cast<int>(j), DiffKind::Added, out);
-            continue;
-        }
-        removed_before(static_cast<std::size_t>(from_b[j]));
-        group_pair(sa, from_b[j], sb, static_cast<int>(j), out);
+        else
+            group_pair(sa, from_b[j], sb, static_cast<int>(j), out);
     }
-    removed_before(ga.size());
+    if (keep)
+        keep->slot_begin.push_back(out.size() - base);
+    removed_before(sa.groups.size());
+    if (keep)
+        keep->slot_own.push_back(out.size() - base);
+}
+
+std::vector<int> inverse(const std::vector<int>& match, std::size_t size) {
+    std::vector<int> from(size, -1);
+    for (std::size_t i = 0; i < match.size(); ++i)
+        if (match[i] >= 0)
+            from[static_cast<std::size_t>(match[i])] = static_cast<int>(i);
+    return from;
+}
+
+// b's group j as GroupsOf gives it.
+ReserveGroup b_group(const pf::ListStore& r, const ReservePairing& p, int j) {
+    ReserveGroup g;
+    int at = p.b_start[static_cast<std::size_t>(j)];
+    if (j > 0 || !p.b_lead) {
+        g.header = at;
+        g.header_text = r.at(at++);
+    }
+    for (int m = 0; m < p.b_members[static_cast<std::size_t>(j)]; ++m)
+        g.members.push_back(at + m);
+    return g;
+}
+
+// The group of b that entry `index` is in (the first when none is).
+int b_group_of(const ReservePairing& p, int index) {
+    const auto it = std::upper_bound(p.b_start.begin(), p.b_start.end(), index);
+    return it == p.b_start.begin() ? 0 : static_cast<int>(it - p.b_start.begin()) - 1;
+}
+
+void drop_holder(std::vector<int>& holders, int g) {
+    if (auto it = std::find(holders.begin(), holders.end(), g); it != holders.end())
+        holders.erase(it);
+}
+
+// The change taken into b's groups and holders; false when it adds or
+// removes a group or leaves one without members (kept or not: `p` is then
+// worked out whole). `gone` is the identifier of a member taken out.
+bool take_edit(const Document& b, ReservePairing& p, const DocChange& c, int& group, std::string& gone) {
+    const int groups = static_cast<int>(p.b_start.size());
+    if (c.list != List::Reserves || groups == 0)
+        return false;
+    const bool member = c.kind != ChangeKind::Removed && IsMemberEntry(c.text);
+    const bool was_member = c.kind != ChangeKind::Inserted && IsMemberEntry(c.old_text);
+    int shift = 0;
+    if (c.kind == ChangeKind::Inserted && member && c.count == 1) {
+        if (c.index == 0 && !p.b_lead)
+            return false;
+        group = c.index == 0 ? 0 : b_group_of(p, c.index - 1);
+        shift = 1;
+    } else if (c.kind == ChangeKind::Removed && was_member && c.count == 1) {
+        group = b_group_of(p, c.index);
+        shift = -1;
+    } else if (c.kind == ChangeKind::Replaced && member == was_member && c.count == 1) {
+        group = b_group_of(p, c.index);
+    } else {
+        return false;
+    }
+    const auto g = static_cast<std::size_t>(group);
+    p.b_members[g] += shift;
+    for (std::size_t k = g + 1; k < p.b_start.size(); ++k)
+        p.b_start[k] += shift;
+    if (was_member) {
+        gone = UnitIdentifier(c.old_text);
+        drop_holder(p.b_holders[gone], group);
+    }
+    if (member)
+        p.b_holders[std::string(UnitIdentifier(b.reserves.at(c.index)))].push_back(group);
+    return p.b_members[g] > 0 && p.b_members[g] - shift > 0;
+}
+
+} // namespace
+
+void DiffReserves(const Document& a, const Document& b, std::vector<Change>& out) {
+    const std::vector<ReserveGroup> ga = GroupsOf(a.reserves), gb = GroupsOf(b.reserves);
+    const std::vector<int> match = MatchGroups(a.reserves, ga, b.reserves, gb);
+    emit_reserves(GroupSide{a, ga}, match, GroupSide{b, gb}, inverse(match, gb.size()), out, nullptr);
+}
+
+void DiffReserves(const Document& a, const Document& b, std::vector<Change>& out, ReservePairing& keep) {
+    keep = ReservePairing{};
+    keep.a = GroupsOf(a.reserves);
+    const std::vector<ReserveGroup> gb = GroupsOf(b.reserves);
+    keep.match = MatchGroups(a.reserves, keep.a, b.reserves, gb);
+    keep.from_b = inverse(keep.match, gb.size());
+    keep.b_lead = !gb.empty() && gb[0].header < 0;
+    for (std::size_t j = 0; j < gb.size(); ++j) {
+        keep.b_start.push_back(gb[j].header >= 0 ? gb[j].header : 0);
+        keep.b_members.push_back(static_cast<int>(gb[j].members.size()));
+        for (int m : gb[j].members)
+            keep.b_holders[std::string(UnitIdentifier(b.reserves.at(m)))].push_back(static_cast<int>(j));
+    }
+    for (std::size_t i = 0; i < keep.a.size(); ++i)
+        for (int m : keep.a[i].members)
+            keep.a_holders[std::string(UnitIdentifier(a.reserves.at(m)))].push_back(static_cast<int>(i));
+    emit_reserves(GroupSide{a, keep.a}, keep.match, GroupSide{b, gb}, keep.from_b, out, &keep);
+}
+
+bool ReserveGroupEdited(const Document& a, const Document& b, ReservePairing& p, const DocChange& c, int& group) {
+    std::string gone;
+    if (!take_edit(b, p, c, group, gone))
+        return false;
+    // The groups that share an identifier with the group as it was or is,
+    // directly or through others, on both sides. None is without members
+    // (those are all reached only through one another).
+    constexpr std::size_t kMost = 64;
+    std::vector<int> in_a, in_b{group};
+    std::vector<std::pair<bool, int>> todo{{true, group}};
+    std::vector<std::string_view> ids;
+    auto reach = [&](std::string_view id) {
+        if (in_a.size() + in_b.size() > kMost)
+            return;
+        const std::string key(id);
+        for (auto [holders, side, seen] : {std::tuple{&p.a_holders, false, &in_a}, std::tuple{&p.b_holders, true, &in_b}})
+            if (auto it = holders->find(key); it != holders->end())
+                for (int h : it->second)
+                    if (seen->size() <= kMost && std::find(seen->begin(), seen->end(), h) == seen->end()) {
+                        seen->push_back(h);
+                        todo.push_back({side, h});
+                    }
+    };
+    if (!gone.empty())
+        reach(gone);
+    while (!todo.empty() && in_a.size() + in_b.size() <= kMost) {
+        const auto [side, g] = todo.back();
+        todo.pop_back();
+        if (side) {
+            const ReserveGroup r = b_group(b.reserves, p, g);
+            for (int m : r.members)
+                reach(UnitIdentifier(b.reserves.at(m)));
+        } else {
+            for (int m : p.a[static_cast<std::size_t>(g)].members)
+                reach(UnitIdentifier(a.reserves.at(m)));
+        }
+    }
+    if (in_a.size() + in_b.size() > kMost)
+        return false;
+    std::sort(in_a.begin(), in_a.end());
+    std::sort(in_b.begin(), in_b.end());
+    std::vector<ReserveGroup> sa, sb;
+    for (int g : in_a)
+        sa.push_back(p.a[static_cast<std::size_t>(g)]);
+    for (int g : in_b)
+        sb.push_back(b_group(b.reserves, p, g));
+    const std::vector<int> m = MatchGroups(a.reserves, sa, b.reserves, sb);
+    std::vector<bool> b_paired(in_b.size(), false);
+    for (std::size_t i = 0; i < in_a.size(); ++i) {
+        const int now = m[i] < 0 ? -1 : in_b[static_cast<std::size_t>(m[i])];
+        if (now != p.match[static_cast<std::size_t>(in_a[i])])
+            return false;
+        if (m[i] >= 0)
+            b_paired[static_cast<std::size_t>(m[i])] = true;
+    }
+    for (std::size_t j = 0; j < in_b.size(); ++j)
+        if (!b_paired[j] && p.from_b[static_cast<std::size_t>(in_b[j])] >= 0)
+            return false;
+    return true;
+}
+
+void DiffReserveGroup(const Document& a, const Document& b, const ReservePairing& p, int j, std::vector<Change>& out) {
+    if (j >= static_cast<int>(p.b_start.size()))
+        return;
+    const std::vector<ReserveGroup> gb{b_group(b.reserves, p, j)};
+    const GroupSide sb{b, gb};
+    const int ga = p.from_b[static_cast<std::size_t>(j)];
+    if (ga < 0) {
+        group_added_or_removed(sb, 0, DiffKind::Added, out);
+        return;
+    }
+    const std::vector<ReserveGroup> one{p.a[static_cast<std::size_t>(ga)]};
+    group_pair(GroupSide{a, one}, 0, sb, 0, out);
 }
 
 // ---- the later lines ----

@@ -26,12 +26,14 @@
 #pragma once
 
 #include "scenario/document.h"
+#include "scenario/reserve_groups.h"
 #include "scenario/writer.h"
 
 #include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace scn {
@@ -82,6 +84,36 @@ void DiffHeader(const Document& a, const Document& b, std::vector<Change>& out);
 void DiffUnits(const Document& a, const Document& b, std::vector<Change>& out);
 void DiffReserves(const Document& a, const Document& b, std::vector<Change>& out);
 void DiffObjectives(const Document& a, const Document& b, std::vector<Change>& out);
+
+// The pairing of the reserve groups of a (which does not change) and b,
+// kept so that an edit of one group of b works out again only the groups
+// whose pairing it can concern: those that share a member identifier with
+// the group as it was or is, directly or through others. The groups of one
+// such set are paired among themselves exactly as MatchGroups pairs them
+// among all, so the set is paired again alone.
+struct ReservePairing {
+    std::vector<ReserveGroup> a;     // a's groups (texts in a's list)
+    std::vector<int> b_start;        // b's groups: the first entry of each
+    std::vector<int> b_members;      // and its number of members
+    bool b_lead = false;             // b's first group has no header
+    std::vector<int> match, from_b;  // a -> b and b -> a (-1: none)
+    std::unordered_map<std::string, std::vector<int>> a_holders, b_holders; // identifier -> groups, once a member
+    // The records of b's group j come after its slot_own[j] - slot_begin[j]
+    // records of groups only a has; slot j + 1 begins at slot_end[j]. The
+    // last slot (b.size()) holds the groups only a has after all others.
+    std::vector<std::size_t> slot_begin, slot_own;
+};
+// DiffReserves, keeping the pairing and where each slot's records stand in
+// `out` (from its size on entry).
+void DiffReserves(const Document& a, const Document& b, std::vector<Change>& out, ReservePairing& keep);
+// The change `c` of b's Reserves list taken into `p`: the group it is in is
+// `group`. False when the change adds or removes a group, concerns a group
+// without members, or the groups it can concern are many or paired anew;
+// `p` is then to be worked out whole.
+bool ReserveGroupEdited(const Document& a, const Document& b, ReservePairing& p, const DocChange& c, int& group);
+// The records of b's group j alone (no group only a has), as DiffReserves
+// gives them.
+void DiffReserveGroup(const Document& a, const Document& b, const ReservePairing& p, int j, std::vector<Change>& out);
 
 // One unit entry of a side: its text and file line (0: none).
 struct UnitAt {
