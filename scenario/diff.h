@@ -18,8 +18,11 @@
 //   place of the ones before; the saved entries come from UnitIndex::named
 //   (O(log n + k)), the current ones in the current list's order (an index
 //   of the current list by identifier, kept from the change path, finds
-//   them). The header, the reserve groups and the objectives are small:
-//   DiffHeader, DiffReserves and DiffObjectives diff them whole. The later
+//   them). The header and the objectives are small: DiffHeader and
+//   DiffObjectives diff them whole. DiffReserves with a ReservePairing
+//   keeps the pairing of the groups; a change of one group then goes to
+//   ReserveGroupEdited, and DiffReserveGroup gives that group's records in
+//   place of the ones before (else DiffReserves again). The later
 //   lines do not change in the editor. Records of a document that was not
 //   read from a file carry no lines; those of one read carry the lines its
 //   entries were read from.

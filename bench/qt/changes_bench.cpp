@@ -149,8 +149,8 @@ void BM_ChangesAddAndRemoveUnit(benchmark::State& state) {
     Counters(state);
 }
 
-// A member added to a group and removed again (the reserve groups are
-// compared whole).
+// A member added to a group and removed again (only the groups that share
+// its members are paired again).
 void BM_ChangesEditGroup(benchmark::State& state) {
     Editor e(state);
     for (auto _ : state) {
