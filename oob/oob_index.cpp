@@ -4,5 +4,5 @@
 #include "oob/sides.h"
 
 bool ReadOobIndex(const std::string& path, scn::OobIndex& out) {
-    return ListOobSides(path, [&](const OobElement& el) { out.add(el.entry); });
+    return ListOobSides(path, [&](const OobElement& el) { out.add(el.entry, !el.unit_tail); });
 }

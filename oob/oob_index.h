@@ -6,5 +6,6 @@
 #include <string>
 
 // Adds every element that the listing of side 1 or side 2 of the file at
-// `path` gives. False when the file cannot be opened or read.
+// `path` gives, those without a unit's tail as headings. False when the file
+// cannot be opened or read.
 bool ReadOobIndex(const std::string& path, scn::OobIndex& out);

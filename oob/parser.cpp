@@ -45,16 +45,16 @@ OobSplit TokenLine(std::string_view s)
     switch (x) {
     case 'L':
         if (n - i >= 8)
-            return {s.substr(i + 8), s.substr(i, 7)};
+            return {s.substr(i + 8), s.substr(i, 7), true};
         // Too short for the seven-character tail and the skipped character.
-        return {{}, DropLast(s.substr(i))};
+        return {{}, DropLast(s.substr(i)), true};
     case 'S':
     case 'U': {
         int spaces = 0;
         for (std::size_t j = i + 1; j < n; ++j)
             if (s[j] == ' ' && ++spaces == 7)
-                return {s.substr(j + 1), s.substr(i, j - i)};
-        return {{}, DropLast(s.substr(i))};
+                return {s.substr(j + 1), s.substr(i, j - i), true};
+        return {{}, DropLast(s.substr(i)), true};
     }
     default: // B, C, D
         return {s.substr(i + 2), {}};
@@ -157,6 +157,7 @@ bool OobLineElement(OobState& st, std::string_view line, int side, OobElement& e
     AppendId(el.id, st);
     el.name = sp.name;
     el.tail = sp.tail;
+    el.unit_tail = sp.unit;
     BuildEntry(el.entry, el.id, st.indent, sp.name, true, sp.tail);
     return true;
 }

@@ -25,6 +25,7 @@ struct OobState {
 struct OobSplit {
     std::string_view name;
     std::string_view tail;
+    bool unit = false; // the tail is a unit's: an L, S or U token's
 };
 OobSplit SplitOobLine(std::string_view line);
 
@@ -34,6 +35,7 @@ struct OobElement {
     std::string id;
     std::string_view name;
     std::string_view tail;
+    bool unit_tail = false; // an L, S or U token line: else a heading (an army, a corps)
     std::string entry;
 };
 // Takes one line of the outline (not the opening line). Returns true when

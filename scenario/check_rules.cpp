@@ -36,6 +36,8 @@ constexpr std::array<RuleInfo, kRuleCount> kRules = {{
     {"objective-hex", Severity::Warning},
     {"objective-side", Severity::Warning},
     {"long-title", Severity::Warning},
+    {"extra-numbers", Severity::Warning},
+    {"heading-unit", Severity::Warning},
 }};
 
 constexpr std::int32_t kHighFlags = static_cast<std::int32_t>(0xFF000000u);
@@ -92,11 +94,15 @@ std::string position_text(const CheckContext& ctx, int x, int y) {
 }
 
 const char* kSides = "not one of the six sides 1, 2, 4, 8, 16, 32";
+const char* kHeadingText = " names a heading of the order of battle, not a unit: the element has no type "
+                           "and strength of its own";
 
 RuleSet member_rules(const Document& d, EntryId id, std::string_view entry, const OobAnswer& oob) {
     RuleSet r = 0;
     if (oob.asked && !oob.listed)
         r |= Bit(Rule::UnknownId);
+    if (oob.heading)
+        r |= Bit(Rule::HeadingUnit);
     std::string scratch;
     if (entry.size() + 2 > kMaxLineLength && MemberLine(d, id, entry, scratch).size() > kMaxLineLength)
         r |= Bit(Rule::LongLine);
@@ -177,6 +183,11 @@ void describe_file(const Document& d, const Key& k, Finding& f) {
         f.message = "line " + num(line) +
                     " is longer than 98 characters: the game and the editor read it as two lines";
         break;
+    case Rule::ExtraNumbers:
+        f.entry = "line " + num(line);
+        f.message = "line " + num(line) +
+                    " holds more numbers than the editor keeps: Save drops those after its last field";
+        break;
     case Rule::TooManyObjectives:
         f.entry = "objectives";
         f.message = "the file has " + num(n.objective_run) +
@@ -202,6 +213,9 @@ void describe_unit(const Document&, const CheckContext& ctx, const Key& k, std::
         return;
     case Rule::DuplicateId:
         f.message = "identifier " + name + " is used " + num(uses) + " times among the units and reserve members";
+        return;
+    case Rule::HeadingUnit:
+        f.message = "unit " + name + kHeadingText;
         return;
     default: break;
     }
@@ -248,6 +262,7 @@ void describe_reserve(const Document& d, const CheckContext& ctx, const Key& k, 
             f.message = "identifier " + name + " is used " + num(uses) +
                         " times among the units and reserve members";
             break;
+        case Rule::HeadingUnit: f.message = "reserve member " + name + kHeadingText; break;
         case Rule::LongLine:
             f.message = "the line Save writes for reserve member " + name + " would be " +
                         num(MemberLine(d, k.item, entry, scratch).size()) +
@@ -324,17 +339,28 @@ void describe_record(const Document& d, const CheckContext& ctx, const Key& k, F
 const char* RuleName(Rule r) { return kRules[static_cast<int>(r)].name; }
 Severity RuleSeverity(Rule r) { return kRules[static_cast<int>(r)].severity; }
 
-void OobIndex::add(std::string_view oob_entry) {
+void OobIndex::add(std::string_view oob_entry, bool heading) {
     std::string_view id = MemberName(oob_entry);
-    const std::int8_t st = oob_entry.size() > 56 && oob_entry[56] >= '0' && oob_entry[56] <= '9'
-                               ? static_cast<std::int8_t>(oob_entry[56] - '0')
-                               : std::int8_t{-1};
+    std::int8_t st = oob_entry.size() > 56 && oob_entry[56] >= '0' && oob_entry[56] <= '9'
+                         ? static_cast<std::int8_t>(oob_entry[56] - '0')
+                         : std::int8_t{-1};
+    if (heading)
+        st = kHeading;
     ids_.emplace(std::string(id), st);
 }
 
 int OobIndex::strength(std::string_view id) const {
     auto it = ids_.find(id);
-    return it == ids_.end() ? -1 : it->second;
+    return it == ids_.end() || it->second == kHeading ? -1 : it->second;
+}
+
+OobAnswer ListedAnswer(std::int8_t st) {
+    OobAnswer a;
+    a.asked = true;
+    a.listed = true;
+    a.heading = st == OobIndex::kHeading;
+    a.strength = a.heading ? -1 : st;
+    return a;
 }
 
 std::optional<MapSize> ParseMapSize(std::string_view text) {
@@ -360,10 +386,8 @@ OobAnswer AskOob(const CheckContext& ctx, std::string_view id) {
     if (!ctx.oob)
         return a;
     a.asked = true;
-    if (const std::int8_t* st = ctx.oob->find(id)) {
-        a.listed = true;
-        a.strength = *st;
-    }
+    if (const std::int8_t* st = ctx.oob->find(id))
+        return ListedAnswer(*st);
     return a;
 }
 
@@ -377,6 +401,8 @@ RuleSet UnitRules(std::string_view entry, const CheckContext& ctx, const OobAnsw
     RuleSet r = 0;
     if (oob.asked && !oob.listed)
         r |= Bit(Rule::UnknownId);
+    else if (oob.heading)
+        r |= Bit(Rule::HeadingUnit);
     else if (oob.listed && oob.strength >= 0 && oob.strength != u.st)
         r |= Bit(Rule::Strength);
     if (!UnitLineFits(entry))
@@ -421,6 +447,8 @@ std::vector<Key> RecordFindings(const Document& d, const CheckContext& ctx) {
                 out.push_back({Rule::NotAScenario, Subject::File, static_cast<std::uint64_t>(line)});
         for (int line : n.split_lines)
             out.push_back({Rule::SplitLine, Subject::File, static_cast<std::uint64_t>(line)});
+        for (int line : n.extra_lines)
+            out.push_back({Rule::ExtraNumbers, Subject::File, static_cast<std::uint64_t>(line)});
         if (n.objective_run > kMaxObj)
             out.push_back({Rule::TooManyObjectives, Subject::File, 0});
         // Until the user changes the title that was cut.

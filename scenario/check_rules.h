@@ -35,8 +35,10 @@ enum class Rule : std::uint8_t {
     ObjectiveHex,      // two objectives in one hex
     ObjectiveSide,     // an objective's side neither 0 nor 1
     LongTitle,         // the title was cut when read
+    ExtraNumbers,      // a line with a number after its last field: Save drops it
+    HeadingUnit,       // a unit or member named after a heading of the order of battle
 };
-constexpr int kRuleCount = 15;
+constexpr int kRuleCount = 17;
 
 const char* RuleName(Rule r); // "unknown-id"
 Severity RuleSeverity(Rule r);
@@ -51,12 +53,16 @@ struct TextHash {
 };
 
 // The elements of both sides of an order-of-battle listing, by identifier,
-// with the strength digit of each (-1 when that place holds no digit).
+// with the strength digit of each (-1 when that place holds no digit), or
+// kHeading for an element without a unit's tail (an army, a corps: Add Unit
+// takes it with a strength read from a letter of its name, or none).
 class OobIndex {
 public:
-    // One entry of the Order of Battle list; a second element of the same
-    // identifier keeps the first one's strength.
-    void add(std::string_view oob_entry);
+    static constexpr std::int8_t kHeading = -4;
+    // One entry of the Order of Battle list; `heading`: its element has no
+    // unit's tail. A second element of the same identifier keeps the first
+    // one's.
+    void add(std::string_view oob_entry, bool heading = false);
     bool has(std::string_view id) const { return ids_.find(id) != ids_.end(); }
     int strength(std::string_view id) const;
     // The element's strength (-1: none), or nothing when it is not listed.
@@ -123,7 +129,10 @@ struct OobAnswer {
     bool asked = false;  // there is an order of battle
     bool listed = false; // it lists the identifier
     int strength = -1;   // the element's strength digit, -1 for none
+    bool heading = false; // the element is a heading, no unit
 };
+// The answer for an element listed with `st` (a strength, -1 or kHeading).
+OobAnswer ListedAnswer(std::int8_t st);
 OobAnswer AskOob(const CheckContext& ctx, std::string_view id);
 
 // The rules that one entry breaks on its own (not the duplicate rule: that

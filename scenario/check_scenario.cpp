@@ -85,11 +85,11 @@ void ScenarioCheck::match_identifiers() {
 }
 
 OobAnswer ScenarioCheck::answer(List l, std::size_t i) const {
+    const std::int8_t st = (l == List::Units ? unit_oob_ : reserve_oob_)[i];
+    if (st != kUnlisted)
+        return ListedAnswer(st);
     OobAnswer a;
     a.asked = ctx_.oob != nullptr;
-    const std::int8_t st = (l == List::Units ? unit_oob_ : reserve_oob_)[i];
-    a.listed = st != kUnlisted;
-    a.strength = a.listed ? st : -1;
     return a;
 }
 

@@ -428,9 +428,9 @@ void Checker::check_all(const Document& d) {
             } else {
                 const std::int8_t st = match->oob;
                 OobAnswer a;
+                if (st != kUnasked && st != kUnlisted)
+                    a = ListedAnswer(st);
                 a.asked = st != kUnasked;
-                a.listed = st >= -1;
-                a.strength = a.listed ? st : -1;
                 rules = l == List::Units ? UnitRules(e, ctx_, a) : ReserveRules(d, id, e, ctx_, a);
             }
             if (match && match->uses > 1)

@@ -29,6 +29,9 @@ struct ReadNotes {
     bool header_numberless[10] = {}; // line n (3..9) where no number was found
     std::size_t title_length = 0;  // the title's length before it was cut
     std::vector<int> split_lines;  // lines of the known sections longer than 98 characters
+    // Header, unit, reserve and objective lines with a number after their
+    // last field, ascending.
+    std::vector<int> extra_lines;
     int objective_run = 0;         // lines in the objective run, kept or not
     std::vector<int> objective_lines; // file line of each objective kept
     EntryId first_id = 0;          // id of the first entry read

@@ -68,16 +68,18 @@ std::span<const UnitField> UnitFields() { return kUnit; }
 std::span<const RsvField> RsvFields() { return kRsv; }
 std::span<const ObjField> ObjFields() { return kObj; }
 
-int ScanHeaderLine(int n, std::string_view line, SCNFILE& s) {
+int ScanHeaderLine(int n, std::string_view line, SCNFILE& s, bool* extra) {
     FieldScan sc(line);
     int read = 0;
     for (const HeaderField& f : kHeader)
         if (f.line == n)
             read += sc.auto16(f.ref(s));
+    if (extra)
+        *extra = sc.number_follows();
     return read;
 }
 
-void ScanUnitLine(std::string_view fields, UNITREC& u) {
+bool ScanUnitLine(std::string_view fields, UNITREC& u) {
     FieldScan sc(fields);
     sc.word(u.name);
     for (const UnitField& f : kUnit) {
@@ -86,18 +88,21 @@ void ScanUnitLine(std::string_view fields, UNITREC& u) {
         else
             sc.auto32(u.*f.f32);
     }
+    return sc.number_follows();
 }
 
-void ScanRsvLine(std::string_view fields, RSVHDR& h) {
+bool ScanRsvLine(std::string_view fields, RSVHDR& h) {
     FieldScan sc(fields);
     for (const RsvField& f : kRsv)
         sc.auto16(h.*f.f);
+    return sc.number_follows();
 }
 
-void ScanObjLine(std::string_view fields, OBJECTIVE& o) {
+bool ScanObjLine(std::string_view fields, OBJECTIVE& o) {
     FieldScan sc(fields);
     for (const ObjField& f : kObj)
         sc.auto16(o.*f.f);
+    return sc.number_follows();
 }
 
 std::string MemberEntryOf(std::string_view line) {

@@ -53,12 +53,14 @@ constexpr char kObjLead = '7';
 
 // Scans the numbers of header line `n` into the record ("%i" each); the
 // fields past the first that fails keep their values. Returns the number
-// of fields read.
-int ScanHeaderLine(int n, std::string_view line, SCNFILE& s);
+// of fields read; *extra tells whether a number follows the last field.
+int ScanHeaderLine(int n, std::string_view line, SCNFILE& s, bool* extra = nullptr);
 // Scans a unit line's fields (from its third character on) into a unit.
-void ScanUnitLine(std::string_view fields, UNITREC& u);
-void ScanRsvLine(std::string_view fields, RSVHDR& h);
-void ScanObjLine(std::string_view fields, OBJECTIVE& o);
+// These three return true when a number follows the last field (which the
+// editor does not keep: Save drops it).
+bool ScanUnitLine(std::string_view fields, UNITREC& u);
+bool ScanRsvLine(std::string_view fields, RSVHDR& h);
+bool ScanObjLine(std::string_view fields, OBJECTIVE& o);
 
 // The member entry of a member line (without its LF): the line without its
 // first two characters when that begins with a blank, else two blanks and

@@ -94,7 +94,10 @@ bool read_header(Cursor& f, Staged& st) {
     for (int n = 3; n <= 9; ++n) {
         if (!f.next(line))
             return false;
-        st.notes.header_numberless[n] = ScanHeaderLine(n, line, st.record) == 0;
+        bool extra = false;
+        st.notes.header_numberless[n] = ScanHeaderLine(n, line, st.record, &extra) == 0;
+        if (extra)
+            st.notes.extra_lines.push_back(f.line_no());
     }
     return true;
 }
@@ -114,7 +117,7 @@ void read_units(Cursor& f, Staged& st, std::string& carry) {
         strip_line_end(line);
         runs.add(line, f.line_no());
     }
-    runs.put_into(st.units, [&st](int line_no) { return st.take_id(line_no); });
+    runs.put_into(st.units, [&st](int line_no) { return st.take_id(line_no); }, &st.notes.extra_lines);
     st.units_read = true;
 }
 
@@ -160,10 +163,11 @@ struct Group {
 };
 
 // A reserve header line and the `count` member lines after it.
-void read_group(Cursor& f, std::string_view line, Group& g) {
+void read_group(Cursor& f, std::string_view line, Group& g, std::vector<int>& extra) {
     g.h = RSVHDR{};
     g.line = f.line_no();
-    ScanRsvLine(fields_of(line), g.h);
+    if (ScanRsvLine(fields_of(line), g.h))
+        extra.push_back(g.line);
     g.open = true;
     std::string m;
     for (int i = 0; i < g.h.count; ++i) {
@@ -194,7 +198,7 @@ void read_reserves(Cursor& f, Staged& st, std::string& carry) {
         }
         if (!line.empty() && line[0] == kRsvLead) {
             g.flush(st);
-            read_group(f, line, g);
+            read_group(f, line, g, st.notes.extra_lines);
         } else if (!line.empty() && line[0] == kMemberLead) {
             if (g.open)
                 g.members.push_back(member_of(line, line_no));
@@ -224,7 +228,8 @@ void read_objectives(Cursor& f, Staged& st, std::string& carry) {
         if (s.num_obj < kMaxObj) {
             OBJECTIVE& o = s.obj[s.num_obj++];
             o = OBJECTIVE{};
-            ScanObjLine(fields_of(line), o);
+            if (ScanObjLine(fields_of(line), o))
+                st.notes.extra_lines.push_back(line_no);
             st.notes.objective_lines.push_back(line_no);
         }
         f.known(line);

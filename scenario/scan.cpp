@@ -83,6 +83,17 @@ bool FieldScan::word(std::string& w) {
     return true;
 }
 
+bool FieldScan::number_follows() const {
+    if (!ok)
+        return false;
+    std::size_t p = pos;
+    while (p < s.size() && is_space(s[p]))
+        ++p;
+    if (p < s.size() && (s[p] == '-' || s[p] == '+'))
+        ++p;
+    return p < s.size() && s[p] >= '0' && s[p] <= '9';
+}
+
 bool FieldScan::lit(char c) {
     if (!ok)
         return false;

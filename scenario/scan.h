@@ -20,6 +20,9 @@ struct FieldScan {
     bool lit(char c);
     // The first characters up to white space, without skipping any before.
     std::string leading_word();
+    // Every field so far converted and another number ("%i") follows: the
+    // line holds more numbers than its fields.
+    bool number_follows() const;
 
     // Stores into a field of the record when the field converts.
     bool auto16(std::int16_t& f);

@@ -21,13 +21,15 @@ std::string_view piece(const std::string& chars, const std::vector<std::uint32_t
 
 // The unit entry of a unit line, into `out` (kept between lines so that no
 // line costs an allocation). The fields are read from the third character.
-void unit_entry_of(std::string_view line, UNITREC& u, std::string& out) {
+// True when a number follows the last field.
+bool unit_entry_of(std::string_view line, UNITREC& u, std::string& out) {
     u.dir = u.loc = u.st = u.fa = u.mv = u.x = u.y = 0;
     u.flags = 0;
     u.name.clear();
-    ScanUnitLine(line.substr(std::min<std::size_t>(2, line.size())), u);
+    const bool extra = ScanUnitLine(line.substr(std::min<std::size_t>(2, line.size())), u);
     out.clear();
     AppendUnitEntry(out, u);
+    return extra;
 }
 
 // The entries of the run's lines, sorted by text and then by file order;
@@ -46,7 +48,8 @@ void make_run(UnitRuns::Run& run) {
     UNITREC u{};
     std::string entry;
     for (std::size_t i = 0; i < n; ++i) {
-        unit_entry_of(piece(in.chars, in.ends, i), u, entry);
+        if (unit_entry_of(piece(in.chars, in.ends, i), u, entry))
+            run.extra_lines.push_back(in.lines[i]);
         keys[i] = {pf::nocase_word(entry, 0), pf::nocase_word(entry, 8), static_cast<std::uint32_t>(i)};
         texts += entry;
         ends[i] = static_cast<std::uint32_t>(texts.size());
@@ -206,7 +209,8 @@ void UnitRuns::join_all() {
         join_oldest();
 }
 
-void UnitRuns::put_into(pf::ListStore& store, const std::function<std::uint64_t(int)>& take_id) {
+void UnitRuns::put_into(pf::ListStore& store, const std::function<std::uint64_t(int)>& take_id,
+                        std::vector<int>* extra) {
     // A section of one batch is sorted here; the last batch of a longer one
     // goes to a thread of its own like the others.
     if (!batch_.lines.empty() && runs_.empty()) {
@@ -223,6 +227,9 @@ void UnitRuns::put_into(pf::ListStore& store, const std::function<std::uint64_t(
             std::rethrow_exception(r->failed);
     for (; cut_ < runs_.size(); ++cut_)
         cut_run(*runs_[cut_]);
+    if (extra)
+        for (const std::unique_ptr<Run>& r : runs_)
+            extra->insert(extra->end(), r->extra_lines.begin(), r->extra_lines.end());
 
     // Each run's place: its block and the entry in it.
     std::vector<std::pair<std::size_t, std::size_t>> at(runs_.size());

@@ -32,8 +32,10 @@ public:
     // One unit line, its line end stripped, and its file line.
     void add(std::string_view line, int line_no);
     // Puts every entry into `store` in order; take_id(file line) gives the
-    // tag of each, called in that order.
-    void put_into(pf::ListStore& store, const std::function<std::uint64_t(int)>& take_id);
+    // tag of each, called in that order. The file lines that hold a number
+    // after their last field are appended to `extra`, ascending.
+    void put_into(pf::ListStore& store, const std::function<std::uint64_t(int)>& take_id,
+                  std::vector<int>* extra = nullptr);
 
     // The lines of one batch, end to end, as read.
     struct Batch {
@@ -51,6 +53,7 @@ public:
         Batch input;  // until the run is made
         Block sorted; // the run as its thread made it, until it is cut into blocks
         std::vector<Block> blocks;
+        std::vector<int> extra_lines; // lines with a number after the last field, in file order
         std::exception_ptr failed; // what the thread that made it threw
     };
 

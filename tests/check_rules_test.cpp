@@ -22,7 +22,8 @@ namespace {
 using scn::Rule;
 
 // A clean scenario against tests/data/check.oob (1.1 strength 5, 1.2
-// strength 3, 1.3 without one, 2.1 strength 4) on a map of 60 x 40.
+// strength 3, 1.3 without one, 2.1 strength 4; 1 and 2 are armies, headings
+// without a unit's tail) on a map of 60 x 40.
 // Line 10 and 11 are the units, 12 and 13 the reserve group, 14 the objective.
 const std::vector<std::string> kClean = {
     "1",
@@ -131,6 +132,18 @@ const RuleCase kCases[] = {
     {"TwoObjectivesInOneHex", [](auto& f) { insert(f, 15, "7 20 15 50 1"); }, {{"objective-hex", 15}}},
     {"ObjectiveSide2", [](auto& f) { set(f, 14, "7 20 15 100 2"); }, {{"objective-side", 14}}},
     {"LongTitle", [](auto& f) { set(f, 2, std::string(85, 'T')); }, {{"long-title", 2}}},
+    // Save writes a line's fields only: a number after the last is dropped.
+    {"NumberAfterAHeaderLine", [](auto& f) { set(f, 4, "10 20 30 40"); }, {{"extra-numbers", 4}}},
+    {"NumberAfterTheLastHeaderLine", [](auto& f) { set(f, 9, "0 0 0 0 0 0 -1"); }, {{"extra-numbers", 9}}},
+    {"NumberAfterAUnitLine", [](auto& f) { set(f, 11, f[10] + " 7"); }, {{"extra-numbers", 11}}},
+    {"NumberAfterAReserveLine", [](auto& f) { set(f, 12, f[11] + "\t+3"); }, {{"extra-numbers", 12}}},
+    {"NumberAfterAnObjectiveLine", [](auto& f) { set(f, 14, f[13] + " 0x1F"); }, {{"extra-numbers", 14}}},
+    {"ALeadingZeroLeavesANumberOver", [](auto& f) { set(f, 10, "1 1.1 1 2 5 3 4 0 12 08"); },
+     {{"extra-numbers", 10}}}, // "08" reads as 0 and 8
+    {"TextAfterTheLastFieldIsNoNumber", [](auto& f) { set(f, 10, f[9] + " x 7"); }, {}},
+    {"AShortLineHasNoneOver", [](auto& f) { set(f, 11, "1 1.2 2 4 3"); }, {{"position", 11}}},
+    {"UnitOfAnArmy", [](auto& f) { set(f, 11, "1 1 2 4 61 3 4 0 13 20"); }, {{"heading-unit", 11}}},
+    {"MemberOfAnArmy", [](auto& f) { set(f, 13, "    2"); }, {{"heading-unit", 13}}},
 };
 
 class RuleTest : public ::testing::TestWithParam<RuleCase> {};
@@ -265,13 +278,15 @@ private:
 void RandomChange(scn::Document& d, std::mt19937& rng) {
     const char* units[] = {"1.1        01 02 05 03 04 12,34 00", "1.1        01 02 04 03 04 12,34 00",
                            "1.2        02 04 03 03 04 13,20 00", "1.9        00 00 05 00 00 00,00 00",
-                           "2.1        08 16 04 01 01 59,39 16777216", "1.3        32 32 07 01 01 -1,05 00"};
+                           "2.1        08 16 04 01 01 59,39 16777216", "1.3        32 32 07 01 01 -1,05 00",
+                           "1          01 02 61 03 04 12,34 00", "2          01 02 00 03 04 12,34 00"};
     const char* reserves[] = {"07/01/1863 10:30 20,20 0 1 0", "02/30/1863 10:30 0,0 0 1 0",
-                              "07/01/1863 07:00 5,5 0 1 0", "  2.1", "  1.1", "  1.9", "  1.2"};
+                              "07/01/1863 07:00 5,5 0 1 0", "  2.1", "  1.1", "  1.9", "  1.2", "  2", "  1"};
     auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
     const scn::List l = pick(2) ? scn::List::Units : scn::List::Reserves;
     const pf::ListStore& s = scn::Entries(d, l);
-    const std::string text = l == scn::List::Units ? units[pick(6)] : reserves[pick(7)];
+    const std::string text = l == scn::List::Units ? units[pick(int(std::size(units)))]
+                                                   : reserves[pick(int(std::size(reserves)))];
     switch (pick(6)) {
     case 0:
     case 1: scn::DocAdd(d, l, text); break;
@@ -313,8 +328,14 @@ void ExpectAsWholeCheck(const scn::Document& d, const scn::CheckContext& ctx, co
 // Random changes; every `rebuild` steps (0: never) the checker works every
 // finding out again from the scenario as it then is, and follows on from there.
 void FollowRandomChanges(int rebuild) {
+    // Read with numbers after the last field of a header line and of a unit
+    // line, and a unit of a heading (the army 1).
+    std::vector<std::string> lines = kClean;
+    set(lines, 4, "10 20 30 40");
+    set(lines, 10, lines[9] + " 9");
+    insert(lines, 12, "1 1 2 4 61 3 4 0 14 21");
     scn::Document d;
-    read_into(d, join(kClean));
+    read_into(d, join(lines));
     scn::CheckContext ctx;
     ctx.oob = &fixture_oob();
     ctx.map = scn::MapSize{60, 40};

@@ -84,6 +84,10 @@ TEST(OobSides, NamesAndTheCheckersIndexHoldTheSameElements) {
         EXPECT_EQ(info->name, c.name) << c.id;
         EXPECT_EQ(info->type, c.type) << c.id;
         EXPECT_EQ(index.strength(c.id), c.strength) << c.id;
+        // Only the L, S and U lines are units; the others are headings.
+        const std::int8_t* st = index.find(c.id);
+        ASSERT_NE(st, nullptr) << c.id;
+        EXPECT_EQ(*st == scn::OobIndex::kHeading, c.type == 'W') << c.id;
     }
     EXPECT_EQ(names.size(), std::size(cases));
     EXPECT_EQ(index.size(), std::size(cases));

@@ -95,8 +95,8 @@ TEST_F(QmscnCheckTest, OrderOfBattleFromTheOptionOrTheSettings) {
     // None to be read: a notice, and the rules that need it skipped.
     r = run("check c.scn --oob=none.oob check_findings.scn");
     EXPECT_EQ(r.code, 1);
-    EXPECT_EQ(r.err, "qmscn check: cannot read the order of battle none.oob: the rules unknown-id and "
-                     "strength are skipped\n");
+    EXPECT_EQ(r.err, "qmscn check: cannot read the order of battle none.oob: the rules unknown-id, "
+                     "strength and heading-unit are skipped\n");
     EXPECT_EQ(r.out.find("unknown-id"), std::string::npos);
     EXPECT_EQ(r.out.find("strength"), std::string::npos);
     EXPECT_NE(r.out.find("check_findings.scn:10: error: identifier 1.1 is used 2 times"), std::string::npos);

@@ -83,8 +83,8 @@ public:
         if (!ReadOobIndex(path, *index)) {
             const int err = pf::file_lookup(path);
             std::fprintf(stderr,
-                         "qmscn check: cannot read the order of battle %s%s%s: the rules unknown-id and "
-                         "strength are skipped\n",
+                         "qmscn check: cannot read the order of battle %s%s%s: the rules unknown-id, "
+                         "strength and heading-unit are skipped\n",
                          path.c_str(), err && err != ENOENT ? " (" : "", err && err != ENOENT ? (std::string(std::strerror(err)) + ")").c_str() : "");
             index.reset();
         }

@@ -26,12 +26,14 @@
 #include <QWheelEvent>
 #include <QWindow>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -314,8 +316,12 @@ void BM_QtMapMove(benchmark::State& state) {
     state.counters["units"] = units;
 }
 
+// Repeated, with the least of the runs as well: the machine may be shared.
+double Least(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+
 void Args(benchmark::internal::Benchmark* b) {
-    b->Arg(1000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(60)->Repetitions(3);
+    b->Arg(1000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(60)->Repetitions(5)
+        ->ComputeStatistics("min", Least);
 }
 BENCHMARK(BM_QtAddUnit)->Apply(Args);
 BENCHMARK(BM_QtDelUnit)->Apply(Args);
