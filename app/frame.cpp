@@ -67,7 +67,8 @@ bool MakeListFont(Win window) {
     return true;
 }
 
-// "mapwin", "mapodd" and "mapsize": a value not of its form keeps the default.
+// "mapwin", "mapodd", "mapsize" and the checker's "checkwin": a value not of
+// its form keeps the default.
 void ReadMapSettings(const std::string& path) {
     constexpr std::size_t kMax = 64;
     if (auto p = hexmap::ParsePlace(pf::ini_get(path, kIniSection, "mapwin", "", kMax))) {
@@ -77,6 +78,10 @@ void ReadMapSettings(const std::string& path) {
     if (auto odd = hexmap::ParseOdd(pf::ini_get(path, kIniSection, "mapodd", "", kMax))) {
         editor.map.odd_lower = *odd;
         editor.map.odd_set = true;
+    }
+    if (auto p = hexmap::ParsePlace(pf::ini_get(path, kIniSection, "checkwin", "", kMax))) {
+        editor.check_place = {p->x, p->y, p->w, p->h};
+        editor.check_placed = true;
     }
     if (auto size = hexmap::ParseSize(pf::ini_get(path, kIniSection, "mapsize", "", kMax))) {
         editor.map.cols = size->cols;
@@ -92,6 +97,10 @@ void WriteMapSettings(const std::string& path) {
     if (editor.map.placed) {
         const pf::Place& p = editor.map.place;
         pf::ini_put(path, kIniSection, "mapwin", hexmap::FormatPlace({p.x, p.y, p.w, p.h}));
+    }
+    if (editor.check_placed) {
+        const pf::Place& p = editor.check_place;
+        pf::ini_put(path, kIniSection, "checkwin", hexmap::FormatPlace({p.x, p.y, p.w, p.h}));
     }
     if (editor.map.odd_set) pf::ini_put(path, kIniSection, "mapodd", editor.map.odd_lower ? "1" : "0");
 }

@@ -3,6 +3,7 @@
 #include "editor/check_window.h"
 
 #include "dialogs/find.h"
+#include "editor/mainview.h"
 #include "editor/state.h"
 #include "oob/oob_index.h"
 #include "platform/free_memory.h"
@@ -194,6 +195,7 @@ void check_again() {
 void on_init(pf::Win dlg) {
     Window& w = win();
     w.hwnd = dlg;
+    PlaceOwnedWindow(dlg, editor.check_placed, editor.check_place);
     if (hfont)
         pf::set_font(pf::get_item(dlg, ids::check::kFindings), hfont);
     w.read_context();
@@ -216,6 +218,7 @@ void on_init(pf::Win dlg) {
 
 void on_destroy() {
     Window& w = win();
+    if (RememberPlace(w.hwnd, editor.check_place)) editor.check_placed = true;
     scn::DocUnobserve(editor.doc, w.observer);
     w.observer = 0;
     w.stale = false;

@@ -4,6 +4,8 @@
 #include "editor/number_box.h"
 #include "editor/state.h"
 #include "editor/undo.h"
+#include "platform/backend.h"
+#include "platform/placement.h"
 
 #include <cstdint>
 
@@ -87,6 +89,20 @@ void SetCaption(pf::Win window, const std::string& name, bool unsaved) {
 }
 
 void ShowUnsavedMark(pf::Win window) { ShowCaption(window, DocumentModified()); }
+
+void PlaceOwnedWindow(pf::Win dlg, bool placed, const pf::Place& saved) {
+    if (placed)
+        pf::set_window_place(dlg, pf::onto_screen(saved, pf::screens()));
+    else
+        pf::place_beside_owner(dlg);
+}
+
+bool RememberPlace(pf::Win dlg, pf::Place& saved) {
+    pf::Place p;
+    if (!pf::is_window(dlg) || !pf::window_place(dlg, p) || p.w <= 0 || p.h <= 0) return false;
+    saved = p;
+    return true;
+}
 
 bool IsHeaderNumberBox(int id) { return header_box(id) != nullptr; }
 

@@ -15,6 +15,12 @@ int LoadMainData(pf::Win window);
 // (`unsaved` false) or one restored from a recovery file (true).
 void SetCaption(pf::Win window, const std::string& name, bool unsaved);
 void ShowUnsavedMark(pf::Win window);
+// A window the main window owns (the map, the checker) opens where it stood
+// last (`saved`, moved onto a screen when none shows it any more), else
+// beside the main window.
+void PlaceOwnedWindow(pf::Win dlg, bool placed, const pf::Place& saved);
+// Where the window stands now, into `saved`; false when it is not known.
+bool RememberPlace(pf::Win dlg, pf::Place& saved);
 
 // The header number boxes (month, day, year, hour, minute, turns) store
 // their number at every change of their text. While the text holds a number

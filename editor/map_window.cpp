@@ -2,6 +2,7 @@
 #include "editor/map_window.h"
 
 #include "dialogs/find.h"
+#include "editor/mainview.h"
 #include "editor/map_controller.h"
 #include "editor/state.h"
 #include "resources/templates.h"
@@ -34,11 +35,7 @@ int OnOddColumns(pf::Win main) {
 }
 
 void MapRememberPlace() {
-    pf::Place p;
-    if (MapWindow() && pf::window_place(g_map->dlg(), p) && p.w > 0 && p.h > 0) {
-        editor.map.place = p;
-        editor.map.placed = true;
-    }
+    if (MapWindow() && RememberPlace(g_map->dlg(), editor.map.place)) editor.map.placed = true;
 }
 
 void MapClose() {
@@ -67,7 +64,7 @@ int MAPDP(pf::Win dlg, pf::Msg msg, int id, int code) {
     switch (msg) {
     case pf::Msg::InitDialog:
         g_map = std::make_unique<MapController>(pf::owner_of(dlg), dlg);
-        if (editor.map.placed) pf::set_window_place(dlg, editor.map.place);
+        PlaceOwnedWindow(dlg, editor.map.placed, editor.map.place);
         return 1;
     case pf::Msg::Command:
         if (!g_map) return 0;

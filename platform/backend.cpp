@@ -18,6 +18,15 @@ int screen_width() {
     return b ? b->screen_width() : 1024;
 }
 
+std::vector<Place> screens() {
+    Backend* b = backend();
+    return b ? b->screens() : std::vector<Place>{{0, 0, 1024, 768}};
+}
+
+void place_beside_owner(Win dlg) {
+    if (Backend* b = backend()) b->place_beside_owner(dlg);
+}
+
 void help(const std::string& file, int command, long data) {
     if (Backend* b = backend()) b->help(file, command, data);
 }

@@ -77,6 +77,12 @@ public:
     virtual bool file_dialog(FileRequest& req) = 0;
     virtual void show_cursor(Cursor c) = 0;
     virtual int screen_width() = 0;
+    // The areas of the screens that windows may take (panels left out), the
+    // primary one first.
+    virtual std::vector<Place> screens() { return {{0, 0, screen_width(), screen_width() * 3 / 4}}; }
+    // Puts dialog dlg beside its owner, where place_beside() says (the view
+    // knows the frames' sizes), and tells the model the place.
+    virtual void place_beside_owner(Win dlg) { (void)dlg; }
     virtual void help(const std::string& file, int command, long data) = 0;
     // A context menu at x,y of canvas ctl; the command chosen, 0 for none.
     virtual int popup_menu(Win ctl, int x, int y, const std::vector<PopupItem>& items) {
@@ -103,6 +109,8 @@ int message_box(Win owner, const std::string& text, const std::string& caption, 
                 Buttons buttons = Buttons::Ok);
 bool file_dialog(FileRequest& req);
 int screen_width();
+std::vector<Place> screens();
+void place_beside_owner(Win dlg);
 void help(const std::string& file, int command, long data);
 int popup_menu(Win ctl, int x, int y, const std::vector<PopupItem>& items);
 bool save_canvas_image(Win ctl, const std::string& path, bool whole);

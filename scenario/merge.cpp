@@ -292,8 +292,7 @@ std::string arrival(const RSVHDR& h) {
     return FormatRsvHdr(h).substr(0, 16);
 }
 
-// Header field by field, members identifier by identifier (ours's order,
-// then what theirs adds).
+// Header field by field, members identifier by identifier.
 MergedGroup merge_group(Merger& m, const GroupSide& so, int go, const GroupSide& sa, int ga,
                         const GroupSide& sb, int gb) {
     const std::string name = sa.name(ga);
@@ -332,8 +331,11 @@ MergedGroup merge_group(Merger& m, const GroupSide& so, int go, const GroupSide&
             m.conflict(DiffSection::Reserves, name, "member " + std::string(n), num(c[0]), num(c[1]), num(c[2]),
                        so.line(go), sa.line(ga), sb.line(gb));
     }
+    // Members in the order of the side that changed them (ours's when both
+    // did, then what theirs adds).
     MergedGroup out;
-    for (const GroupSide* s : {&sa, &sb}) {
+    const bool ours_as_base = sa.names(ga) == so.names(go);
+    for (const GroupSide* s : ours_as_base ? std::array{&sb, &sa} : std::array{&sa, &sb}) {
         const ReserveGroup& g = s->groups[static_cast<std::size_t>(s == &sa ? ga : gb)];
         for (int i : g.members) {
             const std::string_view text = s->d.reserves.at(i);

@@ -11,6 +11,8 @@
 #include "map/client.h"
 #include "map/entry_fields.h"
 #include "map/layout.h"
+#include "map/oob_names.h"
+#include "platform/textfile.h"
 #include "resources/templates.h"
 #include "scenario/entries.h"
 
@@ -710,6 +712,26 @@ TEST_F(MapWin, SettingsNotOfTheirFormKeepTheDefaults) {
     Pump();
     const std::string text = ReadFile(ini);
     EXPECT_NE(text.find("mapodd=yes"), std::string::npos) << text; // not written over
+}
+
+// The order of battle named relative to the folder of the start is the one
+// the map names its counters from after Open made another folder current.
+TEST_F(MapWin, ARelativeOrderOfBattleStaysTheOneFileAfterOpenElsewhere) {
+    const std::filesystem::path elsewhere = dir / "elsewhere";
+    std::filesystem::create_directories(elsewhere);
+    std::filesystem::copy_file(QM_EXAMPLES "/main.oob", dir / "army.oob");
+    std::filesystem::copy_file(kSample, elsewhere / "sample.scn");
+    std::ofstream(ini) << "[QMW]\ndir=" << dir.string() << "\noob=army.oob\n";
+    struct Back {
+        std::string to = pf::current_dir();
+        ~Back() { pf::change_dir(to); }
+    } back;
+    ASSERT_TRUE(pf::change_dir(dir.string()));
+    Open((elsewhere / "sample.scn").string());
+    ASSERT_NE(scene().names, nullptr);
+    EXPECT_NE(scene().names->find("1.1"), nullptr);
+    EXPECT_GT(scene().names->size(), 100u);
+    EXPECT_TRUE(hl.boxes.empty());
 }
 
 } // namespace

@@ -106,6 +106,9 @@ INSTANTIATE_TEST_SUITE_P(
              kScnHeader + kU + "2 1863 7 3 14 30 1 12 40 3 0\n    3.1\n    3.2\n    3.3\n" + kO + kT,
              kScnHeader + kU + "2 1863 7 2 14 30 1 15 40 1 0\n    3.2\n" + kO + kT,
              kScnHeader + kU + "2 1863 7 3 14 30 1 15 40 2 0\n    3.2\n    3.3\n" + kO + kT, {}},
+        Case{"members in the order of the side that changed them", kBase, kBase,
+             kScnHeader + kU + "2 1863 7 2 14 30 1 12 40 3 0\n    3.0\n    3.2\n    3.1\n" + kO + kT,
+             kScnHeader + kU + "2 1863 7 2 14 30 1 12 40 3 0\n    3.0\n    3.2\n    3.1\n" + kO + kT, {}},
         Case{"a group's place both ways, a group added on each side", kBase,
              kScnHeader + kU + "2 1863 7 2 14 30 1 13 40 2 0\n    3.1\n    3.2\n2 1863 7 5 8 0 0 1 1 1 0\n    4.1\n" +
                  kO + kT,

@@ -1,4 +1,5 @@
 #include "platform/headless/headless.h"
+#include "platform/placement.h"
 
 #include <fstream>
 
@@ -98,6 +99,14 @@ void Headless::on_change(Win w, Change what) {
     if (what == Change::Caption) captions.push_back(window_text(w));
     if (what == Change::Place || what == Change::Raise || what == Change::Menu) dialog_changes.push_back({w, what});
     if (what == Change::SelectAll) text_selections.push_back(w);
+}
+
+void Headless::place_beside_owner(Win dlg) {
+    const res::Dialog* t = template_of(dlg);
+    Place owner;
+    if (!t || !window_place(owner_of(dlg), owner)) return;
+    const res::Rect size = res::to_pixels(base, 0, 0, t->w, t->h);
+    set_window_place(dlg, place_beside(owner, size.w, size.h, size.w, size.h, screen_areas));
 }
 
 void Headless::on_canvas(Win ctl, const PixelRect* area) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/backend.h"
+#include "resources/templates.h"
 
 #include <deque>
 #include <functional>
@@ -62,6 +63,10 @@ public:
     std::vector<HelpRequest> help_requests;
     std::vector<Win> repaints;           // lists repainted
     int width = 1024;                    // screen width in pixels
+    std::vector<Place> screen_areas{{0, 0, 1024, 768}};
+    // Templates are measured with these base units here; a dialog put
+    // beside its owner takes its template's size in them.
+    res::Base base{6, 12};
     std::vector<std::string> missed;     // scripted actions whose dialog or control was absent
     struct Popup {
         Win ctl;
@@ -95,6 +100,8 @@ public:
     bool file_dialog(FileRequest& req) override;
     void show_cursor(Cursor c) override;
     int screen_width() override { return width; }
+    std::vector<Place> screens() override { return screen_areas; }
+    void place_beside_owner(Win dlg) override;
     void help(const std::string& file, int command, long data) override;
     bool wait_input() override;
 

@@ -2,6 +2,7 @@
 
 #include "platform/cp1252.h"
 #include "platform/qt/canvas_widget.h"
+#include "platform/placement.h"
 #include "platform/qt/qt_backend.h"
 
 #include <QApplication>
@@ -10,6 +11,7 @@
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QGroupBox>
 #include <QIcon>
 #include <QImage>
@@ -24,6 +26,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -34,6 +37,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <climits>
 
 namespace pf {
 
@@ -424,6 +428,16 @@ void DialogStyle::drawControl(ControlElement ce, const QStyleOption* opt, QPaint
 void DialogStyle::drawPrimitive(PrimitiveElement pe, const QStyleOption* opt, QPainter* p,
                                 const QWidget* w) const {
     auto draw = [&](const QStyleOption* o) { QProxyStyle::drawPrimitive(pe, o, p, w); };
+    if (pe == PE_Frame && opt && (opt->state & State_HasFocus) && qobject_cast<const ModelList*>(w)) {
+        // A list shows that it has the focus with the style's focus frame around it.
+        draw(opt);
+        QStyleOptionFocusRect fr;
+        fr.initFrom(w);
+        fr.rect = opt->rect;
+        fr.state |= State_HasFocus | State_KeyboardFocusChange;
+        QProxyStyle::drawPrimitive(PE_FrameFocusRect, &fr, p, w);
+        return;
+    }
     if (opt && !(opt->state & State_KeyboardFocusChange)) {
         if (pe == PE_FrameFocusRect && draw_as_keyed<QStyleOptionFocusRect>(opt, draw)) return;
         if ((opt->state & State_HasFocus) && draw_as_keyed<QStyleOptionButton>(opt, draw)) return;
@@ -675,6 +689,27 @@ QPixmap icon_pixmap(int number) {
     return QPixmap::fromImage(img);
 }
 
+QSize screen_room(const QWidget* near) {
+    const QScreen* s = near ? near->screen() : nullptr;
+    if (!s) s = QGuiApplication::primaryScreen();
+    if (!s) return {INT_MAX / 2, INT_MAX / 2};
+    // The frame the window manager adds is not known before the window shows.
+    constexpr int kFrameW = 16, kFrameH = 40;
+    const QRect a = s->availableGeometry();
+    return {std::max(1, a.width() - kFrameW), std::max(1, a.height() - kFrameH)};
+}
+
+std::vector<Place> screen_areas() {
+    std::vector<Place> out;
+    QList<QScreen*> all = QGuiApplication::screens();
+    std::stable_partition(all.begin(), all.end(), [](QScreen* s) { return s == QGuiApplication::primaryScreen(); });
+    for (QScreen* s : all) {
+        const QRect a = s->availableGeometry();
+        out.push_back({a.x(), a.y(), a.width(), a.height()});
+    }
+    return out;
+}
+
 // ---- DialogView ------------------------------------------------------------
 
 DialogView::DialogView(QtBackend* backend, Win dlg, QWidget* owner)
@@ -735,11 +770,13 @@ DialogView::DialogView(QtBackend* backend, Win dlg, QWidget* owner)
 
     const res::Rect size = res::to_pixels(base_, 0, 0, tmpl_->w, tmpl_->h);
     const int bar = menu_bar_ ? menu_bar_->sizeHint().height() : 0;
+    // Never smaller than the template, nor larger than the screen.
+    const QSize want = QSize(size.w, size.h + bar).boundedTo(screen_room(owner));
     if (st & res::kSizing) {
-        window_->setMinimumSize(size.w, size.h + bar); // never smaller than the template
-        window_->resize(size.w, size.h + bar);
+        window_->setMinimumSize(want);
+        window_->resize(want);
     } else {
-        window_->setFixedSize(size.w, size.h + bar);
+        window_->setFixedSize(want);
     }
     place(owner);
     sync_all();
@@ -1113,6 +1150,28 @@ void DialogView::sync_place() {
     if (!window_place(dlg_, p)) return;
     window_->move(p.x, p.y);
     if (p.w > 0 && p.h > 0 && (tmpl_->style & res::kSizing)) window_->resize(p.w, p.h);
+}
+
+void DialogView::place_beside(const QWidget* owner) {
+    if (!owner) return;
+    const QRect of = owner->frameGeometry();
+    // This window's frame is taken to be as wide as its owner's. Where the
+    // screen is too small for both, a window that can be sized is made
+    // smaller than its template (to half of it at most) rather than cover
+    // its owner.
+    const bool sizing = tmpl_->style & res::kSizing;
+    const QSize frame = of.size() - owner->size();
+    const QSize own = window_->size() + frame;
+    const QSize least = (sizing ? window_->minimumSize() / 2 : window_->size()) + frame;
+    const Place p = pf::place_beside({of.x(), of.y(), of.width(), of.height()}, own.width(), own.height(),
+                                     least.width(), least.height(), screen_areas());
+    window_->move(p.x, p.y);
+    if (sizing) {
+        const QSize inside = QSize(p.w, p.h) - frame;
+        window_->setMinimumSize(window_->minimumSize().boundedTo(inside));
+        window_->resize(inside);
+    }
+    note_window_place(dlg_, {p.x, p.y, window_->width(), window_->height()});
 }
 
 void DialogView::sync_menu_checks() {

@@ -312,6 +312,8 @@ public:
     void sync_menu_item(int command);
     void sync_menu_entries(int submenu); // the program's own items of a submenu
     void sync_place();       // the window goes where the model says
+    // Beside the owner's window, as place_beside() says; the model is told.
+    void place_beside(const QWidget* owner);
     void sync_menu_checks(); // check marks of the menu's items
     void place(QWidget* owner);
     // Puts every control at its template place, moved and widened by the
@@ -362,5 +364,10 @@ res::Base base_units(const QFont& f);
 QFont font_from_desc(const FontDesc& d);
 // Icon 1 and its kin as a pixmap; a null pixmap when there is none.
 QPixmap icon_pixmap(int number);
+// The largest inside a window may have on the screen that shows `near`
+// (else on the primary screen), its frame allowed for.
+QSize screen_room(const QWidget* near);
+// The screens' available areas, the primary first.
+std::vector<Place> screen_areas();
 
 } // namespace pf

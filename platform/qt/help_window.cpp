@@ -1,5 +1,7 @@
 #include "platform/qt/help_window.h"
 
+#include "platform/qt/dialog_view.h"
+
 #include <QFile>
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -48,7 +50,7 @@ HelpWindow::HelpWindow() {
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(buttons);
     layout->addWidget(browser_, 1);
-    resize(680, 600);
+    resize(QSize(680, 600).boundedTo(screen_room(this)));
 }
 
 void HelpWindow::show_document(const HelpLookup& found, const std::string& name) {

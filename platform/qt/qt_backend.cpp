@@ -449,6 +449,14 @@ bool QtBackend::wait_input() {
     return got;
 }
 
+std::vector<Place> QtBackend::screens() { return screen_areas(); }
+
+void QtBackend::place_beside_owner(Win dlg) {
+    DialogView* v = view_of_dialog(dlg);
+    DialogView* owner = view_of_dialog(owner_of(dlg));
+    if (v && owner) v->place_beside(owner->window());
+}
+
 int QtBackend::screen_width() {
     QScreen* s = QGuiApplication::primaryScreen();
     return s ? s->geometry().width() : 1024;

@@ -63,6 +63,8 @@ public:
     bool file_dialog(FileRequest& req) override;
     void show_cursor(Cursor c) override;
     int screen_width() override;
+    std::vector<Place> screens() override;
+    void place_beside_owner(Win dlg) override;
     void help(const std::string& file, int command, long data) override;
     int popup_menu(Win ctl, int x, int y, const std::vector<PopupItem>& items) override;
     bool save_canvas_image(Win ctl, const std::string& path, bool whole) override;

@@ -25,8 +25,8 @@ void UniformList::setModel(QAbstractItemModel* model) {
     // The view has no slot of its own for rows that are gone.
     if (model)
         connect(model, &QAbstractItemModel::rowsRemoved, this,
-                [this](const QModelIndex& parent) {
-                    if (parent == rootIndex()) rows_changed();
+                [this](const QModelIndex& parent, int first, int) {
+                    if (parent == rootIndex()) rows_moved_from(first);
                 });
 }
 
@@ -81,9 +81,15 @@ void UniformList::rows_changed() {
     viewport()->update();
 }
 
+void UniformList::rows_moved_from(int first) {
+    updateGeometries();
+    const int y = std::max(0, (first - top_row()) * row_h_);
+    if (y < viewport()->height()) viewport()->update(QRect(0, y, viewport()->width(), viewport()->height() - y));
+}
+
 void UniformList::rowsInserted(const QModelIndex& parent, int start, int end) {
     QAbstractItemView::rowsInserted(parent, start, end);
-    if (parent == rootIndex()) rows_changed();
+    if (parent == rootIndex()) rows_moved_from(start);
 }
 
 void UniformList::dataChanged(const QModelIndex& top_left, const QModelIndex& bottom_right,

@@ -49,6 +49,9 @@ private:
     QModelIndex row_index(int row) const;
     void measure();         // the row height and width from the first row
     void rows_changed();    // the count changed: the scroll bars and what shows follow
+    // Rows came or went at `first`: the scroll bars follow, and the rows
+    // shown from there down are drawn again (none when it is below the view).
+    void rows_moved_from(int first);
 
     int row_h_ = 1;
     int row_w_ = 0;

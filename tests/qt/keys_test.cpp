@@ -206,6 +206,29 @@ TEST_F(Keys, ButtonsCheckBoxesAndRadioButtonsShowTheFocus) {
     }
 }
 
+TEST_F(Keys, TheListWithTheFocusShowsTheFocusFrame) {
+    const pf::Win main = pf::create_dialog(2, 0, record_proc);
+    ASSERT_TRUE(active(main));
+    for (int id : {107, 108, 109}) {
+        SCOPED_TRACE(id);
+        QWidget* w = backend->widget_of(pf::get_item(main, id));
+        pf::set_focus(pf::get_item(main, 101));
+        pump(main);
+        const QImage plain = w->grab().toImage();
+        pf::set_focus(pf::get_item(main, id));
+        pump(main);
+        ASSERT_TRUE(w->hasFocus());
+        const QImage focused = w->grab().toImage();
+        EXPECT_NE(focused, plain);
+        // On its frame, not on its rows: the inside away from the edge is as it was.
+        const QRect inside = w->rect().adjusted(6, 6, -6, -6);
+        EXPECT_EQ(focused.copy(inside), plain.copy(inside));
+        pf::set_focus(pf::get_item(main, 101));
+        pump(main);
+        EXPECT_EQ(w->grab().toImage(), plain); // and gone with the focus
+    }
+}
+
 TEST_F(Keys, NoWindowIsSmallerThanItsTemplateAndTheMainListsTakeTheExtraRoom) {
     const pf::Win main = pf::create_dialog(2, 0, record_proc);
     const pf::Win unit = pf::create_dialog(3, main, record_proc);
