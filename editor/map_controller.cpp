@@ -88,7 +88,8 @@ void MapController::on_change(const scn::DocChange& c) {
     if (scene_.selected && !scene_.index().find(*scene_.selected)) scene_.selected.reset();
     if (scene_.drag && !scene_.index().find(scene_.drag->item)) scene_.drag.reset();
     if (d.all) {
-        if (fitted_) scene_.view.fit(scene_.world()); // another scenario, or a wider one: all of it in view
+        if (c.kind == scn::ChangeKind::Reset) fitted_ = true; // another scenario: all of it in view
+        if (fitted_) scene_.view.fit(scene_.world()); // or a wider one
         view_changed();
         show_status();
         return;

@@ -734,4 +734,21 @@ TEST_F(MapWin, ARelativeOrderOfBattleStaysTheOneFileAfterOpenElsewhere) {
     EXPECT_TRUE(hl.boxes.empty());
 }
 
+TEST_F(MapWin, AfterOpenTheMapShowsTheNewScenarioWhole) {
+    Open();
+    pf::CanvasInput w;
+    w.event = pf::CanvasEvent::Wheel;
+    w.x = 200;
+    w.y = 150;
+    w.delta = 480; // zoomed in: the view no longer shows everything
+    hl.canvas(res::kMapTemplate, ids::mapwin::kCanvas, w);
+    Pump();
+    ASSERT_EQ(OnOpenFile(hwndMain, kStack.c_str()), 1);
+    hexmap::Viewport whole = scene().view;
+    whole.fit(scene().world());
+    EXPECT_DOUBLE_EQ(scene().view.zoom, whole.zoom);
+    EXPECT_DOUBLE_EQ(scene().view.cx, whole.cx);
+    EXPECT_DOUBLE_EQ(scene().view.cy, whole.cy);
+}
+
 } // namespace

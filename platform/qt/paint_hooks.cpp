@@ -13,6 +13,11 @@
 #include <QEvent>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QImage>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPointer>
 #include <QTimer>
 
 #include <cstdio>
@@ -32,6 +37,7 @@ struct Target {
     int tmpl;    // the model's dialog; 0 for the help window and Qt's file dialogs
     int command; // the command that opens it; 0 when a double-click does
     int list;    // the list whose first entry is double-clicked
+    const char* menu = nullptr; // the main window with this menu of its bar open
 };
 using namespace ids;
 constexpr Target kTargets[] = {
@@ -49,10 +55,14 @@ constexpr Target kTargets[] = {
     {"check", kTmplCheck, kCmdCheck, 0},
     {"changes", kTmplChanges, kCmdChanges, 0},
     {"map", res::kMapTemplate, kCmdMap, 0},
+    {"menu-file", kTmplMain, 0, 0, "File"},
+    {"menu-edit", kTmplMain, 0, 0, "Edit"},
+    {"menu-view", kTmplMain, 0, 0, "View"},
+    {"menu-help", kTmplMain, 0, 0, "Help"},
 };
 constexpr const char* kNames[] = {"main", "about",  "unitedit", "reserves", "victory",  "objectives",
                                   "find", "help",   "open",     "saveas",   "changeoob", "check",
-                                  "changes", "map", nullptr};
+                                  "changes", "map", "menu-file", "menu-edit", "menu-view", "menu-help", nullptr};
 
 const Target* target_named(const QString& name) {
     for (const Target& t : kTargets)
@@ -182,9 +192,23 @@ void PaintHooks::step() {
         auto* oob = qobject_cast<QAbstractItemView*>(backend_->widget_of(get_item(find_dialog(kTmplMain), kIdOob)));
         if (!w || !painted_.count(w) || !oob || !oob->model() || oob->model()->rowCount() == 0) return;
         if (window_ == QLatin1String("main")) return shoot(w);
+        if (target_named(window_)->menu) {
+            if (!open_menu(w)) return fail("the menu bar has no such menu");
+            stage_ = Stage::Menu;
+            return;
+        }
         open_target();
         stage_ = Stage::Target;
         return;
+    }
+    case Stage::Menu: {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu || !menu->isVisible()) return;
+        if (!painted_.count(menu)) {
+            menu->update();
+            return;
+        }
+        return shoot_menu(backend_->window_of(find_dialog(kTmplMain)), menu);
     }
     case Stage::Target: {
         QWidget* w = target_window();
@@ -208,6 +232,48 @@ void PaintHooks::shoot(QWidget* w) {
         this,
         [target, path] {
             const bool ok = target && save_windows_picture({target.data()}, path);
+            if (!ok) std::fprintf(stderr, "qmedt: could not write %s\n", qPrintable(path));
+            std::fflush(nullptr);
+            ::_exit(ok ? 0 : 3);
+        },
+        Qt::QueuedConnection);
+}
+
+bool PaintHooks::open_menu(QWidget* main) {
+    const QString name = QString::fromLatin1(target_named(window_)->menu);
+    for (QMenuBar* bar : main->findChildren<QMenuBar*>())
+        for (QAction* a : bar->actions())
+            if (a->text().remove(QLatin1Char('&')) == name) {
+                bar->setActiveAction(a);
+                return true;
+            }
+    return false;
+}
+
+// The main window as every picture shows it, with the open menu over it.
+void PaintHooks::shoot_menu(QWidget* main, QWidget* menu) {
+    stage_ = Stage::Done;
+    timer_->stop();
+    QPointer<QWidget> m(main), open(menu);
+    const QString path = shot_;
+    QMetaObject::invokeMethod(
+        this,
+        [m, open, path] {
+            bool ok = m && open && save_windows_picture({m.data()}, path);
+            QImage img;
+            if (ok) ok = img.load(path);
+            if (ok) {
+                constexpr int strip = 20; // the caption save_windows_picture draws
+                const QPoint at = open->geometry().topLeft() - m->geometry().topLeft() + QPoint(0, strip);
+                QImage all(img.size().expandedTo(QSize(at.x() + open->width(), at.y() + open->height())),
+                           QImage::Format_RGB32);
+                all.fill(QColor(0, 128, 128));
+                QPainter p(&all);
+                p.drawImage(0, 0, img);
+                p.drawPixmap(at, open->grab());
+                p.end();
+                ok = all.save(path, "PNG");
+            }
             if (!ok) std::fprintf(stderr, "qmedt: could not write %s\n", qPrintable(path));
             std::fflush(nullptr);
             ::_exit(ok ? 0 : 3);

@@ -43,7 +43,7 @@ protected:
     bool eventFilter(QObject* obj, QEvent* ev) override;
 
 private:
-    enum class Stage { About, Main, MainPainted, Target, Done };
+    enum class Stage { About, Main, MainPainted, Target, Menu, Done };
     PaintHooks(QtBackend* backend, int paint_fd, QString shot, QString window);
     bool listed(QObject* viewport) const; // the watched list, with entries
     QWidget* target_window() const;
@@ -51,6 +51,8 @@ private:
     void step();
     void open_target();
     void shoot(QWidget* w);
+    bool open_menu(QWidget* main); // a "menu-" picture: the bar's menu opened
+    void shoot_menu(QWidget* main, QWidget* menu);
     void fail(const char* why);
 
     QtBackend* backend_;
