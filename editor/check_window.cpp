@@ -223,7 +223,7 @@ void on_destroy() {
     w.observer = 0;
     w.stale = false;
     w.checker.set_listener(nullptr);
-    w.checker.clear();
+    w.checker.release();
     w.rows = pf::ListStore{};
     w.oob = scn::OobIndex{};
     w.hwnd = 0;

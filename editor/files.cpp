@@ -128,6 +128,9 @@ int OnOpenFile(pf::Win window, const char* name) {
         LoadMainData(window);
         ResetHistory(true);
         NoteRecent(window, full);
+        // The lists start at their first entries.
+        pf::lb_show(window, kIdUnits, 0);
+        pf::lb_show(window, kIdReserves, 0);
     } else {
         before.restore();
     }

@@ -90,7 +90,8 @@ int OnAddUnit(pf::Win window)
 {
     if (curr_oob_unit.empty() || curr_oob_type == ' ')
         return 1;
-    pf::lb_show(window, kIdUnits, scn::DocAdd(editor.doc, scn::List::Units, OobUnitEntry(curr_oob_unit, curr_oob_st)));
+    // The unit added is selected and in view.
+    pf::lb_select(window, kIdUnits, scn::DocAdd(editor.doc, scn::List::Units, OobUnitEntry(curr_oob_unit, curr_oob_st)));
     return 1;
 }
 

@@ -176,7 +176,15 @@ void Checker::describe(const Document& d, const Key& k, Finding& f) const {
 }
 
 void Checker::clear() {
-    // Emptied with their room given back: millions of findings held tens of megabytes of it.
+    order_->keys.clear();
+    flagged_.clear();
+    groups_.clear();
+    record_.clear();
+    errors_ = 0;
+}
+
+void Checker::release() {
+    order_ = std::make_unique<Order>();
     order_->keys.clear();
     flagged_ = {};
     groups_ = {};

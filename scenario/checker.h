@@ -45,7 +45,8 @@ public:
     void check_all(const Document& d);
     // Brings the findings up to date with one change of `d`.
     void changed(const Document& d, const DocChange& c);
-    void clear();
+    void clear();   // no findings; the tables keep their room for the next check_all()
+    void release(); // no findings, and the tables' room given back
 
     int size() const;
     Key at(int place) const;

@@ -112,8 +112,8 @@ bool KeyOrder::erase(const Key& k) {
 }
 
 void KeyOrder::clear() {
-    blocks_ = {};
-    last_ = {};
+    blocks_.clear();
+    last_.clear();
     fen_.assign(1, 0);
     size_ = 0;
 }

@@ -59,7 +59,7 @@ TEST_F(Changes, EachCommandTellsWhatItChanged) {
     const int first_turn = static_cast<int>(scn::Field::FirstTurn);
     const int title = static_cast<int>(scn::Field::Title);
     const std::vector<Row> rows = {
-        {"Add Unit", [](DialogTest&, pf::Headless& ui) { ui.click(kTmplMain, kIdAddUnit); }, {"ins U2"}},
+        {"Add Unit", [](DialogTest&, pf::Headless& ui) { ui.click(kTmplMain, kIdAddUnit); }, {"ins U2", "select U2"}},
         {"Del Unit",
          [](DialogTest&, pf::Headless& ui) {
              ui.select(kTmplMain, kIdUnits, 0);
@@ -153,9 +153,9 @@ TEST_F(Changes, IdentitiesSurviveIndexShifts) {
     ui.select(kTmplMain, kIdUnits, 0);
     ui.click(kTmplMain, kIdDelUnit);
     Run();
-    ASSERT_EQ(all.size(), 3u);
-    EXPECT_EQ(all[1].kind, scn::ChangeKind::Removed);
-    EXPECT_EQ(all[1].old_text, "1.1        00 00 05 00 00 00,00 00");
+    ASSERT_EQ(all.size(), 4u); // added, selected, removed, selection gone
+    EXPECT_EQ(all[2].kind, scn::ChangeKind::Removed);
+    EXPECT_EQ(all[2].old_text, "1.1        00 00 05 00 00 00,00 00");
     EXPECT_EQ(scn_doc.units.tag(0), second);
 
     all.clear();

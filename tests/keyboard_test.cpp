@@ -3,6 +3,7 @@
 // Escape cancels the editing dialogs, and Add Unit shows the new entry.
 #include "dialog_fixture.h"
 
+#include "editor/files.h"
 #include "editor/oob_select.h"
 #include "editor/state.h"
 #include "oob_worked.h"
@@ -212,7 +213,15 @@ public:
     std::vector<std::pair<int, int>> shown;
 };
 
-TEST_F(Keyboard, AddUnitAndAddRsvBringTheNewEntryIntoViewAndKeepTheSelection) {
+TEST_F(Keyboard, AfterOpenTheListsStartAtTheirFirstEntries) {
+    Shows shows;
+    pf::install_backend(&shows);
+    ASSERT_EQ(OnOpenFile(main, QM_TEST_DATA "/undo.scn"), 1);
+    pf::install_backend(&ui);
+    EXPECT_EQ(shows.shown, (std::vector<std::pair<int, int>>{{kIdUnits, 0}, {kIdReserves, 0}}));
+}
+
+TEST_F(Keyboard, AddUnitSelectsTheNewUnitAndAddRsvBringsTheNewEntryIntoView) {
     Shows shows;
     pf::install_backend(&shows);
     pf::lb_append(main, kIdUnits, "3.1        00 00 05 00 00 00,00 00");
@@ -223,7 +232,7 @@ TEST_F(Keyboard, AddUnitAndAddRsvBringTheNewEntryIntoViewAndKeepTheSelection) {
     curr_oob_unit = "5.5";
     curr_oob_type = 'I';
     curr_oob_st = 2;
-    shows.menu(kTmplMain, 120); // Add Unit: sorted in at 1
+    shows.menu(kTmplMain, 120); // Add Unit: sorted in at 1, and selected
     shows.menu(kTmplMain, 124); // Add Unit of the reserves: the new member is selected, which shows it
     shows.menu(kTmplMain, 122); // Add RSV: appended at 6
     shows.click(kTmplReserve, 5103);
@@ -232,8 +241,8 @@ TEST_F(Keyboard, AddUnitAndAddRsvBringTheNewEntryIntoViewAndKeepTheSelection) {
         if (!pf::is_dialog_message(main, m)) pf::dispatch_message(m);
     pf::install_backend(&ui);
     EXPECT_TRUE(shows.missed.empty());
-    EXPECT_EQ(shows.shown, (std::vector<std::pair<int, int>>{{kIdUnits, 1}, {kIdReserves, 6}}));
-    EXPECT_EQ(pf::lb_selected(main, kIdUnits), 2); // moved with its entry
+    EXPECT_EQ(shows.shown, (std::vector<std::pair<int, int>>{{kIdReserves, 6}}));
+    EXPECT_EQ(pf::lb_selected(main, kIdUnits), 1); // the unit added
     EXPECT_EQ(Entries(kIdReserves)[4], "  5.5");
     EXPECT_EQ(pf::lb_selected(main, kIdReserves), 4);
     curr_oob_unit.clear();

@@ -341,11 +341,16 @@ TEST_F(MapWin, CommandsRedrawOnlyTheHexesTheyChanged) {
         }
         hl.canvas_updates.clear();
     };
-    // Add Unit: the new unit stands at 0,0.
+    // Add Unit: the new unit stands at 0,0 and is selected in the list, so
+    // the map selects its counter and centres on it (drawn again whole).
     hl.select(kTmplMain, kIdOob, 3);
     hl.click(kTmplMain, kIdAddUnit);
     Pump();
-    only({{0, 0}}, "Add Unit");
+    const int added = pf::lb_selected(hwndMain, kIdUnits);
+    ASSERT_GE(added, 0);
+    ASSERT_TRUE(scene().selected.has_value());
+    EXPECT_EQ(scene().selected->id, editor.doc.units.tag(added));
+    hl.canvas_updates.clear();
     // The list's selection centres the map on the counter (drawn again
     // whole); the commands on the selected entry then redraw their hexes.
     auto pick = [&](int list, int index) {

@@ -78,7 +78,7 @@ TEST_F(OobSelect, AddUnitFromEachKindOfEntry)
         pf::lb_clear(hwndMain, kIdUnits);
         AddUnit();
         EXPECT_EQ(Units(), std::vector<std::string>{r.added});
-        EXPECT_EQ(pf::lb_selected(hwndMain, kIdUnits), -1);
+        EXPECT_EQ(pf::lb_selected(hwndMain, kIdUnits), 0); // the unit added
         EXPECT_EQ(pf::lb_selected(hwndMain, kIdOob), r.index); // the choice stays
     }
 }

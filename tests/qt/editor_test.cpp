@@ -478,7 +478,8 @@ TEST_F(Editor, AddUnitScrollsTheNewUnitIntoView) {
              pf::lb_text(hwndMain, 107, 0, top);
              EXPECT_EQ(top.rfind("1.1 ", 0), 0u) << top; // sorted in at the top
              EXPECT_TRUE(in_view(list(107), 0));
-             EXPECT_EQ(pf::lb_selected(hwndMain, 107), -1); // nothing selected, as before
+             EXPECT_EQ(pf::lb_selected(hwndMain, 107), 0); // the unit added is selected
+             EXPECT_TRUE(list(107)->selectionModel()->isRowSelected(0, QModelIndex()));
              backend->window_of(hwndMain)->close();
          }},
         dont_save(),
