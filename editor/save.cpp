@@ -95,6 +95,8 @@ bool write_scenario(pf::Win window, const std::string& target, pf::FileStamp& st
         // The new file is in place; only its name may not yet be on disk.
         tell(window, "The file was saved, but may not survive a power loss.\n" + out.error());
     }
+    if (!out.note().empty())
+        tell(window, out.note());
     stamp = out.stamp();
     return true;
 }

@@ -53,6 +53,7 @@ bool SafeWriter::open(const std::string& target, Mode mode) {
     abort();
     failed_ = replaced_ = in_place_ = device_ = false;
     error_.clear();
+    note_.clear();
     hash_ = Hash64{};
     stamp_ = FileStamp{};
     buf_.clear();
@@ -266,7 +267,9 @@ bool SafeWriter::commit_in_place() {
         abort();
         return false;
     }
-    ::unlink(copy.c_str());
+    if (::unlink(copy.c_str()) != 0)
+        note_ = "Saved " + target_ + ", but could not remove the copy of its old contents " + copy + ": " +
+                std::strerror(errno);
     abort(); // the temporary file
     replaced_ = true;
     files::sync_dir(dir); // only the removals depend on it

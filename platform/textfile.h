@@ -106,6 +106,9 @@ public:
     // reported a failure after that (the folder could not be synced).
     bool replaced() const { return replaced_; }
     const std::string& temp_path() const { return temp_; }
+    // Said of a commit that succeeded all the same ("could not remove the
+    // copy of its old contents ..."); empty when there is nothing to say.
+    const std::string& note() const { return note_; }
     // The file as written, once replaced() (unknown for a device).
     const FileStamp& stamp() const { return stamp_; }
 
@@ -124,6 +127,7 @@ private:
     std::string temp_;
     std::string buf_;
     std::string error_;
+    std::string note_;
     Hash64 hash_; // of the bytes written
     FileStamp stamp_;
     bool failed_ = false;

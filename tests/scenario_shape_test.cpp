@@ -40,9 +40,15 @@ struct ToolRun {
     std::string err;
 };
 
-ToolRun qmscn(const std::string& args, const std::string& dir) {
+// qmscn as a user runs it; `hook` sets the preloaded fault hook going.
+ToolRun qmscn(const std::string& args, const std::string& dir, const std::string& hook = "") {
     const std::string err = dir + "/err.txt";
-    const int status = std::system((std::string(QMSCN_PATH) + " " + args + " >/dev/null 2>" + err).c_str());
+    std::string env;
+#ifdef QM_FAULT_HOOK
+    if (!hook.empty())
+        env = "env ASAN_OPTIONS=verify_asan_link_order=0 LD_PRELOAD=" QM_FAULT_HOOK " " + hook + " ";
+#endif
+    const int status = std::system((env + QMSCN_PATH + " " + args + " >/dev/null 2>" + err).c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(err)};
 }
 
@@ -106,6 +112,24 @@ TEST_F(ScenarioShape, CopiesLeftByCutOffSavesAreToldAndKept) {
     }
     EXPECT_EQ(slurp(left), "old bytes");
     ::close(fd);
+}
+
+// An in-place save whose copy of the old bytes cannot be removed says so
+// rather than leave it unmentioned.
+TEST_F(ScenarioShape, ACopyThatCouldNotBeRemovedIsTold) {
+#ifdef QM_FAULT_HOOK
+    const std::string file = path("a.scn");
+    spit(file, crlf("1\nA\n" + kHead + "1 1.1 0 0 0 0 0 0 0 0\n" + kTail));
+    fs::create_hard_link(file, path("second.scn")); // written in place
+    const ToolRun r = qmscn("resave " + file + " " + file, dir, "QM_FAIL_CALL=unlink QM_FAIL_AT=1");
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.err.find("Saved " + file + ", but could not remove the copy of its old contents " + file +
+                         ".before-save-"),
+              std::string::npos)
+        << r.err;
+#else
+    GTEST_SKIP() << "no fault hook built";
+#endif
 }
 
 // A loop of links is named as one by Open and every qmscn command.

@@ -121,6 +121,8 @@ bool save_scenario(const scn::Document& d, const std::string& target,
         }
         tell("The file was saved, but may not survive a power loss.\n" + out.error());
     }
+    if (!out.note().empty())
+        tell(out.note());
     return true;
 }
 
