@@ -4,6 +4,7 @@
 // defaults without a file; each row of the list follows the change path.
 #include "editor/changes_window.h"
 
+#include "editor/mainview.h"
 #include "editor/map_window.h"
 #include "editor/state.h"
 #include "platform/liststore.h"
@@ -127,7 +128,7 @@ void on_init(pf::Win dlg) {
     ChangesWindow* w = win();
     w->hwnd = dlg;
     if (hfont) pf::set_font(pf::get_item(dlg, ids::changes::kRows), hfont);
-    if (editor.diffwin_placed) pf::set_window_place(dlg, editor.diffwin);
+    PlaceOwnedWindow(dlg, editor.diffwin_placed, editor.diffwin);
     w->list.set_listener(w);
     list_again();
     w->observer = scn::DocObserve(editor.doc, [](const scn::Document& d, const scn::DocChange& c) {
@@ -201,11 +202,7 @@ void ChangesSaved() {
 }
 
 void ChangesRememberPlace() {
-    pf::Place p;
-    if (ChangesWindowOpen() && pf::window_place(win()->hwnd, p) && p.w > 0 && p.h > 0) {
-        editor.diffwin = p;
-        editor.diffwin_placed = true;
-    }
+    if (ChangesWindowOpen() && RememberPlace(win()->hwnd, editor.diffwin)) editor.diffwin_placed = true;
 }
 
 void ResetChangesWindow() {

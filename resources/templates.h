@@ -95,7 +95,6 @@ struct MenuItem {
 // Templates of our own, beyond the six of the Parts.
 constexpr int kMapTemplate = 101; // the map window; its menu has the same number
 constexpr int kSaveMapTemplate = 102;
-constexpr int kProgressTemplate = 106; // the progress of long work
 constexpr int kHexMenu = 110; // the map's menu for a hex: a context menu, of no template
 
 

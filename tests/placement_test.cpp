@@ -2,6 +2,7 @@
 // covering it, and back onto a screen when a saved place is off every one.
 #include "harness.h"
 
+#include "editor/changes_window.h"
 #include "editor/check_window.h"
 #include "editor/map_window.h"
 #include "editor/state.h"
@@ -81,7 +82,7 @@ TEST(Placement, ASavedPlaceNoScreenShowsIsMovedOntoTheNearestScreen) {
     }
 }
 
-// The map and checker windows of the editor (headless: templates measured
+// The map, checker and change list windows of the editor (headless: templates measured
 // in its base units).
 class OwnedWindows : public Harness {
 protected:
@@ -100,9 +101,11 @@ protected:
     void OpenBoth() {
         hl.menu(kTmplMain, kCmdMap);
         hl.menu(kTmplMain, kCmdCheck);
+        hl.menu(kTmplMain, kCmdChanges);
         Pump();
         ASSERT_NE(MapWindow(), 0);
         ASSERT_NE(CheckWindow(), 0);
+        ASSERT_NE(ChangesWindowOpen(), 0);
     }
 };
 
@@ -123,7 +126,7 @@ TEST_F(OwnedWindows, OpenBesideTheMainWindowOnASmallAndALargeScreen) {
         const Place main{0, 0, 540, 375};
         pf::note_window_place(Main(), main);
         OpenBoth();
-        for (pf::Win w : {MapWindow(), CheckWindow()}) {
+        for (pf::Win w : {MapWindow(), CheckWindow(), ChangesWindowOpen()}) {
             const Place p = PlaceOf(w);
             EXPECT_FALSE(Overlap(p, main)) << Show(p);
             EXPECT_TRUE(Inside(p, c.screen)) << Show(p);
@@ -142,20 +145,23 @@ TEST_F(OwnedWindows, EachKeepsItsPlaceInTheSettingsAndOneOffEveryScreenComesBack
     OpenBoth();
     pf::note_window_place(MapWindow(), {30, 40, 500, 400});
     pf::note_window_place(CheckWindow(), {50, 60, 700, 300});
+    pf::note_window_place(ChangesWindowOpen(), {70, 80, 600, 200});
     hl.menu(kTmplMain, kCmdExit);
     Pump();
     EXPECT_EQ(pf::ini_get(ini.string(), "QMW", "checkwin", "", 64), "50,60,700,300");
     EXPECT_EQ(pf::ini_get(ini.string(), "QMW", "mapwin", "", 64), "30,40,500,400");
+    EXPECT_EQ(pf::ini_get(ini.string(), "QMW", "diffwin", "", 64), "70,80,600,200");
 
     // The next run: the places the settings hold, the one no screen shows
     // any more moved onto the screen.
     ResetAll();
     pf::install_backend(&hl);
-    Settings("checkwin=5000,60,700,300\nmapwin=30,40,500,400\n");
+    Settings("checkwin=5000,60,700,300\nmapwin=30,40,500,400\ndiffwin=70,-900,600,200\n");
     Start();
     OpenBoth();
     EXPECT_EQ(Show(PlaceOf(MapWindow())), "30,40,500,400");
     EXPECT_EQ(Show(PlaceOf(CheckWindow())), "324,60,700,300"); // the screen is 1024 wide
+    EXPECT_EQ(Show(PlaceOf(ChangesWindowOpen())), "70,0,600,200");
 }
 
 } // namespace
