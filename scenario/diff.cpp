@@ -137,24 +137,19 @@ int line_of(const Document& d, const pf::ListStore& s, int index) {
     return d.notes.read ? d.notes.line_of(s.tag(index)) : 0;
 }
 
-// The units of one hash on each side, split by identifier when two share it.
-void diff_hash_run(const Document& a, std::span<const std::uint64_t> ka, const Document& b,
-                   std::span<const std::uint64_t> kb, std::vector<Change>& out) {
-    struct Unit {
-        std::string_view id;
-        UnitAt at;
-        bool b_side;
-    };
-    std::vector<Unit> units;
-    for (std::uint64_t k : ka) {
-        std::string_view t = a.units.at(index_of(k));
-        units.push_back({UnitName(t), {t, line_of(a, a.units, index_of(k))}, false});
-    }
-    for (std::uint64_t k : kb) {
-        std::string_view t = b.units.at(index_of(k));
-        units.push_back({UnitName(t), {t, line_of(b, b.units, index_of(k))}, true});
-    }
-    std::stable_sort(units.begin(), units.end(), [](const Unit& x, const Unit& y) { return x.id < y.id; });
+// A unit of one side, tagged with its identifier, for splitting a run of
+// units by identifier.
+struct SidedUnit {
+    std::string_view id;
+    UnitAt at;
+    bool b_side;
+};
+
+// Diffs each identifier's units of both sides in turn; `units` is sorted by
+// identifier (stably, so each side keeps its list order).
+void diff_by_identifier(std::vector<SidedUnit>& units, std::vector<Change>& out) {
+    std::stable_sort(units.begin(), units.end(),
+                     [](const SidedUnit& x, const SidedUnit& y) { return x.id < y.id; });
     std::vector<UnitAt> ua, ub;
     for (std::size_t i = 0; i < units.size();) {
         std::size_t end = i;
@@ -165,6 +160,21 @@ void diff_hash_run(const Document& a, std::span<const std::uint64_t> ka, const D
         DiffUnitGroup(units[i].id, ua, ub, out);
         i = end;
     }
+}
+
+// The units of one hash on each side, split by identifier when two share it.
+void diff_hash_run(const Document& a, std::span<const std::uint64_t> ka, const Document& b,
+                   std::span<const std::uint64_t> kb, std::vector<Change>& out) {
+    std::vector<SidedUnit> units;
+    for (std::uint64_t k : ka) {
+        std::string_view t = a.units.at(index_of(k));
+        units.push_back({UnitName(t), {t, line_of(a, a.units, index_of(k))}, false});
+    }
+    for (std::uint64_t k : kb) {
+        std::string_view t = b.units.at(index_of(k));
+        units.push_back({UnitName(t), {t, line_of(b, b.units, index_of(k))}, true});
+    }
+    diff_by_identifier(units, out);
 }
 
 // Units records in the order of their identifiers as the list sorts them.
@@ -263,27 +273,12 @@ void diff_run(std::span<const UnitAt> ra, std::span<const UnitAt> rb, std::vecto
         DiffUnitGroup(id, ra, rb, out);
         return;
     }
-    struct Unit {
-        std::string_view id;
-        UnitAt at;
-        bool b_side;
-    };
-    std::vector<Unit> units;
+    std::vector<SidedUnit> units;
     for (const UnitAt& u : ra)
         units.push_back({UnitName(u.text), u, false});
     for (const UnitAt& u : rb)
         units.push_back({UnitName(u.text), u, true});
-    std::stable_sort(units.begin(), units.end(), [](const Unit& x, const Unit& y) { return x.id < y.id; });
-    std::vector<UnitAt> ua, ub;
-    for (std::size_t i = 0; i < units.size();) {
-        std::size_t end = i;
-        ua.clear();
-        ub.clear();
-        for (; end < units.size() && units[end].id == units[i].id; ++end)
-            (units[end].b_side ? ub : ua).push_back(units[end].at);
-        DiffUnitGroup(units[i].id, ua, ub, out);
-        i = end;
-    }
+    diff_by_identifier(units, out);
 }
 
 // Both lists walked side by side in their order. False when one is not in
