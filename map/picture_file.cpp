@@ -1,6 +1,6 @@
 #include "map/picture_file.h"
 
-#include "platform/textfile.h"
+#include "os/textfile.h"
 
 #include <algorithm>
 #include <cerrno>
