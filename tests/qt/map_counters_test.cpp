@@ -9,7 +9,7 @@
 #include "map/qt/map_painter.h"
 #include "map/scene.h"
 #include "map/style.h"
-#include "platform/textfile.h"
+#include "os/textfile.h"
 #include "scenario/reader.h"
 
 #include <QImage>
