@@ -210,7 +210,6 @@ TEST_F(QmscnMap, BadArgumentsAndFiles) {
         {"map " + dir + "/missing.scn -o " + dir + "/m.svg", 1, "Could not open scn file"},
         {"map " + sample + " --oob " + dir + "/missing.oob -o " + dir + "/m.svg", 1, "Could not open oob file"},
         {"map " + sample + " -o " + dir + "/no/such/m.svg", 1, "Could not write the map"},
-        {"map " + sample + " -o " + dir + "/m.gif", 2, "OUT must end in .svg, .png or .pdf"},
         {"map " + sample + " --scale 0 -o " + dir + "/m.png", 2, "--scale needs pixels for a hex"},
         {"map " + sample + " --scale 40x -o " + dir + "/m.png", 2, "--scale needs pixels for a hex"},
         {"map " + sample + " --scale 2000 -o " + dir + "/m.png", 1, "larger than 16384 pixels"},

@@ -27,8 +27,8 @@ const char* const kMapUsage =
     "usage: qmscn map FILE [--oob OOB] [--odd|--even] [--size COLUMNS,ROWS]\n"
     "                 [--scale PIXELS_PER_HEX] [--no-picture] -o OUT.svg|OUT.png|OUT.pdf\n"
     "Writes the map of scenario FILE, its whole extent, as an SVG, PNG or PDF picture\n"
-    "(by OUT's ending), with the picture that FILE.map names under the grid. No\n"
-    "display is needed.\n"
+    "(OUT ending in .png or .pdf, else SVG), with the picture that FILE.map names\n"
+    "under the grid. No display is needed.\n"
     "  --oob OOB     each counter's title holds its element's name in OOB\n"
     "  --odd         odd columns sit half a hex lower (the default)\n"
     "  --even        even columns sit half a hex lower\n"
@@ -113,9 +113,7 @@ int Parse(int argc, char** argv, Args& a) {
     if (ext == ".png")
         a.kind = OutKind::Png;
     else if (ext == ".pdf")
-        a.kind = OutKind::Pdf;
-    else if (ext != ".svg")
-        return UsageError("OUT must end in .svg, .png or .pdf, not \"" + a.out + "\"");
+        a.kind = OutKind::Pdf; // any other name is written as SVG, as before there were others
     return 0;
 }
 
