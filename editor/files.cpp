@@ -92,16 +92,16 @@ int OnOpenFile(pf::Win window, const char* name) {
     } else if (!FileDialog(window, chosen, kNameBuf, ScenarioFilters(), 0)) {
         return 0;
     }
-    hcursor = pf::set_cursor(pf::Cursor::Wait);
+    hcursor = pf::set_cursor(EditorModel(), pf::Cursor::Wait);
     std::string full = pf::full_path(chosen);
     if (full.size() > kNameBuf - 1) {
         path_too_long(window, kNameBuf - 1);
-        pf::restore_cursor(hcursor);
+        pf::restore_cursor(EditorModel(), hcursor);
         return 0;
     }
     // A missing file is passed over in silence; a loop of links is told.
     if (int err = pf::file_lookup(full)) {
-        pf::restore_cursor(hcursor);
+        pf::restore_cursor(EditorModel(), hcursor);
         if (err != ENOENT)
             pf::message_box(window, "Could not open scn file\n" + std::string(std::strerror(err)), "Quillmoor",
                             pf::Icon::Information);
@@ -112,7 +112,7 @@ int OnOpenFile(pf::Win window, const char* name) {
     std::string dir = full.substr(0, full.rfind('/') + 1) + ".";
     scn::DocSetFile(editor.doc, szScnFile, ScnFileOpen, dir, editor.doc.merge_file);
     if (!pf::change_dir(dir)) {
-        pf::restore_cursor(hcursor);
+        pf::restore_cursor(EditorModel(), hcursor);
         return 0;
     }
     OnCloseFile(window);
@@ -134,7 +134,7 @@ int OnOpenFile(pf::Win window, const char* name) {
     } else {
         before.restore();
     }
-    pf::restore_cursor(hcursor);
+    pf::restore_cursor(EditorModel(), hcursor);
     return read ? 1 : 0;
 }
 

@@ -39,10 +39,10 @@ bool still_as_read_or_asked(pf::Win window) {
         return true;
     const std::string text = szScnFile + " was changed by another program since it was opened. Save over it, "
                                          "carrying over the later sections as they are now?";
-    pf::restore_cursor(hcursor);
+    pf::restore_cursor(EditorModel(), hcursor);
     const bool yes = pf::message_box(window, text, "Quillmoor", pf::Icon::Question, pf::Buttons::YesNo) ==
                      pf::kResYes;
-    hcursor = pf::set_cursor(pf::Cursor::Wait);
+    hcursor = pf::set_cursor(EditorModel(), pf::Cursor::Wait);
     return yes;
 }
 
@@ -112,7 +112,7 @@ int OnSaveFile(pf::Win window, int save_as) {
     } else {
         target = szScnFile;
     }
-    hcursor = pf::set_cursor(pf::Cursor::Wait);
+    hcursor = pf::set_cursor(EditorModel(), pf::Cursor::Wait);
     pf::FileStamp written;
     bool ok = write_scenario(window, target, written);
     // The file written holds every section now: later saves merge with it.
@@ -125,6 +125,6 @@ int OnSaveFile(pf::Win window, int save_as) {
         ChangesSaved();
         NoteRecent(window, szScnFile);
     }
-    pf::restore_cursor(hcursor);
+    pf::restore_cursor(EditorModel(), hcursor);
     return ok ? 1 : 0;
 }

@@ -249,7 +249,7 @@ void ModelList::mousePressEvent(QMouseEvent* ev) {
 void ModelList::drag_out(int row) {
     auto* data = new QMimeData;
     data->setData(QString::fromLatin1(kEntryMime), QByteArray::number(QCoreApplication::applicationPid()) + ' ' +
-                                                       QByteArray::number(ctl_) + ' ' + QByteArray::number(row));
+                                                       QByteArray::number(ctl_.number()) + ' ' + QByteArray::number(row));
     auto* drag = new QDrag(this);
     drag->setMimeData(data);
     const QString text = model()->index(row, 0).data().toString().trimmed();
@@ -1135,7 +1135,7 @@ void DialogView::sync_enabled(Win ctl) {
 void DialogView::sync_font(Win ctl) {
     QWidget* w = widget(ctl);
     if (!w) return;
-    const FontDesc* d = font_desc(font_of(ctl));
+    const FontDesc* d = font_desc(*ctl.model(), font_of(ctl));
     w->setFont(d ? font_from_desc(*d) : font_);
     // A list's marks are icons of its text's height.
     const res::Control* c = control_template(ctl);
