@@ -1,7 +1,7 @@
 #include "scenario/file_io.h"
 
-#include "platform/cp1252.h"
-#include "platform/textfile.h"
+#include "os/cp1252.h"
+#include "os/textfile.h"
 #include "scenario/reader.h"
 #include "scenario/saved_line.h"
 

@@ -5,7 +5,7 @@
 // show them (a message box, standard error) or keep them.
 #pragma once
 
-#include "platform/file_stamp.h"
+#include "os/file_stamp.h"
 #include "scenario/document.h"
 #include "scenario/writer.h"
 

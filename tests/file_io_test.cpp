@@ -5,7 +5,7 @@
 
 #include "editor/recovery_store.h"
 #include "editor/recovery_writer.h"
-#include "platform/cp1252.h"
+#include "os/cp1252.h"
 #include "scenario/file_io.h"
 
 #include <sys/wait.h>
