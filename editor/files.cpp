@@ -92,16 +92,15 @@ int OnOpenFile(pf::Win window, const char* name) {
     } else if (!FileDialog(window, chosen, kNameBuf, ScenarioFilters(), 0)) {
         return 0;
     }
-    hcursor = pf::set_cursor(pf::Cursor::Wait);
+    // The busy cursor and the progress window come when the reading takes long.
+    pf::Progress progress(window, "Opening " + chosen.substr(chosen.rfind('/') + 1), editor.clock);
     std::string full = pf::full_path(chosen);
     if (full.size() > kNameBuf - 1) {
         path_too_long(window, kNameBuf - 1);
-        pf::restore_cursor(hcursor);
         return 0;
     }
     // A missing file is passed over in silence; a loop of links is told.
     if (int err = pf::file_lookup(full)) {
-        pf::restore_cursor(hcursor);
         if (err != ENOENT)
             pf::message_box(window, "Could not open scn file\n" + std::string(std::strerror(err)), "Quillmoor",
                             pf::Icon::Information);
@@ -111,10 +110,8 @@ int OnOpenFile(pf::Win window, const char* name) {
     // The directory from its first separator through its last one, and ".".
     std::string dir = full.substr(0, full.rfind('/') + 1) + ".";
     scn::DocSetFile(editor.doc, szScnFile, ScnFileOpen, dir, editor.doc.merge_file);
-    if (!pf::change_dir(dir)) {
-        pf::restore_cursor(hcursor);
+    if (!pf::change_dir(dir))
         return 0;
-    }
     OnCloseFile(window);
     // The full path: a relative name would no longer hold once its
     // directory is current.
@@ -122,7 +119,7 @@ int OnOpenFile(pf::Win window, const char* name) {
     bool read;
     {
         QuietChanges quiet; // a file read is no step; it starts an empty history
-        read = ReadScnFile(window) == 1;
+        read = ReadScnFile(window, &progress) == 1;
     }
     if (read) {
         LoadMainData(window);
@@ -134,7 +131,6 @@ int OnOpenFile(pf::Win window, const char* name) {
     } else {
         before.restore();
     }
-    pf::restore_cursor(hcursor);
     return read ? 1 : 0;
 }
 

@@ -2,10 +2,14 @@
 // document, and the list filler shared with the order of battle.
 #pragma once
 
+#include "platform/progress.h"
 #include "platform/textfile.h"
 #include "platform/window.h"
 
 // Reads szScnFile into the document; 1 when it could be opened and read.
-int ReadScnFile(pf::Win window);
+// With `progress`, the reading is its work, in steps, and stops when the
+// user cancels: then the document is as it was and the result is 0, with
+// nothing told.
+int ReadScnFile(pf::Win window, pf::Progress* progress = nullptr);
 // Fills list `id` (107, 108 from `file`; 109 from File_OOB for `side`).
 int LoadListBox(pf::Win window, pf::Win list, int id, int side, pf::TextReader* file);

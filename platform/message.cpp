@@ -504,4 +504,35 @@ int dialog_box(int tmpl, Win owner, DlgProc proc) {
     return result;
 }
 
+namespace model {
+
+Win begin_modal(int tmpl, Win owner, DlgProc proc) {
+    Win d = build_dialog(tmpl, owner, proc, true);
+    if (!d) return 0;
+    g_modal.push_back(d);
+    if (Backend* b = backend()) b->on_modal(d, true);
+    return d;
+}
+
+void pump_modal(Win d) {
+    if (Backend* b = backend()) b->poll_input();
+    QMsg m;
+    while (rec(d) && !rec(d)->ended && take_ready(m)) {
+        if (m.kind == QKind::Quit) {
+            g_queue.push_front(std::move(m)); // for the loop, once the work is done
+            break;
+        }
+        if (!is_dialog_message(d, m)) dispatch_message(m);
+    }
+}
+
+void end_modal(Win d, Win prev_focus) {
+    g_modal.erase(std::remove(g_modal.begin(), g_modal.end(), d), g_modal.end());
+    if (Backend* b = backend()) b->on_modal(d, false);
+    destroy_window(d);
+    if (rec(prev_focus)) set_focus(prev_focus);
+}
+
+} // namespace model
+
 } // namespace pf

@@ -21,6 +21,8 @@ protected:
         start_dir_ = pf::current_dir();
         ::setenv("XDG_STATE_HOME", state_.str().c_str(), 1); // recovery files of this test alone
         ResetAll();
+        // Work never takes long here unless a test moves the clock itself.
+        editor.clock = [] { return 0.0; };
     }
     void TearDown() override {
         pf::install_backend(nullptr);
