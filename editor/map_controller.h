@@ -11,7 +11,7 @@
 
 #include <optional>
 
-class MapController : public hexmap::MapClient {
+class MapController : public pf::CanvasClient, public hexmap::MapClient {
 public:
     MapController(pf::Win main, pf::Win dlg);
     ~MapController() override;

@@ -2,8 +2,8 @@
 // document, and the list filler shared with the order of battle.
 #pragma once
 
+#include "os/textfile.h"
 #include "platform/progress.h"
-#include "platform/textfile.h"
 #include "platform/window.h"
 
 // Reads szScnFile into the document; 1 when it could be opened and read.

@@ -10,7 +10,7 @@
 #include "editor/oob_select.h"
 #include "editor/state.h"
 #include "platform/progress.h"
-#include "platform/textfile.h"
+#include "os/textfile.h"
 #include "resources/ids.h"
 #include "support/scenario_gen.h"
 

@@ -1,6 +1,6 @@
 #include "platform/qt/dialog_view.h"
 
-#include "platform/cp1252.h"
+#include "os/cp1252.h"
 #include "platform/qt/canvas_widget.h"
 #include "platform/placement.h"
 #include "platform/qt/qt_backend.h"

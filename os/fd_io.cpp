@@ -1,5 +1,5 @@
 // Whole writes, copies between open files, and folder syncs.
-#include "platform/file_ops.h"
+#include "os/file_ops.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,9 +1,9 @@
 // The hand-off of a file to the running copy: a local stream socket beside
 // the instance lock, in a folder only we can write to. A request is the
 // file's absolute path and a zero byte; the holder answers "ok\n" once it
-// has taken it (platform/request_reader.h). Both sides check the other is
+// has taken it (os/request_reader.h). Both sides check the other is
 // the same user.
-#include "platform/instance.h"
+#include "os/instance.h"
 
 #include <cerrno>
 #include <chrono>

@@ -2,7 +2,7 @@
 // points; 0x80-0x9F go through the table below, where the five bytes that
 // Windows-1252 leaves undefined stand for the C1 control of the same value,
 // so that every byte survives a trip through Unicode.
-#include "platform/cp1252.h"
+#include "os/cp1252.h"
 
 namespace pf {
 

@@ -1,8 +1,8 @@
 // Names of the safe writer's temporary files, and the removal of those a
 // killed process left behind.
-#include "platform/file_ops.h"
-#include "platform/filelock.h"
-#include "platform/textfile.h"
+#include "os/file_ops.h"
+#include "os/filelock.h"
+#include "os/textfile.h"
 
 #include <algorithm>
 #include <cerrno>

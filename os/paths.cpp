@@ -1,8 +1,8 @@
 // Paths: the current directory, full paths, and where a new version of a
 // file goes. Names are resolved by the file system wherever it differs
 // from the text (".." after a link, links that point nowhere).
-#include "platform/file_ops.h"
-#include "platform/textfile.h"
+#include "os/file_ops.h"
+#include "os/textfile.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,5 +1,5 @@
 // Text-mode line reading of regular files.
-#include "platform/textfile.h"
+#include "os/textfile.h"
 
 #include <algorithm>
 #include <cerrno>

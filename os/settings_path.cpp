@@ -1,5 +1,5 @@
 // Where the settings file lives.
-#include "platform/ini.h"
+#include "os/ini.h"
 
 #include <cstdlib>
 #include <pwd.h>

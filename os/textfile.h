@@ -2,7 +2,7 @@
 // of a file. Files hold 8-bit text; bytes are kept as they are.
 #pragma once
 
-#include "platform/file_stamp.h"
+#include "os/file_stamp.h"
 
 #include <cstdio>
 #include <functional>

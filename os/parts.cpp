@@ -1,4 +1,4 @@
-#include "platform/parts.h"
+#include "os/parts.h"
 
 #include <algorithm>
 #include <exception>

@@ -1,5 +1,5 @@
 // File stamps: facts from stat and a hash of the bytes read.
-#include "platform/file_stamp.h"
+#include "os/file_stamp.h"
 
 #include <algorithm>
 #include <cerrno>

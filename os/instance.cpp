@@ -5,8 +5,8 @@
 // other descriptor of the same file is closed, and it needs no write right:
 // a lock file we may only read still locks. When the file is writable it
 // holds the pid of the holder, for people looking at it.
-#include "platform/instance.h"
-#include "platform/textfile.h"
+#include "os/instance.h"
+#include "os/textfile.h"
 
 #include <cerrno>
 #include <cstdio>

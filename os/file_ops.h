@@ -1,5 +1,5 @@
 // Helpers of the file layer shared by the reader, the safe writer and the
-// settings file. Internal to platform/.
+// settings file. Internal to os/.
 #pragma once
 
 #include <string>

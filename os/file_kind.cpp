@@ -1,6 +1,6 @@
 // What kind of file a name holds, and whether the user may write it.
-#include "platform/file_ops.h"
-#include "platform/textfile.h"
+#include "os/file_ops.h"
+#include "os/textfile.h"
 
 #include <cerrno>
 #include <cstring>

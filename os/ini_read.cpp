@@ -1,8 +1,8 @@
 // Reading the settings file as a stream with a size limit.
-#include "platform/ini_read.h"
+#include "os/ini_read.h"
 
-#include "platform/ini.h"
-#include "platform/textfile.h"
+#include "os/ini.h"
+#include "os/textfile.h"
 
 #include <cerrno>
 #include <cstdint>

@@ -1,5 +1,5 @@
 // Reading the settings file: a stream with a size limit, regular files only.
-// Internal to platform/.
+// Internal to os/.
 #pragma once
 
 #include <string>

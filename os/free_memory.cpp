@@ -1,4 +1,4 @@
-#include "platform/free_memory.h"
+#include "os/free_memory.h"
 
 #include <cstdlib> // defines __GLIBC__ where the C library is glibc
 

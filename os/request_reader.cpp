@@ -1,7 +1,7 @@
 // One thread polls the listening socket and every connection being read,
 // without blocking on any of them; each connection has one deadline from
 // the moment it was taken, however slowly its bytes come.
-#include "platform/request_reader.h"
+#include "os/request_reader.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,8 +1,8 @@
 // Finding the help document. Only a file that carries our mark counts: an
 // old help file of the same name in some folder is passed over.
-#include "platform/helpfile.h"
+#include "os/helpfile.h"
 
-#include "platform/install_dirs.h"
+#include "os/install_dirs.h"
 
 #include <climits>
 #include <cstring>

@@ -1,5 +1,5 @@
 // Scanning a list store's entries in order from one of them.
-#include "platform/liststore.h"
+#include "scenario/liststore.h"
 
 namespace pf {
 

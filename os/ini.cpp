@@ -5,10 +5,10 @@
 // byte. A UTF-8 byte order mark before the first line is passed over.
 // Writing changes one line (or adds one) and keeps every other byte of the
 // file, line ends included.
-#include "platform/ini.h"
+#include "os/ini.h"
 
-#include "platform/ini_read.h"
-#include "platform/textfile.h"
+#include "os/ini_read.h"
+#include "os/textfile.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,7 +1,7 @@
 // Carrying a file's owner, group, extended attributes (the ACL is one of
 // them) and permission bits over to the new file that replaces it.
-#include "platform/file_ops.h"
-#include "platform/textfile.h"
+#include "os/file_ops.h"
+#include "os/textfile.h"
 
 #include <algorithm>
 #include <cerrno>

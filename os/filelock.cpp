@@ -1,5 +1,5 @@
-#include "platform/filelock.h"
-#include "platform/textfile.h"
+#include "os/filelock.h"
+#include "os/textfile.h"
 
 #include <fcntl.h>
 #include <sys/file.h>

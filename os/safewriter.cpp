@@ -1,8 +1,8 @@
 // Safe replacement of a file: a new version beside it, renamed over it,
 // or for files a rename would split from their other names or strip of
 // their owner, written in place with the old bytes kept beside it.
-#include "platform/file_ops.h"
-#include "platform/textfile.h"
+#include "os/file_ops.h"
+#include "os/textfile.h"
 
 #include <cerrno>
 #include <cstring>
