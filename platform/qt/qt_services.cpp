@@ -24,8 +24,6 @@ namespace pf {
 
 namespace {
 
-QString qtext(const std::string& cp1252) { return QString::fromStdString(cp1252_to_utf8(cp1252)); }
-
 QMessageBox::Icon qt_icon(Icon icon) {
     switch (icon) {
     case Icon::None: return QMessageBox::NoIcon;
