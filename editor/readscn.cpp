@@ -26,13 +26,13 @@ bool open_anyway(pf::Win window, const std::string& path, pf::Progress* progress
     if (progress)
         progress->hold();
     else
-        pf::restore_cursor(hcursor);
+        pf::restore_cursor(EditorModel(), hcursor);
     const bool yes = pf::message_box(window, name + " does not look like a scenario file. Open it anyway?",
                                      "Quillmoor", pf::Icon::Question, pf::Buttons::YesNo) == pf::kResYes;
     if (progress)
         progress->resume();
     else
-        hcursor = pf::set_cursor(pf::Cursor::Wait);
+        hcursor = pf::set_cursor(EditorModel(), pf::Cursor::Wait);
     return yes;
 }
 

@@ -28,20 +28,20 @@ double steady_seconds() {
 }
 
 Progress::Progress(Win owner, std::string title, Clock clock)
-    : owner_(owner), title_(std::move(title)), clock_(std::move(clock)) {
+    : owner_(owner), model_(owner.model()), title_(std::move(title)), clock_(std::move(clock)) {
     start_ = clock_();
 }
 
 Progress::~Progress() {
     close_window();
-    if (busy_) restore_cursor(cursor_before_);
+    if (busy_) restore_cursor(*model_, cursor_before_);
 }
 
 bool Progress::step(double done) {
-    if (cancelled_ || held_) return !cancelled_;
+    if (cancelled_ || held_ || !model_) return !cancelled_;
     const double now = clock_() - start_;
     if (!busy_ && now >= kBusyAfter) {
-        cursor_before_ = set_cursor(Cursor::Wait);
+        cursor_before_ = set_cursor(*model_, Cursor::Wait);
         busy_ = true;
     }
     if (!dlg_ && now >= kWindowAfter) {
@@ -63,7 +63,7 @@ bool Progress::step(double done) {
 
 void Progress::hold() {
     close_window();
-    if (busy_) restore_cursor(cursor_before_);
+    if (busy_) restore_cursor(*model_, cursor_before_);
     busy_ = false;
     held_ = true;
 }
@@ -74,8 +74,8 @@ void Progress::resume() {
 }
 
 void Progress::open_window() {
-    focus_before_ = focus();
-    dlg_ = model::begin_modal(ids::kTmplProgress, owner_, progress_proc);
+    focus_before_ = focus(*model_);
+    dlg_ = model::begin_modal(*model_, ids::kTmplProgress, owner_, progress_proc);
     if (!dlg_) return;
     set_window_text(dlg_, title_);
     shown_ = -1;

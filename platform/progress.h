@@ -22,7 +22,8 @@ public:
     static constexpr double kWindowAfter = 1.0;
     static constexpr double kDrawEvery = 0.05; // the window is drawn and takes input this often
 
-    // The work starts now; the window, when it comes, is owned by `owner`.
+    // The work starts now; the cursor and the window, when they come, are
+    // those of `owner`'s model, the window owned by `owner`.
     Progress(Win owner, std::string title, Clock clock);
     // The window closed and the cursor of before shown again.
     ~Progress();
@@ -48,6 +49,7 @@ private:
     void show_done(double done);
 
     Win owner_;
+    Model* model_; // the owner's: none without an owner, and then nothing shows
     std::string title_;
     Clock clock_;
     double start_ = 0;

@@ -28,7 +28,7 @@ protected:
         ASSERT_NE(MapWindow(), 0);
         ASSERT_NE(CheckWindow(), 0);
     }
-    static pf::Win Box() { return pf::find_dialog(ids::kTmplFind); }
+    pf::Win Box() const { return pf::find_dialog(model(), ids::kTmplFind); }
     int Selected() const { return pf::lb_selected(Main(), kIdUnits); }
 };
 

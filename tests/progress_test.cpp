@@ -23,15 +23,15 @@ namespace fs = std::filesystem;
 
 int Plain(pf::Win, pf::Msg msg, int, int) { return msg == pf::Msg::InitDialog ? 1 : 0; }
 
-pf::Win ProgressWindow() { return pf::find_dialog(ids::kTmplProgress); }
+pf::Win ProgressWindow() { return pf::find_dialog(EditorModel(), ids::kTmplProgress); }
 std::string Bar() { return pf::get_item_text(ProgressWindow(), ids::progress::kBar); }
 
 class ProgressTest : public qmtest::QmTest {
 protected:
     void SetUp() override {
         QmTest::SetUp();
-        pf::install_backend(&hl);
-        owner = pf::create_dialog(kTmplMain, 0, Plain);
+        pf::install_backend(model(), &hl);
+        owner = pf::create_dialog(model(), kTmplMain, 0, Plain);
         pf::set_focus(pf::get_item(owner, kIdTitle));
     }
     pf::Clock clock() {
@@ -76,7 +76,7 @@ TEST_F(ProgressTest, TheCursorComesAfterAFifthOfASecondAndTheWindowAfterASecond)
     EXPECT_EQ(ProgressWindow(), 0);
     EXPECT_EQ(hl.cursors.back(), pf::Cursor::Arrow);
     EXPECT_TRUE(pf::is_enabled(owner));
-    EXPECT_EQ(pf::focus(), pf::get_item(owner, kIdTitle));
+    EXPECT_EQ(pf::focus(model()), pf::get_item(owner, kIdTitle));
 
     // Work done within 0.2 s shows nothing at all.
     hl.cursors.clear();
@@ -96,7 +96,7 @@ TEST_F(ProgressTest, CancelEscapeAndTheCloseBoxStopTheWork) {
         {"Cancel", [](pf::Headless& h) { h.click(ids::kTmplProgress, ids::kCancel); }},
         {"Escape", [](pf::Headless& h) { h.key(ids::kTmplProgress, pf::Key::Escape); }},
         {"close box", [](pf::Headless& h) { h.close(ids::kTmplProgress); }},
-        {"end request", [](pf::Headless& h) { h.call([] { pf::close_modal_dialogs(); }); }},
+        {"end request", [](pf::Headless& h) { h.call([] { pf::close_modal_dialogs(EditorModel()); }); }},
     };
     for (const Way& w : ways) {
         {
@@ -124,7 +124,7 @@ TEST_F(ProgressTest, OnlyTheProgressWindowTakesInputWhileItShows) {
     std::vector<int> commands;
     static std::vector<int>* seen;
     seen = &commands;
-    const pf::Win other = pf::create_dialog(kTmplMain, 0, [](pf::Win, pf::Msg msg, int id, int) {
+    const pf::Win other = pf::create_dialog(model(), kTmplMain, 0, [](pf::Win, pf::Msg msg, int id, int) {
         if (msg == pf::Msg::Command) seen->push_back(id);
         return msg == pf::Msg::InitDialog ? 1 : 0;
     });
@@ -138,9 +138,9 @@ TEST_F(ProgressTest, OnlyTheProgressWindowTakesInputWhileItShows) {
         EXPECT_TRUE(hl.script_empty());
         EXPECT_TRUE(commands.empty());
     }
-    hl.call([] { pf::post_quit(0); });
+    hl.call([this] { pf::post_quit(model(), 0); });
     pf::QMsg m;
-    while (pf::get_message(m)) pf::dispatch_message(m);
+    while (pf::get_message(model(), m)) pf::dispatch_message(model(), m);
     EXPECT_EQ(commands, std::vector<int>{kCmdNew});
 }
 
@@ -284,7 +284,7 @@ TEST_F(LongWork, CancelOfTheCheckerFillingClosesItsWindow) {
         hl.click(ids::kTmplProgress, ids::kCancel);
         Pump();
         EXPECT_TRUE(ProgressShown("Checking the scenario")) << c.name;
-        EXPECT_EQ(pf::find_dialog(kTmplCheck), 0) << c.name;
+        EXPECT_EQ(pf::find_dialog(model(), kTmplCheck), 0) << c.name;
         EXPECT_EQ(ProgressWindow(), 0) << c.name;
         EXPECT_FALSE(BusyNow()) << c.name;
         EXPECT_EQ(pf::lb_count(Main(), kIdUnits), 50000) << c.name;
@@ -297,8 +297,8 @@ TEST_F(LongWork, CancelOfTheCheckerFillingClosesItsWindow) {
     hl.menu(kTmplMain, kCmdCheck);
     Pump();
     EXPECT_TRUE(ProgressShown("Checking the scenario"));
-    ASSERT_NE(pf::find_dialog(kTmplCheck), 0);
-    EXPECT_GT(pf::lb_count(pf::find_dialog(kTmplCheck), ids::check::kFindings), 0);
+    ASSERT_NE(pf::find_dialog(model(), kTmplCheck), 0);
+    EXPECT_GT(pf::lb_count(pf::find_dialog(model(), kTmplCheck), ids::check::kFindings), 0);
     EXPECT_EQ(ProgressWindow(), 0);
     CloseCheckWindow();
 }

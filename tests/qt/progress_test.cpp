@@ -18,7 +18,7 @@ namespace {
 class QtProgress : public QtFixture {};
 
 TEST_F(QtProgress, TheWindowShowsItsBarOverItsOwnerAndCancelStopsTheWork) {
-    const pf::Win owner = pf::create_dialog(kTmplMain, 0, record_proc);
+    const pf::Win owner = pf::create_dialog(model(), kTmplMain, 0, record_proc);
     QCoreApplication::processEvents();
     double now = 0;
     {
@@ -27,7 +27,7 @@ TEST_F(QtProgress, TheWindowShowsItsBarOverItsOwnerAndCancelStopsTheWork) {
         EXPECT_TRUE(work.step(0.1));
         ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
         EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
-        EXPECT_EQ(backend->window_of(pf::find_dialog(ids::kTmplProgress)), nullptr);
+        EXPECT_EQ(backend->window_of(pf::find_dialog(model(), ids::kTmplProgress)), nullptr);
 
         now = 1.0;
         EXPECT_TRUE(work.step(0.25));
@@ -49,7 +49,7 @@ TEST_F(QtProgress, TheWindowShowsItsBarOverItsOwnerAndCancelStopsTheWork) {
         now = 2.0;
         EXPECT_FALSE(work.step(0.8));
         EXPECT_EQ(work.window(), 0);
-        EXPECT_EQ(pf::find_dialog(ids::kTmplProgress), 0);
+        EXPECT_EQ(pf::find_dialog(model(), ids::kTmplProgress), 0);
     }
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
