@@ -25,8 +25,8 @@ protected:
         ASSERT_EQ(OnOpenFile(Main(), (dir / "a.scn").c_str()), 1);
         ASSERT_EQ(OnMapCommand(Main()), 1);
         ASSERT_EQ(OnCheckScenario(Main()), 1);
-        ASSERT_NE(MapWindow(), 0);
-        ASSERT_NE(CheckWindow(), 0);
+        ASSERT_TRUE(MapWindow());
+        ASSERT_TRUE(CheckWindow());
     }
     pf::Win Box() const { return pf::find_dialog(model(), ids::kTmplFind); }
     int Selected() const { return pf::lb_selected(Main(), kIdUnits); }
@@ -38,7 +38,7 @@ TEST_F(FindAgain, F3FromTheMainMapAndCheckerWindowsFindsTheNextInTheMainWindowsL
     hl.set_text(ids::kTmplFind, ids::find::kText, "1.");
     hl.key(ids::kTmplFind, pf::Key::Enter);
     Pump();
-    ASSERT_NE(Box(), 0);
+    ASSERT_TRUE(Box());
     ASSERT_EQ(Selected(), 0);
     ASSERT_EQ(pf::get_item_text(Box(), ids::find::kStatus), "");
 
@@ -68,11 +68,11 @@ TEST_F(FindAgain, F3FromTheMainMapAndCheckerWindowsFindsTheNextInTheMainWindowsL
     // The box closed, F3 opens it again and finds nothing by itself.
     hl.key(ids::kTmplFind, pf::Key::Escape);
     Pump();
-    ASSERT_EQ(Box(), 0);
+    ASSERT_FALSE(Box());
     hl.focus(res::kMapTemplate, ids::mapwin::kCanvas);
     hl.key(res::kMapTemplate, pf::Key::F3);
     Pump();
-    EXPECT_NE(Box(), 0);
+    EXPECT_TRUE(Box());
     EXPECT_EQ(Selected(), 0);
 }
 

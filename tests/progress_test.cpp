@@ -62,7 +62,7 @@ TEST_F(ProgressTest, TheCursorComesAfterAFifthOfASecondAndTheWindowAfterASecond)
             now = 100.0 + s.at;
             EXPECT_TRUE(work.step(s.done)) << s.at;
             EXPECT_EQ(busy(), s.busy) << s.at;
-            EXPECT_EQ(ProgressWindow() != 0, s.window) << s.at;
+            EXPECT_EQ(bool(ProgressWindow()), s.window) << s.at;
             if (!s.window) continue;
             EXPECT_EQ(work.window(), ProgressWindow());
             EXPECT_EQ(pf::window_text(ProgressWindow()), "Opening big.scn");
@@ -73,7 +73,7 @@ TEST_F(ProgressTest, TheCursorComesAfterAFifthOfASecondAndTheWindowAfterASecond)
         EXPECT_EQ(std::count(hl.cursors.begin(), hl.cursors.end(), pf::Cursor::Wait), 1);
     }
     // Done: the window gone, the cursor and the focus as they were.
-    EXPECT_EQ(ProgressWindow(), 0);
+    EXPECT_FALSE(ProgressWindow());
     EXPECT_EQ(hl.cursors.back(), pf::Cursor::Arrow);
     EXPECT_TRUE(pf::is_enabled(owner));
     EXPECT_EQ(pf::focus(model()), pf::get_item(owner, kIdTitle));
@@ -108,10 +108,10 @@ TEST_F(ProgressTest, CancelEscapeAndTheCloseBoxStopTheWork) {
             now += 0.6;
             EXPECT_FALSE(work.step(0.2)) << w.name;
             EXPECT_TRUE(work.cancelled()) << w.name;
-            EXPECT_EQ(ProgressWindow(), 0) << w.name << ": the window closes at once";
+            EXPECT_FALSE(ProgressWindow()) << w.name << ": the window closes at once";
             now += 1.0;
             EXPECT_FALSE(work.step(0.3)) << w.name << ": it stays cancelled";
-            EXPECT_EQ(ProgressWindow(), 0) << w.name;
+            EXPECT_FALSE(ProgressWindow()) << w.name;
         }
         EXPECT_EQ(hl.cursors.back(), pf::Cursor::Arrow) << w.name;
         EXPECT_TRUE(hl.missed.empty()) << w.name;
@@ -134,7 +134,7 @@ TEST_F(ProgressTest, OnlyTheProgressWindowTakesInputWhileItShows) {
         pf::post_command(other, kCmdNew);
         hl.click(kTmplMain, kIdAddUnit); // the newest main window: `other`
         EXPECT_TRUE(work.step(0.5));
-        EXPECT_NE(ProgressWindow(), 0);
+        EXPECT_TRUE(ProgressWindow());
         EXPECT_TRUE(hl.script_empty());
         EXPECT_TRUE(commands.empty());
     }
@@ -148,13 +148,13 @@ TEST_F(ProgressTest, HoldPutsTheWindowAndCursorAwayUntilResume) {
     pf::Progress work(owner, "Opening", clock());
     now += 1.5;
     EXPECT_TRUE(work.step(0.5));
-    ASSERT_NE(ProgressWindow(), 0);
+    ASSERT_TRUE(ProgressWindow());
     work.hold();
-    EXPECT_EQ(ProgressWindow(), 0);
+    EXPECT_FALSE(ProgressWindow());
     EXPECT_EQ(hl.cursors.back(), pf::Cursor::Arrow);
     now += 5;
     EXPECT_TRUE(work.step(0.6));
-    EXPECT_EQ(ProgressWindow(), 0);
+    EXPECT_FALSE(ProgressWindow());
     EXPECT_EQ(hl.cursors.back(), pf::Cursor::Arrow);
     work.resume(); // the times start again
     now += 0.1;
@@ -163,7 +163,7 @@ TEST_F(ProgressTest, HoldPutsTheWindowAndCursorAwayUntilResume) {
     now += 0.15;
     EXPECT_TRUE(work.step(0.7));
     EXPECT_EQ(hl.cursors.back(), pf::Cursor::Wait);
-    EXPECT_EQ(ProgressWindow(), 0);
+    EXPECT_FALSE(ProgressWindow());
 }
 
 // The editor's long work, on a clock that moves 0.4 s each time it is read.
@@ -209,7 +209,7 @@ TEST_F(LongWork, CancelOfOpenKeepsTheScenarioAndItsFileState) {
     EXPECT_EQ(OnOpenFile(Main(), (dir / "big.scn").c_str()), 0);
     EXPECT_TRUE(hl.script_empty());
     EXPECT_TRUE(ProgressShown("Opening big.scn"));
-    EXPECT_EQ(ProgressWindow(), 0);
+    EXPECT_FALSE(ProgressWindow());
     EXPECT_TRUE(hl.boxes.empty()) << hl.boxes.front().text; // cancelled: nothing to tell
     EXPECT_TRUE(WasBusy());
     EXPECT_FALSE(BusyNow());
@@ -233,7 +233,7 @@ TEST_F(LongWork, CancelOfOpenKeepsTheScenarioAndItsFileState) {
     EXPECT_EQ(OnOpenFile(Main(), (dir / "big.scn").c_str()), 1);
     EXPECT_EQ(pf::lb_count(Main(), kIdUnits), 50000);
     EXPECT_EQ(szScnFile, (dir / "big.scn").string());
-    EXPECT_EQ(ProgressWindow(), 0);
+    EXPECT_FALSE(ProgressWindow());
     EXPECT_TRUE(WasBusy());
     EXPECT_FALSE(BusyNow());
 }
@@ -246,7 +246,7 @@ TEST_F(LongWork, TheBusyCursorGoesAlsoWhenTheReadFails) {
     ASSERT_EQ(hl.boxes.size(), 1u);
     EXPECT_EQ(hl.boxes[0].text.rfind("Could not read scn file", 0), 0u) << hl.boxes[0].text;
     EXPECT_TRUE(ProgressShown("Opening big.scn"));
-    EXPECT_EQ(ProgressWindow(), 0);
+    EXPECT_FALSE(ProgressWindow());
     EXPECT_TRUE(WasBusy());
     EXPECT_FALSE(BusyNow());
     EXPECT_EQ(scn_file.title, "Small");
@@ -284,8 +284,8 @@ TEST_F(LongWork, CancelOfTheCheckerFillingClosesItsWindow) {
         hl.click(ids::kTmplProgress, ids::kCancel);
         Pump();
         EXPECT_TRUE(ProgressShown("Checking the scenario")) << c.name;
-        EXPECT_EQ(pf::find_dialog(model(), kTmplCheck), 0) << c.name;
-        EXPECT_EQ(ProgressWindow(), 0) << c.name;
+        EXPECT_FALSE(pf::find_dialog(model(), kTmplCheck)) << c.name;
+        EXPECT_FALSE(ProgressWindow()) << c.name;
         EXPECT_FALSE(BusyNow()) << c.name;
         EXPECT_EQ(pf::lb_count(Main(), kIdUnits), 50000) << c.name;
         EXPECT_TRUE(pf::is_enabled(Main())) << c.name;
@@ -297,9 +297,9 @@ TEST_F(LongWork, CancelOfTheCheckerFillingClosesItsWindow) {
     hl.menu(kTmplMain, kCmdCheck);
     Pump();
     EXPECT_TRUE(ProgressShown("Checking the scenario"));
-    ASSERT_NE(pf::find_dialog(model(), kTmplCheck), 0);
+    ASSERT_TRUE(pf::find_dialog(model(), kTmplCheck));
     EXPECT_GT(pf::lb_count(pf::find_dialog(model(), kTmplCheck), ids::check::kFindings), 0);
-    EXPECT_EQ(ProgressWindow(), 0);
+    EXPECT_FALSE(ProgressWindow());
     CloseCheckWindow();
 }
 

@@ -48,8 +48,8 @@ TEST_F(QtProgress, TheWindowShowsItsBarOverItsOwnerAndCancelStopsTheWork) {
         QTest::mouseClick(cancel, Qt::LeftButton);
         now = 2.0;
         EXPECT_FALSE(work.step(0.8));
-        EXPECT_EQ(work.window(), 0);
-        EXPECT_EQ(pf::find_dialog(model(), ids::kTmplProgress), 0);
+        EXPECT_FALSE(work.window());
+        EXPECT_FALSE(pf::find_dialog(model(), ids::kTmplProgress));
     }
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
