@@ -57,11 +57,12 @@ int EditorMain(int argc, char** argv, const std::function<void()>& started) {
 
     // Another running copy holds the lock: that is the previous instance.
     // Given a file, it opens it instead of this one.
+    pf::InstanceLock lock;
     pf::LockRefusal refusal;
-    bool first = pf::acquire_instance_lock(kName, &refusal);
+    bool first = lock.acquire(kName, &refusal);
     if (!first && refusal.kind == pf::LockRefusal::Kind::Running && !cl.file.empty()) {
         if (pf::hand_to_running_copy(kName, cl.file, kHandOffMs)) return 0;
-        first = pf::acquire_instance_lock(kName, &refusal); // it may have ended meanwhile
+        first = lock.acquire(kName, &refusal); // it may have ended meanwhile
     }
 
     // The one window model of this run; the editor's windows live in it.
@@ -78,7 +79,8 @@ int EditorMain(int argc, char** argv, const std::function<void()>& started) {
         frame.model = outer;
         return refused;
     }
-    const int listen_fd = first ? pf::listen_for_requests(kName) : -1;
+    pf::Handoff handoff;
+    const int listen_fd = first ? handoff.listen(kName) : -1;
     int result = 0;
     {
         // Ends before the socket it reads from is closed.
@@ -92,9 +94,7 @@ int EditorMain(int argc, char** argv, const std::function<void()>& started) {
     }
     pf::install_backend(model, nullptr);
     frame.model = outer;
-    if (first) {
-        pf::stop_listening();
-        pf::release_instance_lock();
-    }
+    handoff.stop();
+    lock.release();
     return result;
 }

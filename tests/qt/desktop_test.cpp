@@ -312,13 +312,13 @@ protected:
         setenv("QMX_INI", (scratch.str() + "/qmx.ini").c_str(), 1);
         setenv("QMX_LOCK", (scratch.str() + "/qmedt.lock").c_str(), 1);
         ResetAll();
-        ASSERT_TRUE(pf::acquire_instance_lock("qmedt"));
-        listen_fd = pf::listen_for_requests("qmedt");
+        ASSERT_TRUE(held.acquire("qmedt"));
+        listen_fd = handoff.listen("qmedt");
         ASSERT_GE(listen_fd, 0);
     }
     void TearDown() override {
-        pf::stop_listening();
-        pf::release_instance_lock();
+        handoff.stop();
+        held.release();
         ResetAll();
         QtFixture::TearDown();
     }
@@ -334,6 +334,8 @@ protected:
     std::string caption() { return backend->window_of(hwndMain)->windowTitle().toStdString(); }
     qmtest::SavedEnv env{"QMX_INI", "QMX_LOCK"};
     qmtest::ScratchDir scratch{"qm_handoff"};
+    pf::InstanceLock held;
+    pf::Handoff handoff;
     int listen_fd = -1;
 };
 
