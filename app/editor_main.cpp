@@ -27,7 +27,7 @@ constexpr int kHandOffMs = 5000; // how long a copy that is still starting may t
 std::vector<std::string> arguments(int argc, char** argv) { return {argv + 1, argv + argc}; }
 
 // --help and --version; -1 when neither was asked for.
-int answer_early(const std::vector<std::string>& args) {
+int answer_early(const std::vector<std::string>& args, const std::string& start_folder) {
     const CommandLine cl = ParseCommandLine(args, true);
     if (cl.action == CommandLine::Action::Version) {
         std::fputs(VersionText().c_str(), stdout);
@@ -35,7 +35,7 @@ int answer_early(const std::vector<std::string>& args) {
     }
     if (cl.action != CommandLine::Action::Help) return -1;
     std::fputs(UsageText().c_str(), stdout);
-    const pf::HelpLookup help = pf::find_help("QMEDT.HLP", pf::help_places());
+    const pf::HelpLookup help = pf::find_help("QMEDT.HLP", pf::help_places(start_folder));
     std::printf("\nHelp document: %s\n", help.path.empty() ? "not found" : help.path.c_str());
     return 0;
 }
@@ -43,8 +43,8 @@ int answer_early(const std::vector<std::string>& args) {
 } // namespace
 
 int EditorMain(int argc, char** argv, const std::function<void()>& started) {
-    pf::remember_start_folder();
-    if (int answered = answer_early(arguments(argc, argv)); answered >= 0) return answered;
+    const std::string start_folder = pf::current_folder(); // before anything changes it
+    if (int answered = answer_early(arguments(argc, argv), start_folder); answered >= 0) return answered;
     pf::catch_end_signals();
 
     QApplication app(argc, argv); // takes the window system's own options out
@@ -70,6 +70,7 @@ int EditorMain(int argc, char** argv, const std::function<void()>& started) {
     pf::Model* const outer = frame.model; // a test's, when it drives this program
     frame.model = &model;
     pf::QtBackend backend;
+    backend.set_start_folder(start_folder);
     hexmap::InstallMapView(backend);
     pf::install_backend(model, &backend);
     if (!first && refusal.kind != pf::LockRefusal::Kind::Running) {

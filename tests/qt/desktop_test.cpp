@@ -88,11 +88,10 @@ protected:
         QtFixture::SetUp();
         before = fs::current_path();
         fs::current_path(scratch.path());
-        pf::remember_start_folder(); // the only place that holds a document
+        backend->set_start_folder(pf::current_folder()); // the only place that holds a document
     }
     void TearDown() override {
         fs::current_path(before);
-        pf::remember_start_folder();
         QtFixture::TearDown();
     }
     pf::HelpWindow* open_help() {
@@ -153,7 +152,7 @@ TEST_F(HelpWindowTest, WithoutOurDocumentSaysSoAndWhereItLooked) {
     const std::string start = fs::canonical(scratch.path()).string();
     EXPECT_TRUE(text.contains(QString::fromStdString(start + "/QMEDT.HLP (the folder the editor was started from): "
                                                              "not our help document, passed over")));
-    for (const pf::HelpPlace& p : pf::help_places())
+    for (const pf::HelpPlace& p : pf::help_places(start))
         EXPECT_TRUE(text.contains(QString::fromStdString(p.folder + "/QMEDT.HLP"))) << p.folder;
     EXPECT_FALSE(h->contents_button()->isEnabled());
 }
