@@ -120,9 +120,14 @@ int OnOpenFile(pf::Win window, const char* name) {
     // directory is current.
     scn::DocSetFile(editor.doc, full, 0, szDir);
     bool read;
-    {
+    try {
         QuietChanges quiet; // a file read is no step; it starts an empty history
         read = ReadScnFile(window) == 1;
+    } catch (...) {
+        // The reader failed half way and left the document as it was.
+        before.restore();
+        pf::restore_cursor(hcursor);
+        throw;
     }
     if (read) {
         LoadMainData(window);

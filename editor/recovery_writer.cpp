@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <optional>
 
@@ -187,7 +188,16 @@ bool RecoveryWriter::write_files() {
                 }
                 scn::SourceOf<pf::TextReader> old_lines(old);
                 scn::SinkOf<pf::SafeWriter> sink(out);
-                if (scn::WriteScenario(copy_, merge ? &old_lines : nullptr, sink) == scn::WriteResult::OldReadError) {
+                scn::WriteResult wrote;
+                try {
+                    wrote = scn::WriteScenario(copy_, merge ? &old_lines : nullptr, sink);
+                } catch (const std::exception& e) { // a part of the writer failed: the copy is not written
+                    out.abort();
+                    error = "Could not write " + scn_path + ": " + e.what();
+                    ok = false;
+                    break;
+                }
+                if (wrote == scn::WriteResult::OldReadError) {
                     out.abort();
                     continue;
                 }
