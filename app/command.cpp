@@ -80,7 +80,7 @@ int OnExit(Win window, int, int) {
 }
 
 int OnHelp(Win, int, int) {
-    pf::help("QMEDT.HLP", 3, 0); // contents
+    pf::help(EditorModel(), "QMEDT.HLP", 3, 0); // contents
     return 0;
 }
 

@@ -64,13 +64,18 @@ int EditorMain(int argc, char** argv, const std::function<void()>& started) {
         first = pf::acquire_instance_lock(kName, &refusal); // it may have ended meanwhile
     }
 
+    // The one window model of this run; the editor's windows live in it.
+    pf::Model model;
+    pf::Model* const outer = frame.model; // a test's, when it drives this program
+    frame.model = &model;
     pf::QtBackend backend;
     hexmap::InstallMapView(backend);
-    pf::install_backend(&backend);
+    pf::install_backend(model, &backend);
     if (!first && refusal.kind != pf::LockRefusal::Kind::Running) {
         if (started) started();
         const int refused = RefuseStart(refusal.text);
-        pf::install_backend(nullptr);
+        pf::install_backend(model, nullptr);
+        frame.model = outer;
         return refused;
     }
     const int listen_fd = first ? pf::listen_for_requests(kName) : -1;
@@ -80,12 +85,13 @@ int EditorMain(int argc, char** argv, const std::function<void()>& started) {
         pf::OutsideRequests outside(&backend, listen_fd, [] { return hwndMain; }, OpenGivenFile, OnEndRequest);
         if (first && !cl.file.empty()) {
             const std::string file = cl.file;
-            pf::post_call([file] { OpenGivenFile(hwndMain, file); }); // once the window is up
+            pf::post_call(model, [file] { OpenGivenFile(hwndMain, file); }); // once the window is up
         }
         if (started) started();
         result = WINMAIN(1, first ? 0 : 1);
     }
-    pf::install_backend(nullptr);
+    pf::install_backend(model, nullptr);
+    frame.model = outer;
     if (first) {
         pf::stop_listening();
         pf::release_instance_lock();

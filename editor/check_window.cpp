@@ -50,15 +50,15 @@ class Window : public scn::Checker::Listener {
 public:
     void added(int place, const scn::Key& k) override {
         rows.insert(head() + place, row(k));
-        pf::store_inserted(&rows, head() + place, 1);
+        pf::store_inserted(EditorModel(), &rows, head() + place, 1);
     }
     void removed(int place, const scn::Key&) override {
         rows.erase(head() + place);
-        pf::store_removed(&rows, head() + place, 1);
+        pf::store_removed(EditorModel(), &rows, head() + place, 1);
     }
     void retold(int place, const scn::Key& k) override {
         rows.replace(head() + place, row(k));
-        pf::store_changed(&rows, head() + place, 1);
+        pf::store_changed(EditorModel(), &rows, head() + place, 1);
     }
     int head() const { return unchecked.empty() ? 0 : 1; }
     // Every row again, appended a whole block at a time; the finding and
@@ -90,7 +90,7 @@ public:
                 flush();
         });
         flush();
-        pf::store_reset(&rows);
+        pf::store_reset(EditorModel(), &rows);
     }
     std::string row(const scn::Key& k) const {
         std::string r;
@@ -227,7 +227,7 @@ void on_destroy() {
     w.rows = pf::ListStore{};
     w.oob = scn::OobIndex{};
     w.hwnd = 0;
-    pf::bind_list(kTmplCheck, ids::check::kFindings, nullptr, nullptr);
+    pf::bind_list(EditorModel(), kTmplCheck, ids::check::kFindings, nullptr, nullptr);
     pf::release_free_memory();
 }
 
@@ -252,9 +252,9 @@ int OnCheckScenario(pf::Win main) {
         return 1;
     }
     Window& w = win();
-    pf::bind_list(kTmplCheck, ids::check::kFindings, &w.rows, &w.owner);
+    pf::bind_list(EditorModel(), kTmplCheck, ids::check::kFindings, &w.rows, &w.owner);
     if (!pf::create_dialog(kTmplCheck, main, CHECKDP))
-        pf::bind_list(kTmplCheck, ids::check::kFindings, nullptr, nullptr);
+        pf::bind_list(EditorModel(), kTmplCheck, ids::check::kFindings, nullptr, nullptr);
     return 1;
 }
 
@@ -298,5 +298,5 @@ void ResetCheckWindow() {
     w.observer = 0;
     w.stale = false;
     w.unchecked.clear();
-    pf::bind_list(kTmplCheck, ids::check::kFindings, nullptr, nullptr);
+    pf::bind_list(EditorModel(), kTmplCheck, ids::check::kFindings, nullptr, nullptr);
 }

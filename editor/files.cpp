@@ -71,13 +71,13 @@ int OnOpenFile(pf::Win window, const char* name) {
     } else if (!FileDialog(window, chosen, kNameBuf, ScenarioFilters(), 0)) {
         return 0;
     }
-    hcursor = pf::set_cursor(pf::Cursor::Wait);
+    hcursor = pf::set_cursor(EditorModel(), pf::Cursor::Wait);
     // The full path: a relative name would no longer hold once its
     // directory is current.
     std::string full = pf::full_path(chosen);
     if (full.size() > kNameBuf - 1) {
         path_too_long(window, kNameBuf - 1);
-        pf::restore_cursor(hcursor);
+        pf::restore_cursor(EditorModel(), hcursor);
         return 0;
     }
     // The directory from its first separator through its last one, and ".".
@@ -99,7 +99,7 @@ int OnOpenFile(pf::Win window, const char* name) {
         pf::lb_show(window, kIdUnits, 0);
         pf::lb_show(window, kIdReserves, 0);
     }
-    pf::restore_cursor(hcursor);
+    pf::restore_cursor(EditorModel(), hcursor);
     return read ? 1 : 0;
 }
 

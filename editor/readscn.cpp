@@ -20,10 +20,10 @@ void tell(pf::Win window, const std::string& text) {
 // mistake), or with lines that the reader split.
 bool open_anyway(pf::Win window, const std::string& path) {
     const std::string name = path.substr(path.rfind('/') + 1);
-    pf::restore_cursor(hcursor);
+    pf::restore_cursor(EditorModel(), hcursor);
     const bool yes = pf::message_box(window, name + " does not look like a scenario file. Open it anyway?",
                                      "Quillmoor", pf::Icon::Question, pf::Buttons::YesNo) == pf::kResYes;
-    hcursor = pf::set_cursor(pf::Cursor::Wait);
+    hcursor = pf::set_cursor(EditorModel(), pf::Cursor::Wait);
     return yes;
 }
 

@@ -46,7 +46,9 @@ void ResetEditor() {
     editor.caption.clear();
     editor.check_place = {};
     editor.check_placed = false;
+    pf::Model* model = frame.model; // the model is its owner's, not a record of the editor
     frame = FrameState{};
+    frame.model = model;
     ResetCheckWindow();
     ResetChangesWindow();
     editor.diffwin_placed = false;

@@ -60,6 +60,7 @@ struct EditorState {
 };
 
 struct FrameState {
+    pf::Model* model = nullptr; // the window model the editor's windows live in (not owned)
     pf::Handle hInstance = 0;
     pf::Win hwndMain = 0;
     pf::Handle dpMain = 0, dpAbout = 0, dpUnitEdit = 0, dpObj = 0, dpVictory = 0, dpReserve = 0;
@@ -72,6 +73,9 @@ struct FrameState {
 
 extern EditorState editor;
 extern FrameState frame;
+
+// The window model of the editor, for code that has no window at hand.
+inline pf::Model& EditorModel() { return *frame.model; }
 
 inline scn::Document& scn_doc = editor.doc;
 inline SCNFILE& scn_file = editor.doc.scn_file;

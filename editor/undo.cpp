@@ -102,7 +102,7 @@ void BindHistory() {
     g_quiet = 0;
     g_typing_box = 0;
     g_modified_told = false;
-    pf::set_focus_listener([](pf::Win old_focus, pf::Win) {
+    pf::set_focus_listener(EditorModel(), [](pf::Win old_focus, pf::Win) {
         if (g_typing_box && old_focus && old_focus == pf::get_item(g_typing_window, g_typing_box)) CloseTyping();
     });
 }
