@@ -93,6 +93,8 @@ void ShowReplayed(pf::Win window, const scn::Selection& sel) {
 
 } // namespace
 
+const char* CommandLabel(pf::Win window, int id, int code) { return StepLabel(window, id, code); }
+
 void BindHistory() {
     scn::DocUnobserve(editor.doc, g_token);
     g_token = scn::DocObserve(editor.doc, Record);
