@@ -185,11 +185,23 @@ void go_to(int row) {
     }
 }
 
-void check_again() {
+// Every finding worked out again, as work that may take long. When the
+// user cancels it the window closes: a part of the findings would tell
+// wrong counts. False then.
+bool check_again() {
     Window& w = win();
     w.stale = false;
-    w.checker.check_all(editor.doc);
+    bool done;
+    {
+        pf::Progress progress(w.hwnd, "Checking the scenario", editor.clock);
+        done = w.checker.check_all(editor.doc, [&](double share) { return progress.step(share); });
+    }
+    if (!done) {
+        pf::destroy_window(w.hwnd);
+        return false;
+    }
     w.show_counts();
+    return true;
 }
 
 void on_init(pf::Win dlg) {
@@ -200,7 +212,8 @@ void on_init(pf::Win dlg) {
         pf::set_font(pf::get_item(dlg, ids::check::kFindings), hfont);
     w.read_context();
     w.checker.set_listener(&w);
-    w.checker.check_all(editor.doc);
+    // The findings are worked out once the window shows (OnCheckScenario).
+    w.stale = true;
     w.observer = scn::DocObserve(editor.doc, [](const scn::Document& d, const scn::DocChange& c) {
         Window& w = win();
         if (w.stale)
@@ -253,8 +266,11 @@ int OnCheckScenario(pf::Win main) {
     }
     Window& w = win();
     pf::bind_list(EditorModel(), kTmplCheck, ids::check::kFindings, &w.rows, &w.owner);
-    if (!pf::create_dialog(kTmplCheck, main, CHECKDP))
+    if (!pf::create_dialog(kTmplCheck, main, CHECKDP)) {
         pf::bind_list(EditorModel(), kTmplCheck, ids::check::kFindings, nullptr, nullptr);
+        return 1;
+    }
+    check_again();
     return 1;
 }
 

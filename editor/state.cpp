@@ -40,6 +40,7 @@ void ResetEditor() {
     editor.rsv_hdr = RSVHDR{};
     editor.lastfileline.clear();
     editor.hcursor = 0;
+    editor.clock = pf::steady_seconds;
     editor.map = MapSettings{};
     editor.recent.clear();
     editor.recent_changed = false;

@@ -451,6 +451,12 @@ bool QtBackend::wait_input() {
     return got;
 }
 
+void QtBackend::poll_input() {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    // An end request stops the work: its window closes as Cancel would.
+    if (ending_ && model()) close_modal_dialogs(*model());
+}
+
 std::vector<Place> QtBackend::screens() { return screen_areas(); }
 
 void QtBackend::place_beside_owner(Win dlg) {

@@ -70,6 +70,7 @@ public:
     int popup_menu(Win ctl, int x, int y, const std::vector<PopupItem>& items) override;
     bool save_canvas_image(Win ctl, const std::string& path, bool whole) override;
     bool wait_input() override;
+    void poll_input() override;
 
     // The view code of canvas controls; without one a canvas stays blank.
     void set_canvas_factory(CanvasFactory f) { canvas_factory_ = std::move(f); }

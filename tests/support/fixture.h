@@ -24,6 +24,8 @@ protected:
         ::setenv("XDG_STATE_HOME", state_.str().c_str(), 1); // recovery files of this test alone
         frame.model = model_.get();
         ResetAll();
+        // Work never takes long here unless a test moves the clock itself.
+        editor.clock = [] { return 0.0; };
     }
     void TearDown() override {
         pf::install_backend(*model_, nullptr);
@@ -40,6 +42,7 @@ protected:
         auto fresh = std::make_unique<pf::Model>();
         frame.model = fresh.get();
         ResetAll();
+        editor.clock = [] { return 0.0; };
         model_ = std::move(fresh);
         pf::install_backend(*model_, &view);
     }
