@@ -43,7 +43,7 @@ PictureInfo Jpeg(std::string_view s) {
 
 PictureInfo PictureInfoOf(std::string_view s) {
     if (s.size() >= 24 && s.substr(0, 8) == std::string_view("\x89PNG\r\n\x1a\n", 8) && s.substr(12, 4) == "IHDR")
-        return {PictureKind::Png, int(Be32(s, 16)), int(Be32(s, 20))};
+        return {PictureKind::Png, int(Be32(s, 16)), int(Be32(s, 20)), s.size() > 28 && Byte(s, 28) != 0};
     if (s.size() >= 4 && Byte(s, 0) == 0xFF && Byte(s, 1) == 0xD8) return Jpeg(s);
     if (s.size() >= 10 && (s.substr(0, 6) == "GIF87a" || s.substr(0, 6) == "GIF89a"))
         return {PictureKind::Gif, int(Le16(s, 6)), int(Le16(s, 8))};

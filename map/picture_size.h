@@ -12,6 +12,7 @@ enum class PictureKind { Unknown, Png, Jpeg, Gif, Bmp };
 struct PictureInfo {
     PictureKind kind = PictureKind::Unknown;
     int w = 0, h = 0;
+    bool interlaced = false; // a PNG whose rows come in seven passes
 };
 
 // The size from a file's first bytes; kind Unknown when they are of no kind

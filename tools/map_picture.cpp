@@ -1,9 +1,11 @@
 #include "tools/map_picture.h"
 
 #include "map/qt/map_export.h"
+#include "map/qt/picture_tiles.h"
 
 #include <QGuiApplication>
 
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
@@ -27,5 +29,15 @@ bool MapPicturesBuilt() { return true; }
 bool WriteMapPicture(const hexmap::Scene& s, bool png, double hex_pixels, const std::string& path,
                      std::string& error) {
     StartOffscreen();
-    return png ? hexmap::SaveMapPng(s, hex_pixels, path, error) : hexmap::SaveMapPdf(s, hex_pixels, path, error);
+    hexmap::PictureTiles tiles;
+    hexmap::PictureTiles* under = nullptr;
+    if (s.backdrop.drawn()) {
+        std::string why;
+        if (tiles.open(s.backdrop.path, why))
+            under = &tiles;
+        else
+            std::fprintf(stderr, "qmscn map: %s; the map is drawn without its picture\n", why.c_str());
+    }
+    return png ? hexmap::SaveMapPng(s, hex_pixels, path, error, under)
+               : hexmap::SaveMapPdf(s, hex_pixels, path, error, under);
 }

@@ -2,6 +2,7 @@
 
 #include "map/pages.h"
 #include "map/qt/map_painter.h"
+#include "map/qt/picture_tiles.h"
 #include "os/cp1252.h"
 #include "os/textfile.h"
 
@@ -48,20 +49,26 @@ Viewport WholeView(const Scene& s, double hex_pixels) {
     return v;
 }
 
-QImage MapImage(const Scene& s, const Viewport& v) {
+// Reads the tiles a view of the picture needs before it is drawn.
+void Preload(const Scene& s, const Viewport& v, const QRect& area, PictureTiles* tiles) {
+    if (tiles && s.backdrop.drawn()) tiles->load(v, s.backdrop.fit, area);
+}
+
+QImage MapImage(const Scene& s, const Viewport& v, PictureTiles* tiles) {
     if (v.w <= 0 || v.h <= 0) return {};
     QImage img(v.w, v.h, QImage::Format_ARGB32_Premultiplied);
+    Preload(s, v, img.rect(), tiles);
     QPainter p(&img);
     MapPainter painter;
-    painter.paint(p, s, v, img.rect());
+    painter.paint(p, s, v, img.rect(), tiles);
     p.end();
     return img;
 }
 
-bool SaveMapPng(const Scene& s, double hex_pixels, const std::string& path, std::string& error) {
+bool SaveMapPng(const Scene& s, double hex_pixels, const std::string& path, std::string& error, PictureTiles* tiles) {
     const Viewport v = WholeView(s, hex_pixels);
     if (TooLarge(v, error)) return false;
-    const QImage img = MapImage(s, v);
+    const QImage img = MapImage(s, v, tiles);
     QByteArray bytes;
     QBuffer buf(&bytes);
     buf.open(QIODevice::WriteOnly);
@@ -72,9 +79,10 @@ bool SaveMapPng(const Scene& s, double hex_pixels, const std::string& path, std:
     return WriteBytes(path, bytes, error);
 }
 
-bool SaveMapPdf(const Scene& s, double hex_pixels, const std::string& path, std::string& error) {
+bool SaveMapPdf(const Scene& s, double hex_pixels, const std::string& path, std::string& error, PictureTiles* tiles) {
     const Viewport v = WholeView(s, hex_pixels);
     if (TooLarge(v, error)) return false;
+    Preload(s, v, QRect(0, 0, v.w, v.h), tiles);
     QByteArray bytes;
     QBuffer buf(&bytes);
     buf.open(QIODevice::WriteOnly);
@@ -86,7 +94,7 @@ bool SaveMapPdf(const Scene& s, double hex_pixels, const std::string& path, std:
         pdf.setPageSize(QPageSize(QSizeF(v.w, v.h), QPageSize::Point, QString(), QPageSize::ExactMatch));
         QPainter p(&pdf);
         MapPainter painter;
-        painter.paint(p, s, v, QRect(0, 0, v.w, v.h));
+        painter.paint(p, s, v, QRect(0, 0, v.w, v.h), tiles);
     }
     return WriteBytes(path, bytes, error);
 }
@@ -107,7 +115,7 @@ PageSplit PrintPages(QPagedPaintDevice& dev, const Scene& s, const PrintOptions&
     return SplitPages(s.world(), o.hexes_across, dev.width(), dev.height() - LabelBand(dev));
 }
 
-int PrintMap(QPagedPaintDevice& dev, const Scene& s, const PrintOptions& o) {
+int PrintMap(QPagedPaintDevice& dev, const Scene& s, const PrintOptions& o, PictureTiles* tiles) {
     const PageSplit split = PrintPages(dev, s, o);
     QPainter p(&dev);
     if (!p.isActive()) return 0;
@@ -128,9 +136,10 @@ int PrintMap(QPagedPaintDevice& dev, const Scene& s, const PrintOptions& o) {
         v.h = h;
         v.cx = (pg.world.x0 + pg.world.x1) / 2;
         v.cy = (pg.world.y0 + pg.world.y1) / 2;
+        Preload(s, v, QRect(0, 0, w, h), tiles);
         p.save();
         p.translate(0, band);
-        painter.paint(p, s, v, QRect(0, 0, w, h));
+        painter.paint(p, s, v, QRect(0, 0, w, h), tiles);
         p.restore();
     }
     return int(split.pages.size());

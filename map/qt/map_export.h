@@ -23,10 +23,16 @@ constexpr int kMaxExportSide = 16384;
 // when the picture would be larger than kMaxExportSide.
 Viewport WholeView(const Scene& s, double hex_pixels);
 
-QImage MapImage(const Scene& s, const Viewport& v);
+class PictureTiles;
+
+// The picture of view v; with `tiles`, over the scene's picture, every tile
+// it needs read first.
+QImage MapImage(const Scene& s, const Viewport& v, PictureTiles* tiles = nullptr);
 // Each writes through the safe writer; false with the reason in `error`.
-bool SaveMapPng(const Scene& s, double hex_pixels, const std::string& path, std::string& error);
-bool SaveMapPdf(const Scene& s, double hex_pixels, const std::string& path, std::string& error);
+bool SaveMapPng(const Scene& s, double hex_pixels, const std::string& path, std::string& error,
+                PictureTiles* tiles = nullptr);
+bool SaveMapPdf(const Scene& s, double hex_pixels, const std::string& path, std::string& error,
+                PictureTiles* tiles = nullptr);
 
 struct PrintOptions {
     double hexes_across = 20; // hex columns on a page
@@ -35,7 +41,8 @@ struct PrintOptions {
 // How PrintMap splits the map over the pages of `dev`.
 PageSplit PrintPages(QPagedPaintDevice& dev, const Scene& s, const PrintOptions& o);
 // Draws the map over as many pages of `dev` as it needs (the device is
-// open and its page size set); returns how many.
-int PrintMap(QPagedPaintDevice& dev, const Scene& s, const PrintOptions& o);
+// open and its page size set), over the picture from `tiles` when it is
+// shown; returns how many.
+int PrintMap(QPagedPaintDevice& dev, const Scene& s, const PrintOptions& o, PictureTiles* tiles = nullptr);
 
 } // namespace hexmap
