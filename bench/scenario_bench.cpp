@@ -4,7 +4,7 @@
 #include "editor/files.h"
 #include "app/frame.h"
 #include "platform/headless/headless.h"
-#include "platform/textfile.h"
+#include "os/textfile.h"
 #include "editor/mainview.h"
 #include "editor/state.h"
 #include "scenario/scnfile.h"

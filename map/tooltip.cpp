@@ -55,7 +55,7 @@ std::string FlagNames(std::int32_t flags) {
     for (int bit = 0; bit < 32; ++bit) {
         if (!(bits >> bit & 1u)) continue;
         if (!out.empty()) out += ", ";
-        out += bit < kUnitFlagNamed ? std::string(kUnitFlagNames[bit]) : "bit " + std::to_string(bit);
+        out += bit < scn::kNamedFlags ? std::string(scn::kFlagNames[bit]) : "bit " + std::to_string(bit);
     }
     return out;
 }

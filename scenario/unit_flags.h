@@ -1,12 +1,14 @@
-// The names of a unit's status flags 0-23, by bit: the labels of Unit
-// Edit's check boxes and the names the map's tool tip lists. Bits 24-31
-// have no name.
+// The names of a unit's flag bits 0 to 23, as the Unit Edit dialog labels
+// its check boxes and the map's tool tip lists them.
 #pragma once
 
-inline constexpr int kUnitFlagNamed = 24;
+namespace scn {
 
-inline constexpr const char* kUnitFlagNames[kUnitFlagNamed] = {
-    "Rout",  "Brown",   "Silver", "?1",      "?2",      "?3",       "?4",      "?5",
-    "uncrew", "red F",  "no cmd", "Star",    "Disrupt", "?6",       "?7",      "?8",
-    "?9",    "no blt",  "col/mnt", "?10",    "out ammo", "Brstwrk", "?11",     "?12",
+inline constexpr int kNamedFlags = 24;
+inline constexpr const char* kFlagNames[kNamedFlags] = {
+    "Rout",   "Brown",  "Silver",  "?1",   "?2",       "?3",      "?4",  "?5",  //
+    "uncrew", "red F",  "no cmd",  "Star", "Disrupt",  "?6",      "?7",  "?8",  //
+    "?9",     "no blt", "col/mnt", "?10",  "out ammo", "Brstwrk", "?11", "?12", //
 };
+
+} // namespace scn

@@ -194,12 +194,12 @@ TEST(EntryCodec, NumbersAreWrittenAsPrintfWritesThem) {
 TEST(EntryCodec, UnitEditAndTheMapNameTheFlagsAlike) {
     const res::Dialog* d = res::find_dialog(ids::kTmplUnitEdit);
     ASSERT_TRUE(d);
-    for (int bit = 0; bit < kUnitFlagNamed; ++bit) {
+    for (int bit = 0; bit < scn::kNamedFlags; ++bit) {
         const char* label = nullptr;
         for (const res::Control& c : d->controls)
             if (c.kind == res::Kind::Check && c.id == ids::unit::kFlagBoxes[bit]) label = c.text;
         ASSERT_TRUE(label) << bit;
-        EXPECT_STREQ(label, kUnitFlagNames[bit]);
+        EXPECT_STREQ(label, scn::kFlagNames[bit]);
         EXPECT_EQ(hexmap::FlagNames(std::int32_t(1) << bit), label);
     }
     EXPECT_EQ(hexmap::FlagNames(0x101001 | 1 << 24 | INT_MIN), "Rout, Disrupt, out ammo, bit 24, bit 31");
