@@ -8,6 +8,7 @@
 #include "app/frame.h"
 #include "map/qt/map_widget.h"
 #include "platform/backend.h"
+#include "platform/free_memory.h"
 #include "platform/helpfile.h"
 #include "platform/instance.h"
 #include "platform/qt/outside.h"
@@ -43,6 +44,7 @@ int answer_early(const std::vector<std::string>& args) {
 } // namespace
 
 int EditorMain(int argc, char** argv, const std::function<void()>& started) {
+    pf::share_one_heap();
     pf::remember_start_folder();
     if (int answered = answer_early(arguments(argc, argv)); answered >= 0) return answered;
     pf::catch_end_signals();

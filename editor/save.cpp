@@ -77,7 +77,8 @@ bool write_scenario(pf::Win window, const std::string& target, pf::FileStamp& st
     }
     scn::SourceOf<pf::TextReader> old_lines(old);
     scn::SinkOf<pf::SafeWriter> sink(out);
-    const scn::WriteResult r = scn::WriteScenario(editor.doc, merge ? &old_lines : nullptr, sink);
+    const scn::WriteResult r =
+        scn::WriteScenario(editor.doc, merge ? &old_lines : nullptr, sink, nullptr, scn::LongLines::Checked);
     if (r == scn::WriteResult::OldReadError) {
         out.abort();
         const std::string& from = scn::MergeSource(editor.doc);

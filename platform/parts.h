@@ -6,7 +6,7 @@
 
 namespace pf {
 
-// Threads such work takes at most: the processors, up to four.
+// Threads such work takes at most: the processors this process may run on.
 int part_threads();
 
 // Calls fn(0) to fn(parts - 1), part 0 on the calling thread and each other

@@ -104,8 +104,11 @@ bool save_scenario(const scn::Document& d, const std::string& target,
     }
     scn::SourceOf<pf::TextReader> old_lines(old);
     scn::SinkOf<pf::SafeWriter> sink(out);
-    const scn::WriteResult wrote = copied ? scn::WriteScenarioWith(d, *copied, sink)
-                                          : scn::WriteScenario(d, d.ScnFileOpen ? &old_lines : nullptr, sink);
+    // The long lines were looked for above.
+    const scn::LongLines checked = scn::LongLines::Checked;
+    const scn::WriteResult wrote =
+        copied ? scn::WriteScenarioWith(d, *copied, sink, nullptr, checked)
+               : scn::WriteScenario(d, d.ScnFileOpen ? &old_lines : nullptr, sink, nullptr, checked);
     if (wrote == scn::WriteResult::OldReadError) {
         out.abort();
         tell(old.changed() ? d.szScnFile + " changed while it was read; nothing was written."
