@@ -3,7 +3,7 @@
 #include "app/frame.h"
 #include "oob/parser.h"
 #include "platform/headless/headless.h"
-#include "platform/textfile.h"
+#include "os/textfile.h"
 #include "platform/window.h"
 #include "editor/readscn.h"
 #include "scenario/reader.h"

@@ -7,10 +7,8 @@
 #include "editor/state.h"
 #include "editor/undo.h"
 #include "editor/unsaved.h"
-#include "platform/textfile.h"
+#include "os/textfile.h"
 
-#include <cerrno>
-#include <cstring>
 
 namespace {
 
@@ -62,25 +60,6 @@ void OnCloseFile(pf::Win window) {
     scn::DocSetFile(editor.doc, szScnFile, 0, szDir);
 }
 
-namespace {
-
-// The file state and working folder of before an Open, put back when the
-// file could not be read: a later Save must not write over the file that
-// failed, nor drop the trailing sections of the one still shown.
-struct OpenUndo {
-    std::string file = szScnFile;
-    int open = ScnFileOpen;
-    std::string dir = szDir;
-    std::string merge = editor.doc.merge_file;
-    std::string cwd = pf::current_dir();
-    void restore() {
-        pf::change_dir(cwd);
-        scn::DocSetFile(editor.doc, file, open, dir, merge);
-    }
-};
-
-} // namespace
-
 int OnOpenFile(pf::Win window, const char* name) {
     std::string chosen;
     if (name) {
@@ -93,46 +72,32 @@ int OnOpenFile(pf::Win window, const char* name) {
         return 0;
     }
     hcursor = pf::set_cursor(pf::Cursor::Wait);
+    // The full path: a relative name would no longer hold once its
+    // directory is current.
     std::string full = pf::full_path(chosen);
     if (full.size() > kNameBuf - 1) {
         path_too_long(window, kNameBuf - 1);
         pf::restore_cursor(hcursor);
         return 0;
     }
-    // A missing file is passed over in silence; a loop of links is told.
-    if (int err = pf::file_lookup(full)) {
-        pf::restore_cursor(hcursor);
-        if (err != ENOENT)
-            pf::message_box(window, "Could not open scn file\n" + std::string(std::strerror(err)), "Quillmoor",
-                            pf::Icon::Information);
-        return 0;
-    }
-    OpenUndo before;
     // The directory from its first separator through its last one, and ".".
-    std::string dir = full.substr(0, full.rfind('/') + 1) + ".";
-    scn::DocSetFile(editor.doc, szScnFile, ScnFileOpen, dir, editor.doc.merge_file);
-    if (!pf::change_dir(dir)) {
-        pf::restore_cursor(hcursor);
-        return 0;
-    }
-    OnCloseFile(window);
-    // The full path: a relative name would no longer hold once its
-    // directory is current.
-    scn::DocSetFile(editor.doc, full, 0, szDir);
+    const std::string dir = full.substr(0, full.rfind('/') + 1) + ".";
+    // A missing file is passed over in silence. The file state and the
+    // working folder change only once the file is read: one that cannot be
+    // read leaves the scenario shown, and what Save writes over, as it was.
     bool read;
     {
         QuietChanges quiet; // a file read is no step; it starts an empty history
-        read = ReadScnFile(window) == 1;
+        read = ReadScnFile(window, full, dir, true) == 1;
     }
     if (read) {
+        pf::change_dir(dir); // it holds the file just read
         LoadMainData(window);
         ResetHistory(true);
         NoteRecent(window, full);
         // The lists start at their first entries.
         pf::lb_show(window, kIdUnits, 0);
         pf::lb_show(window, kIdReserves, 0);
-    } else {
-        before.restore();
     }
     pf::restore_cursor(hcursor);
     return read ? 1 : 0;

@@ -6,6 +6,7 @@
 #include "editor/state.h"
 #include "platform/backend.h"
 #include "scenario/check_rules.h"
+#include "scenario/file_io.h"
 #include "scenario/reader.h"
 
 namespace {
@@ -26,39 +27,26 @@ bool open_anyway(pf::Win window, const std::string& path) {
     return yes;
 }
 
-void tell_interrupted_saves(pf::Win window, const std::string& path) {
-    std::string text;
-    for (const std::string& copy : pf::interrupted_save_copies(path))
-        text += (text.empty() ? "" : "\n") + copy;
-    if (!text.empty())
-        tell(window, "An interrupted save of " + path + " left its old contents in\n" + text);
-}
-
 } // namespace
 
-int ReadScnFile(pf::Win window) {
-    pf::TextReader f;
-    if (!f.open(szScnFile)) {
-        tell(window, "Could not open scn file\n" + f.reason());
-        return 0;
-    }
-    scn::DocSetFile(editor.doc, szScnFile, 1, szDir);
-    scn::SourceOf<pf::TextReader> in(f);
-    const std::string path = szScnFile;
-    const scn::ReadResult r = scn::ReadScenario(in, editor.doc, [&](const scn::ReadNotes& n) {
+int ReadScnFile(pf::Win window) { return ReadScnFile(window, szScnFile, szDir, false); }
+
+int ReadScnFile(pf::Win window, const std::string& path, const std::string& dir, bool quiet_missing) {
+    const scn::OpenReport r = scn::OpenScenario(path, editor.doc, scn::Voice::Box, [&](const scn::ReadNotes& n) {
         return !scn::NotAScenario(n) || open_anyway(window, path);
     });
-    if (r == scn::ReadResult::Declined)
-        return 0;
-    if (r == scn::ReadResult::ReadError) {
-        tell(window, f.changed() ? szScnFile + " changed while it was read"
-                                 : "Could not read scn file\n" + szScnFile + "\n" + f.reason());
+    if (!r.opened()) {
+        const bool quiet = r.outcome == scn::OpenReport::Outcome::Declined ||
+                           (quiet_missing && r.outcome == scn::OpenReport::Outcome::Missing);
+        if (!quiet)
+            tell(window, r.error);
         return 0;
     }
-    scn::DocSetStamp(editor.doc, f.stamp());
+    scn::DocSetFile(editor.doc, path, 1, dir, {}, r.stamp);
     if (editor.doc.notes.header_complete)
-        SetCaption(window, szScnFile, false);
-    tell_interrupted_saves(window, szScnFile);
+        SetCaption(window, path, false);
+    for (const std::string& text : scn::InterruptedSavesTexts(path, r.interrupted, scn::Voice::Box))
+        tell(window, text);
     return 1;
 }
 

@@ -8,10 +8,10 @@
 #include "editor/state.h"
 #include "editor/undo.h"
 #include "editor/unsaved.h"
+#include "os/filelock.h"
+#include "os/textfile.h"
 #include "platform/backend.h"
-#include "platform/filelock.h"
-#include "platform/textfile.h"
-#include "scenario/reader.h"
+#include "scenario/file_io.h"
 
 #include <ctime>
 
@@ -92,14 +92,12 @@ std::string When(std::time_t t) {
 bool Restore(pf::Win window, const RecoveryRun& run) {
     if (!AskSaveChanges(window)) return false;
     hcursor = pf::set_cursor(pf::Cursor::Wait);
-    pf::TextReader f;
-    bool read = f.open(run.scn());
-    if (read) {
+    scn::OpenReport read;
+    {
         QuietChanges quiet;
-        scn::SourceOf<pf::TextReader> in(f);
-        read = scn::ReadScenario(in, editor.doc) == scn::ReadResult::Ok;
+        read = scn::OpenScenario(run.scn(), editor.doc, scn::Voice::Box);
     }
-    if (!read) {
+    if (!read.opened()) {
         pf::restore_cursor(hcursor);
         Tell(window, "The recovery file could not be read:\n" + run.scn() + "\nIt is kept as it is.");
         return false;
@@ -111,8 +109,10 @@ bool Restore(pf::Win window, const RecoveryRun& run) {
         if (pf::change_dir(own)) dir = own;
     }
     // Save writes the scenario's own file, merging with what the recovery holds.
-    scn::DocSetFile(editor.doc, name, name.empty() ? 0 : 1, dir, name.empty() ? "" : run.scn());
-    if (!name.empty()) scn::DocSetStamp(editor.doc, f.stamp());
+    if (name.empty())
+        scn::DocSetFile(editor.doc, name, 0, dir);
+    else
+        scn::DocSetFile(editor.doc, name, 1, dir, run.scn(), read.stamp);
     SetCaption(window, name.empty() ? "NONAME.SCN" : name, true);
     LoadMainData(window);
     Recovery& r = rec();

@@ -6,7 +6,7 @@
 #include "editor/mainview.h"
 #include "editor/undo.h"
 #include "editor/map_window.h"
-#include "platform/textfile.h"
+#include "os/textfile.h"
 
 EditorState editor;
 FrameState frame;

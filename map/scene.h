@@ -8,7 +8,6 @@
 #include "map/index.h"
 #include "map/oob_names.h"
 #include "map/viewport.h"
-#include "platform/canvas.h"
 
 #include <optional>
 #include <string>
@@ -44,13 +43,18 @@ public:
         Hex to;
     };
     std::optional<Drag> drag;      // an item being dragged, and the hex under the pointer
+    std::optional<ItemRef> hovered; // the item under the pointer: its label shows at every zoom
+    struct Ruler {
+        Hex from, to;
+    };
+    std::optional<Ruler> ruler;    // the hex ruler while Ctrl+drag measures
     const OobNames* names = nullptr; // for tool tips; not owned
 
     // The items under pixel px,py of the view, the top one first.
     std::vector<const Item*> hits(double px, double py) const;
     Hex hex_at(double px, double py) const;
     // The pixels of the view that hex h covers (empty when out of view).
-    pf::PixelRect pixels_of(Hex h) const;
+    PixelRect pixels_of(Hex h) const;
     std::string tooltip_at(double px, double py) const;
 
 private:

@@ -4,7 +4,7 @@
 
 #include "scenario/entries.h"
 #include "scenario/lines.h"
-#include "platform/parts.h"
+#include "os/parts.h"
 
 #include <algorithm>
 #include <vector>

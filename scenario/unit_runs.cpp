@@ -2,11 +2,10 @@
 
 #include "scenario/entries.h"
 #include "scenario/lines.h"
-#include "platform/parts.h"
+#include "os/parts.h"
 
 #include <algorithm>
 #include <bit>
-#include <system_error>
 
 namespace scn {
 namespace {
@@ -255,11 +254,6 @@ void merge_part(std::vector<std::unique_ptr<UnitRuns::Run>>& runs, const std::ve
 
 } // namespace
 
-UnitRuns::~UnitRuns() {
-    for (std::thread& t : busy_)
-        t.join();
-}
-
 void UnitRuns::add(std::string_view line, int line_no) {
     batch_.chars.append(line);
     batch_.ends.push_back(static_cast<std::uint32_t>(batch_.chars.size()));
@@ -268,37 +262,13 @@ void UnitRuns::add(std::string_view line, int line_no) {
         hand_over();
 }
 
-// The batch becomes a run, on a thread of its own unless enough are busy
-// (then the oldest is waited for) or none can be started.
+// The batch becomes a run, sorted and cut into blocks on a thread of its own.
 void UnitRuns::hand_over() {
-    if (busy_.size() >= static_cast<std::size_t>(pf::part_threads()))
-        join_oldest();
     runs_.push_back(std::make_unique<Run>());
     Run* run = runs_.back().get();
     run->input = std::move(batch_);
     batch_ = Batch{};
-    auto make = [run] {
-        try {
-            make_run(*run);
-        } catch (...) {
-            run->failed = std::current_exception();
-        }
-    };
-    try {
-        busy_.emplace_back(make);
-    } catch (const std::system_error&) {
-        make(); // here, then
-    }
-}
-
-void UnitRuns::join_oldest() {
-    busy_.front().join();
-    busy_.erase(busy_.begin());
-}
-
-void UnitRuns::join_all() {
-    while (!busy_.empty())
-        join_oldest();
+    making_.add([run](int) { make_run(*run); }, [](int) {});
 }
 
 void UnitRuns::put_into(pf::ListStore& store, std::uint64_t first_tag, std::vector<int>& entry_lines,
@@ -313,10 +283,7 @@ void UnitRuns::put_into(pf::ListStore& store, std::uint64_t first_tag, std::vect
     } else if (!batch_.lines.empty()) {
         hand_over();
     }
-    join_all();
-    for (const std::unique_ptr<Run>& r : runs_)
-        if (r->failed)
-            std::rethrow_exception(r->failed);
+    making_.finish();
     if (extra)
         for (const std::unique_ptr<Run>& r : runs_)
             extra->insert(extra->end(), r->extra_lines.begin(), r->extra_lines.end());

@@ -3,37 +3,36 @@
 // file order for equal texts, as one-by-one sorted appends place them.
 #pragma once
 
-#include "platform/liststore.h"
+#include "os/parts.h"
+#include "scenario/liststore.h"
 
 #include <cstdint>
-#include <exception>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 namespace scn {
 
 // Lines are gathered in batches; each full batch is turned into entries,
-// sorted and cut into blocks on a thread of its own while the next is read.
-// The runs are then merged into the list by key ranges, a part on each
-// thread, each block freed once it is passed, so that the entries are never
-// held twice over (when the threads share one heap, pf::share_one_heap).
+// sorted and cut into blocks on a thread of its own while the next is read
+// (a PartsInOrder). The runs are then merged into the list by key ranges, a
+// part on each thread, each block freed once it is passed, so that the
+// entries are never held twice over (when the threads share one heap,
+// pf::share_one_heap).
 class UnitRuns {
 public:
     UnitRuns() = default;
     UnitRuns(const UnitRuns&) = delete;
     UnitRuns& operator=(const UnitRuns&) = delete;
-    ~UnitRuns();
 
     // One unit line, its line end stripped, and its file line.
     void add(std::string_view line, int line_no);
     // Puts every entry into `store` in order, the i-th of them tagged
     // first_tag + i, and appends the file line of each to `entry_lines` in
-    // that order. The runs are merged by key ranges on several threads. The
-    // file lines that hold a number after their last field are appended to
-    // `extra`, ascending.
+    // that order. The file lines that hold a number after their last field
+    // are appended to `extra`, ascending. What making a run threw is
+    // rethrown here (or by add), and `store` is left alone.
     void put_into(pf::ListStore& store, std::uint64_t first_tag, std::vector<int>& entry_lines,
                   std::vector<int>* extra = nullptr);
 
@@ -53,17 +52,14 @@ public:
         Batch input; // until the run is made
         std::vector<Block> blocks; // sorted, each of the list's block size but the last
         std::vector<int> extra_lines; // lines with a number after the last field, in file order
-        std::exception_ptr failed; // what the thread that made it threw
     };
 
 private:
     void hand_over();
-    void join_oldest();
-    void join_all();
 
     Batch batch_;
     std::vector<std::unique_ptr<Run>> runs_;
-    std::vector<std::thread> busy_; // threads still making runs, oldest first
+    pf::PartsInOrder making_; // after runs_: its threads end before the runs go
 };
 
 } // namespace scn

@@ -8,7 +8,7 @@
 #include "scenario/reader.h"
 #include "scenario/lines.h"
 #include "scenario/document.h"
-#include "platform/textfile.h"
+#include "os/textfile.h"
 
 #include <cstring>
 #include <functional>

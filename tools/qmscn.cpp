@@ -1,7 +1,7 @@
 // qmscn: reads, checks and rewrites scenario files as the editor does.
 #include "tools/commands.h"
 
-#include "platform/free_memory.h"
+#include "os/free_memory.h"
 
 #include <cstdio>
 #include <cstring>
