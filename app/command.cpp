@@ -8,6 +8,7 @@
 #include "dialogs/unitedit.h"
 #include "editor/changes_window.h"
 #include "editor/check_window.h"
+#include "editor/command_failure.h"
 #include "editor/dialog.h"
 #include "editor/files.h"
 #include "editor/mainview.h"
@@ -24,6 +25,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <exception>
 #include <iterator>
 
 using pf::Win;
@@ -78,7 +80,7 @@ int OnExit(Win window, int, int) {
 }
 
 int OnHelp(Win, int, int) {
-    pf::help("QMEDT.HLP", 3, 0); // contents
+    pf::help(EditorModel(), "QMEDT.HLP", 3, 0); // contents
     return 0;
 }
 
@@ -167,11 +169,17 @@ int OnCommand(Win window, int id, Win, int code) {
     // A command acts on the header as the boxes show it: a number out of
     // range in the focused box is told of first.
     if (!IsHeaderBox(id)) CheckFocusedHeaderBox(window);
-    int result;
+    int result = 0;
+    std::exception_ptr failed;
     {
         CommandStep step(window, id, code); // what the command changes is one undo step
-        result = e->handler(window, id, code);
+        try {
+            result = e->handler(window, id, code);
+        } catch (...) {
+            failed = std::current_exception(); // what it changed so far stays one step
+        }
     }
+    if (failed) TellCommandFailed(window, id, code, failed);
     TellRecoveryTrouble(window);
     return result;
 }

@@ -28,7 +28,7 @@ constexpr int kHandOffMs = 5000; // how long a copy that is still starting may t
 std::vector<std::string> arguments(int argc, char** argv) { return {argv + 1, argv + argc}; }
 
 // --help and --version; -1 when neither was asked for.
-int answer_early(const std::vector<std::string>& args) {
+int answer_early(const std::vector<std::string>& args, const std::string& start_folder) {
     const CommandLine cl = ParseCommandLine(args, true);
     if (cl.action == CommandLine::Action::Version) {
         std::fputs(VersionText().c_str(), stdout);
@@ -36,7 +36,7 @@ int answer_early(const std::vector<std::string>& args) {
     }
     if (cl.action != CommandLine::Action::Help) return -1;
     std::fputs(UsageText().c_str(), stdout);
-    const pf::HelpLookup help = pf::find_help("QMEDT.HLP", pf::help_places());
+    const pf::HelpLookup help = pf::find_help("QMEDT.HLP", pf::help_places(start_folder));
     std::printf("\nHelp document: %s\n", help.path.empty() ? "not found" : help.path.c_str());
     return 0;
 }
@@ -45,8 +45,8 @@ int answer_early(const std::vector<std::string>& args) {
 
 int EditorMain(int argc, char** argv, const std::function<void()>& started) {
     pf::share_one_heap();
-    pf::remember_start_folder();
-    if (int answered = answer_early(arguments(argc, argv)); answered >= 0) return answered;
+    const std::string start_folder = pf::current_folder(); // before anything changes it
+    if (int answered = answer_early(arguments(argc, argv), start_folder); answered >= 0) return answered;
     pf::catch_end_signals();
 
     QApplication app(argc, argv); // takes the window system's own options out
@@ -59,38 +59,45 @@ int EditorMain(int argc, char** argv, const std::function<void()>& started) {
 
     // Another running copy holds the lock: that is the previous instance.
     // Given a file, it opens it instead of this one.
+    pf::InstanceLock lock;
     pf::LockRefusal refusal;
-    bool first = pf::acquire_instance_lock(kName, &refusal);
+    bool first = lock.acquire(kName, &refusal);
     if (!first && refusal.kind == pf::LockRefusal::Kind::Running && !cl.file.empty()) {
         if (pf::hand_to_running_copy(kName, cl.file, kHandOffMs)) return 0;
-        first = pf::acquire_instance_lock(kName, &refusal); // it may have ended meanwhile
+        first = lock.acquire(kName, &refusal); // it may have ended meanwhile
     }
 
+    // The one window model of this run; the editor's windows live in it.
+    pf::Model model;
+    pf::Model* const outer = frame.model; // a test's, when it drives this program
+    frame.model = &model;
     pf::QtBackend backend;
+    backend.set_start_folder(start_folder);
     hexmap::InstallMapView(backend);
-    pf::install_backend(&backend);
+    pf::install_backend(model, &backend);
     if (!first && refusal.kind != pf::LockRefusal::Kind::Running) {
         if (started) started();
         const int refused = RefuseStart(refusal.text);
-        pf::install_backend(nullptr);
+        pf::install_backend(model, nullptr);
+        frame.model = outer;
         return refused;
     }
-    const int listen_fd = first ? pf::listen_for_requests(kName) : -1;
+    pf::Handoff handoff;
+    const int listen_fd = first ? handoff.listen(kName) : -1;
     int result = 0;
     {
         // Ends before the socket it reads from is closed.
         pf::OutsideRequests outside(&backend, listen_fd, [] { return hwndMain; }, OpenGivenFile, OnEndRequest);
         if (first && !cl.file.empty()) {
             const std::string file = cl.file;
-            pf::post_call([file] { OpenGivenFile(hwndMain, file); }); // once the window is up
+            pf::post_call(model, [file] { OpenGivenFile(hwndMain, file); }); // once the window is up
         }
         if (started) started();
         result = WINMAIN(1, first ? 0 : 1);
     }
-    pf::install_backend(nullptr);
-    if (first) {
-        pf::stop_listening();
-        pf::release_instance_lock();
-    }
+    pf::install_backend(model, nullptr);
+    frame.model = outer;
+    handoff.stop();
+    lock.release();
     return result;
 }

@@ -39,29 +39,29 @@ void Tell(Win owner, const std::string& text) {
         std::fprintf(stderr, "qmedt: %s\n", text.c_str());
         return;
     }
-    pf::message_box(owner, text, kCaption, pf::Icon::Information, pf::Buttons::Ok);
+    pf::message_box(EditorModel(), owner, text, kCaption, pf::Icon::Information, pf::Buttons::Ok);
 }
 
 // Runs the loop until the quit message; returns its code (-1 when the
 // backend ran out of input first).
 int MessageLoop() {
     pf::QMsg m;
-    while (pf::get_message(m)) {
-        if (!hwndMain || !pf::is_dialog_message(hwndMain, m)) pf::dispatch_message(m);
+    while (pf::get_message(EditorModel(), m)) {
+        if (!hwndMain || !pf::is_dialog_message(hwndMain, m)) pf::dispatch_message(EditorModel(), m);
     }
     return m.code;
 }
 
 // Steps 1-5 of OnCreate: one instance per dialog procedure.
 bool MakeInstances() {
-    return (dpAbout = pf::make_proc_instance(ABOUTDP)) && (dpUnitEdit = pf::make_proc_instance(UNITEDITDP)) &&
-           (dpObj = pf::make_proc_instance(OBJDP)) && (dpVictory = pf::make_proc_instance(VICTORYDP)) &&
-           (dpReserve = pf::make_proc_instance(RESERVEDP));
+    return (dpAbout = pf::make_proc_instance(EditorModel(), ABOUTDP)) && (dpUnitEdit = pf::make_proc_instance(EditorModel(), UNITEDITDP)) &&
+           (dpObj = pf::make_proc_instance(EditorModel(), OBJDP)) && (dpVictory = pf::make_proc_instance(EditorModel(), VICTORYDP)) &&
+           (dpReserve = pf::make_proc_instance(EditorModel(), RESERVEDP));
 }
 
 bool MakeListFont(Win window) {
-    logfont.height = pf::screen_width() <= 640 ? 12 : 15;
-    hfont = pf::create_font(logfont);
+    logfont.height = pf::screen_width(EditorModel()) <= 640 ? 12 : 15;
+    hfont = pf::create_font(EditorModel(), logfont);
     if (!hfont) return false;
     for (int id : {kIdOob, kIdUnits, kIdReserves}) pf::set_font(pf::get_item(window, id), hfont);
     return true;
@@ -122,7 +122,7 @@ void WriteChangesPlace(const std::string& path) {
 }
 
 void Release(Handle& inst) {
-    if (inst) pf::free_proc_instance(inst);
+    if (inst) pf::free_proc_instance(EditorModel(), inst);
     inst = 0;
 }
 
@@ -155,9 +155,9 @@ int INITWINDOWS() {
     BindDocumentLists();
     BindHistory();
     BindHeaderBoxes();
-    dpMain = pf::make_proc_instance(MAINDP);
+    dpMain = pf::make_proc_instance(EditorModel(), MAINDP);
     if (!dpMain) return 0;
-    hwndMain = pf::create_dialog(kTmplMain, 0, pf::proc_of(dpMain));
+    hwndMain = pf::create_dialog(EditorModel(), kTmplMain, 0, pf::proc_of(EditorModel(), dpMain));
     return hwndMain ? 1 : 0;
 }
 
@@ -199,7 +199,7 @@ void OnDestroy(Win window) {
     OnCloseFile(window);
     FreeSystemResources(window);
     WriteIni();
-    pf::post_quit(0);
+    pf::post_quit(EditorModel(), 0);
 }
 
 void FreeSystemResources(Win) {
@@ -208,7 +208,7 @@ void FreeSystemResources(Win) {
     Release(dpReserve);
     Release(dpObj);
     Release(dpVictory);
-    if (hfont) pf::delete_font(hfont);
+    if (hfont) pf::delete_font(EditorModel(), hfont);
     hfont = 0;
 }
 
@@ -261,8 +261,8 @@ void WriteIni() {
 
 void OnEndRequest(Win window) {
     frame.ending = true;
-    pf::close_modal_dialogs();
-    pf::post_call([window] {
+    pf::close_modal_dialogs(EditorModel());
+    pf::post_call(EditorModel(), [window] {
         if (std::string why = KeepRecovery(); !why.empty())
             Tell(window, "Could not keep the unsaved changes for the next start:\n" + why);
         OnDestroy(window);
@@ -271,7 +271,6 @@ void OnEndRequest(Win window) {
 
 void ResetAll() {
     AbandonRecovery();
-    pf::reset_model();
     pf::file_faults() = pf::FileFaults{};
     ResetEditor();
 }

@@ -92,18 +92,21 @@ int PlainDP(pf::Win, pf::Msg, int, int) { return 0; }
 // The editor on the headless backend with the scenario of n units open and
 // the army as its order of battle; everything reset again at the end.
 struct OpenEditor {
+    pf::Model model;
     pf::Headless hl;
     explicit OpenEditor(int n) {
+        frame.model = &model;
         ResetAll();
-        pf::install_backend(&hl);
-        hwndMain = pf::create_dialog(kTmplMain, 0, PlainDP);
+        pf::install_backend(model, &hl);
+        hwndMain = pf::create_dialog(model, kTmplMain, 0, PlainDP);
         File_OOB = oob_file();
         if (OnOpenFile(hwndMain, scenario_file(n).c_str()) != 1) std::abort();
     }
     ~OpenEditor() {
         CloseCheckWindow();
-        pf::install_backend(nullptr);
+        pf::install_backend(model, nullptr);
         ResetAll();
+        frame.model = nullptr;
     }
     OpenEditor(const OpenEditor&) = delete;
     OpenEditor& operator=(const OpenEditor&) = delete;

@@ -25,12 +25,14 @@ int PlainDP(pf::Win, pf::Msg, int, int) { return 0; }
 
 // A fresh editor with a main window whose Units list holds n entries.
 struct Editor {
+    pf::Model model;
     pf::Headless hl;
     pf::Win win = 0;
     explicit Editor(int n) {
+        frame.model = &model;
         ResetAll();
-        pf::install_backend(&hl);
-        win = pf::create_dialog(kTmplMain, 0, PlainDP);
+        pf::install_backend(model, &hl);
+        win = pf::create_dialog(model, kTmplMain, 0, PlainDP);
         NewScn(win);
         pf::ListStore units;
         for (int i = 0; i < n; ++i) {
@@ -41,8 +43,9 @@ struct Editor {
         hl.repaints.clear();
     }
     ~Editor() {
-        pf::install_backend(nullptr);
+        pf::install_backend(model, nullptr);
         ResetAll();
+        frame.model = nullptr;
     }
 };
 

@@ -114,9 +114,11 @@ std::string WriteTemp(const Outline& o, const char* name)
 void BM_LoadListBox3000Elements(benchmark::State& state)
 {
     const Outline o = MakeOutline(16);
+    pf::Model model;
     pf::Headless hl;
+    frame.model = &model;
     ResetAll();
-    pf::install_backend(&hl);
+    pf::install_backend(model, &hl);
     File_OOB = WriteTemp(o, "qm-bench-oob");
     hInstance = 1;
     if (INITWINDOWS() != 1) {
@@ -130,8 +132,9 @@ void BM_LoadListBox3000Elements(benchmark::State& state)
     }
     state.counters["listed"] = pf::lb_count(hwndMain, kIdOob);
     std::filesystem::remove(File_OOB);
-    pf::install_backend(nullptr);
-    pf::reset_model();
+    pf::install_backend(model, nullptr);
+    ResetAll();
+    frame.model = nullptr;
 }
 BENCHMARK(BM_LoadListBox3000Elements)->Unit(benchmark::kMillisecond);
 
@@ -147,9 +150,11 @@ double HeapInUse()
 void BM_LoadListBoxMillionLines(benchmark::State& state)
 {
     const Outline o = MakeOutline((1'000'000 - 7 + 239) / 240);
+    pf::Model model;
     pf::Headless hl;
+    frame.model = &model;
     ResetAll();
-    pf::install_backend(&hl);
+    pf::install_backend(model, &hl);
     File_OOB = WriteTemp(o, "qm-bench-oob-1m-list");
     hInstance = 1;
     if (INITWINDOWS() != 1) {
@@ -176,8 +181,9 @@ void BM_LoadListBoxMillionLines(benchmark::State& state)
     state.counters["entry_MB"] = entry_bytes / 1e6;
     state.counters["heap_growth_MB"] = growth / 1e6;
     std::filesystem::remove(File_OOB);
-    pf::install_backend(nullptr);
-    pf::reset_model();
+    pf::install_backend(model, nullptr);
+    ResetAll();
+    frame.model = nullptr;
 }
 BENCHMARK(BM_LoadListBoxMillionLines)->Unit(benchmark::kMillisecond);
 

@@ -40,17 +40,20 @@ const std::string& BenchDir() {
 // A main window of its own for one benchmark run, on a fresh model with the
 // headless backend, whatever another benchmark left behind.
 struct Editor {
+    pf::Model model;
     pf::Headless hl;
     pf::Win win = 0;
     Editor() {
+        frame.model = &model;
         ResetAll();
-        pf::install_backend(&hl);
-        win = pf::create_dialog(kTmplMain, 0, PlainDP);
+        pf::install_backend(model, &hl);
+        win = pf::create_dialog(model, kTmplMain, 0, PlainDP);
         NewScn(win);
     }
     ~Editor() {
-        pf::install_backend(nullptr);
+        pf::install_backend(model, nullptr);
         ResetAll();
+        frame.model = nullptr;
     }
     Editor(const Editor&) = delete;
     Editor& operator=(const Editor&) = delete;

@@ -28,10 +28,10 @@ public:
 };
 
 struct ChangesWindow : scn::ChangeList::Listener {
-    void inserted(int row, int count) override { pf::store_inserted(&list.rows(), row, count); }
-    void removed(int row, int count) override { pf::store_removed(&list.rows(), row, count); }
-    void retold(int row, int count) override { pf::store_changed(&list.rows(), row, count); }
-    void reset() override { pf::store_reset(&list.rows()); }
+    void inserted(int row, int count) override { pf::store_inserted(EditorModel(), &list.rows(), row, count); }
+    void removed(int row, int count) override { pf::store_removed(EditorModel(), &list.rows(), row, count); }
+    void retold(int row, int count) override { pf::store_changed(EditorModel(), &list.rows(), row, count); }
+    void reset() override { pf::store_reset(EditorModel(), &list.rows()); }
 
     void show_count() const {
         if (hwnd) pf::set_window_text(hwnd, ChangesCaption(list.size()));
@@ -147,7 +147,7 @@ void on_init(pf::Win dlg) {
 void on_destroy() {
     ChangesRememberPlace();
     if (ChangesWindow* w = win()) scn::DocUnobserve(editor.doc, w->observer);
-    pf::bind_list(kTmplChanges, ids::changes::kRows, nullptr, nullptr);
+    pf::bind_list(EditorModel(), kTmplChanges, ids::changes::kRows, nullptr, nullptr);
     editor.changes.reset();
 }
 
@@ -169,9 +169,9 @@ int OnChangesSinceSaved(pf::Win main) {
         return 1;
     }
     editor.changes = std::make_shared<ChangesWindow>();
-    pf::bind_list(kTmplChanges, ids::changes::kRows, &editor.changes->list.rows(), &editor.changes->owner);
+    pf::bind_list(EditorModel(), kTmplChanges, ids::changes::kRows, &editor.changes->list.rows(), &editor.changes->owner);
     if (!pf::create_dialog(kTmplChanges, main, CHANGESDP)) {
-        pf::bind_list(kTmplChanges, ids::changes::kRows, nullptr, nullptr);
+        pf::bind_list(EditorModel(), kTmplChanges, ids::changes::kRows, nullptr, nullptr);
         editor.changes.reset();
     }
     return 1;
@@ -208,7 +208,7 @@ void ChangesRememberPlace() {
 void ResetChangesWindow() {
     if (ChangesWindow* w = win()) w->list.set_listener(nullptr);
     editor.changes.reset();
-    pf::bind_list(kTmplChanges, ids::changes::kRows, nullptr, nullptr);
+    pf::bind_list(EditorModel(), kTmplChanges, ids::changes::kRows, nullptr, nullptr);
 }
 
 std::size_t ChangesSavedBytes() { return ChangesWindowOpen() ? win()->list.saved_bytes() : 0; }

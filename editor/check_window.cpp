@@ -50,15 +50,15 @@ class Window : public scn::Checker::Listener {
 public:
     void added(int place, const scn::Key& k) override {
         rows.insert(head() + place, row(k));
-        pf::store_inserted(&rows, head() + place, 1);
+        pf::store_inserted(EditorModel(), &rows, head() + place, 1);
     }
     void removed(int place, const scn::Key&) override {
         rows.erase(head() + place);
-        pf::store_removed(&rows, head() + place, 1);
+        pf::store_removed(EditorModel(), &rows, head() + place, 1);
     }
     void retold(int place, const scn::Key& k) override {
         rows.replace(head() + place, row(k));
-        pf::store_changed(&rows, head() + place, 1);
+        pf::store_changed(EditorModel(), &rows, head() + place, 1);
     }
     int head() const { return unchecked.empty() ? 0 : 1; }
     // Every row again, appended a whole block at a time; the finding and
@@ -90,7 +90,7 @@ public:
                 flush();
         });
         flush();
-        pf::store_reset(&rows);
+        pf::store_reset(EditorModel(), &rows);
     }
     std::string row(const scn::Key& k) const {
         std::string r;
@@ -185,11 +185,23 @@ void go_to(int row) {
     }
 }
 
-void check_again() {
+// Every finding worked out again, as work that may take long. When the
+// user cancels it the window closes: a part of the findings would tell
+// wrong counts. False then.
+bool check_again() {
     Window& w = win();
     w.stale = false;
-    w.checker.check_all(editor.doc);
+    bool done;
+    {
+        pf::Progress progress(w.hwnd, "Checking the scenario", editor.clock);
+        done = w.checker.check_all(editor.doc, [&](double share) { return progress.step(share); });
+    }
+    if (!done) {
+        pf::destroy_window(w.hwnd);
+        return false;
+    }
     w.show_counts();
+    return true;
 }
 
 void on_init(pf::Win dlg) {
@@ -200,7 +212,8 @@ void on_init(pf::Win dlg) {
         pf::set_font(pf::get_item(dlg, ids::check::kFindings), hfont);
     w.read_context();
     w.checker.set_listener(&w);
-    w.checker.check_all(editor.doc);
+    // The findings are worked out once the window shows (OnCheckScenario).
+    w.stale = true;
     w.observer = scn::DocObserve(editor.doc, [](const scn::Document& d, const scn::DocChange& c) {
         Window& w = win();
         if (w.stale)
@@ -227,7 +240,7 @@ void on_destroy() {
     w.rows = pf::ListStore{};
     w.oob = scn::OobIndex{};
     w.hwnd = 0;
-    pf::bind_list(kTmplCheck, ids::check::kFindings, nullptr, nullptr);
+    pf::bind_list(EditorModel(), kTmplCheck, ids::check::kFindings, nullptr, nullptr);
     pf::release_free_memory();
 }
 
@@ -252,9 +265,12 @@ int OnCheckScenario(pf::Win main) {
         return 1;
     }
     Window& w = win();
-    pf::bind_list(kTmplCheck, ids::check::kFindings, &w.rows, &w.owner);
-    if (!pf::create_dialog(kTmplCheck, main, CHECKDP))
-        pf::bind_list(kTmplCheck, ids::check::kFindings, nullptr, nullptr);
+    pf::bind_list(EditorModel(), kTmplCheck, ids::check::kFindings, &w.rows, &w.owner);
+    if (!pf::create_dialog(kTmplCheck, main, CHECKDP)) {
+        pf::bind_list(EditorModel(), kTmplCheck, ids::check::kFindings, nullptr, nullptr);
+        return 1;
+    }
+    check_again();
     return 1;
 }
 
@@ -298,5 +314,5 @@ void ResetCheckWindow() {
     w.observer = 0;
     w.stale = false;
     w.unchecked.clear();
-    pf::bind_list(kTmplCheck, ids::check::kFindings, nullptr, nullptr);
+    pf::bind_list(EditorModel(), kTmplCheck, ids::check::kFindings, nullptr, nullptr);
 }

@@ -29,10 +29,10 @@ int observer_token = 0;
 void show_change(const scn::Document& d, const scn::DocChange& c) {
     const pf::ListStore* store = &scn::Entries(d, c.list);
     switch (c.kind) {
-    case scn::ChangeKind::Inserted: pf::store_inserted(store, c.index, c.count); break;
-    case scn::ChangeKind::Removed: pf::store_removed(store, c.index, c.count); break;
-    case scn::ChangeKind::Replaced: pf::store_changed(store, c.index, c.count); break;
-    case scn::ChangeKind::Reset: pf::store_reset(store); break;
+    case scn::ChangeKind::Inserted: pf::store_inserted(EditorModel(), store, c.index, c.count); break;
+    case scn::ChangeKind::Removed: pf::store_removed(EditorModel(), store, c.index, c.count); break;
+    case scn::ChangeKind::Replaced: pf::store_changed(EditorModel(), store, c.index, c.count); break;
+    case scn::ChangeKind::Reset: pf::store_reset(EditorModel(), store); break;
     default: break;
     }
 }
@@ -40,8 +40,8 @@ void show_change(const scn::Document& d, const scn::DocChange& c) {
 } // namespace
 
 void BindDocumentLists() {
-    pf::bind_list(kTmplMain, kIdUnits, &editor.doc.units, &units_owner);
-    pf::bind_list(kTmplMain, kIdReserves, &editor.doc.reserves, &reserves_owner);
+    pf::bind_list(EditorModel(), kTmplMain, kIdUnits, &editor.doc.units, &units_owner);
+    pf::bind_list(EditorModel(), kTmplMain, kIdReserves, &editor.doc.reserves, &reserves_owner);
     scn::DocUnobserve(editor.doc, observer_token);
     observer_token = scn::DocObserve(editor.doc, show_change);
 }

@@ -92,7 +92,7 @@ void ShowUnsavedMark(pf::Win window) { ShowCaption(window, DocumentModified()); 
 
 void PlaceOwnedWindow(pf::Win dlg, bool placed, const pf::Place& saved) {
     if (placed)
-        pf::set_window_place(dlg, pf::onto_screen(saved, pf::screens()));
+        pf::set_window_place(dlg, pf::onto_screen(saved, pf::screens(EditorModel())));
     else
         pf::place_beside_owner(dlg);
 }
@@ -122,14 +122,14 @@ bool CheckHeaderNumberBox(pf::Win window, int id) {
 }
 
 bool CheckFocusedHeaderBox(pf::Win window) {
-    const pf::Win f = pf::focus();
+    const pf::Win f = pf::focus(EditorModel());
     if (!f || pf::parent_of(f) != window)
         return true;
     return CheckHeaderNumberBox(window, pf::item_id(f));
 }
 
 void BindHeaderBoxes() {
-    pf::set_edit_left_listener([](pf::Win dlg, int id) {
+    pf::set_edit_left_listener(EditorModel(), [](pf::Win dlg, int id) {
         if (dlg == hwndMain && IsHeaderNumberBox(id))
             CheckHeaderNumberBox(dlg, id);
     });

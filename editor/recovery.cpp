@@ -91,14 +91,14 @@ std::string When(std::time_t t) {
 // (the user is told; the file stays).
 bool Restore(pf::Win window, const RecoveryRun& run) {
     if (!AskSaveChanges(window)) return false;
-    hcursor = pf::set_cursor(pf::Cursor::Wait);
+    hcursor = pf::set_cursor(EditorModel(), pf::Cursor::Wait);
     scn::OpenReport read;
     {
         QuietChanges quiet;
         read = scn::OpenScenario(run.scn(), editor.doc, scn::Voice::Box);
     }
     if (!read.opened()) {
-        pf::restore_cursor(hcursor);
+        pf::restore_cursor(EditorModel(), hcursor);
         Tell(window, "The recovery file could not be read:\n" + run.scn() + "\nIt is kept as it is.");
         return false;
     }
@@ -122,7 +122,7 @@ bool Restore(pf::Win window, const RecoveryRun& run) {
     r.adopted.took = run.info.took;
     r.adopted.took.push_back(run.name);
     ResetHistory(false);
-    pf::restore_cursor(hcursor);
+    pf::restore_cursor(EditorModel(), hcursor);
     return true;
 }
 

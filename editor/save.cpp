@@ -20,10 +20,10 @@ void tell(pf::Win window, const std::string& text) {
 // A question of Save (the file it merges with cannot be read, or another
 // program changed it), asked with the busy cursor put away.
 bool asked_yes(pf::Win window, const std::string& question) {
-    pf::restore_cursor(hcursor);
+    pf::restore_cursor(EditorModel(), hcursor);
     const bool yes = pf::message_box(window, question, "Quillmoor", pf::Icon::Question, pf::Buttons::YesNo) ==
                      pf::kResYes;
-    hcursor = pf::set_cursor(pf::Cursor::Wait);
+    hcursor = pf::set_cursor(EditorModel(), pf::Cursor::Wait);
     return yes;
 }
 
@@ -56,7 +56,7 @@ int OnSaveFile(pf::Win window, int save_as) {
     } else {
         target = szScnFile;
     }
-    hcursor = pf::set_cursor(pf::Cursor::Wait);
+    hcursor = pf::set_cursor(EditorModel(), pf::Cursor::Wait);
     pf::FileStamp written;
     bool ok = write_scenario(window, target, written);
     // The file written holds every section now: later saves merge with it.
@@ -69,6 +69,6 @@ int OnSaveFile(pf::Win window, int save_as) {
         ChangesSaved();
         NoteRecent(window, szScnFile);
     }
-    pf::restore_cursor(hcursor);
+    pf::restore_cursor(EditorModel(), hcursor);
     return ok ? 1 : 0;
 }

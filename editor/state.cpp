@@ -40,13 +40,16 @@ void ResetEditor() {
     editor.rsv_hdr = RSVHDR{};
     editor.lastfileline.clear();
     editor.hcursor = 0;
+    editor.clock = pf::steady_seconds;
     editor.map = MapSettings{};
     editor.recent.clear();
     editor.recent_changed = false;
     editor.caption.clear();
     editor.check_place = {};
     editor.check_placed = false;
+    pf::Model* model = frame.model; // the model is its owner's, not a record of the editor
     frame = FrameState{};
+    frame.model = model;
     ResetCheckWindow();
     ResetChangesWindow();
     editor.diffwin_placed = false;

@@ -4,6 +4,7 @@
 // system's code uses are references bound to their members.
 #pragma once
 
+#include "platform/progress.h"
 #include "platform/window.h"
 #include "resources/ids.h"
 #include "scenario/document.h"
@@ -43,6 +44,7 @@ struct EditorState {
     RSVHDR rsv_hdr{};                  // the header the Reserves dialog edits
     std::string lastfileline;          // line read by one reader stage, handed to the next
     pf::Handle hcursor = 0;            // cursor saved while the busy cursor shows
+    pf::Clock clock = pf::steady_seconds; // times work that takes long (tests move their own)
     MapSettings map;
     std::vector<std::string> recent;   // File, Recent Files: full paths, the newest first
     bool recent_changed = false;       // changed in this run: written to the settings
@@ -60,6 +62,7 @@ struct EditorState {
 };
 
 struct FrameState {
+    pf::Model* model = nullptr; // the window model the editor's windows live in (not owned)
     pf::Handle hInstance = 0;
     pf::Win hwndMain = 0;
     pf::Handle dpMain = 0, dpAbout = 0, dpUnitEdit = 0, dpObj = 0, dpVictory = 0, dpReserve = 0;
@@ -72,6 +75,9 @@ struct FrameState {
 
 extern EditorState editor;
 extern FrameState frame;
+
+// The window model of the editor, for code that has no window at hand.
+inline pf::Model& EditorModel() { return *frame.model; }
 
 inline scn::Document& scn_doc = editor.doc;
 inline SCNFILE& scn_file = editor.doc.scn_file;

@@ -93,6 +93,8 @@ void ShowReplayed(pf::Win window, const scn::Selection& sel) {
 
 } // namespace
 
+const char* CommandLabel(pf::Win window, int id, int code) { return StepLabel(window, id, code); }
+
 void BindHistory() {
     scn::DocUnobserve(editor.doc, g_token);
     g_token = scn::DocObserve(editor.doc, Record);
@@ -100,7 +102,7 @@ void BindHistory() {
     g_quiet = 0;
     g_typing_box = 0;
     g_modified_told = false;
-    pf::set_focus_listener([](pf::Win old_focus, pf::Win) {
+    pf::set_focus_listener(EditorModel(), [](pf::Win old_focus, pf::Win) {
         if (g_typing_box && old_focus && old_focus == pf::get_item(g_typing_window, g_typing_box)) CloseTyping();
     });
 }

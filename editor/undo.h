@@ -9,6 +9,10 @@
 // Records the document's changes into the editor's history from now on.
 void BindHistory();
 
+// What the Edit menu calls the step of command `id` with notification
+// `code`; empty for a command that changes nothing of the scenario.
+const char* CommandLabel(pf::Win window, int id, int code);
+
 // Wraps one command of the main window (the command table runs each
 // handler inside one). Nested commands belong to the outermost.
 class CommandStep {

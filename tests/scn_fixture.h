@@ -48,9 +48,9 @@ class ScnTest : public qmtest::QmTest {
 protected:
     void SetUp() override {
         QmTest::SetUp();
-        pf::install_backend(&hl);
-        win = pf::create_dialog(kTmplMain, 0, PlainDP);
-        ASSERT_NE(win, 0);
+        pf::install_backend(model(), &hl);
+        win = pf::create_dialog(model(), kTmplMain, 0, PlainDP);
+        ASSERT_NE(win, pf::Win());
         NewScn(win);
     }
     void TearDown() override {

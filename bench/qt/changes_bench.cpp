@@ -77,14 +77,15 @@ void Fill(scn::Document& d, int units, int groups) {
 struct Editor {
     explicit Editor(const benchmark::State& state) {
         const bool open = state.range(0) != 0, main_lists = state.range(1) != 0;
+        frame.model = &model;
         ResetAll();
         if (state.range(2)) {
             backend = std::make_unique<pf::QtBackend>();
-            pf::install_backend(backend.get());
+            pf::install_backend(model, backend.get());
         } else {
-            pf::install_backend(&headless);
+            pf::install_backend(model, &headless);
         }
-        hwndMain = pf::create_dialog(main_lists ? kTmplMain : kTmplFind, 0, PlainDP);
+        hwndMain = pf::create_dialog(model, main_lists ? kTmplMain : kTmplFind, 0, PlainDP);
         Fill(editor.doc, 1000000, 100000);
         scn::HistoryClear(editor.history, true); // as opened: the window keeps it as its saved state
         if (open) OnChangesSinceSaved(hwndMain);
@@ -93,18 +94,20 @@ struct Editor {
     ~Editor() {
         if (pf::Win w = ChangesWindowOpen()) pf::destroy_window(w);
         pf::destroy_window(hwndMain);
-        pf::install_backend(nullptr);
+        pf::install_backend(model, nullptr);
         backend.reset();
         ResetAll();
+        frame.model = nullptr;
         QCoreApplication::processEvents();
     }
     void settle() {
         pf::QMsg m;
-        pf::post_quit(0);
-        while (pf::get_message(m)) pf::dispatch_message(m);
+        pf::post_quit(model, 0);
+        while (pf::get_message(model, m)) pf::dispatch_message(model, m);
         QCoreApplication::processEvents();
         if (backend) backend->flush_lists();
     }
+    pf::Model model;
     std::unique_ptr<pf::QtBackend> backend;
     pf::Headless headless;
 };

@@ -50,10 +50,12 @@ double Seconds(Clock::time_point t0) { return std::chrono::duration<double>(Cloc
 
 void BM_QtCheckerWindow(benchmark::State& state) {
     const int units = int(state.range(0));
+    pf::Model model;
+    frame.model = &model;
     ResetAll();
     auto backend = std::make_unique<pf::QtBackend>();
-    pf::install_backend(backend.get());
-    hwndMain = pf::create_dialog(kTmplMain, 0, PlainDP);
+    pf::install_backend(model, backend.get());
+    hwndMain = pf::create_dialog(model, kTmplMain, 0, PlainDP);
     File_OOB = qmbench::CheckOobFile();
     if (OnOpenFile(hwndMain, qmbench::CheckScenarioFile(units).c_str()) != 1) std::abort();
     QCoreApplication::processEvents();
@@ -117,10 +119,11 @@ void BM_QtCheckerWindow(benchmark::State& state) {
     state.counters["after_close_MB"] = after_close;    // resident growth left once it closed
     state.counters["checker_bytes_per_finding"] = checker_per_finding; // of that, the checker's own
     state.counters["peak_MB"] = peak;
-    pf::install_backend(nullptr);
+    pf::install_backend(model, nullptr);
     backend.reset();
     QCoreApplication::processEvents();
     ResetAll();
+    frame.model = nullptr;
 }
 BENCHMARK(BM_QtCheckerWindow)->Arg(1000)->Arg(1000000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 

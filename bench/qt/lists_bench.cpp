@@ -92,10 +92,11 @@ public:
         qmtest::WriteBytes(dir_.path() / "qmx.ini",
                            "[QMW]\r\ndir=" + dir_.str() + "\r\noob=" QM_EXAMPLES "/main.oob\r\n");
         setenv("QMX_INI", (dir_.str() + "/qmx.ini").c_str(), 1);
+        frame.model = &model;
         ResetAll();
         backend_ = std::make_unique<pf::QtBackend>();
         hexmap::InstallMapView(*backend_);
-        pf::install_backend(backend_.get());
+        pf::install_backend(model, backend_.get());
         ReadIni();
         if (!INITWINDOWS()) std::abort();
         run_queue(false); // the About box that start-up posts is not shown
@@ -110,10 +111,11 @@ public:
     }
     ~Session() {
         MapClose();
-        pf::install_backend(nullptr);
+        pf::install_backend(model, nullptr);
         backend_.reset();
         QCoreApplication::processEvents();
         ResetAll();
+        frame.model = nullptr;
     }
     QAbstractItemView* list(int id) const {
         return qobject_cast<QAbstractItemView*>(backend_->widget_of(pf::get_item(hwndMain, id)));
@@ -121,10 +123,10 @@ public:
     // What the model's queue holds, run as the loop runs it; `dispatch`
     // false drops it instead.
     void run_queue(bool dispatch = true) {
-        pf::post_quit(0);
+        pf::post_quit(model, 0);
         pf::QMsg m;
-        while (pf::get_message(m))
-            if (dispatch && !pf::is_dialog_message(hwndMain, m)) pf::dispatch_message(m);
+        while (pf::get_message(model, m))
+            if (dispatch && !pf::is_dialog_message(hwndMain, m)) pf::dispatch_message(model, m);
     }
     // Qt's events until the watched views have painted more than `before`
     // times (a few rounds at most: a change out of view paints nothing), and
@@ -148,6 +150,7 @@ public:
     int unpainted = 0;
 
 private:
+    pf::Model model;
     qmtest::ScratchDir dir_{"qm-bench-lists"};
     std::unique_ptr<pf::QtBackend> backend_;
     PaintCount paints_;
@@ -271,7 +274,7 @@ void BM_QtMapMove(benchmark::State& state) {
     if (OnMapCommand(hwndMain) != 1) std::abort();
     const pf::Win canvas = pf::get_item(MapWindow(), ids::mapwin::kCanvas);
     auto* view = qobject_cast<QAbstractScrollArea*>(
-        static_cast<pf::QtBackend*>(pf::backend())->widget_of(canvas));
+        static_cast<pf::QtBackend*>(pf::backend(EditorModel()))->widget_of(canvas));
     if (!view) std::abort();
     view->window()->resize(1000, 700);
     QCoreApplication::processEvents();

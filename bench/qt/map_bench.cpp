@@ -175,10 +175,12 @@ int PlainDP(pf::Win, pf::Msg, int, int) { return 0; }
 // change path, the list and the map told). Counters taken in turn from 64
 // spread over the map.
 void BM_MapHitAndMove(benchmark::State& state) {
+    pf::Model model;
+    frame.model = &model;
     ResetAll();
     pf::Headless hl;
-    pf::install_backend(&hl);
-    const pf::Win main = pf::create_dialog(kTmplMain, 0, PlainDP);
+    pf::install_backend(model, &hl);
+    const pf::Win main = pf::create_dialog(model, kTmplMain, 0, PlainDP);
     hwndMain = main;
     Fill(editor.doc, int(state.range(0)), int(state.range(0) / 10));
     OnMapCommand(main);
@@ -191,7 +193,7 @@ void BM_MapHitAndMove(benchmark::State& state) {
     wheel.delta = int(std::lround(120 * std::log(20 / (2 * hexmap::kCounterHalf * scene.view.zoom)) / std::log(1.2)));
     hl.canvas(res::kMapTemplate, ids::mapwin::kCanvas, wheel);
     pf::QMsg m;
-    while (pf::get_message(m)) pf::dispatch_message(m);
+    while (pf::get_message(model, m)) pf::dispatch_message(model, m);
 
     // Changes of the document: one a move.
     std::size_t changes = 0;
@@ -223,7 +225,7 @@ void BM_MapHitAndMove(benchmark::State& state) {
         input(pf::CanvasEvent::Move, at, pf::kButtonLeft);
         input(pf::CanvasEvent::Release, at, 0);
         state.ResumeTiming();
-        while (pf::get_message(m)) pf::dispatch_message(m);
+        while (pf::get_message(model, m)) pf::dispatch_message(model, m);
     }
     // Each hex holds a unit: a counter dropped on its neighbour lies on that
     // one's, or under it (the later entry on top), so a counter pressed
@@ -232,8 +234,9 @@ void BM_MapHitAndMove(benchmark::State& state) {
     state.counters["walks"] = double(scene.index().walks());
     state.counters["units"] = double(state.range(0));
     MapClose();
-    pf::install_backend(nullptr);
+    pf::install_backend(model, nullptr);
     ResetAll();
+    frame.model = nullptr;
 }
 BENCHMARK(BM_MapHitAndMove)
     ->Arg(1000)

@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPixmap>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -354,6 +355,13 @@ QWidget* DialogView::make_control(Win ctl, const res::Control& c) {
         l->setAttribute(Qt::WA_TransparentForMouseEvents);
         return l;
     }
+    case res::Kind::Bar: {
+        auto* p = new QProgressBar(client_);
+        p->setRange(0, 1000);
+        p->setValue(text.toInt());
+        p->setTextVisible(false);
+        return p;
+    }
     case res::Kind::Frame: {
         auto* f = new QFrame(client_);
         f->setFrameShape(QFrame::Box);
@@ -456,6 +464,8 @@ void DialogView::sync_text(Win ctl) {
         b->setText(text);
     } else if (auto* l = qobject_cast<QLabel*>(w)) {
         if (l->pixmap().isNull()) l->setText(text);
+    } else if (auto* p = qobject_cast<QProgressBar*>(w)) {
+        p->setValue(text.toInt());
     }
     client_->redraw_run_on(w);
 }
@@ -475,7 +485,7 @@ void DialogView::sync_enabled(Win ctl) {
 void DialogView::sync_font(Win ctl) {
     QWidget* w = widget(ctl);
     if (!w) return;
-    const FontDesc* d = font_desc(font_of(ctl));
+    const FontDesc* d = font_desc(*ctl.model(), font_of(ctl));
     w->setFont(d ? font_from_desc(*d) : font_);
     // A list's marks are icons of its text's height.
     const res::Control* c = control_template(ctl);

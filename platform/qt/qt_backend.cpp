@@ -1,6 +1,7 @@
 #include "platform/qt/qt_backend.h"
 
 #include "os/cp1252.h"
+#include "os/helpfile.h"
 #include "platform/qt/canvas_widget.h"
 #include "platform/qt/dialog_view.h"
 #include "platform/qt/help_window.h"
@@ -37,7 +38,7 @@ struct QtBackend::Sync {
     Sync& operator=(const Sync&) = delete;
 };
 
-QtBackend::QtBackend() {
+QtBackend::QtBackend() : start_folder_(current_folder()) {
     if (!qobject_cast<DialogStyle*>(QApplication::style()))
         QApplication::setStyle(new DialogStyle(QStyleFactory::create(QApplication::style()->name())));
     qApp->installEventFilter(this);
@@ -270,7 +271,7 @@ bool QtBackend::save_canvas_image(Win ctl, const std::string& path, bool whole) 
 }
 
 void QtBackend::apply_focus() {
-    QWidget* w = widget_of(focus());
+    QWidget* w = model() ? widget_of(focus(*model())) : nullptr;
     if (!w || w == QApplication::focusWidget()) return;
     Sync s(this);
     if (w->window()->isVisible() && !w->window()->isActiveWindow()) w->window()->activateWindow();
@@ -281,7 +282,7 @@ void QtBackend::focus_changed(QWidget* old_w, QWidget* now_w) {
     (void)old_w;
     if (syncing()) return;
     const Win ctl = control_at(now_w);
-    if (!ctl || ctl == focus()) return;
+    if (!ctl || !model() || ctl == focus(*model())) return;
     QMsg m;
     m.kind = QKind::Focus;
     m.target = parent_of(ctl);
@@ -292,7 +293,8 @@ void QtBackend::focus_changed(QWidget* old_w, QWidget* now_w) {
 // ---- input -----------------------------------------------------------------
 
 void QtBackend::post(QMsg m) {
-    post_input(std::move(m));
+    if (!model()) return;
+    post_input(*model(), std::move(m));
     posted_ = true;
     if (loop_) loop_->exit(kInputPosted);
 }
@@ -447,6 +449,12 @@ bool QtBackend::wait_input() {
     const bool got = posted_;
     posted_ = false;
     return got;
+}
+
+void QtBackend::poll_input() {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    // An end request stops the work: its window closes as Cancel would.
+    if (ending_ && model()) close_modal_dialogs(*model());
 }
 
 std::vector<Place> QtBackend::screens() { return screen_areas(); }

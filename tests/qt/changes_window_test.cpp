@@ -30,8 +30,8 @@ protected:
         QtFixture::SetUp();
         File_OOB = QM_EXAMPLES "/main.oob";
         WriteBytes(scratch.path() / "s.scn", ReadBytes(QM_EXAMPLES "/sample.scn"));
-        hwndMain = pf::create_dialog(kTmplMain, 0, record_proc);
-        ASSERT_NE(hwndMain, 0);
+        hwndMain = pf::create_dialog(model(), kTmplMain, 0, record_proc);
+        ASSERT_NE(hwndMain, pf::Win());
         ASSERT_EQ(OnOpenFile(hwndMain, (scratch.path() / "s.scn").c_str()), 1);
         ASSERT_EQ(OnChangesSinceSaved(hwndMain), 1);
         QCoreApplication::processEvents();

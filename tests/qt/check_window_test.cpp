@@ -34,8 +34,8 @@ protected:
         sample.insert(sample.find("1 1.4.1 "), "1 9.9 1 2 5 3 4 0 12 34\r\n");
         WriteBytes(scratch.path() / "s.scn", sample);
         // A main window whose procedure only records: no About box to close.
-        hwndMain = pf::create_dialog(kTmplMain, 0, record_proc);
-        ASSERT_NE(hwndMain, 0);
+        hwndMain = pf::create_dialog(model(), kTmplMain, 0, record_proc);
+        ASSERT_NE(hwndMain, pf::Win());
         ASSERT_EQ(OnOpenFile(hwndMain, (scratch.path() / "s.scn").c_str()), 1);
         ASSERT_EQ(OnCheckScenario(hwndMain), 1);
         QCoreApplication::processEvents();

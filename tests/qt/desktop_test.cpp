@@ -40,7 +40,7 @@ namespace {
 class Desktop : public QtFixture {};
 
 TEST_F(Desktop, AboutBoxKeepsItsFirstLineAndAddsOursWithinItsLabel) {
-    const pf::Win about = pf::create_dialog(1, 0, record_proc);
+    const pf::Win about = pf::create_dialog(model(), 1, 0, record_proc);
     auto* label = qobject_cast<QLabel*>(backend->widget_of(pf::children(about)[0]));
     ASSERT_NE(label, nullptr);
     const QString text = label->text();
@@ -88,15 +88,14 @@ protected:
         QtFixture::SetUp();
         before = fs::current_path();
         fs::current_path(scratch.path());
-        pf::remember_start_folder(); // the only place that holds a document
+        backend->set_start_folder(pf::current_folder()); // the only place that holds a document
     }
     void TearDown() override {
         fs::current_path(before);
-        pf::remember_start_folder();
         QtFixture::TearDown();
     }
     pf::HelpWindow* open_help() {
-        pf::help("QMEDT.HLP", 3, 0);
+        pf::help(model(), "QMEDT.HLP", 3, 0);
         QCoreApplication::processEvents();
         return backend->help_window();
     }
@@ -153,7 +152,7 @@ TEST_F(HelpWindowTest, WithoutOurDocumentSaysSoAndWhereItLooked) {
     const std::string start = fs::canonical(scratch.path()).string();
     EXPECT_TRUE(text.contains(QString::fromStdString(start + "/QMEDT.HLP (the folder the editor was started from): "
                                                              "not our help document, passed over")));
-    for (const pf::HelpPlace& p : pf::help_places())
+    for (const pf::HelpPlace& p : pf::help_places(start))
         EXPECT_TRUE(text.contains(QString::fromStdString(p.folder + "/QMEDT.HLP"))) << p.folder;
     EXPECT_FALSE(h->contents_button()->isEnabled());
 }
@@ -312,13 +311,13 @@ protected:
         setenv("QMX_INI", (scratch.str() + "/qmx.ini").c_str(), 1);
         setenv("QMX_LOCK", (scratch.str() + "/qmedt.lock").c_str(), 1);
         ResetAll();
-        ASSERT_TRUE(pf::acquire_instance_lock("qmedt"));
-        listen_fd = pf::listen_for_requests("qmedt");
+        ASSERT_TRUE(held.acquire("qmedt"));
+        listen_fd = handoff.listen("qmedt");
         ASSERT_GE(listen_fd, 0);
     }
     void TearDown() override {
-        pf::stop_listening();
-        pf::release_instance_lock();
+        handoff.stop();
+        held.release();
         ResetAll();
         QtFixture::TearDown();
     }
@@ -334,6 +333,8 @@ protected:
     std::string caption() { return backend->window_of(hwndMain)->windowTitle().toStdString(); }
     qmtest::SavedEnv env{"QMX_INI", "QMX_LOCK"};
     qmtest::ScratchDir scratch{"qm_handoff"};
+    pf::InstanceLock held;
+    pf::Handoff handoff;
     int listen_fd = -1;
 };
 
@@ -357,7 +358,7 @@ TEST_F(HandOff, HandedFileOpensOnceNoModalDialogRuns) {
             backend->wake();
             return;
         }
-        QWidget* about = backend->window_of(pf::find_dialog(1));
+        QWidget* about = backend->window_of(pf::find_dialog(model(), 1));
         switch (stage) {
         case 0:
             if (!about || !about->isVisible()) return;
@@ -370,12 +371,12 @@ TEST_F(HandOff, HandedFileOpensOnceNoModalDialogRuns) {
             sent_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
             QCoreApplication::processEvents();
             EXPECT_EQ(caption(), "NONAME.SCN"); // not while the About box runs
-            click(backend->widget_of(pf::get_item(pf::find_dialog(1), 1)));
+            click(backend->widget_of(pf::get_item(pf::find_dialog(model(), 1), 1)));
             stage = 2;
             return;
         }
         case 2:
-            if (pf::find_dialog(1) || caption() == "NONAME.SCN") return;
+            if (pf::find_dialog(model(), 1) || caption() == "NONAME.SCN") return;
             EXPECT_EQ(caption(), file);
             EXPECT_EQ(szScnFile, file);
             EXPECT_GT(pf::lb_count(hwndMain, 107), 0);
@@ -413,7 +414,7 @@ TEST_F(HandOff, ASlowSenderHoldsUpNeitherTheWindowNorAnotherHandOff) {
             backend->wake();
             return;
         }
-        const pf::Win about = pf::find_dialog(1);
+        const pf::Win about = pf::find_dialog(model(), 1);
         switch (stage) {
         case 0:
             if (!about || !backend->window_of(about)->isVisible()) return;

@@ -36,7 +36,7 @@ protected:
     void SetUp() override {
         QtFixture::SetUp();
         hexmap::InstallMapView(*backend);
-        main = pf::create_dialog(kTmplMain, 0, record_proc);
+        main = pf::create_dialog(model(), kTmplMain, 0, record_proc);
         hwndMain = main;
         File_OOB = QM_EXAMPLES "/main.oob";
         pf::TextReader r;
@@ -45,7 +45,7 @@ protected:
         ASSERT_EQ(scn::ReadScenario(in, editor.doc), scn::ReadResult::Ok);
         ASSERT_EQ(OnMapCommand(main), 1);
         map = MapWindow();
-        ASSERT_NE(map, 0);
+        ASSERT_NE(map, pf::Win());
         canvas = pf::get_item(map, ids::mapwin::kCanvas);
         widget = qobject_cast<hexmap::MapWidget*>(backend->widget_of(canvas));
         ASSERT_NE(widget, nullptr);

@@ -16,6 +16,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QStyleOptionButton>
 
@@ -52,6 +53,7 @@ bool kind_matches(res::Kind k, QWidget* w) {
         return qobject_cast<QFrame*>(w) && qobject_cast<QFrame*>(w)->frameShape() == QFrame::Box &&
                !qobject_cast<QLabel*>(w) && !qobject_cast<QAbstractScrollArea*>(w);
     case res::Kind::Canvas: return qobject_cast<pf::CanvasWidget*>(w);
+    case res::Kind::Bar: return qobject_cast<QProgressBar*>(w);
     }
     return false;
 }
@@ -72,7 +74,9 @@ void check_against_template(pf::QtBackend& backend, pf::Win dlg, int tmpl) {
         EXPECT_EQ(w->parentWidget(), backend.client_of(dlg));
         EXPECT_TRUE(kind_matches(c.kind, w)) << w->metaObject()->className();
         EXPECT_EQ(w->geometry(), expected_rect(b, c));
-        if (c.kind != res::Kind::Edit && c.kind != res::Kind::List && c.kind != res::Kind::Icon &&
+        if (c.kind == res::Kind::Bar) {
+            EXPECT_EQ(qobject_cast<QProgressBar*>(w)->value(), std::stoi(c.text)); // thousandths done
+        } else if (c.kind != res::Kind::Edit && c.kind != res::Kind::List && c.kind != res::Kind::Icon &&
             c.kind != res::Kind::Frame) {
             EXPECT_EQ(shown_text(w).toStdString(), c.text ? c.text : "");
         }
@@ -97,8 +101,8 @@ void maybe_save(pf::QtBackend& backend, const char* name) {
 class Render : public QtFixture {};
 
 TEST_F(Render, MainWindowFollowsTemplate2) {
-    const pf::Win main = pf::create_dialog(2, 0, record_proc);
-    ASSERT_NE(main, 0);
+    const pf::Win main = pf::create_dialog(model(), 2, 0, record_proc);
+    ASSERT_NE(main, pf::Win());
     QWidget* win = backend->window_of(main);
     ASSERT_NE(win, nullptr);
     EXPECT_TRUE(win->isVisible());
@@ -122,7 +126,7 @@ TEST_F(Render, MainWindowFollowsTemplate2) {
 }
 
 TEST_F(Render, CaptionsShowPathBytesAsUtf8AndOtherTextAsWindows1252) {
-    const pf::Win main = pf::create_dialog(2, 0, record_proc);
+    const pf::Win main = pf::create_dialog(model(), 2, 0, record_proc);
     const struct {
         const char* bytes;
         const char* shown; // UTF-8
@@ -141,7 +145,7 @@ TEST_F(Render, CaptionsShowPathBytesAsUtf8AndOtherTextAsWindows1252) {
 }
 
 TEST_F(Render, MainMenuHasItsCommandsAndHelpAtTheRight) {
-    const pf::Win main = pf::create_dialog(2, 0, record_proc);
+    const pf::Win main = pf::create_dialog(model(), 2, 0, record_proc);
     QMenuBar* bar = backend->window_of(main)->findChild<QMenuBar*>();
     ASSERT_NE(bar, nullptr);
     auto* corner = qobject_cast<QMenuBar*>(bar->cornerWidget(Qt::TopRightCorner));
@@ -209,17 +213,17 @@ TEST_F(Render, MainMenuHasItsCommandsAndHelpAtTheRight) {
 }
 
 TEST_F(Render, EditingDialogsFollowTheirTemplates) {
-    const pf::Win main = pf::create_dialog(2, 0, record_proc);
+    const pf::Win main = pf::create_dialog(model(), 2, 0, record_proc);
     const struct {
         int tmpl;
         bool sizing;
         const char* shot;
     } cases[] = {{3, true, "template3.png"}, {4, false, "template4.png"}, {5, false, "template5.png"},
-                 {6, false, "template6.png"}, {1, false, "template1.png"}};
+                 {6, false, "template6.png"}, {1, false, "template1.png"}, {106, false, "template106.png"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.tmpl);
         const pf::Win dlg = pf::create_dialog(c.tmpl, main, record_proc);
-        ASSERT_NE(dlg, 0);
+        ASSERT_NE(dlg, pf::Win());
         check_against_template(*backend, dlg, c.tmpl);
         QWidget* w = backend->window_of(dlg);
         // Unit Edit has a sizing border and min/max boxes; the others a fixed frame.
@@ -278,7 +282,7 @@ int text_ink_right(QWidget* w) {
 }
 
 TEST_F(Render, TextsLongerThanTheirControlsRunOnIntoTheFreeSpace) {
-    const pf::Win main = pf::create_dialog(2, 0, record_proc);
+    const pf::Win main = pf::create_dialog(model(), 2, 0, record_proc);
     int checked = 0, run_on = 0;
     for (int tmpl : {2, 1, 3, 4, 5, 6}) {
         const pf::Win dlg = tmpl == 2 ? main : pf::create_dialog(tmpl, main, record_proc);
@@ -320,7 +324,7 @@ TEST_F(Render, TextsLongerThanTheirControlsRunOnIntoTheFreeSpace) {
 }
 
 TEST_F(Render, ListsUseTheModelFontAndKeepNoItemPerEntry) {
-    const pf::Win main = pf::create_dialog(2, 0, record_proc);
+    const pf::Win main = pf::create_dialog(model(), 2, 0, record_proc);
     const pf::Win oob = pf::get_item(main, 109);
     auto* view = qobject_cast<QAbstractItemView*>(backend->widget_of(oob));
     ASSERT_NE(view, nullptr);
@@ -328,7 +332,7 @@ TEST_F(Render, ListsUseTheModelFontAndKeepNoItemPerEntry) {
 
     pf::FontDesc fd;
     fd.height = 15;
-    const pf::Handle font = pf::create_font(fd);
+    const pf::Handle font = pf::create_font(model(), fd);
     ASSERT_NE(font, 0u);
     pf::set_font(oob, font);
     EXPECT_TRUE(QFontInfo(view->font()).fixedPitch());

@@ -26,7 +26,7 @@ struct Signals {
 class Rows : public QtFixture {};
 
 TEST_F(Rows, OneEntryChangeIsOneRowSignal) {
-    pf::Win main = pf::create_dialog(kTmplMain, 0, PlainDP);
+    pf::Win main = pf::create_dialog(model(), kTmplMain, 0, PlainDP);
     for (const char* e : {"1.1 a", "1.3 c"}) scn::DocAdd(scn_doc, scn::List::Units, e);
     backend->flush_lists();
     QAbstractItemView* view = widget<QAbstractItemView>(main, kIdUnits);
@@ -76,7 +76,7 @@ protected:
 
 TEST_F(Rows, ALongListShowsPagesAndRedrawsByRows) {
     constexpr int kRows = 100000;
-    const pf::Win main = pf::create_dialog(kTmplMain, 0, record_proc);
+    const pf::Win main = pf::create_dialog(model(), kTmplMain, 0, record_proc);
     pf::ListStore units;
     for (int i = 0; i < kRows; ++i) units.insert(units.size(), "1." + std::to_string(100000 + i), scn::DocNewId(scn_doc));
     scn::DocLoad(scn_doc, scn::List::Units, std::move(units));

@@ -47,10 +47,10 @@
 
 namespace {
 
-pf::QtBackend* qt() { return dynamic_cast<pf::QtBackend*>(pf::backend()); }
+pf::QtBackend* qt() { return dynamic_cast<pf::QtBackend*>(pf::backend(EditorModel())); }
 
 QWidget* shown_dialog(int tmpl) {
-    const pf::Win d = pf::find_dialog(tmpl);
+    const pf::Win d = pf::find_dialog(EditorModel(), tmpl);
     QWidget* w = d ? qt()->window_of(d) : nullptr;
     return w && w->isVisible() ? w : nullptr;
 }
@@ -62,7 +62,7 @@ QWidget* control(int tmpl, int id) {
     QWidget* modal = QApplication::activeModalWidget();
     if (modal && modal != win) return nullptr;
     if (QApplication::activePopupWidget()) return nullptr;
-    QWidget* w = qt()->widget_of(pf::get_item(pf::find_dialog(tmpl), id));
+    QWidget* w = qt()->widget_of(pf::get_item(pf::find_dialog(EditorModel(), tmpl), id));
     return w && w->isVisible() && w->isEnabled() ? w : nullptr;
 }
 
