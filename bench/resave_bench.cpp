@@ -3,7 +3,8 @@
 // all writing into the one folder, in turns within each run so that the
 // ratios are taken under the same load: wall and processor time (medians)
 // and each program's peak memory. Then dump, check and map of the same
-// file, each timed on its own. Files live in $QM_BENCH_DIR (default /tmp).
+// file, each timed on its own. Files live in $QM_BENCH_DIR (default /tmp);
+// QMX_BENCH_QMSCN names another build of qmscn to time instead.
 #include "bench/support/bench_dir.h"
 #include "tests/support/files.h"
 #include "tests/support/scenario_gen.h"
@@ -71,6 +72,11 @@ Ran run(std::vector<std::string> args, int want_code = 0) {
     return r;
 }
 
+std::string qmscn_path() {
+    const char* other = std::getenv("QMX_BENCH_QMSCN");
+    return other && *other ? other : QMSCN_PATH;
+}
+
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     const std::size_t n = v.size();
@@ -101,7 +107,7 @@ void BM_ResaveAgainstDdAndPlain(benchmark::State& state) {
     const std::string dir = scratch().str();
     const std::vector<std::string> dd{"/bin/dd", "if=" + in, "of=" + dir + "/dd.scn", "bs=1M", "conv=fsync"};
     const std::vector<std::string> plain{QM_PLAIN_RESAVE_PATH, in, dir + "/plain.scn"};
-    const std::vector<std::string> resave{QMSCN_PATH, "resave", in, dir + "/resaved.scn"};
+    const std::vector<std::string> resave{qmscn_path(), "resave", in, dir + "/resaved.scn"};
     // One of each, untimed: the programs and the file are in the page cache.
     if (!run(dd).ok || !run(plain).ok || !run(resave).ok)
         return state.SkipWithError("a program failed");
@@ -127,7 +133,7 @@ void BM_ResaveAgainstDdAndPlain(benchmark::State& state) {
 // One qmscn command on the file, its output to /dev/null.
 void Command(benchmark::State& state, std::vector<std::string> args, int want_code) {
     const std::string in = input(static_cast<int>(state.range(0)));
-    args.insert(args.begin(), QMSCN_PATH);
+    args.insert(args.begin(), qmscn_path());
     for (std::string& a : args)
         if (a == "IN") a = in;
         else if (a == "OUT") a = scratch().str() + "/out.svg";
