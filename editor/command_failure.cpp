@@ -45,6 +45,6 @@ std::string CommandFailedText(const std::string& name, std::exception_ptr failed
 }
 
 void TellCommandFailed(pf::Win window, int id, int code, std::exception_ptr failed) {
-    pf::set_cursor(pf::Cursor::Arrow);
+    if (pf::Model* m = window.model()) pf::set_cursor(*m, pf::Cursor::Arrow);
     pf::message_box(window, CommandFailedText(CommandName(window, id, code), failed), "Quillmoor", pf::Icon::Error);
 }
