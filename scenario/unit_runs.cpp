@@ -20,15 +20,14 @@ std::string_view piece(const std::string& chars, const std::vector<std::uint32_t
     return std::string_view(chars).substr(b, ends[i] - b);
 }
 
-// The unit entry of a unit line, into `out` (kept between lines so that no
-// line costs an allocation). The fields are read from the third character.
-// True when a number follows the last field.
+// The unit entry of a unit line, appended to `out`; `u` is kept between
+// lines so that no line costs an allocation. The fields are read from the
+// third character. True when a number follows the last field.
 bool unit_entry_of(std::string_view line, UNITREC& u, std::string& out) {
     u.dir = u.loc = u.st = u.fa = u.mv = u.x = u.y = 0;
     u.flags = 0;
     u.name.clear();
     const bool extra = ScanUnitLine(line.substr(std::min<std::size_t>(2, line.size())), u);
-    out.clear();
     AppendUnitEntry(out, u);
     return extra;
 }
@@ -47,12 +46,12 @@ void make_run(UnitRuns::Run& run) {
     };
     std::vector<Key> keys(n);
     UNITREC u{};
-    std::string entry;
     for (std::size_t i = 0; i < n; ++i) {
-        if (unit_entry_of(piece(in.chars, in.ends, i), u, entry))
+        const std::size_t from = texts.size();
+        if (unit_entry_of(piece(in.chars, in.ends, i), u, texts))
             run.extra_lines.push_back(in.lines[i]);
+        const std::string_view entry = std::string_view(texts).substr(from);
         keys[i] = {pf::nocase_word(entry, 0), pf::nocase_word(entry, 8), static_cast<std::uint32_t>(i)};
-        texts += entry;
         ends[i] = static_cast<std::uint32_t>(texts.size());
     }
     std::string().swap(in.chars); // an assignment would keep the room
