@@ -5,6 +5,7 @@
 #include "scenario/checker.h"
 
 #include "scenario/entries.h"
+#include "scenario/flagged_table.h"
 #include "scenario/key_order.h"
 #include "scenario/liststore.h"
 
@@ -21,8 +22,6 @@ struct Checker::Order {
 
 namespace {
 
-// How far ahead texts read out of their list order are fetched.
-constexpr std::size_t kAhead = 16;
 // The entries (or identifiers) of one step of check_all().
 constexpr std::size_t kStepEntries = 16384;
 
@@ -169,8 +168,8 @@ void Checker::describe(const Document& d, const Key& k, Finding& f) const {
         DescribeInto(d, ctx_, k, {}, 0, f);
         return;
     }
-    auto it = flagged_.find(k.item);
-    std::string_view text = it == flagged_.end() ? std::string_view() : std::string_view(it->second.text);
+    FlaggedTable::Entry e{};
+    const std::string_view text = flagged_.find(k.item, e) ? e.text : std::string_view();
     const List l = k.subject == Subject::Unit ? List::Units : List::Reserves;
     // Only the duplicate rule tells how many entries share the identifier.
     const int n = k.rule == Rule::DuplicateId ? uses(IdentOf(l, text)) : 0;
@@ -188,7 +187,7 @@ void Checker::clear() {
 void Checker::release() {
     order_ = std::make_unique<Order>();
     order_->keys.clear();
-    flagged_ = {};
+    flagged_.release();
     groups_ = {};
     record_ = {};
     errors_ = 0;
@@ -229,10 +228,10 @@ void Checker::retell(const Key& k) {
 // the ones it keeps are told again.
 void Checker::set_rules(List l, EntryId id, std::string_view text, RuleSet rules) {
     RuleSet before = 0;
-    if (auto it = flagged_.find(id); it != flagged_.end())
-        before = it->second.rules;
+    if (FlaggedTable::Entry e{}; flagged_.find(id, e))
+        before = e.rules;
     if (rules)
-        flagged_[id] = Flagged{l, rules, std::string(text)};
+        flagged_.set(id, l, rules, text);
     else
         flagged_.erase(id);
     const Subject subject = subject_of(l);
@@ -255,9 +254,8 @@ RuleSet Checker::own_rules(const Document& d, List l, EntryId id, std::string_vi
 // ---- entries -------------------------------------------------------------------
 
 void Checker::gain_duplicate(const Document& d, const Use& u, std::string_view ident) {
-    auto it = flagged_.find(u.id);
-    if (it != flagged_.end()) {
-        set_rules(u.list, u.id, std::string(it->second.text), it->second.rules | Bit(Rule::DuplicateId));
+    if (FlaggedTable::Entry e{}; flagged_.find(u.id, e)) {
+        set_rules(u.list, u.id, std::string(e.text), e.rules | Bit(Rule::DuplicateId));
         return;
     }
     set_rules(u.list, u.id, text_of(d, u.list, u.id, ident), Bit(Rule::DuplicateId));
@@ -304,9 +302,8 @@ void Checker::entry_out(List l, EntryId id, std::string_view text) {
     }
     if (g.size() == 1) {
         const Use last = g.front();
-        auto f = flagged_.find(last.id);
-        if (f != flagged_.end())
-            set_rules(last.list, last.id, std::string(f->second.text), f->second.rules & ~Bit(Rule::DuplicateId));
+        if (FlaggedTable::Entry e{}; flagged_.find(last.id, e))
+            set_rules(last.list, last.id, std::string(e.text), e.rules & ~Bit(Rule::DuplicateId));
         return;
     }
     for (const Use& u : g)
@@ -341,8 +338,8 @@ void Checker::recheck_arrivals(const Document& d) {
             continue;
         const EntryId id = s.tag(i);
         const RuleSet rules = ReserveRules(d, id, e, ctx_);
-        auto it = flagged_.find(id);
-        if (rules || it != flagged_.end())
+        FlaggedTable::Entry was{};
+        if (rules || flagged_.find(id, was))
             set_rules(List::Reserves, id, e, rules);
     }
 }
@@ -474,19 +471,12 @@ bool Checker::check_all(const Document& d, const Step& step) {
         clear();
         return false;
     }
-    flagged_.reserve(found.size());
-    const std::size_t buckets = flagged_.bucket_count();
-    // Each entry's bucket above its place in `found`, sorted by the bucket.
-    std::vector<std::uint64_t> order(found.size());
-    for (std::size_t i = 0; i < found.size(); ++i)
-        order[i] = (std::hash<EntryId>{}(found[i].id) % buckets) << 32 | i;
-    RadixSort(order, static_cast<std::uint32_t>(buckets), [](std::uint64_t x) { return static_cast<std::uint32_t>(x >> 32); });
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        if (i + kAhead < order.size())
-            __builtin_prefetch(found[order[i + kAhead] & 0xFFFFFFFFu].text.data());
-        const Found& f = found[order[i] & 0xFFFFFFFFu];
-        flagged_[f.id] = Flagged{f.list, f.rules, std::string(f.text)};
-    }
+    std::size_t chars = 0;
+    for (const Found& f : found)
+        chars += f.text.size();
+    flagged_.reserve(found.size(), chars);
+    for (const Found& f : found)
+        flagged_.set(f.id, f.list, f.rules, f.text);
     record_ = RecordFindings(d, ctx_);
     keys.insert(keys.end(), record_.begin(), record_.end());
     std::sort(keys.begin(), keys.end());

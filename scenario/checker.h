@@ -6,6 +6,7 @@
 #pragma once
 
 #include "scenario/check_rules.h"
+#include "scenario/flagged_table.h"
 
 #include <cstdint>
 #include <functional>
@@ -66,11 +67,6 @@ public:
 
 private:
     struct Order;
-    struct Flagged {
-        List list;
-        RuleSet rules = 0;
-        std::string text; // the entry's text, to tell its findings again
-    };
     struct Use {
         EntryId id;
         List list;
@@ -106,7 +102,7 @@ private:
     std::unique_ptr<Order> order_;
     CheckContext ctx_;
     Listener* listener_ = nullptr;
-    std::unordered_map<EntryId, Flagged> flagged_; // entries with findings
+    FlaggedTable flagged_; // entries with findings
     std::unordered_map<std::string, Group, TextHash, std::equal_to<>> groups_;
     std::vector<Key> record_;                        // findings of the record and the notes
     int errors_ = 0;
