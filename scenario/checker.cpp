@@ -152,10 +152,7 @@ int Checker::place_of(const Key& k) const { return order_->keys.contains(k) ? or
 
 void Checker::each(const std::function<void(const Key&)>& fn) const { order_->keys.each(fn); }
 
-int Checker::uses(std::string_view ident) const {
-    auto it = groups_.find(ident);
-    return it == groups_.end() ? 0 : static_cast<int>(it->second.size());
-}
+int Checker::uses(std::string_view ident) const { return groups_.count(ident); }
 
 Finding Checker::describe(const Document& d, const Key& k) const {
     Finding f{k, Severity::Error, "", {}, {}, 0};
@@ -179,7 +176,7 @@ void Checker::describe(const Document& d, const Key& k, Finding& f) const {
 void Checker::clear() {
     order_->keys.clear();
     flagged_.clear();
-    groups_.clear();
+    groups_.reset(0);
     record_.clear();
     errors_ = 0;
 }
@@ -188,8 +185,8 @@ void Checker::release() {
     order_ = std::make_unique<Order>();
     order_->keys.clear();
     flagged_.release();
-    groups_ = {};
-    record_ = {};
+    groups_.release();
+    std::vector<Key>().swap(record_);
     errors_ = 0;
 }
 
@@ -264,20 +261,18 @@ void Checker::gain_duplicate(const Document& d, const Use& u, std::string_view i
 void Checker::entry_in(const Document& d, List l, EntryId id, std::string_view text) {
     RuleSet rules = own_rules(d, l, id, text);
     const std::string_view ident = IdentOf(l, text);
-    Group* g = nullptr;
+    int carried = 0;
     if (!ident.empty()) {
-        auto it = groups_.find(ident);
-        if (it == groups_.end())
-            it = groups_.emplace(std::string(ident), Group{}).first;
-        g = &it->second;
-        g->push_back({id, l});
-        if (g->size() >= 2)
+        groups_.add(ident, {id, l});
+        carried = groups_.count(ident);
+        if (carried >= 2)
             rules |= Bit(Rule::DuplicateId);
     }
     set_rules(l, id, text, rules);
-    if (!g || g->size() < 2)
+    if (carried < 2)
         return;
-    const Group others(g->begin(), g->end() - 1);
+    Group others = groups_.uses(ident);
+    others.pop_back();
     for (const Use& u : others) {
         if (others.size() == 1)
             gain_duplicate(d, u, ident);
@@ -289,17 +284,12 @@ void Checker::entry_in(const Document& d, List l, EntryId id, std::string_view t
 void Checker::entry_out(List l, EntryId id, std::string_view text) {
     set_rules(l, id, text, 0);
     const std::string_view ident = IdentOf(l, text);
-    auto it = groups_.find(ident);
-    if (ident.empty() || it == groups_.end())
+    if (ident.empty())
         return;
-    Group& g = it->second;
-    auto at = std::find_if(g.begin(), g.end(), [id](const Use& u) { return u.id == id; });
-    if (at != g.end())
-        g.erase(at);
-    if (g.empty()) {
-        groups_.erase(it);
+    groups_.remove(ident, id);
+    const Group g = groups_.uses(ident);
+    if (g.empty())
         return;
-    }
     if (g.size() == 1) {
         const Use last = g.front();
         if (FlaggedTable::Entry e{}; flagged_.find(last.id, e))
@@ -350,8 +340,8 @@ void Checker::recheck_arrivals(const Document& d) {
 // Entries without an identifier are left to ask it as one change would.
 std::vector<Checker::Match> Checker::match_all(const Document& d, const Step& step, bool& stopped) {
     const int units = d.units.size(), all = units + d.reserves.size();
-    groups_.reserve(static_cast<std::size_t>(all));
-    const auto buckets = static_cast<std::uint32_t>(groups_.bucket_count());
+    groups_.reset(static_cast<std::size_t>(all));
+    const auto buckets = static_cast<std::uint32_t>(groups_.slot_count());
     const std::vector<Ident> idents = IdentsByBucket(d, buckets);
     // An order of battle larger than the scenario is asked per identifier
     // instead of being put in order.
@@ -362,6 +352,7 @@ std::vector<Checker::Match> Checker::match_all(const Document& d, const Step& st
     std::size_t done = 0;
     std::size_t e = 0;
     std::size_t next_step = kStepEntries;
+    Group g; // one identifier's, its room kept from one to the next
     for (std::size_t i = 0; i < idents.size();) {
         if (step && i >= next_step) {
             next_step = i + kStepEntries;
@@ -389,7 +380,7 @@ std::vector<Checker::Match> Checker::match_all(const Document& d, const Step& st
                 seen = same(a, b);
             if (seen)
                 continue;
-            Group g;
+            g.clear();
             for (std::size_t b = a; b < end; ++b)
                 if (same(a, b))
                     g.push_back({idents[b].entry, list_of(b)});
@@ -404,7 +395,7 @@ std::vector<Checker::Match> Checker::match_all(const Document& d, const Step& st
             for (std::size_t b = a; b < end; ++b)
                 if (same(a, b))
                     matches[done++] = {idents[b].place, static_cast<std::int32_t>(g.size()), st};
-            groups_.emplace(std::string(idents[a].id()), std::move(g));
+            groups_.put(idents[a].id(), idents[a].hash, g);
         }
         i = end;
     }

@@ -7,6 +7,7 @@
 
 #include "scenario/check_rules.h"
 #include "scenario/flagged_table.h"
+#include "scenario/ident_table.h"
 
 #include <cstdint>
 #include <functional>
@@ -67,11 +68,8 @@ public:
 
 private:
     struct Order;
-    struct Use {
-        EntryId id;
-        List list;
-    };
-    using Group = std::vector<Use>; // the entries that carry one identifier
+    using Use = IdentTable::Use;
+    using Group = IdentTable::Group; // the entries that carry one identifier
     // What check_all() finds for an entry that carries an identifier: its
     // place (units, then reserves, each in list order), how many entries
     // carry the identifier, and its strength in the order of battle or one
@@ -103,7 +101,7 @@ private:
     CheckContext ctx_;
     Listener* listener_ = nullptr;
     FlaggedTable flagged_; // entries with findings
-    std::unordered_map<std::string, Group, TextHash, std::equal_to<>> groups_;
+    IdentTable groups_; // each identifier and the entries that carry it
     std::vector<Key> record_;                        // findings of the record and the notes
     int errors_ = 0;
 };

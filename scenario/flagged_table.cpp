@@ -127,9 +127,9 @@ void FlaggedTable::clear() {
 }
 
 void FlaggedTable::release() {
-    slots_ = {};
-    texts_.clear();
-    texts_.shrink_to_fit(); // moving an empty string in would keep the room
+    // Swapped out: `= {}` would assign an empty list and keep the room.
+    std::vector<Slot>().swap(slots_);
+    std::string().swap(texts_);
     used_ = 0;
     dead_chars_ = 0;
 }
