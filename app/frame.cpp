@@ -129,7 +129,7 @@ void Release(Handle& inst) {
 } // namespace
 
 int WINMAIN(Handle instance, int previous_instance) {
-    hInstance = instance;
+    (void)instance; // the program's handle: nothing of ours needs it
     ReadIni();
     if (previous_instance) {
         Tell(0, "Scenerio Editor is already running.");

@@ -120,7 +120,6 @@ void BM_LoadListBox3000Elements(benchmark::State& state)
     ResetAll();
     pf::install_backend(model, &hl);
     File_OOB = WriteTemp(o, "qm-bench-oob");
-    hInstance = 1;
     if (INITWINDOWS() != 1) {
         state.SkipWithError("no main window");
         return;
@@ -156,7 +155,6 @@ void BM_LoadListBoxMillionLines(benchmark::State& state)
     ResetAll();
     pf::install_backend(model, &hl);
     File_OOB = WriteTemp(o, "qm-bench-oob-1m-list");
-    hInstance = 1;
     if (INITWINDOWS() != 1) {
         state.SkipWithError("no main window");
         return;

@@ -38,7 +38,6 @@ void ResetEditor() {
     editor.curr_oob_st = 0;
     editor.pass_unit = UNITREC{};
     editor.rsv_hdr = RSVHDR{};
-    editor.lastfileline.clear();
     editor.hcursor = 0;
     editor.clock = pf::steady_seconds;
     editor.map = MapSettings{};

@@ -42,7 +42,6 @@ struct EditorState {
     std::int16_t curr_oob_st = 0;
     UNITREC pass_unit{};               // carries one entry into a dialog and back
     RSVHDR rsv_hdr{};                  // the header the Reserves dialog edits
-    std::string lastfileline;          // line read by one reader stage, handed to the next
     pf::Handle hcursor = 0;            // cursor saved while the busy cursor shows
     pf::Clock clock = pf::steady_seconds; // times work that takes long (tests move their own)
     MapSettings map;
@@ -63,7 +62,6 @@ struct EditorState {
 
 struct FrameState {
     pf::Model* model = nullptr; // the window model the editor's windows live in (not owned)
-    pf::Handle hInstance = 0;
     pf::Win hwndMain = 0;
     pf::Handle dpMain = 0, dpAbout = 0, dpUnitEdit = 0, dpObj = 0, dpVictory = 0, dpReserve = 0;
     pf::FontDesc logfont{12, 400, true, ""};
@@ -90,10 +88,8 @@ inline char& curr_oob_type = editor.curr_oob_type;
 inline std::int16_t& curr_oob_st = editor.curr_oob_st;
 inline UNITREC& pass_unit = editor.pass_unit;
 inline RSVHDR& rsv_hdr = editor.rsv_hdr;
-inline std::string& lastfileline = editor.lastfileline;
 inline pf::Handle& hcursor = editor.hcursor;
 
-inline pf::Handle& hInstance = frame.hInstance;
 inline pf::Win& hwndMain = frame.hwndMain;
 inline pf::Handle& dpMain = frame.dpMain;
 inline pf::Handle& dpAbout = frame.dpAbout;

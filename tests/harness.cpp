@@ -22,7 +22,6 @@ void Harness::Pump() {
 }
 
 void Harness::Start() {
-    hInstance = 1;
     ReadIni();
     ASSERT_EQ(INITWINDOWS(), 1);
     Pump(); // the About box closes when the script runs out
