@@ -10,6 +10,7 @@
 #include "scenario/scan.h"
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 
 namespace scn {
@@ -170,14 +171,23 @@ bool unit_line_from_fields(std::string& out, std::string_view entry) {
     if (name.empty() || !padded_number(entry, at, ',', f[5]) || !padded_number(entry, at, ' ', f[6]) ||
         !padded_number(entry, at, 0, f[7]))
         return false;
-    out += kUnitLead;
-    out += ' ';
-    out += name;
+    // "1 ", the identifier and eight numbers of at most four digits, each
+    // after a blank, and the LF: put together here, then appended at once.
+    char line[kLineBuf + 48];
+    if (name.size() + 2 + 8 * 5 + 1 > sizeof line)
+        return false;
+    char* p = line;
+    *p++ = kUnitLead;
+    *p++ = ' ';
+    std::memcpy(p, name.data(), name.size());
+    p += name.size();
     for (int i : {0, 1, 2, 3, 4, 7, 5, 6}) { // the line's order
-        out += ' ';
-        out += f[i];
+        *p++ = ' ';
+        std::memcpy(p, f[i].data(), f[i].size());
+        p += f[i].size();
     }
-    out += '\n';
+    *p++ = '\n';
+    out.append(line, static_cast<std::size_t>(p - line));
     return true;
 }
 
