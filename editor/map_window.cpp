@@ -70,6 +70,10 @@ int MAPDP(pf::Win dlg, pf::Msg msg, int id, int code) {
         if (!g_map) return 0;
         switch (id) {
         case ids::mapwin::kCmdSaveMap: g_map->save_as(); return 1;
+        case ids::mapwin::kCmdBackground: g_map->choose_picture(); return 1;
+        case ids::mapwin::kCmdShowPicture: g_map->show_picture(); return 1;
+        case ids::mapwin::kCmdFitGrid: g_map->fit_grid(); return 1;
+        case ids::mapwin::kCmdPrint: g_map->print(); return 1;
         case ids::mapwin::kCmdClose: MapRememberPlace(); MapClose(); return 1;
         case pf::kIdCancel: g_map->cancel_drag(); return 1; // Escape
         default: return 0;

@@ -4,6 +4,7 @@
 
 #include "editor/changes_window.h"
 #include "editor/files.h"
+#include "editor/map_picture.h"
 #include "editor/mainview.h"
 #include "editor/recent.h"
 #include "editor/state.h"
@@ -58,7 +59,9 @@ int OnSaveFile(pf::Win window, int save_as) {
     }
     hcursor = pf::set_cursor(EditorModel(), pf::Cursor::Wait);
     pf::FileStamp written;
+    const std::string was = szScnFile;
     bool ok = write_scenario(window, target, written);
+    if (ok) MapPictureSaved(window, was, target); // before the new name reaches the map
     // The file written holds every section now: later saves merge with it.
     if (ok && (ask || !editor.doc.merge_file.empty()))
         scn::DocSetFile(editor.doc, target, 1, szDir);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/progress.h"
+#include "map/picture_file.h"
 #include "platform/window.h"
 #include "resources/ids.h"
 #include "scenario/document.h"
@@ -58,6 +59,12 @@ struct EditorState {
     // The hex the Objectives dialog's Location boxes start with (the map's
     // Add Objective here); taken by the dialog.
     std::optional<std::pair<int, int>> obj_start;
+    // The map's picture of the scenario (editor/map_picture.h), the path
+    // absolute, and the scenario it was read or chosen for.
+    hexmap::MapPicture picture;
+    std::optional<std::string> picture_of;
+    // The hex the Fit Grid dialog shows and reads back.
+    std::pair<int, int> fit_hex;
 };
 
 struct FrameState {
