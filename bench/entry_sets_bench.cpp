@@ -85,14 +85,14 @@ void BM_MoveUnits(benchmark::State& state) {
     Round(state, "Move Units", [](Edited& e) { scn::MoveUnits(e.doc, e.sel, {0, 0}, {3, 2}, true); });
 }
 
-// The copied lines of the selection pasted back: reading the text is timed
-// with the paste.
+// The copied lines of the selection pasted back ("Paste anyway"): reading
+// the text and counting the units already there are timed with the paste.
 void BM_PasteUnits(benchmark::State& state) {
     Edited probe;
     const std::string text = scn::ClipPlainText(scn::UnitLines(probe.doc, probe.sel));
     Round(state, "Paste Units", [&text](Edited& e) {
         scn::Pasted p = scn::ReadPastedUnits(text);
-        scn::SkipPresent(e.doc, p);
+        benchmark::DoNotOptimize(scn::CountPresent(e.doc, p));
         scn::PasteEntries(e.doc, p);
     });
 }
