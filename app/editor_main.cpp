@@ -76,14 +76,17 @@ int EditorMain(int argc, char** argv, const std::function<void()>& started) {
     const int listen_fd = first ? pf::listen_for_requests(kName) : -1;
     int result = 0;
     {
+        App editor;
+        AppShared& shared = editor.shared;
+        auto front = [&shared] { return FrontSession(shared).hwndMain; };
         // Ends before the socket it reads from is closed.
-        pf::OutsideRequests outside(&backend, listen_fd, [] { return hwndMain; }, OpenGivenFile, OnEndRequest);
+        pf::OutsideRequests outside(&backend, listen_fd, front, OpenGivenFile, OnEndRequest);
         if (first && !cl.file.empty()) {
             const std::string file = cl.file;
-            pf::post_call([file] { OpenGivenFile(hwndMain, file); }); // once the window is up
+            pf::post_call([file, front] { OpenGivenFile(front(), file); }); // once the window is up
         }
         if (started) started();
-        result = WINMAIN(1, first ? 0 : 1);
+        result = WINMAIN(editor, first ? 0 : 1);
     }
     pf::install_backend(nullptr);
     if (first) {

@@ -3,6 +3,7 @@
 // cost of syncing to the disk is part of Save.
 #include "editor/files.h"
 #include "app/frame.h"
+#include "tests/support/test_app.h"
 #include "platform/headless/headless.h"
 #include "platform/textfile.h"
 #include "editor/mainview.h"
@@ -40,14 +41,14 @@ struct Editor {
     pf::Headless hl;
     pf::Win win = 0;
     Editor() {
-        ResetAll();
+        qmtest::NewApp();
         pf::install_backend(&hl);
-        win = pf::create_dialog(kTmplMain, 0, PlainDP);
+        win = qmtest::MainWindow(PlainDP);
         NewScn(win);
     }
     ~Editor() {
         pf::install_backend(nullptr);
-        ResetAll();
+        qmtest::NewApp();
     }
     Editor(const Editor&) = delete;
     Editor& operator=(const Editor&) = delete;
@@ -62,7 +63,7 @@ struct Editor {
     // Opens path as File, Open does; false when it did not open.
     bool open(const std::string& path) {
         NewScn(win);
-        const bool ok = OnOpenFile(win, path.c_str()) == 1 && ScnFileOpen == 1;
+        const bool ok = OnOpenFile(win, path.c_str()) == 1 && Cur().ScnFileOpen == 1;
         forget();
         return ok;
     }

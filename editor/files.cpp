@@ -36,12 +36,13 @@ const std::vector<pf::FileFilter>& OobFilters() {
 
 int FileDialog(pf::Win owner, std::string& buffer, std::size_t size,
                const std::vector<pf::FileFilter>& filters, int mode) {
+    Session& ses = SessionOf(owner);
     pf::FileRequest req;
     req.owner = owner;
     req.save = mode == 1;
     req.filters = filters;
     req.filter_index = 0;
-    req.initial_dir = szDir;
+    req.initial_dir = ses.szDir;
     req.proposed = buffer;
     req.must_exist = mode != 1;
     req.overwrite_prompt = mode == 1;
@@ -58,8 +59,8 @@ int FileDialog(pf::Win owner, std::string& buffer, std::size_t size,
 }
 
 void OnCloseFile(pf::Win window) {
-    (void)window;
-    scn::DocSetFile(editor.doc, szScnFile, 0, szDir);
+    Session& ses = SessionOf(window);
+    scn::DocSetFile(ses.doc, ses.szScnFile, 0, ses.szDir);
 }
 
 namespace {
@@ -68,20 +69,23 @@ namespace {
 // file could not be read: a later Save must not write over the file that
 // failed, nor drop the trailing sections of the one still shown.
 struct OpenUndo {
-    std::string file = szScnFile;
-    int open = ScnFileOpen;
-    std::string dir = szDir;
-    std::string merge = editor.doc.merge_file;
+    explicit OpenUndo(Session& s) : ses(s) {}
+    Session& ses;
+    std::string file = ses.szScnFile;
+    int open = ses.ScnFileOpen;
+    std::string dir = ses.szDir;
+    std::string merge = ses.doc.merge_file;
     std::string cwd = pf::current_dir();
     void restore() {
         pf::change_dir(cwd);
-        scn::DocSetFile(editor.doc, file, open, dir, merge);
+        scn::DocSetFile(ses.doc, file, open, dir, merge);
     }
 };
 
 } // namespace
 
 int OnOpenFile(pf::Win window, const char* name) {
+    Session& ses = SessionOf(window);
     std::string chosen;
     if (name) {
         chosen = name;
@@ -92,41 +96,41 @@ int OnOpenFile(pf::Win window, const char* name) {
     } else if (!FileDialog(window, chosen, kNameBuf, ScenarioFilters(), 0)) {
         return 0;
     }
-    hcursor = pf::set_cursor(pf::Cursor::Wait);
+    ses.hcursor = pf::set_cursor(pf::Cursor::Wait);
     std::string full = pf::full_path(chosen);
     if (full.size() > kNameBuf - 1) {
         path_too_long(window, kNameBuf - 1);
-        pf::restore_cursor(hcursor);
+        pf::restore_cursor(ses.hcursor);
         return 0;
     }
     // A missing file is passed over in silence; a loop of links is told.
     if (int err = pf::file_lookup(full)) {
-        pf::restore_cursor(hcursor);
+        pf::restore_cursor(ses.hcursor);
         if (err != ENOENT)
             pf::message_box(window, "Could not open scn file\n" + std::string(std::strerror(err)), "Quillmoor",
                             pf::Icon::Information);
         return 0;
     }
-    OpenUndo before;
+    OpenUndo before(ses);
     // The directory from its first separator through its last one, and ".".
     std::string dir = full.substr(0, full.rfind('/') + 1) + ".";
-    scn::DocSetFile(editor.doc, szScnFile, ScnFileOpen, dir, editor.doc.merge_file);
+    scn::DocSetFile(ses.doc, ses.szScnFile, ses.ScnFileOpen, dir, ses.doc.merge_file);
     if (!pf::change_dir(dir)) {
-        pf::restore_cursor(hcursor);
+        pf::restore_cursor(ses.hcursor);
         return 0;
     }
     OnCloseFile(window);
     // The full path: a relative name would no longer hold once its
     // directory is current.
-    scn::DocSetFile(editor.doc, full, 0, szDir);
+    scn::DocSetFile(ses.doc, full, 0, ses.szDir);
     bool read;
     {
-        QuietChanges quiet; // a file read is no step; it starts an empty history
+        QuietChanges quiet(ses); // a file read is no step; it starts an empty history
         read = ReadScnFile(window) == 1;
     }
     if (read) {
         LoadMainData(window);
-        ResetHistory(true);
+        ResetHistory(ses, true);
         NoteRecent(window, full);
         // The lists start at their first entries.
         pf::lb_show(window, kIdUnits, 0);
@@ -134,7 +138,7 @@ int OnOpenFile(pf::Win window, const char* name) {
     } else {
         before.restore();
     }
-    pf::restore_cursor(hcursor);
+    pf::restore_cursor(ses.hcursor);
     return read ? 1 : 0;
 }
 

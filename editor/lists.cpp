@@ -3,28 +3,25 @@
 // change of the document reaches each list showing it, row by row.
 #include "editor/state.h"
 
-namespace {
+#include <memory>
 
 using scn::List;
 
 class DocList : public pf::ListOwner {
 public:
-    explicit DocList(List l) : list_(l) {}
-    int append(std::string_view text) override { return scn::DocAdd(editor.doc, list_, text); }
-    int insert(int index, std::string_view text) override {
-        return scn::DocInsert(editor.doc, list_, index, text);
-    }
-    bool erase(int index) override { return scn::DocErase(editor.doc, list_, index); }
-    void clear() override { scn::DocClear(editor.doc, list_); }
-    void selected(int index) override { scn::DocSelect(editor.doc, list_, index); }
+    DocList(scn::Document& doc, List l) : doc_(doc), list_(l) {}
+    int append(std::string_view text) override { return scn::DocAdd(doc_, list_, text); }
+    int insert(int index, std::string_view text) override { return scn::DocInsert(doc_, list_, index, text); }
+    bool erase(int index) override { return scn::DocErase(doc_, list_, index); }
+    void clear() override { scn::DocClear(doc_, list_); }
+    void selected(int index) override { scn::DocSelect(doc_, list_, index); }
 
 private:
+    scn::Document& doc_;
     List list_;
 };
 
-DocList units_owner(List::Units);
-DocList reserves_owner(List::Reserves);
-int observer_token = 0;
+namespace {
 
 void show_change(const scn::Document& d, const scn::DocChange& c) {
     const pf::ListStore* store = &scn::Entries(d, c.list);
@@ -39,9 +36,13 @@ void show_change(const scn::Document& d, const scn::DocChange& c) {
 
 } // namespace
 
-void BindDocumentLists() {
-    pf::bind_list(kTmplMain, kIdUnits, &editor.doc.units, &units_owner);
-    pf::bind_list(kTmplMain, kIdReserves, &editor.doc.reserves, &reserves_owner);
-    scn::DocUnobserve(editor.doc, observer_token);
-    observer_token = scn::DocObserve(editor.doc, show_change);
+void BindDocumentLists(Session& s) {
+    if (!s.units_owner) {
+        s.units_owner = std::make_shared<DocList>(s.doc, List::Units);
+        s.reserves_owner = std::make_shared<DocList>(s.doc, List::Reserves);
+    }
+    pf::bind_list(kTmplMain, kIdUnits, &s.doc.units, s.units_owner.get());
+    pf::bind_list(kTmplMain, kIdReserves, &s.doc.reserves, s.reserves_owner.get());
+    scn::DocUnobserve(s.doc, s.lists_token);
+    s.lists_token = scn::DocObserve(s.doc, show_change);
 }

@@ -18,11 +18,12 @@ void tell(pf::Win window, const std::string& text) {
 // whose header is no scenario's (an order-of-battle file chosen by
 // mistake), or with lines that the reader split.
 bool open_anyway(pf::Win window, const std::string& path) {
+    Session& ses = SessionOf(window);
     const std::string name = path.substr(path.rfind('/') + 1);
-    pf::restore_cursor(hcursor);
+    pf::restore_cursor(ses.hcursor);
     const bool yes = pf::message_box(window, name + " does not look like a scenario file. Open it anyway?",
                                      "Quillmoor", pf::Icon::Question, pf::Buttons::YesNo) == pf::kResYes;
-    hcursor = pf::set_cursor(pf::Cursor::Wait);
+    ses.hcursor = pf::set_cursor(pf::Cursor::Wait);
     return yes;
 }
 
@@ -37,39 +38,41 @@ void tell_interrupted_saves(pf::Win window, const std::string& path) {
 } // namespace
 
 int ReadScnFile(pf::Win window) {
+    Session& ses = SessionOf(window);
     pf::TextReader f;
-    if (!f.open(szScnFile)) {
+    if (!f.open(ses.szScnFile)) {
         tell(window, "Could not open scn file\n" + f.reason());
         return 0;
     }
-    scn::DocSetFile(editor.doc, szScnFile, 1, szDir);
+    scn::DocSetFile(ses.doc, ses.szScnFile, 1, ses.szDir);
     scn::SourceOf<pf::TextReader> in(f);
-    const std::string path = szScnFile;
-    const scn::ReadResult r = scn::ReadScenario(in, editor.doc, [&](const scn::ReadNotes& n) {
+    const std::string path = ses.szScnFile;
+    const scn::ReadResult r = scn::ReadScenario(in, ses.doc, [&](const scn::ReadNotes& n) {
         return !scn::NotAScenario(n) || open_anyway(window, path);
     });
     if (r == scn::ReadResult::Declined)
         return 0;
     if (r == scn::ReadResult::ReadError) {
-        tell(window, f.changed() ? szScnFile + " changed while it was read"
-                                 : "Could not read scn file\n" + szScnFile + "\n" + f.reason());
+        tell(window, f.changed() ? ses.szScnFile + " changed while it was read"
+                                 : "Could not read scn file\n" + ses.szScnFile + "\n" + f.reason());
         return 0;
     }
-    scn::DocSetStamp(editor.doc, f.stamp());
-    if (editor.doc.notes.header_complete)
-        SetCaption(window, szScnFile, false);
-    tell_interrupted_saves(window, szScnFile);
+    scn::DocSetStamp(ses.doc, f.stamp());
+    if (ses.doc.notes.header_complete)
+        SetCaption(window, ses.szScnFile, false);
+    tell_interrupted_saves(window, ses.szScnFile);
     return 1;
 }
 
 int LoadListBox(pf::Win window, pf::Win list, int id, int side, pf::TextReader* file) {
+    Session& ses = SessionOf(window);
     (void)list; // the model repaints the list control when redraw resumes
     pf::lb_suspend_redraw(window, id);
     int result = 1;
     if ((id == kIdUnits || id == kIdReserves) && file) {
         scn::SourceOf<pf::TextReader> in(*file);
         auto read = id == kIdUnits ? scn::ReadUnitSection : scn::ReadReserveSection;
-        result = read(in, editor.doc, lastfileline) == scn::ReadResult::Ok ? 1 : 0;
+        result = read(in, ses.doc, ses.lastfileline) == scn::ReadResult::Ok ? 1 : 0;
     } else if (id == kIdOob) {
         pf::lb_clear(window, id);
         result = LoadOobList(window, side);

@@ -1,57 +1,97 @@
-// The editor's records, their one definition, and their reset.
+// The session record, the way from a window to its session, and the
+// session's order-of-battle file.
 #include "editor/state.h"
 
 #include "editor/changes_window.h"
 #include "editor/check_window.h"
-#include "editor/mainview.h"
-#include "editor/undo.h"
-#include "editor/map_window.h"
+#include "editor/map_controller.h"
+#include "editor/recovery.h"
 #include "platform/textfile.h"
 
-EditorState editor;
-FrameState frame;
+#include <algorithm>
+#include <cstdlib>
 
-void SetOobFile(const std::string& name) {
-    editor.File_OOB = name;
-    editor.oob_path = pf::full_path(name);
-    editor.oob_path_of = name;
+namespace {
+
+// The sessions alive, and the one whose main window is being made.
+// The window model keeps no data of ours per window yet; this is the one
+// place that maps a window to its session.
+struct Registry {
+    std::vector<Session*> live;
+    Session* expected = nullptr;
+};
+
+Registry& registry() {
+    static Registry r;
+    return r;
 }
 
-const std::string& OobPath() {
-    if (editor.oob_path.empty() || editor.oob_path_of != editor.File_OOB)
-        SetOobFile(editor.File_OOB);
-    return editor.oob_path;
+pf::Win TopLevel(pf::Win w) {
+    while (pf::Win p = pf::parent_of(w)) w = p;
+    return w;
 }
 
-void ResetEditor() {
-    MapForget();
-    scn::DocReset(editor.doc);
-    editor.doc.observers.clear();
-    editor.history = scn::History{};
-    // Member by member: the document keeps its place, which the lists and
-    // the references above point into.
-    editor.File_OOB = "MAIN.OOB";
-    editor.oob_path.clear();
-    editor.oob_path_of.clear();
-    editor.curr_oob_unit.clear();
-    editor.curr_oob_type = 0;
-    editor.curr_oob_st = 0;
-    editor.pass_unit = UNITREC{};
-    editor.rsv_hdr = RSVHDR{};
-    editor.lastfileline.clear();
-    editor.hcursor = 0;
-    editor.map = MapSettings{};
-    editor.recent.clear();
-    editor.recent_changed = false;
-    editor.caption.clear();
-    editor.check_place = {};
-    editor.check_placed = false;
-    frame = FrameState{};
-    ResetCheckWindow();
-    ResetChangesWindow();
-    editor.diffwin_placed = false;
-    editor.diffwin = pf::Place{};
-    BindDocumentLists();
-    BindHistory();
-    BindHeaderBoxes();
+} // namespace
+
+Session::Session(AppShared& a) : app(a) {
+    registry().live.push_back(this);
+    File_OOB = a.oob_setting;
+}
+
+Session::~Session() {
+    // A main window made later shows another session's lists.
+    if (units_owner) {
+        pf::bind_list(kTmplMain, kIdUnits, nullptr, nullptr);
+        pf::bind_list(kTmplMain, kIdReserves, nullptr, nullptr);
+    }
+    Registry& r = registry();
+    std::erase(r.live, this);
+    if (r.expected == this) r.expected = nullptr;
+}
+
+Session* FindSession(pf::Win window) {
+    if (!window) return nullptr;
+    const pf::Win top = TopLevel(window);
+    Registry& r = registry();
+    for (Session* s : r.live)
+        if (s->hwndMain == top) return s;
+    if (r.expected && !r.expected->hwndMain) {
+        r.expected->hwndMain = top;
+        return r.expected;
+    }
+    return nullptr;
+}
+
+Session& SessionOf(pf::Win window) {
+    if (Session* s = FindSession(window)) return *s;
+    Registry& r = registry();
+    if (r.expected) return *r.expected;
+    if (r.live.empty()) std::abort(); // no editor code runs without a session
+    Session* front = r.live.front();
+    if (!front->app.sessions.empty()) front = front->app.sessions.front().get();
+    return *front;
+}
+
+void AttachWindow(Session& s, pf::Win window) { s.hwndMain = window; }
+
+void ExpectWindow(Session* s) { registry().expected = s; }
+
+std::string SessionPath(const Session& s, const std::string& name) {
+    if (name.empty() || name.front() == '/') return name;
+    std::string dir = s.szDir;
+    if (dir.size() >= 2 && dir.compare(dir.size() - 2, 2, "/.") == 0) dir.resize(dir.size() - 1);
+    if (dir.empty() || dir.front() != '/') return pf::full_path(name);
+    if (dir.back() != '/') dir += '/';
+    return dir + name;
+}
+
+void SetOobFile(Session& s, const std::string& name) {
+    s.File_OOB = name;
+    s.oob_path = pf::full_path(name);
+    s.oob_path_of = name;
+}
+
+const std::string& OobPath(Session& s) {
+    if (s.oob_path.empty() || s.oob_path_of != s.File_OOB) SetOobFile(s, s.File_OOB);
+    return s.oob_path;
 }

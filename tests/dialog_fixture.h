@@ -54,14 +54,14 @@ protected:
     void SetUp() override {
         QmTest::SetUp();
         pf::install_backend(&ui);
-        scn_file = SCNFILE{};
-        pass_unit = UNITREC{};
-        main = pf::create_dialog(kTmplMain, 0, TestMainDP);
-        hwndMain = main;
-        dpUnitEdit = pf::make_proc_instance(UNITEDITDP);
-        dpReserve = pf::make_proc_instance(RESERVEDP);
-        dpVictory = pf::make_proc_instance(VICTORYDP);
-        dpObj = pf::make_proc_instance(OBJDP);
+        Cur().scn_file = SCNFILE{};
+        Cur().pass_unit = UNITREC{};
+        main = qmtest::MainWindow(TestMainDP);
+        Cur().hwndMain = main;
+        Cur().dpUnitEdit = pf::make_proc_instance(UNITEDITDP);
+        Cur().dpReserve = pf::make_proc_instance(RESERVEDP);
+        Cur().dpVictory = pf::make_proc_instance(VICTORYDP);
+        Cur().dpObj = pf::make_proc_instance(OBJDP);
     }
     void TearDown() override {
         EXPECT_TRUE(ui.missed.empty()) << "script addressed a missing window: " << ui.missed.front();

@@ -41,7 +41,7 @@ protected:
         events.clear();
         close_result = 0;
         main = pf::create_dialog(2, 0, Recorder);
-        hwndMain = main;
+        Cur().hwndMain = main;
         events.clear();
     }
     pf::Win main = 0;

@@ -33,10 +33,10 @@ protected:
         WriteBytes(scratch.path() / "qmx.ini",
                    "[QMW]\r\ndir=" + scratch.str() + "\r\noob=" QM_TEST_DATA "/oob_worked.oob\r\n");
         setenv("QMX_INI", (scratch.str() + "/qmx.ini").c_str(), 1);
-        ResetAll();
+        NewApp();
     }
     void TearDown() override {
-        ResetAll();
+        NewApp();
         QtFixture::TearDown();
     }
 
@@ -50,11 +50,11 @@ protected:
                   0);
     }
 public:
-    QWidget* main_window() { return backend->window_of(hwndMain); }
+    QWidget* main_window() { return backend->window_of(Cur().hwndMain); }
     template <class W>
-    W* main_widget(int id) { return widget<W>(hwndMain, id); }
+    W* main_widget(int id) { return widget<W>(Cur().hwndMain, id); }
 public:
-    bool idle() { return hwndMain && !QApplication::activeModalWidget() && main_window()->isVisible(); }
+    bool idle() { return Cur().hwndMain && !QApplication::activeModalWidget() && main_window()->isVisible(); }
     void pick(int list, int row) {
         auto* v = main_widget<QAbstractItemView>(list);
         QTest::mouseClick(v->viewport(), Qt::LeftButton, Qt::NoModifier,
@@ -79,9 +79,9 @@ protected:
         }
     };
     Shot take() {
-        Shot s{{}, {}, scn_file};
-        for (int i = 0; i < editor.doc.units.size(); ++i) s.units.emplace_back(editor.doc.units.at(i));
-        for (int i = 0; i < editor.doc.reserves.size(); ++i) s.reserves.emplace_back(editor.doc.reserves.at(i));
+        Shot s{{}, {}, Cur().scn_file};
+        for (int i = 0; i < Cur().doc.units.size(); ++i) s.units.emplace_back(Cur().doc.units.at(i));
+        for (int i = 0; i < Cur().doc.reserves.size(); ++i) s.reserves.emplace_back(Cur().doc.reserves.at(i));
         return s;
     }
 
@@ -126,10 +126,10 @@ TEST_F(UndoKeys, EachCommandThroughTheWidgetsIsUndoneAndRedoneWithTheKeys) {
                                  EXPECT_EQ(undo->shortcut(), QKeySequence("Ctrl+Z"));
                                  EXPECT_EQ(edit_item("&Redo")->shortcuts(),
                                            (QList<QKeySequence>{QKeySequence("Ctrl+Y"), QKeySequence("Ctrl+Shift+Z")}));
-                                 pf::post_call([this] { OnOpenFile(hwndMain, (scratch.str() + "/undo.scn").c_str()); });
+                                 pf::post_call([this] { OnOpenFile(Cur().hwndMain, (scratch.str() + "/undo.scn").c_str()); });
                                  backend->wake();
                              }},
-                            {"opened", [&] { return idle() && pf::lb_count(hwndMain, 107) == 3; }, [] {}}};
+                            {"opened", [&] { return idle() && pf::lb_count(Cur().hwndMain, 107) == 3; }, [] {}}};
     Shot before, after;
     for (const KeyCase& c : cases) {
         steps.push_back({c.label, [&] { return idle(); },

@@ -1,16 +1,17 @@
-// The base of every test fixture that touches process-wide state: each test
-// starts and ends with every record reset (the window model, the file fault
-// seams, the document, the editor's and the frame's records) and in the
-// working folder it started in, so tests pass in any order and repeated.
+// The base of every test fixture that runs the editor: each test makes its
+// own application object (and ends in the working folder it started in), so
+// tests pass in any order and repeated.
 #pragma once
 
 #include "app/frame.h"
 #include "files.h"
 #include "platform/backend.h"
 #include "platform/textfile.h"
+#include "test_app.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 namespace qmtest {
@@ -20,17 +21,20 @@ protected:
     void SetUp() override {
         start_dir_ = pf::current_dir();
         ::setenv("XDG_STATE_HOME", state_.str().c_str(), 1); // recovery files of this test alone
-        ResetAll();
+        app_ = std::make_unique<TestApp>();
     }
     void TearDown() override {
         pf::install_backend(nullptr);
-        ResetAll();
+        app_.reset();
         pf::change_dir(start_dir_);
     }
+    // A new application object, as at a second start of the editor.
+    void NewApp() { app_->Restart(); }
 
     std::string state_home() const { return state_.str(); }
 
 private:
+    std::unique_ptr<TestApp> app_;
     std::string start_dir_;
     SavedEnv state_env_{"XDG_STATE_HOME"};
     ScratchDir state_{"qm-state"};

@@ -67,11 +67,12 @@ QWidget* control(int tmpl, int id) {
 }
 
 std::string would_save() {
+    const Session& s = SessionOf(pf::find_dialog(kTmplMain));
     pf::TextReader old;
-    const bool merge = ScnFileOpen && old.open(scn::MergeSource(editor.doc));
+    const bool merge = s.ScnFileOpen && old.open(scn::MergeSource(s.doc));
     scn::SourceOf<pf::TextReader> lines(old);
     scn::StringSink sink;
-    scn::WriteScenario(editor.doc, merge ? &lines : nullptr, sink);
+    scn::WriteScenario(s.doc, merge ? &lines : nullptr, sink);
     std::string out;
     for (char c : sink.out) {
         if (c == '\n') out += '\r';

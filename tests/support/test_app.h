@@ -1,0 +1,71 @@
+// The application object a test or a benchmark runs the editor in: made
+// fresh for each, and gone with it (the window model and the file layer's
+// fault seams are reset with it, as they are still the process's own).
+#pragma once
+
+#include "app/app.h"
+#include "app/frame.h"
+#include "platform/textfile.h"
+#include "platform/window.h"
+
+#include <memory>
+
+namespace qmtest {
+
+class TestApp {
+public:
+    TestApp() { Make(); }
+    ~TestApp() { Drop(); }
+    TestApp(const TestApp&) = delete;
+    TestApp& operator=(const TestApp&) = delete;
+
+    // A new application in place of this one, as a second start would see.
+    void Restart() {
+        Drop();
+        Make();
+    }
+    App& app() { return *app_; }
+    // The application alive now (one at a time).
+    static TestApp& Live() { return *live(); }
+
+private:
+    static TestApp*& live() {
+        static TestApp* t = nullptr;
+        return t;
+    }
+    void Make() {
+        pf::reset_model();
+        pf::file_faults() = pf::FileFaults{};
+        app_ = std::make_unique<App>();
+        live() = this;
+    }
+    void Drop() {
+        app_.reset();
+        pf::reset_model();
+        pf::file_faults() = pf::FileFaults{};
+        if (live() == this) live() = nullptr;
+    }
+
+    std::unique_ptr<App> app_;
+};
+
+// The live application and its front session.
+inline App& TheApp() { return TestApp::Live().app(); }
+inline Session& Cur() { return FrontSession(TheApp().shared); }
+
+// A main window of the front session from template 2 with procedure `proc`,
+// its lists showing the session's document.
+inline pf::Win MainWindow(pf::DlgProc proc) { return MakeMainWindow(Cur(), proc); }
+
+// For benchmarks, which have no fixture to hold one: a new application in
+// place of the one this made before.
+inline void NewApp() {
+    static std::unique_ptr<TestApp> held;
+    held.reset();
+    held = std::make_unique<TestApp>();
+}
+
+} // namespace qmtest
+
+using qmtest::Cur;
+using qmtest::TheApp;
