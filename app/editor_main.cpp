@@ -8,8 +8,8 @@
 #include "app/frame.h"
 #include "map/qt/map_widget.h"
 #include "platform/backend.h"
-#include "platform/helpfile.h"
-#include "platform/instance.h"
+#include "os/helpfile.h"
+#include "os/instance.h"
 #include "platform/qt/outside.h"
 #include "platform/qt/qt_backend.h"
 

@@ -20,8 +20,8 @@
 #include "editor/map_window.h"
 #include "map/settings.h"
 #include "platform/backend.h"
-#include "platform/ini.h"
-#include "platform/textfile.h"
+#include "os/ini.h"
+#include "os/textfile.h"
 
 #include <cstdio>
 

@@ -11,7 +11,7 @@
 #include "editor/state.h"
 #include "oob/oob_index.h"
 #include "platform/headless/headless.h"
-#include "platform/textfile.h"
+#include "os/textfile.h"
 #include "scenario/check_scenario.h"
 #include "scenario/reader.h"
 #include "bench/support/check_files.h"

@@ -9,7 +9,7 @@
 #include "editor/oob_select.h"
 #include "editor/state.h"
 #include "platform/headless/headless.h"
-#include "platform/textfile.h"
+#include "os/textfile.h"
 #include "scenario/reader.h"
 #include "bench/support/bench_dir.h"
 #include "tests/support/files.h"

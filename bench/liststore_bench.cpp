@@ -3,7 +3,7 @@
 // with deep ids that share their first eight characters; one sorted insert
 // into a long list (Add Unit); and reading every entry back by index (what
 // Save does).
-#include "platform/liststore.h"
+#include "scenario/liststore.h"
 
 #include <benchmark/benchmark.h>
 

@@ -4,7 +4,7 @@
 #include "tests/support/test_app.h"
 #include "oob/parser.h"
 #include "platform/headless/headless.h"
-#include "platform/textfile.h"
+#include "os/textfile.h"
 #include "platform/window.h"
 #include "editor/readscn.h"
 #include "scenario/reader.h"

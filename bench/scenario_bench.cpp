@@ -5,7 +5,7 @@
 #include "app/frame.h"
 #include "tests/support/test_app.h"
 #include "platform/headless/headless.h"
-#include "platform/textfile.h"
+#include "os/textfile.h"
 #include "editor/mainview.h"
 #include "editor/state.h"
 #include "scenario/scnfile.h"

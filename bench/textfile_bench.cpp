@@ -3,7 +3,7 @@
 // adds a CR before each LF. Files live in $QM_BENCH_DIR (default /tmp);
 // the reads come from the page cache, and the writes stop short of the
 // sync so that what is measured is the writer's own work.
-#include "platform/textfile.h"
+#include "os/textfile.h"
 #include "tests/support/files.h"
 
 #include <benchmark/benchmark.h>

@@ -7,11 +7,11 @@
 #include "editor/mainview.h"
 #include "editor/map_window.h"
 #include "editor/state.h"
-#include "platform/liststore.h"
-#include "platform/textfile.h"
+#include "os/textfile.h"
 #include "resources/templates.h"
 #include "scenario/change_list.h"
 #include "scenario/entries.h"
+#include "scenario/liststore.h"
 #include "scenario/reader.h"
 
 #include <memory>

@@ -6,11 +6,11 @@
 #include "editor/mainview.h"
 #include "editor/state.h"
 #include "oob/oob_index.h"
-#include "platform/free_memory.h"
-#include "platform/ini.h"
-#include "platform/liststore.h"
+#include "os/free_memory.h"
+#include "os/ini.h"
 #include "resources/templates.h"
 #include "scenario/checker.h"
+#include "scenario/liststore.h"
 
 #include <cstddef>
 #include <cstdint>

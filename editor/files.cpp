@@ -7,7 +7,7 @@
 #include "editor/state.h"
 #include "editor/undo.h"
 #include "editor/unsaved.h"
-#include "platform/textfile.h"
+#include "os/textfile.h"
 
 #include <cerrno>
 #include <cstring>

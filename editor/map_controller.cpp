@@ -50,10 +50,9 @@ void MapController::set_odd_lower(bool odd_lower) {
 void MapController::redraw_all() { pf::canvas_invalidate_all(canvas_); }
 
 void MapController::redraw_hex(hexmap::Hex h) {
-    pf::PixelRect r = scene_.pixels_of(h);
+    const hexmap::PixelRect r = scene_.pixels_of(h);
     if (r.w <= 0) return;
-    r = {r.x - kRedrawSlack, r.y - kRedrawSlack, r.w + 2 * kRedrawSlack, r.h + 2 * kRedrawSlack};
-    pf::canvas_invalidate(canvas_, r);
+    pf::canvas_invalidate(canvas_, {r.x - kRedrawSlack, r.y - kRedrawSlack, r.w + 2 * kRedrawSlack, r.h + 2 * kRedrawSlack});
 }
 
 void MapController::redraw_item(const ItemRef& r) {

@@ -13,7 +13,7 @@
 
 struct Session;
 
-class MapController : public hexmap::MapClient {
+class MapController : public pf::CanvasClient, public hexmap::MapClient {
 public:
     MapController(pf::Win main, pf::Win dlg);
     ~MapController() override;

@@ -7,7 +7,7 @@
 #include "resources/templates.h"
 #include "map/svg.h"
 #include "platform/backend.h"
-#include "platform/textfile.h"
+#include "os/textfile.h"
 
 #include <cctype>
 

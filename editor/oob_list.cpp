@@ -4,8 +4,8 @@
 
 #include "editor/state.h"
 #include "oob/parser.h"
+#include "os/textfile.h"
 #include "platform/backend.h"
-#include "platform/textfile.h"
 
 int LoadOobList(pf::Win window, int side)
 {

@@ -2,7 +2,7 @@
 // document, and the list filler shared with the order of battle.
 #pragma once
 
-#include "platform/textfile.h"
+#include "os/textfile.h"
 #include "platform/window.h"
 
 // Reads szScnFile into the document; 1 when it could be opened and read.

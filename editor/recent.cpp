@@ -4,9 +4,9 @@
 #include "editor/files.h"
 #include "editor/state.h"
 #include "editor/unsaved.h"
+#include "os/ini.h"
+#include "os/textfile.h"
 #include "platform/backend.h"
-#include "platform/ini.h"
-#include "platform/textfile.h"
 
 #include <algorithm>
 

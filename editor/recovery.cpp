@@ -8,9 +8,9 @@
 #include "editor/state.h"
 #include "editor/undo.h"
 #include "editor/unsaved.h"
+#include "os/filelock.h"
+#include "os/textfile.h"
 #include "platform/backend.h"
-#include "platform/filelock.h"
-#include "platform/textfile.h"
 #include "scenario/reader.h"
 
 #include <ctime>

@@ -1,7 +1,7 @@
 #include "editor/recovery_store.h"
 
-#include "platform/filelock.h"
-#include "platform/textfile.h"
+#include "os/filelock.h"
+#include "os/textfile.h"
 
 #include <algorithm>
 #include <cerrno>

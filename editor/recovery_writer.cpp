@@ -1,6 +1,6 @@
 #include "editor/recovery_writer.h"
 
-#include "platform/textfile.h"
+#include "os/textfile.h"
 #include "scenario/writer.h"
 
 #include <chrono>

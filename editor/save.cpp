@@ -7,8 +7,8 @@
 #include "editor/recent.h"
 #include "editor/state.h"
 #include "editor/undo.h"
+#include "os/textfile.h"
 #include "platform/backend.h"
-#include "platform/textfile.h"
 #include "scenario/saved_line.h"
 #include "scenario/writer.h"
 

@@ -6,7 +6,7 @@
 #include "editor/check_window.h"
 #include "editor/map_controller.h"
 #include "editor/recovery.h"
-#include "platform/textfile.h"
+#include "os/textfile.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,14 +1,15 @@
-// The program side of a map canvas, as the view code sees it: the scene it
-// draws. The window's view finds it through the canvas control's client.
+// What a map canvas's client offers the view code: the scene it draws. The
+// editor's map window is both a canvas client and a map client; the view
+// finds the scene through the canvas control's client.
 #pragma once
 
 #include "map/scene.h"
-#include "platform/canvas.h"
 
 namespace hexmap {
 
-class MapClient : public pf::CanvasClient {
+class MapClient {
 public:
+    virtual ~MapClient() = default;
     virtual const Scene& scene() const = 0;
 };
 

@@ -1,7 +1,7 @@
 #include "map/index.h"
 
 #include "map/entry_fields.h"
-#include "platform/parts.h"
+#include "os/parts.h"
 #include "scenario/entries.h"
 
 #include <algorithm>

@@ -48,7 +48,7 @@ std::vector<const Item*> Scene::hits(double px, double py) const {
 
 Hex Scene::hex_at(double px, double py) const { return grid_.hex_at(view.to_world(px, py)); }
 
-pf::PixelRect Scene::pixels_of(Hex h) const { return view.pixels(grid_.bounds(h)); }
+PixelRect Scene::pixels_of(Hex h) const { return view.pixels(grid_.bounds(h)); }
 
 std::string Scene::tooltip_at(double px, double py) const {
     const std::vector<const Item*> under = hits(px, py);

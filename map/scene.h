@@ -8,7 +8,6 @@
 #include "map/index.h"
 #include "map/oob_names.h"
 #include "map/viewport.h"
-#include "platform/canvas.h"
 
 #include <optional>
 #include <string>
@@ -50,7 +49,7 @@ public:
     std::vector<const Item*> hits(double px, double py) const;
     Hex hex_at(double px, double py) const;
     // The pixels of the view that hex h covers (empty when out of view).
-    pf::PixelRect pixels_of(Hex h) const;
+    PixelRect pixels_of(Hex h) const;
     std::string tooltip_at(double px, double py) const;
 
 private:

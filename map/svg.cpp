@@ -4,7 +4,7 @@
 #include "map/layout.h"
 #include "map/style.h"
 #include "map/tooltip.h"
-#include "platform/cp1252.h"
+#include "os/cp1252.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,24 +1,14 @@
 #include "map/tooltip.h"
 
 #include "map/entry_fields.h"
-#include "resources/ids.h"
-#include "resources/templates.h"
 #include "scenario/entries.h"
+#include "scenario/unit_flags.h"
 
 namespace hexmap {
 
 namespace {
 
 constexpr int kMembersShown = 8;
-
-// The label of Unit Edit's check box for flag `bit`.
-const char* FlagLabel(int bit) {
-    const res::Dialog* d = res::find_dialog(ids::kTmplUnitEdit);
-    if (!d) return nullptr;
-    for (const res::Control& c : d->controls)
-        if (c.kind == res::Kind::Check && c.id == ids::unit::kFlagBoxes[bit]) return c.text;
-    return nullptr;
-}
 
 std::string CounterTip(const scn::Document& d, const MapIndex& index, const Item& it, const OobNames* names) {
     const int at = index.list_index(d, it);
@@ -66,7 +56,7 @@ std::string FlagNames(std::int32_t flags) {
     const auto bits = static_cast<std::uint32_t>(flags);
     for (int bit = 0; bit < 32; ++bit) {
         if (!(bits >> bit & 1u)) continue;
-        const char* label = bit < 24 ? FlagLabel(bit) : nullptr;
+        const char* label = bit < scn::kNamedFlags ? scn::kFlagNames[bit] : nullptr;
         if (!out.empty()) out += ", ";
         out += label ? std::string(label) : "bit " + std::to_string(bit);
     }

@@ -10,7 +10,7 @@ Box Viewport::visible() const {
     return {a.x, a.y, b.x, b.y};
 }
 
-pf::PixelRect Viewport::pixels(const Box& b) const {
+PixelRect Viewport::pixels(const Box& b) const {
     const Pt a = to_screen({b.x0, b.y0}), c = to_screen({b.x1, b.y1});
     // One pixel more around for antialiased edges.
     const double x0 = std::max(0.0, std::floor(a.x) - 1), y0 = std::max(0.0, std::floor(a.y) - 1);

@@ -5,12 +5,16 @@
 #pragma once
 
 #include "map/hex.h"
-#include "platform/canvas.h"
 
 namespace hexmap {
 
 constexpr double kMinZoom = 0.02;
 constexpr double kMaxZoom = 240;
+
+// A rectangle of a view's pixels.
+struct PixelRect {
+    int x = 0, y = 0, w = 0, h = 0;
+};
 
 struct Viewport {
     double cx = 0, cy = 0;
@@ -21,7 +25,7 @@ struct Viewport {
     Pt to_world(double px, double py) const { return {(px - w / 2.0) / zoom + cx, (py - h / 2.0) / zoom + cy}; }
     Box visible() const; // the world rectangle the view shows
     // The pixels that cover world box b, cut to the view; empty when b is not in view.
-    pf::PixelRect pixels(const Box& b) const;
+    PixelRect pixels(const Box& b) const;
 
     // Shows all of b, as large as the view allows.
     void fit(const Box& b);

@@ -1,7 +1,7 @@
 // The order-of-battle outline parser.
 #include "oob/parser.h"
 
-#include "platform/textfile.h"
+#include "os/textfile.h"
 
 #include <charconv>
 

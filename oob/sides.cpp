@@ -1,7 +1,7 @@
 // Both sides of an order-of-battle file, one listing after the other.
 #include "oob/sides.h"
 
-#include "platform/textfile.h"
+#include "os/textfile.h"
 
 bool ListOobSides(const std::string& path, const OobElementFn& fn) {
     for (int side : {1, 2}) {

@@ -2,9 +2,9 @@
 #pragma once
 
 #include "platform/backend.h"
-#include "platform/liststore.h"
 #include "platform/window.h"
 #include "resources/templates.h"
+#include "scenario/liststore.h"
 
 #include <deque>
 #include <memory>

@@ -4,9 +4,9 @@
 // only the units of its identifier. No window.
 #pragma once
 
-#include "platform/liststore.h"
 #include "scenario/diff.h"
 #include "scenario/document.h"
+#include "scenario/liststore.h"
 
 #include <cstddef>
 #include <cstdint>

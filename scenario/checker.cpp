@@ -4,9 +4,9 @@
 // them.
 #include "scenario/checker.h"
 
-#include "platform/liststore.h"
 #include "scenario/entries.h"
 #include "scenario/key_order.h"
+#include "scenario/liststore.h"
 
 #include <algorithm>
 #include <array>

@@ -3,7 +3,7 @@
 // and the later lines as a text diff.
 #include "scenario/diff.h"
 
-#include "platform/parts.h"
+#include "os/parts.h"
 #include "scenario/entries.h"
 #include "scenario/lines.h"
 #include "scenario/line_diff.h"

@@ -4,8 +4,8 @@
 // it. No window: the editor's list controls show these entries as they are.
 #pragma once
 
-#include "platform/file_stamp.h"
-#include "platform/liststore.h"
+#include "os/file_stamp.h"
+#include "scenario/liststore.h"
 #include "scenario/scnfile.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "scenario/lines_in_order.h"
 
-#include "platform/parts.h"
+#include "os/parts.h"
 
 #include <algorithm>
 #include <exception>

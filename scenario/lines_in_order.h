@@ -2,7 +2,7 @@
 // threads while the runs before are handed on, in list order.
 #pragma once
 
-#include "platform/liststore.h"
+#include "scenario/liststore.h"
 
 #include <cstdint>
 #include <functional>

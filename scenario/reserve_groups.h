@@ -2,7 +2,7 @@
 // matching of two versions' groups by their members' identifiers.
 #pragma once
 
-#include "platform/liststore.h"
+#include "scenario/liststore.h"
 
 #include <string_view>
 #include <vector>

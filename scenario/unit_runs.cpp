@@ -2,7 +2,7 @@
 
 #include "scenario/entries.h"
 #include "scenario/lines.h"
-#include "platform/parts.h"
+#include "os/parts.h"
 
 #include <algorithm>
 #include <bit>

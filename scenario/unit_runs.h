@@ -3,7 +3,7 @@
 // file order for equal texts, as one-by-one sorted appends place them.
 #pragma once
 
-#include "platform/liststore.h"
+#include "scenario/liststore.h"
 
 #include <cstdint>
 #include <exception>

@@ -11,7 +11,7 @@
 #include "map/client.h"
 #include "map/scene.h"
 #include "resources/templates.h"
-#include "platform/textfile.h"
+#include "os/textfile.h"
 #include "scenario/diff.h"
 #include "scenario/writer.h"
 

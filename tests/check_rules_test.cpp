@@ -2,7 +2,7 @@
 // nothing else, the sample checked clean against the sample army, and the
 // incremental checker agreeing with the whole-scenario check.
 #include "oob/oob_index.h"
-#include "platform/textfile.h"
+#include "os/textfile.h"
 #include "scenario/check_scenario.h"
 #include "scenario/checker.h"
 #include "scenario/reader.h"

@@ -7,7 +7,7 @@
 #include "editor/files.h"
 #include "editor/mainview.h"
 #include "editor/state.h"
-#include "platform/textfile.h"
+#include "os/textfile.h"
 #include "resources/templates.h"
 
 #include <filesystem>

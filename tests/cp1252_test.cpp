@@ -1,6 +1,6 @@
 // Windows-1252 <-> UTF-8: every byte survives, the table is the real one,
 // and text without a byte is refused visibly.
-#include "platform/cp1252.h"
+#include "os/cp1252.h"
 
 #include <gtest/gtest.h>
 #include <iconv.h>

@@ -1,6 +1,6 @@
 // The reader and writer over a document in memory, with no window: what the
 // reader notes for checks, and a file read and written back byte for byte.
-#include "platform/textfile.h"
+#include "os/textfile.h"
 #include "scenario/document.h"
 #include "scenario/reader.h"
 #include "scenario/writer.h"

@@ -1,6 +1,6 @@
 // Finding the help document: the places in their order, and files of its
 // name that are not ours passed over.
-#include "platform/helpfile.h"
+#include "os/helpfile.h"
 
 #include "support/files.h"
 

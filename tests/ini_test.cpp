@@ -1,8 +1,8 @@
 // The settings file: profile-function reading, line-preserving writing and
 // safe replacement. Every test works in its own temporary folder.
-#include "platform/ini.h"
+#include "os/ini.h"
 
-#include "platform/textfile.h"
+#include "os/textfile.h"
 
 #include "support/files.h"
 

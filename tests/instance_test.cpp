@@ -1,9 +1,9 @@
 // Previous-instance lock: refused while another process holds it, taken
 // over once the holder has ended, however it ended; where it lives; and the
 // hand-off of a file to the copy that holds it.
-#include "platform/instance.h"
+#include "os/instance.h"
 
-#include "platform/request_reader.h"
+#include "os/request_reader.h"
 #include "support/files.h"
 #include "support/slow_sender.h"
 

@@ -1,4 +1,4 @@
-#include "platform/liststore.h"
+#include "scenario/liststore.h"
 
 #include <gtest/gtest.h>
 

@@ -12,7 +12,7 @@
 #include "map/entry_fields.h"
 #include "map/layout.h"
 #include "map/oob_names.h"
-#include "platform/textfile.h"
+#include "os/textfile.h"
 #include "resources/templates.h"
 #include "scenario/entries.h"
 
@@ -325,14 +325,14 @@ TEST_F(MapWin, CommandsRedrawOnlyTheHexesTheyChanged) {
             EXPECT_EQ(u.ctl, canvas);
             bool inside = false;
             for (hexmap::Hex h : hexes) {
-                const pf::PixelRect r = scene().pixels_of(h);
+                const hexmap::PixelRect r = scene().pixels_of(h);
                 inside |= u.area.x >= r.x - 6 && u.area.y >= r.y - 6 && u.area.x + u.area.w <= r.x + r.w + 6 &&
                           u.area.y + u.area.h <= r.y + r.h + 6;
             }
             EXPECT_TRUE(inside) << what << ": " << u.area.x << "," << u.area.y << " " << u.area.w << "x" << u.area.h;
         }
         for (hexmap::Hex h : hexes) {
-            const pf::PixelRect r = scene().pixels_of(h);
+            const hexmap::PixelRect r = scene().pixels_of(h);
             bool covered = false;
             for (const auto& u : hl.canvas_updates)
                 covered |= u.area.x <= r.x && u.area.y <= r.y && u.area.x + u.area.w >= r.x + r.w &&

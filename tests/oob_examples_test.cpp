@@ -4,7 +4,7 @@
 
 #include "editor/files.h"
 #include "oob/parser.h"
-#include "platform/textfile.h"
+#include "os/textfile.h"
 #include "scenario/entries.h"
 #include "editor/mainview.h"
 #include "editor/state.h"

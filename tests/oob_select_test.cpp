@@ -8,7 +8,7 @@
 #include "editor/mainview.h"
 #include "editor/state.h"
 #include "scenario/scnfile.h"
-#include "platform/textfile.h"
+#include "os/textfile.h"
 
 #include <fstream>
 

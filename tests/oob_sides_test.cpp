@@ -4,7 +4,7 @@
 
 #include "map/oob_names.h"
 #include "oob/oob_index.h"
-#include "platform/textfile.h"
+#include "os/textfile.h"
 #include "scenario/check_rules.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // Work in parts on a few threads: every part runs once, and a failed part's
 // exception reaches the caller after every part has ended.
-#include "platform/parts.h"
+#include "os/parts.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "editor/check_window.h"
 #include "editor/map_window.h"
 #include "editor/state.h"
-#include "platform/ini.h"
+#include "os/ini.h"
 #include "platform/placement.h"
 
 #include <fstream>

@@ -2,7 +2,7 @@
 // for the generated scenarios and the fixture files; edits made in the JSON
 // reach the file; every kind of bad object is named by its JSON path and
 // leaves the files as they were.
-#include "platform/textfile.h"
+#include "os/textfile.h"
 #include "scenario/document.h"
 #include "scenario/reader.h"
 #include "support/files.h"

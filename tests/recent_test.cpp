@@ -5,7 +5,7 @@
 
 #include "editor/state.h"
 #include "editor/undo.h"
-#include "platform/ini.h"
+#include "os/ini.h"
 
 #include <filesystem>
 #include <string>

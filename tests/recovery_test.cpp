@@ -9,7 +9,7 @@
 #include "editor/recovery_writer.h"
 #include "editor/state.h"
 #include "editor/undo.h"
-#include "platform/filelock.h"
+#include "os/filelock.h"
 #include "scenario/writer.h"
 
 #include <cerrno>

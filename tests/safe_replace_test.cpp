@@ -1,7 +1,7 @@
 // What a replaced file keeps (owner, group, ACL, attributes, links), how
 // files a rename would split are written in place, and which targets are
 // refused or resolved by the file system.
-#include "platform/textfile.h"
+#include "os/textfile.h"
 
 #include "support/files.h"
 

@@ -4,7 +4,7 @@
 // at a time.
 #include "support/scn_text.h"
 
-#include "platform/textfile.h"
+#include "os/textfile.h"
 #include "scenario/diff.h"
 #include "scenario/line_diff.h"
 #include "scenario/writer.h"

@@ -1,7 +1,7 @@
 // The generated scenarios the benchmarks measure: each shape reads back as
 // a whole scenario with what was asked for, and the same shape gives the
 // same bytes.
-#include "platform/textfile.h"
+#include "os/textfile.h"
 #include "scenario/document.h"
 #include "scenario/entries.h"
 #include "scenario/reader.h"

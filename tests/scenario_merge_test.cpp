@@ -2,7 +2,7 @@
 // conflict and which value a conflict keeps, checked on the file Save writes.
 #include "support/scn_text.h"
 
-#include "platform/textfile.h"
+#include "os/textfile.h"
 #include "scenario/merge.h"
 #include "scenario/writer.h"
 

@@ -5,7 +5,7 @@
 #include "editor/files.h"
 #include "app/frame.h"
 #include "platform/headless/headless.h"
-#include "platform/textfile.h"
+#include "os/textfile.h"
 #include "editor/readscn.h"
 #include "scenario/reader.h"
 #include "editor/mainview.h"

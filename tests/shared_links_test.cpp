@@ -5,10 +5,10 @@
 #include "harness.h"
 
 #include "editor/recovery_store.h"
-#include "platform/filelock.h"
-#include "platform/ini.h"
-#include "platform/instance.h"
-#include "platform/textfile.h"
+#include "os/filelock.h"
+#include "os/ini.h"
+#include "os/instance.h"
+#include "os/textfile.h"
 #include "support/files.h"
 
 #include <gtest/gtest.h>

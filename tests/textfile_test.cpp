@@ -1,5 +1,5 @@
 // The file layer: text-mode line reads and the safe replacement of a file.
-#include "platform/textfile.h"
+#include "os/textfile.h"
 
 #include "support/files.h"
 

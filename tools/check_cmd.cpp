@@ -3,9 +3,9 @@
 #include "tools/commands.h"
 
 #include "oob/oob_index.h"
-#include "platform/cp1252.h"
-#include "platform/ini.h"
-#include "platform/textfile.h"
+#include "os/cp1252.h"
+#include "os/ini.h"
+#include "os/textfile.h"
 #include "scenario/check_scenario.h"
 #include "scenario/reader.h"
 

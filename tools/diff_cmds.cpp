@@ -3,9 +3,9 @@
 #include "tools/commands.h"
 #include "tools/json_text.h"
 
-#include "platform/cp1252.h"
-#include "platform/parts.h"
-#include "platform/textfile.h"
+#include "os/cp1252.h"
+#include "os/parts.h"
+#include "os/textfile.h"
 #include "scenario/diff.h"
 #include "scenario/entries.h"
 #include "scenario/lines.h"

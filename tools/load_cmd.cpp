@@ -4,8 +4,8 @@
 #include "tools/commands.h"
 #include "tools/scenario_json.h"
 
-#include "platform/cp1252.h"
-#include "platform/textfile.h"
+#include "os/cp1252.h"
+#include "os/textfile.h"
 #include "scenario/document.h"
 
 #include <nlohmann/json.hpp>

@@ -6,8 +6,8 @@
 #include "map/scene.h"
 #include "map/settings.h"
 #include "map/svg.h"
-#include "platform/ini.h"
-#include "platform/textfile.h"
+#include "os/ini.h"
+#include "os/textfile.h"
 
 #include <cstdio>
 #include <cstring>

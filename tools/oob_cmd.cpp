@@ -3,8 +3,8 @@
 #include "tools/commands.h"
 
 #include "oob/parser.h"
-#include "platform/cp1252.h"
-#include "platform/textfile.h"
+#include "os/cp1252.h"
+#include "os/textfile.h"
 
 #include <cstdio>
 #include <string>

@@ -3,10 +3,10 @@
 // line, so that what is loaded is what the next Open shows.
 #include "tools/scenario_json.h"
 
-#include "platform/cp1252.h"
-#include "platform/liststore.h"
+#include "os/cp1252.h"
 #include "scenario/entries.h"
 #include "scenario/lines.h"
+#include "scenario/liststore.h"
 #include "scenario/saved_line.h"
 
 #include <algorithm>

@@ -3,8 +3,8 @@
 #include "tools/commands.h"
 #include "tools/json_text.h"
 
-#include "platform/cp1252.h"
-#include "platform/textfile.h"
+#include "os/cp1252.h"
+#include "os/textfile.h"
 #include "scenario/check_rules.h"
 #include "scenario/document.h"
 #include "scenario/lines.h"

@@ -1,6 +1,6 @@
 #include "map/qt/map_widget.h"
 
-#include "platform/cp1252.h"
+#include "os/cp1252.h"
 
 #include <QHelpEvent>
 #include <QPainter>

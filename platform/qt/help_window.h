@@ -3,7 +3,7 @@
 // found, a page that says so and where it was looked for.
 #pragma once
 
-#include "platform/helpfile.h"
+#include "os/helpfile.h"
 
 #include <QWidget>
 

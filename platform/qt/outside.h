@@ -2,7 +2,7 @@
 // hands over, and SIGTERM, SIGINT or SIGHUP asking the program to end.
 #pragma once
 
-#include "platform/request_reader.h"
+#include "os/request_reader.h"
 #include "platform/window.h"
 
 #include <QObject>

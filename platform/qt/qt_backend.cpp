@@ -1,6 +1,6 @@
 #include "platform/qt/qt_backend.h"
 
-#include "platform/cp1252.h"
+#include "os/cp1252.h"
 #include "platform/qt/canvas_widget.h"
 #include "platform/qt/dialog_view.h"
 #include "platform/qt/help_window.h"

@@ -1,8 +1,8 @@
 // The Qt backend's services: message boxes, file dialogs, help, screenshots.
 #include "platform/qt/qt_backend.h"
 
-#include "platform/cp1252.h"
-#include "platform/helpfile.h"
+#include "os/cp1252.h"
+#include "os/helpfile.h"
 #include "platform/qt/dialog_view.h"
 #include "platform/qt/help_window.h"
 
@@ -23,8 +23,6 @@
 namespace pf {
 
 namespace {
-
-QString qtext(const std::string& cp1252) { return QString::fromStdString(cp1252_to_utf8(cp1252)); }
 
 QMessageBox::Icon qt_icon(Icon icon) {
     switch (icon) {

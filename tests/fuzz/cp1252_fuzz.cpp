@@ -1,6 +1,6 @@
 // Windows-1252 <-> UTF-8 on arbitrary bytes: bytes always round-trip, and
 // UTF-8 that converts without refusal converts back to the same text.
-#include "platform/cp1252.h"
+#include "os/cp1252.h"
 
 #include <cstdint>
 #include <cstdlib>

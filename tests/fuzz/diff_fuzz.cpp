@@ -2,7 +2,7 @@
 // three at its first two NUL bytes): a file against itself has no change; a
 // merge in which only one side changed anything is that side, without a
 // conflict; and the merged scenario is written without a fault.
-#include "platform/textfile.h"
+#include "os/textfile.h"
 #include "scenario/diff.h"
 #include "scenario/merge.h"
 #include "scenario/writer.h"

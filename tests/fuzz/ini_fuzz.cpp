@@ -2,7 +2,7 @@
 // read back exactly as written (blanks at the ends included), leave other
 // keys alone, refuse without a trace what it cannot store, and a second
 // identical write must change nothing.
-#include "platform/ini.h"
+#include "os/ini.h"
 #include "tests/support/files.h"
 
 #include <cstdint>

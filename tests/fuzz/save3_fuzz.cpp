@@ -7,7 +7,7 @@
 // Blank-led lines before the first reserve group join no group; Save copies
 // them as they stand, so they are no exception.
 // No line a save builds is longer than 98 characters.
-#include "platform/textfile.h"
+#include "os/textfile.h"
 #include "scenario/document.h"
 #include "scenario/reader.h"
 #include "scenario/saved_line.h"

@@ -1,7 +1,7 @@
 // Arbitrary bytes through the scenario reader and the merging writer: no
 // crash, every byte of the trailing sections kept, and a resaved file
 // resaves to the same bytes.
-#include "platform/textfile.h"
+#include "os/textfile.h"
 #include "scenario/document.h"
 #include "scenario/reader.h"
 #include "scenario/scan.h"

@@ -3,7 +3,7 @@
 // second save may differ from the first by the file format's own rules.
 #pragma once
 
-#include "platform/textfile.h"
+#include "os/textfile.h"
 #include "scenario/scan.h"
 
 #include <string>

@@ -5,8 +5,8 @@
 
 #include "editor/files.h"
 #include "app/frame.h"
-#include "platform/helpfile.h"
-#include "platform/instance.h"
+#include "os/helpfile.h"
+#include "os/instance.h"
 #include "platform/qt/outside.h"
 #include "platform/qt/dialog_view.h"
 #include "platform/qt/help_window.h"

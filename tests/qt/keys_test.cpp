@@ -3,7 +3,7 @@
 // and Escape, the focus mark, and window sizes.
 #include "qt_support.h"
 
-#include "platform/liststore.h"
+#include "scenario/liststore.h"
 
 #include <QCheckBox>
 #include <QImage>

@@ -8,7 +8,7 @@
 #include "map/layout.h"
 #include "map/qt/map_widget.h"
 #include "map/style.h"
-#include "platform/textfile.h"
+#include "os/textfile.h"
 #include "scenario/reader.h"
 #include "tests/support/files.h"
 

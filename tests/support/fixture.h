@@ -5,8 +5,8 @@
 
 #include "app/frame.h"
 #include "files.h"
+#include "os/textfile.h"
 #include "platform/backend.h"
-#include "platform/textfile.h"
 #include "test_app.h"
 
 #include <gtest/gtest.h>

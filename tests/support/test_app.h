@@ -5,7 +5,7 @@
 
 #include "app/app.h"
 #include "app/frame.h"
-#include "platform/textfile.h"
+#include "os/textfile.h"
 #include "platform/window.h"
 
 #include <memory>

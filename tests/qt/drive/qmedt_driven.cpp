@@ -22,8 +22,8 @@
 // program with 5.
 #include "app/editor_main.h"
 #include "editor/state.h"
+#include "os/textfile.h"
 #include "platform/qt/qt_backend.h"
-#include "platform/textfile.h"
 #include "scenario/writer.h"
 
 #include <QAbstractButton>
