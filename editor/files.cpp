@@ -9,8 +9,6 @@
 #include "editor/unsaved.h"
 #include "os/textfile.h"
 
-#include <cerrno>
-#include <cstring>
 
 namespace {
 
@@ -60,29 +58,9 @@ int FileDialog(pf::Win owner, std::string& buffer, std::size_t size,
 
 void OnCloseFile(pf::Win window) {
     Session& ses = SessionOf(window);
+    (void)window;
     scn::DocSetFile(ses.doc, ses.szScnFile, 0, ses.szDir);
 }
-
-namespace {
-
-// The file state and working folder of before an Open, put back when the
-// file could not be read: a later Save must not write over the file that
-// failed, nor drop the trailing sections of the one still shown.
-struct OpenUndo {
-    explicit OpenUndo(Session& s) : ses(s) {}
-    Session& ses;
-    std::string file = ses.szScnFile;
-    int open = ses.ScnFileOpen;
-    std::string dir = ses.szDir;
-    std::string merge = ses.doc.merge_file;
-    std::string cwd = pf::current_dir();
-    void restore() {
-        pf::change_dir(cwd);
-        scn::DocSetFile(ses.doc, file, open, dir, merge);
-    }
-};
-
-} // namespace
 
 int OnOpenFile(pf::Win window, const char* name) {
     Session& ses = SessionOf(window);
@@ -97,46 +75,32 @@ int OnOpenFile(pf::Win window, const char* name) {
         return 0;
     }
     ses.hcursor = pf::set_cursor(pf::Cursor::Wait);
+    // The full path: a relative name would no longer hold once its
+    // directory is current.
     std::string full = pf::full_path(chosen);
     if (full.size() > kNameBuf - 1) {
         path_too_long(window, kNameBuf - 1);
         pf::restore_cursor(ses.hcursor);
         return 0;
     }
-    // A missing file is passed over in silence; a loop of links is told.
-    if (int err = pf::file_lookup(full)) {
-        pf::restore_cursor(ses.hcursor);
-        if (err != ENOENT)
-            pf::message_box(window, "Could not open scn file\n" + std::string(std::strerror(err)), "Quillmoor",
-                            pf::Icon::Information);
-        return 0;
-    }
-    OpenUndo before(ses);
     // The directory from its first separator through its last one, and ".".
-    std::string dir = full.substr(0, full.rfind('/') + 1) + ".";
-    scn::DocSetFile(ses.doc, ses.szScnFile, ses.ScnFileOpen, dir, ses.doc.merge_file);
-    if (!pf::change_dir(dir)) {
-        pf::restore_cursor(ses.hcursor);
-        return 0;
-    }
-    OnCloseFile(window);
-    // The full path: a relative name would no longer hold once its
-    // directory is current.
-    scn::DocSetFile(ses.doc, full, 0, ses.szDir);
+    const std::string dir = full.substr(0, full.rfind('/') + 1) + ".";
+    // A missing file is passed over in silence. The file state and the
+    // working folder change only once the file is read: one that cannot be
+    // read leaves the scenario shown, and what Save writes over, as it was.
     bool read;
     {
         QuietChanges quiet(ses); // a file read is no step; it starts an empty history
-        read = ReadScnFile(window) == 1;
+        read = ReadScnFile(window, full, dir, true) == 1;
     }
     if (read) {
+        pf::change_dir(dir); // it holds the file just read
         LoadMainData(window);
         ResetHistory(ses, true);
         NoteRecent(window, full);
         // The lists start at their first entries.
         pf::lb_show(window, kIdUnits, 0);
         pf::lb_show(window, kIdReserves, 0);
-    } else {
-        before.restore();
     }
     pf::restore_cursor(ses.hcursor);
     return read ? 1 : 0;

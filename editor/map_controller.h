@@ -58,6 +58,9 @@ private:
 
     void press(const pf::CanvasInput& in);
     void move(const pf::CanvasInput& in);
+    bool measure(const pf::CanvasInput& in);
+    void hover(std::optional<hexmap::ItemRef> r);
+    std::optional<hexmap::ItemRef> top_at(int x, int y) const;
     void release(const pf::CanvasInput& in);
     void double_click(const pf::CanvasInput& in);
     void key(const pf::CanvasInput& in);
@@ -83,6 +86,7 @@ private:
         int last_x = 0, last_y = 0;
         std::optional<hexmap::ItemRef> item; // the item picked; none: the ground (a pan)
         bool moved = false;
+        bool ruler = false; // Ctrl was held: the drag measures
     };
     std::optional<Press> press_;
     std::optional<std::pair<int, int>> last_click_; // where the last click on an item was

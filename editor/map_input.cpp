@@ -34,9 +34,13 @@ void MapController::input(pf::Win, const pf::CanvasInput& in) {
     case pf::CanvasEvent::Press: press(in); break;
     case pf::CanvasEvent::Move:
         point_at(scene_.hex_at(in.x, in.y));
-        move(in);
+        hover(in.buttons ? std::nullopt : top_at(in.x, in.y));
+        if (!measure(in)) move(in);
         break;
-    case pf::CanvasEvent::Leave: point_at(std::nullopt); break;
+    case pf::CanvasEvent::Leave:
+        point_at(std::nullopt);
+        hover(std::nullopt);
+        break;
     case pf::CanvasEvent::Drop: drop(in); break;
     case pf::CanvasEvent::Release: release(in); break;
     case pf::CanvasEvent::DoubleClick: double_click(in); break;
@@ -66,8 +70,47 @@ std::optional<ItemRef> MapController::pick(int x, int y) {
     return under.front()->ref();
 }
 
+std::optional<ItemRef> MapController::top_at(int x, int y) const {
+    const std::vector<const Item*> under = scene_.hits(x, y);
+    if (under.empty()) return std::nullopt;
+    return under.front()->ref();
+}
+
+void MapController::hover(std::optional<ItemRef> r) {
+    if (scene_.hovered == r) return;
+    scene_.hovered = r;
+    redraw_all(); // a label's tag reaches past its hex
+}
+
+// The hex ruler: a drag with Ctrl held measures from the hex of the press
+// to the hex under the pointer; it stays until Escape or the next press.
+bool MapController::measure(const pf::CanvasInput& in) {
+    if (!scene_.ruler || !press_ || !press_->ruler || !(in.buttons & pf::kButtonLeft)) return false;
+    const hexmap::Hex to = scene_.hex_at(in.x, in.y);
+    if (!(scene_.ruler->to == to)) {
+        scene_.ruler->to = to;
+        redraw_all();
+    }
+    return true;
+}
+
 void MapController::press(const pf::CanvasInput& in) {
     if (in.button != pf::kButtonLeft) return;
+    if (scene_.ruler) {
+        scene_.ruler.reset();
+        redraw_all();
+    }
+    if (in.mods & pf::kModCtrl) {
+        const hexmap::Hex at = scene_.hex_at(in.x, in.y);
+        scene_.ruler = hexmap::Scene::Ruler{at, at};
+        Press p;
+        p.x = p.last_x = in.x;
+        p.y = p.last_y = in.y;
+        p.ruler = true;
+        press_ = p;
+        redraw_all();
+        return;
+    }
     Press p;
     p.x = p.last_x = in.x;
     p.y = p.last_y = in.y;
@@ -112,10 +155,16 @@ void MapController::release(const pf::CanvasInput& in) {
         last_click_.reset();
         return;
     }
+    if (p.ruler) return;
     if (!p.item && !p.moved) select(std::nullopt, false); // a click on empty ground
 }
 
 void MapController::cancel_drag() {
+    if (scene_.ruler) {
+        scene_.ruler.reset();
+        press_.reset();
+        redraw_all();
+    }
     if (!scene_.drag) return;
     redraw_hex(scene_.drag->to);
     scene_.drag.reset();

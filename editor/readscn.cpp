@@ -6,6 +6,7 @@
 #include "editor/state.h"
 #include "platform/backend.h"
 #include "scenario/check_rules.h"
+#include "scenario/file_io.h"
 #include "scenario/reader.h"
 
 namespace {
@@ -27,40 +28,30 @@ bool open_anyway(pf::Win window, const std::string& path) {
     return yes;
 }
 
-void tell_interrupted_saves(pf::Win window, const std::string& path) {
-    std::string text;
-    for (const std::string& copy : pf::interrupted_save_copies(path))
-        text += (text.empty() ? "" : "\n") + copy;
-    if (!text.empty())
-        tell(window, "An interrupted save of " + path + " left its old contents in\n" + text);
-}
-
 } // namespace
 
 int ReadScnFile(pf::Win window) {
     Session& ses = SessionOf(window);
-    pf::TextReader f;
-    if (!f.open(ses.szScnFile)) {
-        tell(window, "Could not open scn file\n" + f.reason());
-        return 0;
-    }
-    scn::DocSetFile(ses.doc, ses.szScnFile, 1, ses.szDir);
-    scn::SourceOf<pf::TextReader> in(f);
-    const std::string path = ses.szScnFile;
-    const scn::ReadResult r = scn::ReadScenario(in, ses.doc, [&](const scn::ReadNotes& n) {
+    return ReadScnFile(window, ses.szScnFile, ses.szDir, false);
+}
+
+int ReadScnFile(pf::Win window, const std::string& path, const std::string& dir, bool quiet_missing) {
+    Session& ses = SessionOf(window);
+    const scn::OpenReport r = scn::OpenScenario(path, ses.doc, scn::Voice::Box, [&](const scn::ReadNotes& n) {
         return !scn::NotAScenario(n) || open_anyway(window, path);
     });
-    if (r == scn::ReadResult::Declined)
-        return 0;
-    if (r == scn::ReadResult::ReadError) {
-        tell(window, f.changed() ? ses.szScnFile + " changed while it was read"
-                                 : "Could not read scn file\n" + ses.szScnFile + "\n" + f.reason());
+    if (!r.opened()) {
+        const bool quiet = r.outcome == scn::OpenReport::Outcome::Declined ||
+                           (quiet_missing && r.outcome == scn::OpenReport::Outcome::Missing);
+        if (!quiet)
+            tell(window, r.error);
         return 0;
     }
-    scn::DocSetStamp(ses.doc, f.stamp());
+    scn::DocSetFile(ses.doc, path, 1, dir, {}, r.stamp);
     if (ses.doc.notes.header_complete)
-        SetCaption(window, ses.szScnFile, false);
-    tell_interrupted_saves(window, ses.szScnFile);
+        SetCaption(window, path, false);
+    for (const std::string& text : scn::InterruptedSavesTexts(path, r.interrupted, scn::Voice::Box))
+        tell(window, text);
     return 1;
 }
 

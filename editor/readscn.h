@@ -5,7 +5,14 @@
 #include "os/textfile.h"
 #include "platform/window.h"
 
+#include <string>
+
 // Reads szScnFile into the document; 1 when it could be opened and read.
 int ReadScnFile(pf::Win window);
+// Reads `path` into the document, asking about a file that does not look
+// like a scenario, and telling why one could not be read (a missing one in
+// silence when `quiet_missing`). Once read, the file state becomes `path`
+// in `dir`, merged with at Save, in one change. 1 when read.
+int ReadScnFile(pf::Win window, const std::string& path, const std::string& dir, bool quiet_missing);
 // Fills list `id` (107, 108 from `file`; 109 from File_OOB for `side`).
 int LoadListBox(pf::Win window, pf::Win list, int id, int side, pf::TextReader* file);

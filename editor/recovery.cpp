@@ -11,7 +11,7 @@
 #include "os/filelock.h"
 #include "os/textfile.h"
 #include "platform/backend.h"
-#include "scenario/reader.h"
+#include "scenario/file_io.h"
 
 #include <ctime>
 
@@ -103,14 +103,12 @@ bool Restore(pf::Win window, const RecoveryRun& run) {
     Session& ses = SessionOf(window);
     pf::Handle& hcursor = ses.hcursor;
     hcursor = pf::set_cursor(pf::Cursor::Wait);
-    pf::TextReader f;
-    bool read = f.open(run.scn());
-    if (read) {
+    scn::OpenReport read;
+    {
         QuietChanges quiet(ses);
-        scn::SourceOf<pf::TextReader> in(f);
-        read = scn::ReadScenario(in, ses.doc) == scn::ReadResult::Ok;
+        read = scn::OpenScenario(run.scn(), ses.doc, scn::Voice::Box);
     }
-    if (!read) {
+    if (!read.opened()) {
         pf::restore_cursor(hcursor);
         Tell(window, "The recovery file could not be read:\n" + run.scn() + "\nIt is kept as it is.");
         return false;
@@ -122,8 +120,10 @@ bool Restore(pf::Win window, const RecoveryRun& run) {
         if (pf::change_dir(own)) dir = own;
     }
     // Save writes the scenario's own file, merging with what the recovery holds.
-    scn::DocSetFile(ses.doc, name, name.empty() ? 0 : 1, dir, name.empty() ? "" : run.scn());
-    if (!name.empty()) scn::DocSetStamp(ses.doc, f.stamp());
+    if (name.empty())
+        scn::DocSetFile(ses.doc, name, 0, dir);
+    else
+        scn::DocSetFile(ses.doc, name, 1, dir, run.scn(), read.stamp);
     SetCaption(window, name.empty() ? "NONAME.SCN" : name, true);
     LoadMainData(window);
     Recovery& r = rec(ses);

@@ -1,12 +1,13 @@
 #include "editor/recovery_writer.h"
 
 #include "os/textfile.h"
-#include "scenario/writer.h"
+#include "scenario/file_io.h"
 
 #include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <optional>
+#include <unordered_map>
 
 using Clock = std::chrono::steady_clock;
 
@@ -19,6 +20,8 @@ struct RecoveryWriter::Message {
     scn::EntryId id = 0;
     std::string text;
     std::optional<pf::ListStore> entries; // Reset
+    // Reset of the Reserves: the member lines Save writes back as they were read.
+    std::unordered_map<scn::EntryId, std::string> member_lines;
     std::optional<SCNFILE> record;        // Record
     std::string file, dir, merge;         // File
     pf::FileStamp stamp;
@@ -40,6 +43,7 @@ void RecoveryWriter::start(const scn::Document& d, std::string base, int delay_m
     copy_.szDir = d.szDir;
     copy_.merge_file = d.merge_file;
     copy_.stamp = d.stamp;
+    copy_.notes.member_lines = d.notes.member_lines;
     base_ = std::move(base);
     delay_ms_ = delay_ms;
     modified_ = dirty_ = false;
@@ -79,7 +83,10 @@ void RecoveryWriter::change(const scn::Document& d, const scn::DocChange& c) {
     switch (c.kind) {
     case scn::ChangeKind::Inserted:
     case scn::ChangeKind::Replaced: m.text.assign(c.text); break;
-    case scn::ChangeKind::Reset: m.entries = scn::Entries(d, c.list); break; // a whole list: Open, New
+    case scn::ChangeKind::Reset: // a whole list: Open, New
+        m.entries = scn::Entries(d, c.list);
+        if (c.list == scn::List::Reserves) m.member_lines = d.notes.member_lines;
+        break;
     case scn::ChangeKind::Record: m.record = d.scn_file; break;
     case scn::ChangeKind::File:
         m.file = d.szScnFile;
@@ -129,7 +136,10 @@ void RecoveryWriter::apply(Message& m) {
     case scn::ChangeKind::Inserted: s.insert(m.index, m.text, m.id); break;
     case scn::ChangeKind::Removed: s.erase(m.index); break;
     case scn::ChangeKind::Replaced: s.replace(m.index, m.text); break;
-    case scn::ChangeKind::Reset: s = std::move(*m.entries); break;
+    case scn::ChangeKind::Reset:
+        s = std::move(*m.entries);
+        if (m.list == scn::List::Reserves) copy_.notes.member_lines = std::move(m.member_lines);
+        break;
     case scn::ChangeKind::Record: copy_.scn_file = std::move(*m.record); break;
     case scn::ChangeKind::File:
         copy_.szScnFile = std::move(m.file);
@@ -173,28 +183,12 @@ bool RecoveryWriter::write_files() {
             // As Save writes it: merged with the old file when there is one
             // that can be read and that is still what was read; else
             // without it, rather than not at all.
-            for (bool merge : {copy_.ScnFileOpen != 0, false}) {
-                pf::TextReader old;
-                if (merge && !old.open(scn::MergeSource(copy_))) continue;
-                if (merge && copy_.stamp.known &&
-                    pf::CheckStamp(scn::MergeSource(copy_), copy_.stamp) == pf::StampCheck::Changed)
-                    continue;
-                pf::SafeWriter out;
-                if (!out.open(scn_path)) {
-                    error = out.error();
-                    ok = false;
-                    break;
-                }
-                scn::SourceOf<pf::TextReader> old_lines(old);
-                scn::SinkOf<pf::SafeWriter> sink(out);
-                if (scn::WriteScenario(copy_, merge ? &old_lines : nullptr, sink) == scn::WriteResult::OldReadError) {
-                    out.abort();
-                    continue;
-                }
-                ok = out.commit();
-                if (!ok) error = out.error();
-                break;
-            }
+            scn::SaveRequest request;
+            request.target = scn_path;
+            request.trouble = scn::SourceTrouble::LeaveOut;
+            const scn::SaveReport r = scn::SaveScenario(copy_, request, scn::Voice::Box);
+            ok = r.written && r.durable;
+            if (!ok) error = r.cause.empty() ? r.error : r.cause;
         }
     }
     if (ok) {

@@ -1,4 +1,5 @@
-// OnSaveFile over the document's writer.
+// OnSaveFile over the scenario core's Save: the file dialog, the questions
+// and the message boxes.
 #include "editor/save.h"
 
 #include "editor/changes_window.h"
@@ -7,13 +8,8 @@
 #include "editor/recent.h"
 #include "editor/state.h"
 #include "editor/undo.h"
-#include "os/textfile.h"
 #include "platform/backend.h"
-#include "scenario/saved_line.h"
-#include "scenario/writer.h"
-
-#include <optional>
-#include <sys/stat.h>
+#include "scenario/file_io.h"
 
 namespace {
 
@@ -21,86 +17,33 @@ void tell(pf::Win window, const std::string& text) {
     pf::message_box(window, text, "Quillmoor", pf::Icon::Information);
 }
 
-// The file the scenario was read from can no longer be read (deleted,
-// moved): asks whether to save without the sections of it that the editor
-// does not show, rather than not at all.
-bool save_without_old_sections(pf::Win window, const std::string& why) {
+// A question of Save (the file it merges with cannot be read, or another
+// program changed it), asked with the busy cursor put away.
+bool asked_yes(pf::Win window, const std::string& question) {
     Session& ses = SessionOf(window);
-    const std::string text = "Could not open scn file " + ses.szScnFile + "\n" + why +
-                             "\nSave without the sections of it that the editor does not show?";
-    return pf::message_box(window, text, "Quillmoor", pf::Icon::Question, pf::Buttons::YesNo) ==
-           pf::kResYes;
-}
-
-// The file Save merges with is no longer what was read or last saved (another
-// program changed it): asks whether to save over it all the same.
-bool still_as_read_or_asked(pf::Win window) {
-    Session& ses = SessionOf(window);
-    const pf::FileStamp& stamp = ses.doc.stamp;
-    if (!stamp.known || pf::CheckStamp(scn::MergeSource(ses.doc), stamp) != pf::StampCheck::Changed)
-        return true;
-    const std::string text = ses.szScnFile + " was changed by another program since it was opened. Save over it, "
-                                         "carrying over the later sections as they are now?";
     pf::restore_cursor(ses.hcursor);
-    const bool yes = pf::message_box(window, text, "Quillmoor", pf::Icon::Question, pf::Buttons::YesNo) ==
+    const bool yes = pf::message_box(window, question, "Quillmoor", pf::Icon::Question, pf::Buttons::YesNo) ==
                      pf::kResYes;
     ses.hcursor = pf::set_cursor(pf::Cursor::Wait);
     return yes;
-}
-
-bool same_file(const std::string& a, const std::string& b) {
-    struct stat sa, sb;
-    if (::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0)
-        return a == b;
-    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
 // Writes the whole new file; false with the user told when a step failed.
 // `stamp` gets what the new file holds.
 bool write_scenario(pf::Win window, const std::string& target, pf::FileStamp& stamp) {
     Session& ses = SessionOf(window);
-    // A line the reader would split is never written: nothing is touched.
-    if (std::optional<scn::LongLine> too_long = scn::FirstLongLine(ses.doc)) {
-        tell(window, scn::LongLineMessage(*too_long));
+    scn::SaveRequest request;
+    request.target = target;
+    request.trouble = scn::SourceTrouble::Ask;
+    request.ask = [window](const std::string& question) { return asked_yes(window, question); };
+    const scn::SaveReport r = scn::SaveScenario(ses.doc, request, scn::Voice::Box);
+    if (!r.error.empty())
+        tell(window, r.error);
+    if (!r.written)
         return false;
-    }
-    pf::TextReader old;
-    bool merge = ses.ScnFileOpen != 0;
-    if (merge && !old.open(scn::MergeSource(ses.doc))) {
-        if (!save_without_old_sections(window, old.reason()))
-            return false;
-        merge = false;
-    } else if (merge && same_file(target, ses.szScnFile) && !still_as_read_or_asked(window)) {
-        return false;
-    }
-    pf::SafeWriter out;
-    if (!out.open(target)) {
-        tell(window, "Could not open new file\n" + out.error());
-        return false;
-    }
-    scn::SourceOf<pf::TextReader> old_lines(old);
-    scn::SinkOf<pf::SafeWriter> sink(out);
-    const scn::WriteResult r = scn::WriteScenario(ses.doc, merge ? &old_lines : nullptr, sink);
-    if (r == scn::WriteResult::OldReadError) {
-        out.abort();
-        const std::string& from = scn::MergeSource(ses.doc);
-        tell(window, old.changed() ? from + " changed while it was read\nThe file was not saved."
-                                   : "Could not read scn file " + from + "\n" + old.reason() +
-                                         "\nThe file was not saved.");
-        return false;
-    }
-    old.close();
-    if (!out.commit()) {
-        if (!out.replaced()) {
-            tell(window, "Could not save the file\n" + out.error());
-            return false;
-        }
-        // The new file is in place; only its name may not yet be on disk.
-        tell(window, "The file was saved, but may not survive a power loss.\n" + out.error());
-    }
-    if (!out.note().empty())
-        tell(window, out.note());
-    stamp = out.stamp();
+    if (!r.note.empty())
+        tell(window, r.note);
+    stamp = r.stamp;
     return true;
 }
 

@@ -65,4 +65,6 @@ std::vector<Hex> HexPath(const HexGrid& g, Hex a, Hex b) {
     return out;
 }
 
+std::string RulerText(int steps) { return std::to_string(steps) + (steps == 1 ? " hex" : " hexes"); }
+
 } // namespace hexmap

@@ -5,6 +5,7 @@
 
 #include "map/hex.h"
 
+#include <string>
 #include <vector>
 
 namespace hexmap {
@@ -14,5 +15,7 @@ int HexDistance(const HexGrid& g, Hex a, Hex b);
 // The hexes of the line from a's centre to b's, a first and b last; one
 // step from each to the next, HexDistance + 1 hexes in all.
 std::vector<Hex> HexPath(const HexGrid& g, Hex a, Hex b);
+// What the ruler says of a distance: "1 hex", "7 hexes".
+std::string RulerText(int steps);
 
 } // namespace hexmap

@@ -5,6 +5,12 @@
 
 namespace hexmap {
 
+double CounterPixels(double zoom) { return std::max(kCounterMinPixels, 2 * kCounterHalf * zoom); }
+
+bool LabelShown(double zoom, bool selected_or_hovered) {
+    return selected_or_hovered || 2 * zoom >= kLabelsFromHexPixels;
+}
+
 Box CounterBox(const HexGrid& g, const Item& counter) {
     Pt c = g.center({counter.x, counter.y});
     const Pt d = SideDirection(counter.loc);

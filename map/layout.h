@@ -16,6 +16,15 @@ constexpr double kCounterHalf = 0.32;   // half the side of a counter
 constexpr double kPlaceDistance = 0.42; // from the centre to a counter placed toward a side
 constexpr double kStarOuter = 0.55, kStarInner = 0.23;
 
+// A counter's side on the screen: its share of the hex, but never less than
+// kCounterMinPixels, so its side's colour, stack and selection show from far.
+constexpr double kCounterMinPixels = 8;
+// Hexes at least this wide (pixels) show every counter's label; the selected
+// and the hovered counter show theirs at every zoom.
+constexpr double kLabelsFromHexPixels = 40;
+double CounterPixels(double zoom);
+bool LabelShown(double zoom, bool selected_or_hovered);
+
 Box CounterBox(const HexGrid& g, const Item& counter);
 // The facing mark: a triangle on the counter's edge toward side `dir`.
 void FacingMark(const Box& counter, int dir, Pt out[3]);

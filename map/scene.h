@@ -43,6 +43,11 @@ public:
         Hex to;
     };
     std::optional<Drag> drag;      // an item being dragged, and the hex under the pointer
+    std::optional<ItemRef> hovered; // the item under the pointer: its label shows at every zoom
+    struct Ruler {
+        Hex from, to;
+    };
+    std::optional<Ruler> ruler;    // the hex ruler while Ctrl+drag measures
     const OobNames* names = nullptr; // for tool tips; not owned
 
     // The items under pixel px,py of the view, the top one first.

@@ -113,15 +113,31 @@ void DocSetRecord(Document& d, const SCNFILE& s, Field f) {
     tell(d, c);
 }
 
-void DocSetFile(Document& d, std::string name, int open, std::string dir, std::string merge) {
+namespace {
+
+DocChange set_file(Document& d, std::string name, int open, std::string dir, std::string merge) {
     DocChange c = change(ChangeKind::File);
     c.old_file = std::exchange(d.szScnFile, std::move(name));
     c.old_open = std::exchange(d.ScnFileOpen, open);
     c.old_dir = std::exchange(d.szDir, std::move(dir));
     c.old_merge = std::exchange(d.merge_file, std::move(merge));
+    return c;
+}
+
+} // namespace
+
+void DocSetFile(Document& d, std::string name, int open, std::string dir, std::string merge) {
+    DocChange c = set_file(d, std::move(name), open, std::move(dir), std::move(merge));
     const std::string& old_source = c.old_merge.empty() ? c.old_file : c.old_merge;
     if (old_source != MergeSource(d))
         d.stamp = pf::FileStamp{};
+    tell(d, c);
+}
+
+void DocSetFile(Document& d, std::string name, int open, std::string dir, std::string merge,
+                const pf::FileStamp& stamp) {
+    DocChange c = set_file(d, std::move(name), open, std::move(dir), std::move(merge));
+    d.stamp = stamp;
     tell(d, c);
 }
 

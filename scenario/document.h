@@ -122,6 +122,10 @@ void DocSetRecord(Document& d, const SCNFILE& s, Field f);
 // The file state; `merge` names the file Save merges with when it is not
 // `name` (empty: `name` itself).
 void DocSetFile(Document& d, std::string name, int open, std::string dir, std::string merge = {});
+// The same, with what the file Save merges with was when it was read: a
+// file opened sets its whole state in one change.
+void DocSetFile(Document& d, std::string name, int open, std::string dir, std::string merge,
+                const pf::FileStamp& stamp);
 // The file Save merges with when ScnFileOpen is set.
 const std::string& MergeSource(const Document& d);
 // What that file was when it was read or written (told as a File change; a

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <system_error>
 
 namespace scn {
 namespace {
@@ -150,11 +149,6 @@ private:
 
 } // namespace
 
-UnitRuns::~UnitRuns() {
-    for (std::thread& t : busy_)
-        t.join();
-}
-
 void UnitRuns::add(std::string_view line, int line_no) {
     batch_.chars.append(line);
     batch_.ends.push_back(static_cast<std::uint32_t>(batch_.chars.size()));
@@ -163,50 +157,14 @@ void UnitRuns::add(std::string_view line, int line_no) {
         hand_over();
 }
 
-// The batch becomes a run, on a thread of its own unless enough are busy
-// (then the oldest is waited for) or none can be started.
+// The batch becomes a run on a thread of its own; runs are cut into blocks
+// here, in order, as they are made.
 void UnitRuns::hand_over() {
-    if (busy_.size() >= static_cast<std::size_t>(pf::part_threads()))
-        join_oldest();
     runs_.push_back(std::make_unique<Run>());
     Run* run = runs_.back().get();
     run->input = std::move(batch_);
     batch_ = Batch{};
-    auto make = [run] {
-        try {
-            make_run(*run);
-        } catch (...) {
-            run->failed = std::current_exception();
-        }
-    };
-    try {
-        busy_.emplace_back(make);
-    } catch (const std::system_error&) {
-        // Made here, after the runs before it, which are cut first: the
-        // runs are made and cut in order.
-        std::unique_ptr<Run> own = std::move(runs_.back());
-        runs_.pop_back();
-        join_all();
-        runs_.push_back(std::move(own));
-        make();
-    }
-}
-
-// Waits for the oldest thread, then cuts every run made so far (the runs
-// are made in order).
-void UnitRuns::join_oldest() {
-    busy_.front().join();
-    busy_.erase(busy_.begin());
-    const std::size_t made = runs_.size() - busy_.size();
-    for (; cut_ < made; ++cut_) {
-        if (!runs_[cut_]->failed)
-            cut_run(*runs_[cut_]);
-    }
-}
-
-void UnitRuns::join_all() {
-    while (!busy_.empty())
-        join_oldest();
+    making_.add([run](int) { make_run(*run); }, [run](int) { cut_run(*run); });
 }
 
 void UnitRuns::put_into(pf::ListStore& store, const std::function<std::uint64_t(int)>& take_id,
@@ -218,15 +176,11 @@ void UnitRuns::put_into(pf::ListStore& store, const std::function<std::uint64_t(
         runs_.back()->input = std::move(batch_);
         batch_ = Batch{};
         make_run(*runs_.back());
+        cut_run(*runs_.back());
     } else if (!batch_.lines.empty()) {
         hand_over();
     }
-    join_all();
-    for (const std::unique_ptr<Run>& r : runs_)
-        if (r->failed)
-            std::rethrow_exception(r->failed);
-    for (; cut_ < runs_.size(); ++cut_)
-        cut_run(*runs_[cut_]);
+    making_.finish();
     if (extra)
         for (const std::unique_ptr<Run>& r : runs_)
             extra->insert(extra->end(), r->extra_lines.begin(), r->extra_lines.end());
@@ -287,7 +241,6 @@ void UnitRuns::put_into(pf::ListStore& store, const std::function<std::uint64_t(
     }
     store_taken();
     runs_.clear();
-    cut_ = 0;
 }
 
 } // namespace scn

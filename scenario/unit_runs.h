@@ -3,37 +3,36 @@
 // file order for equal texts, as one-by-one sorted appends place them.
 #pragma once
 
+#include "os/parts.h"
 #include "scenario/liststore.h"
 
 #include <cstdint>
-#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 namespace scn {
 
 // Lines are gathered in batches; each full batch is turned into entries and
-// sorted on a thread of its own while the next is read. The run is then cut
-// into blocks on the reading thread, so that the memory the blocks take is
-// the memory the list's blocks can take again: the runs are merged into the
-// list, each block freed once it is passed, and the entries are never held
-// twice over.
+// sorted on a thread of its own while the next is read (a PartsInOrder).
+// Each run is then cut into blocks on the reading thread, so that the memory
+// the blocks take is the memory the list's blocks can take again: the runs
+// are merged into the list, each block freed once it is passed, and the
+// entries are never held twice over.
 class UnitRuns {
 public:
     UnitRuns() = default;
     UnitRuns(const UnitRuns&) = delete;
     UnitRuns& operator=(const UnitRuns&) = delete;
-    ~UnitRuns();
 
     // One unit line, its line end stripped, and its file line.
     void add(std::string_view line, int line_no);
     // Puts every entry into `store` in order; take_id(file line) gives the
     // tag of each, called in that order. The file lines that hold a number
-    // after their last field are appended to `extra`, ascending.
+    // after their last field are appended to `extra`, ascending. What making
+    // a run threw is rethrown here (or by add), and `store` is left alone.
     void put_into(pf::ListStore& store, const std::function<std::uint64_t(int)>& take_id,
                   std::vector<int>* extra = nullptr);
 
@@ -54,18 +53,14 @@ public:
         Block sorted; // the run as its thread made it, until it is cut into blocks
         std::vector<Block> blocks;
         std::vector<int> extra_lines; // lines with a number after the last field, in file order
-        std::exception_ptr failed; // what the thread that made it threw
     };
 
 private:
     void hand_over();
-    void join_oldest();
-    void join_all();
 
     Batch batch_;
     std::vector<std::unique_ptr<Run>> runs_;
-    std::vector<std::thread> busy_; // threads still making runs, oldest first
-    std::size_t cut_ = 0;           // runs cut into blocks so far
+    pf::PartsInOrder making_; // after runs_: its threads end before the runs go
 };
 
 } // namespace scn

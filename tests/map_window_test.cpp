@@ -10,6 +10,7 @@
 #include "editor/state.h"
 #include "map/client.h"
 #include "map/entry_fields.h"
+#include "map/hex_path.h"
 #include "map/layout.h"
 #include "map/oob_names.h"
 #include "os/textfile.h"
@@ -754,6 +755,65 @@ TEST_F(MapWin, AfterOpenTheMapShowsTheNewScenarioWhole) {
     EXPECT_DOUBLE_EQ(scene().view.zoom, whole.zoom);
     EXPECT_DOUBLE_EQ(scene().view.cx, whole.cx);
     EXPECT_DOUBLE_EQ(scene().view.cy, whole.cy);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MapWin, ACtrlDragMeasuresHexStepsMovesNothingAndEscapeEndsIt) {
+    Open();
+    const std::vector<scn::ChangeKind>& changed = Changes();
+    const Item* c = Counter("1.4.1");
+    ASSERT_NE(c, nullptr);
+    const hexmap::Hex from{c->x, c->y};
+    const hexmap::Hex to{c->x + 4, c->y + 1};
+    auto ctrl = [&](pf::CanvasEvent e, Pt at) {
+        pf::CanvasInput in;
+        in.event = e;
+        in.x = int(std::lround(at.x));
+        in.y = int(std::lround(at.y));
+        in.button = e == pf::CanvasEvent::Move ? 0 : pf::kButtonLeft;
+        in.buttons = e == pf::CanvasEvent::Release ? 0 : pf::kButtonLeft;
+        in.mods = pf::kModCtrl;
+        hl.canvas(res::kMapTemplate, ids::mapwin::kCanvas, in);
+        Pump();
+    };
+    ctrl(pf::CanvasEvent::Press, PixelOfHex(from));
+    ctrl(pf::CanvasEvent::Move, PixelOfHex({from.x + 2, from.y}));
+    ctrl(pf::CanvasEvent::Move, PixelOfHex(to));
+    ASSERT_TRUE(scene().ruler);
+    EXPECT_EQ(scene().ruler->from, from);
+    EXPECT_EQ(scene().ruler->to, to);
+    EXPECT_EQ(hexmap::HexDistance(scene().grid(), scene().ruler->from, scene().ruler->to),
+              hexmap::HexDistance(scene().grid(), from, to));
+    ctrl(pf::CanvasEvent::Release, PixelOfHex(to));
+    Pump();
+    EXPECT_TRUE(scene().ruler) << "the ruler stays until Escape";
+    EXPECT_TRUE(changed.empty()) << "the counter under the press did not move";
+    EXPECT_EQ(Counter("1.4.1")->x, from.x);
+    pf::send_command(map, pf::kIdCancel);
+    Pump();
+    EXPECT_FALSE(scene().ruler);
+}
+
+TEST_F(MapWin, ThePointerOverACounterMakesItTheHoveredOne) {
+    Open();
+    const Item* c = Counter("1.4.1");
+    ASSERT_NE(c, nullptr);
+    pf::CanvasInput in;
+    in.event = pf::CanvasEvent::Move;
+    const Pt at = PixelOf(*c);
+    in.x = int(std::lround(at.x));
+    in.y = int(std::lround(at.y));
+    hl.canvas(res::kMapTemplate, ids::mapwin::kCanvas, in);
+    Pump();
+    ASSERT_TRUE(scene().hovered);
+    EXPECT_EQ(*scene().hovered, c->ref());
+    in.event = pf::CanvasEvent::Leave;
+    hl.canvas(res::kMapTemplate, ids::mapwin::kCanvas, in);
+    Pump();
+    EXPECT_FALSE(scene().hovered);
 }
 
 } // namespace

@@ -30,5 +30,3 @@ void TellInterruptedSaves(const std::string& path);
 // With `copied`, those lines stand in place of an old file's.
 bool SaveScenarioFile(const scn::Document& d, const std::string& target,
                       const scn::CopiedLines* copied = nullptr);
-// Whether two paths name one file.
-bool SameFile(const std::string& a, const std::string& b);

@@ -6,6 +6,7 @@
 
 #include "os/cp1252.h"
 #include "os/textfile.h"
+#include "scenario/file_io.h"
 #include "scenario/document.h"
 
 #include <nlohmann/json.hpp>
@@ -163,7 +164,7 @@ int CmdLoad(int argc, char** argv) {
         const std::string old = pf::full_path(o.onto);
         if (!OpenScenarioFile(d, old))
             return kUnreadable;
-        if (SameFile(old, out))
+        if (scn::SameFile(old, out))
             target = old;
     }
     put_into(d, loaded);

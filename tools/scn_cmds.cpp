@@ -7,19 +7,15 @@
 #include "os/textfile.h"
 #include "scenario/check_rules.h"
 #include "scenario/document.h"
+#include "scenario/file_io.h"
 #include "scenario/lines.h"
 #include "scenario/reader.h"
-#include "scenario/saved_line.h"
-#include "scenario/writer.h"
 
 #include <nlohmann/json.hpp>
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
-#include <optional>
 #include <vector>
 
 namespace {
@@ -46,35 +42,25 @@ int usage_error(const char* usage) {
     return 2;
 }
 
+// A text of the file service, made for the console already.
+void say(const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); }
+
 // Tells the copies of its old bytes that cut-off saves left beside `path`.
-void tell_interrupted_saves(const std::string& path) {
-    for (const std::string& copy : pf::interrupted_save_copies(path))
-        tell("An interrupted save of " + path + " left its old contents in " + copy);
+void tell_interrupted_saves(const std::string& path, const std::vector<std::string>& copies) {
+    for (const std::string& text : scn::InterruptedSavesTexts(path, copies, scn::Voice::Console))
+        say(text);
 }
 
 // Reads `path` as Open does, into a new scenario. False with the reason on
 // stderr.
 bool open_scenario(scn::Document& d, const std::string& path) {
-    if (int err = pf::file_lookup(path)) {
-        std::fprintf(stderr, "Could not open scn file\n%s: %s\n", path.c_str(),
-                     err == ENOENT ? "No such file" : std::strerror(err));
+    const scn::OpenReport r = scn::OpenScenario(path, d, scn::Voice::Console);
+    if (!r.opened()) {
+        say(r.error);
         return false;
     }
-    pf::TextReader f;
-    if (!f.open(path)) {
-        tell("Could not open scn file\n" + path + ": " + f.reason());
-        return false;
-    }
-    scn::SourceOf<pf::TextReader> in(f);
-    if (scn::ReadScenario(in, d) != scn::ReadResult::Ok) {
-        tell(f.changed() ? path + " changed while it was read"
-                         : "Could not read scn file\n" + path + ": " + f.reason());
-        return false;
-    }
-    d.szScnFile = path;
-    d.ScnFileOpen = 1;
-    d.stamp = f.stamp();
-    tell_interrupted_saves(path);
+    scn::DocSetFile(d, path, 1, d.szDir, {}, r.stamp);
+    tell_interrupted_saves(path, r.interrupted);
     return true;
 }
 
@@ -83,54 +69,16 @@ bool open_scenario(scn::Document& d, const std::string& path) {
 // reason on stderr.
 bool save_scenario(const scn::Document& d, const std::string& target,
                    const scn::CopiedLines* copied = nullptr) {
-    if (std::optional<scn::LongLine> too_long = scn::FirstLongLine(d)) {
-        tell(scn::LongLineMessage(*too_long));
-        return false;
-    }
-    pf::TextReader old;
-    if (!copied && d.ScnFileOpen && !old.open(d.szScnFile)) {
-        tell("Could not open scn file\n" + d.szScnFile + ": " + old.reason());
-        return false;
-    }
-    // Its later sections are carried over only from the file that was read.
-    if (!copied && d.ScnFileOpen && d.stamp.known && pf::CheckStamp(d.szScnFile, d.stamp) != pf::StampCheck::Same) {
-        tell(d.szScnFile + " changed while it was read; nothing was written.");
-        return false;
-    }
-    pf::SafeWriter out;
-    if (!out.open(target)) {
-        tell("Could not open new file\n" + out.error());
-        return false;
-    }
-    scn::SourceOf<pf::TextReader> old_lines(old);
-    scn::SinkOf<pf::SafeWriter> sink(out);
-    const scn::WriteResult wrote = copied ? scn::WriteScenarioWith(d, *copied, sink)
-                                          : scn::WriteScenario(d, d.ScnFileOpen ? &old_lines : nullptr, sink);
-    if (wrote == scn::WriteResult::OldReadError) {
-        out.abort();
-        tell(old.changed() ? d.szScnFile + " changed while it was read; nothing was written."
-                           : "Could not read scn file " + d.szScnFile + "\n" + old.reason() +
-                                 "\nThe file was not saved.");
-        return false;
-    }
-    old.close();
-    if (!out.commit()) {
-        if (!out.replaced()) {
-            tell("Could not save the file\n" + out.error());
-            return false;
-        }
-        tell("The file was saved, but may not survive a power loss.\n" + out.error());
-    }
-    if (!out.note().empty())
-        tell(out.note());
-    return true;
-}
-
-bool same_file(const std::string& a, const std::string& b) {
-    struct stat sa, sb;
-    if (::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0)
-        return a == b;
-    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    scn::SaveRequest request;
+    request.target = target;
+    request.copied = copied;
+    request.trouble = scn::SourceTrouble::Refuse;
+    const scn::SaveReport r = scn::SaveScenario(d, request, scn::Voice::Console);
+    if (!r.error.empty())
+        say(r.error);
+    if (r.written && !r.note.empty())
+        say(r.note);
+    return r.written;
 }
 
 // The entries as a JSON array, written as they are read, a piece at a
@@ -189,11 +137,10 @@ void write_scenario_json(std::ostream& out, const scn::Document& d) {
 
 scn::Document NewDocument() { return new_document(); }
 bool OpenScenarioFile(scn::Document& d, const std::string& path) { return open_scenario(d, path); }
-void TellInterruptedSaves(const std::string& path) { tell_interrupted_saves(path); }
+void TellInterruptedSaves(const std::string& path) { tell_interrupted_saves(path, pf::interrupted_save_copies(path)); }
 bool SaveScenarioFile(const scn::Document& d, const std::string& target, const scn::CopiedLines* copied) {
     return save_scenario(d, target, copied);
 }
-bool SameFile(const std::string& a, const std::string& b) { return same_file(a, b); }
 
 int CmdDump(int argc, char** argv) {
     const char* usage = "dump FILE";
@@ -250,7 +197,7 @@ int CmdResave(int argc, char** argv) {
              "resaves it anyway).");
         return 1;
     }
-    return save_scenario(d, same_file(in, out) ? in : out) ? 0 : 1;
+    return save_scenario(d, scn::SameFile(in, out) ? in : out) ? 0 : 1;
 }
 
 int CmdNew(int argc, char** argv) {

@@ -1,6 +1,7 @@
 #include "map/qt/map_painter.h"
 
 #include "map/extent.h"
+#include "map/hex_path.h"
 #include "map/layout.h"
 #include "map/rulers.h"
 #include "map/style.h"
@@ -22,10 +23,10 @@ namespace {
 
 // Sizes (pixels) from which the parts of the picture are drawn.
 constexpr double kGridFrom = 5;       // hex width
-constexpr double kCountersFrom = 6;   // hex width; below it the chunks' colours
-constexpr double kOutlineFrom = 6;    // counter side
-constexpr double kFacingFrom = 8;     // counter side
-constexpr double kLabelsFrom = 18;    // counter side
+constexpr double kCountersFrom = 3;   // hex width; below it the chunks' colours
+constexpr double kFacingFrom = 12;    // counter side
+constexpr double kLabelsInsideFrom = 24; // counter side; a smaller one's label goes on a tag below it
+constexpr int kTagPixels = 11;        // the font of a label tag
 constexpr double kMarkerTextFrom = 34; // marker width
 
 QColor Rgb(std::uint32_t c, int alpha = 255) { return QColor(int(c >> 16 & 255), int(c >> 8 & 255), int(c & 255), alpha); }
@@ -132,9 +133,10 @@ void Markers(Frame& f, const std::vector<const Item*>& markers) {
 struct CounterStyle {
     QColor side[3];
     QColor ink, light, status;
-    QFont label, count;
+    QFont label, count, tag;
     double half = 0; // pixels
     double side_px = 0;
+    bool labels = false; // every counter's label shows at this zoom
 };
 
 CounterStyle StyleFor(Frame& f) {
@@ -143,42 +145,58 @@ CounterStyle StyleFor(Frame& f) {
     st.ink = Rgb(style::kInk);
     st.light = Rgb(style::kLight);
     st.status = Rgb(style::kStatus);
-    st.half = kCounterHalf * f.v.zoom;
-    st.side_px = 2 * st.half;
+    st.side_px = CounterPixels(f.v.zoom);
+    st.half = st.side_px / 2;
+    st.labels = LabelShown(f.v.zoom, false);
     st.label = f.p.font();
     st.label.setBold(true);
     st.label.setPixelSize(std::max(6, int(st.side_px * 0.34)));
     st.count = st.label;
-    st.count.setPixelSize(std::max(6, int(st.side_px * 0.26)));
+    st.count.setPixelSize(std::max(7, int(st.side_px * 0.26)));
+    st.tag = st.label;
+    st.tag.setPixelSize(kTagPixels);
     return st;
 }
 
-void Counter(Frame& f, const CounterStyle& st, const Item& c, int stack) {
+// The counter's square in whole pixels: the fills then need no blending at their edges.
+QRect CounterRect(Frame& f, const CounterStyle& st, const Item& c) {
     const Box b = CounterBox(f.s.grid(), c);
     const QPointF mid = f.at({(b.x0 + b.x1) / 2, (b.y0 + b.y1) / 2});
+    const int side = std::max(1, int(std::lround(st.side_px)));
+    return QRect(int(std::lround(mid.x() - st.half)), int(std::lround(mid.y() - st.half)), side, side);
+}
+
+// A label too large for its counter: on a light tag below it.
+void LabelTag(Frame& f, const CounterStyle& st, const QRect& r, const QString& text) {
+    const QFontMetrics fm(st.tag, f.p.device());
+    const int w = fm.horizontalAdvance(text) + 6, h = fm.height() + 2;
+    const QRect tag(r.center().x() - w / 2, r.bottom() + 2, w, h);
+    f.p.setPen(QPen(st.ink, 0));
+    f.p.setBrush(st.light);
+    f.p.drawRect(tag);
+    f.p.setFont(st.tag);
+    f.p.drawText(tag, Qt::AlignCenter, text);
+}
+
+void Counter(Frame& f, const CounterStyle& st, const Item& c, int stack, bool picked = false) {
+    const QRect r = CounterRect(f, st, c);
     const double side = st.side_px;
-    // Whole pixels: the fills then need no blending at their edges.
-    const QRect r(int(std::lround(mid.x() - st.half)), int(std::lround(mid.y() - st.half)),
-                  std::max(1, int(std::lround(side))), std::max(1, int(std::lround(side))));
-    if (side >= kOutlineFrom) {
-        f.p.fillRect(r, st.ink);
-        f.p.fillRect(r.adjusted(1, 1, -1, -1), st.side[int(c.side)]);
-    } else {
-        f.p.fillRect(r, st.side[int(c.side)]);
-    }
+    f.p.fillRect(r, st.ink);
+    f.p.fillRect(r.adjusted(1, 1, -1, -1), st.side[int(c.side)]);
     if (side >= kFacingFrom && c.dir >= 0) {
         Pt t[3];
-        FacingMark(b, c.dir, t);
-        const QPointF pts[3] = {f.at(t[0]), f.at(t[1]), f.at(t[2])};
+        FacingMark(Box{double(r.left()), double(r.top()), r.left() + side, r.top() + side}, c.dir, t);
+        const QPointF pts[3] = {{t[0].x, t[0].y}, {t[1].x, t[1].y}, {t[2].x, t[2].y}};
         f.p.setPen(Qt::NoPen);
         f.p.setBrush(st.light);
         f.p.drawConvexPolygon(pts, 3);
     }
-    if (c.marks && side >= kFacingFrom && side < kLabelsFrom) {
+    const bool inside = side >= kLabelsInsideFrom;
+    if (c.marks && !(inside && st.labels)) {
         const int m = std::max(2, int(side * 0.22));
         f.p.fillRect(QRect(r.right() - m + 1, r.top(), m, m), st.status);
     }
-    if (side >= kLabelsFrom) {
+    if ((st.labels || picked) && inside) {
         f.p.setFont(st.label);
         f.p.setPen(st.light);
         const QRectF rf(r);
@@ -198,18 +216,18 @@ void Counter(Frame& f, const CounterStyle& st, const Item& c, int stack) {
             f.p.fillRect(tag, st.status);
             f.p.drawText(tag, Qt::AlignCenter, m);
         }
+    } else if (st.labels || picked) {
+        LabelTag(f, st, r, Q(f.s.index().label(f.s.doc(), c)));
     }
-    if (stack > 1 && side >= kFacingFrom) {
-        // The stack's count on a tab at the lower left corner.
-        const double d = std::max(8.0, side * 0.4);
-        const QRectF tab(r.left() - d * 0.45, r.bottom() - d * 0.55, d, d);
+    if (stack > 1) {
+        // The stack's count on a tab at the lower left corner, mostly outside it.
+        const double d = std::max(10.0, side * 0.4);
+        const QRectF tab(r.left() - d * 0.6, r.bottom() - d * 0.4, d, d);
         f.p.setPen(QPen(st.ink, 0));
         f.p.setBrush(st.light);
         f.p.drawEllipse(tab);
-        if (side >= kLabelsFrom) {
-            f.p.setFont(st.count);
-            f.p.drawText(tab, Qt::AlignCenter, QString::number(stack));
-        }
+        f.p.setFont(st.count);
+        f.p.drawText(tab, Qt::AlignCenter, QString::number(stack));
     }
 }
 
@@ -235,7 +253,7 @@ void Chunks(Frame& f, const HexRange& r) {
     });
 }
 
-void Selection(Frame& f, const Item& it) {
+void Selection(Frame& f, const Item& it, const CounterStyle& st) {
     QPen pen(Rgb(style::kSelection), std::max(2.0, f.v.zoom * 0.07));
     pen.setJoinStyle(Qt::MiterJoin);
     f.p.setPen(pen);
@@ -247,7 +265,8 @@ void Selection(Frame& f, const Item& it) {
         for (const Pt& q : pts) poly << f.at(q);
         f.p.drawPolygon(poly);
     } else {
-        f.p.drawRect(f.rect(ItemBox(f.s.grid(), it)).adjusted(-1, -1, 1, 1));
+        const QRectF r = it.kind == ItemKind::Counter ? QRectF(CounterRect(f, st, it)) : f.rect(ItemBox(f.s.grid(), it));
+        f.p.drawRect(r.adjusted(-1.5, -1.5, 1.5, 1.5));
     }
 }
 
@@ -268,6 +287,34 @@ void DragGhost(Frame& f, const Scene::Drag& d) {
     f.p.fillRect(f.rect(ItemBox(f.s.grid(), moved)), Rgb(it->kind == ItemKind::Counter ? style::SideColour(it->side)
                                                                                         : style::kMarkerFill));
     f.p.setOpacity(1);
+}
+
+// The hexes of the ruler's path, and the count of steps at its end.
+void RulerPath(Frame& f, const Scene::Ruler& r) {
+    const std::vector<Hex> path = HexPath(f.s.grid(), r.from, r.to);
+    f.p.setPen(QPen(Rgb(style::kSelection), 2));
+    f.p.setBrush(Rgb(style::kSelection, 60));
+    Pt c[6];
+    for (const Hex& h : path) {
+        f.s.grid().corners(h, c);
+        QPolygonF hex;
+        for (const Pt& q : c) hex << f.at(q);
+        f.p.drawPolygon(hex);
+    }
+    f.p.setPen(QPen(Rgb(style::kInk), 2));
+    f.p.drawLine(f.at(f.s.grid().center(r.from)), f.at(f.s.grid().center(r.to)));
+    QFont font = f.p.font();
+    font.setBold(true);
+    font.setPixelSize(kTagPixels + 2);
+    f.p.setFont(font);
+    const QString text = QString::fromStdString(RulerText(int(path.size()) - 1));
+    const QFontMetrics fm(font, f.p.device());
+    const QPointF end = f.at(f.s.grid().center(r.to));
+    const QRectF tag(end.x() + 12, end.y() - fm.height() - 8, fm.horizontalAdvance(text) + 10, fm.height() + 4);
+    f.p.setPen(QPen(Rgb(style::kInk), 0));
+    f.p.setBrush(Rgb(style::kLight));
+    f.p.drawRect(tag);
+    f.p.drawText(tag, Qt::AlignCenter, text);
 }
 
 // The column numbers along the top of the view and the row numbers along
@@ -351,12 +398,17 @@ void MapPainter::paint(QPainter& p, const Scene& s, const Viewport& v, const QRe
         Markers(f, items.markers);
         Counters(f, items);
     }
+    const CounterStyle st = StyleFor(f);
+    if (s.hovered && !(s.selected && *s.selected == *s.hovered))
+        if (const Item* it = s.index().find(*s.hovered); it && it->kind == ItemKind::Counter && !st.labels)
+            Counter(f, st, *it, 1, true);
     if (s.selected)
         if (const Item* it = s.index().find(*s.selected)) {
             // A counter under others of its stack comes to the top while selected.
-            if (it->kind == ItemKind::Counter && hex_px >= kCountersFrom) Counter(f, StyleFor(f), *it, 1);
-            Selection(f, *it);
+            if (it->kind == ItemKind::Counter) Counter(f, st, *it, 1, true);
+            Selection(f, *it, st);
         }
+    if (s.ruler) RulerPath(f, *s.ruler);
     if (s.drag) DragGhost(f, *s.drag);
     EdgeNumbers(f);
     p.restore();
