@@ -5,7 +5,10 @@
 
 #include <algorithm>
 
-App::App() { AddSession(shared); }
+App::App() {
+    shared.model = &model;
+    AddSession(shared);
+}
 
 App::~App() {
     // The sessions go first, while what they share is still there.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "editor/state.h"
+#include "platform/window.h"
 
 struct App {
     App();
@@ -10,7 +11,8 @@ struct App {
     App(const App&) = delete;
     App& operator=(const App&) = delete;
 
-    AppShared shared;
+    pf::Model model;   // the window model the editor's windows live in
+    AppShared shared;  // after the model: the sessions go while it is there
 };
 
 // The front session (the first one made, until windows come and go).

@@ -80,8 +80,8 @@ int OnExit(Win window, int, int) {
     return 0;
 }
 
-int OnHelp(Win, int, int) {
-    pf::help("QMEDT.HLP", 3, 0); // contents
+int OnHelp(Win window, int, int) {
+    pf::help(*window.model(), "QMEDT.HLP", 3, 0); // contents
     return 0;
 }
 

@@ -42,7 +42,7 @@ int answer_early(const std::vector<std::string>& args) {
 
 } // namespace
 
-int EditorMain(int argc, char** argv, const std::function<void()>& started) {
+int EditorMain(int argc, char** argv, const std::function<void(App&)>& started) {
     pf::remember_start_folder();
     if (int answered = answer_early(arguments(argc, argv)); answered >= 0) return answered;
     pf::catch_end_signals();
@@ -64,31 +64,33 @@ int EditorMain(int argc, char** argv, const std::function<void()>& started) {
         first = pf::acquire_instance_lock(kName, &refusal); // it may have ended meanwhile
     }
 
+    // The application of this run: its sessions and the window model their
+    // windows live in.
+    App editor;
     pf::QtBackend backend;
     hexmap::InstallMapView(backend);
-    pf::install_backend(&backend);
+    pf::install_backend(editor.model, &backend);
     if (!first && refusal.kind != pf::LockRefusal::Kind::Running) {
-        if (started) started();
-        const int refused = RefuseStart(refusal.text);
-        pf::install_backend(nullptr);
+        if (started) started(editor);
+        const int refused = RefuseStart(editor, refusal.text);
+        pf::install_backend(editor.model, nullptr);
         return refused;
     }
     const int listen_fd = first ? pf::listen_for_requests(kName) : -1;
     int result = 0;
     {
-        App editor;
         AppShared& shared = editor.shared;
         auto front = [&shared] { return FrontSession(shared).hwndMain; };
         // Ends before the socket it reads from is closed.
         pf::OutsideRequests outside(&backend, listen_fd, front, OpenGivenFile, OnEndRequest);
         if (first && !cl.file.empty()) {
             const std::string file = cl.file;
-            pf::post_call([file, front] { OpenGivenFile(front(), file); }); // once the window is up
+            pf::post_call(editor.model, [file, front] { OpenGivenFile(front(), file); }); // once the window is up
         }
-        if (started) started();
+        if (started) started(editor);
         result = WINMAIN(editor, first ? 0 : 1);
     }
-    pf::install_backend(nullptr);
+    pf::install_backend(editor.model, nullptr);
     if (first) {
         pf::stop_listening();
         pf::release_instance_lock();

@@ -35,35 +35,36 @@ constexpr const char* kCaption = "Quillmoor";
 constexpr const char* kIniSection = "QMW";
 // Once ended from outside nobody is there to read a message box: the
 // message goes to standard error instead.
-void Tell(const AppShared* app, Win owner, const std::string& text) {
+void Tell(pf::Model& model, const AppShared* app, Win owner, const std::string& text) {
     if (app && app->ending) {
         std::fprintf(stderr, "qmedt: %s\n", text.c_str());
         return;
     }
-    pf::message_box(owner, text, kCaption, pf::Icon::Information, pf::Buttons::Ok);
+    pf::message_box(model, owner, text, kCaption, pf::Icon::Information, pf::Buttons::Ok);
 }
 
 // Runs the loop until the quit message; returns its code (-1 when the
 // backend ran out of input first). Each message goes to the dialog of the
 // window it is for, with the dialog keys.
-int MessageLoop() {
+int MessageLoop(pf::Model& model) {
     pf::QMsg m;
-    while (pf::get_message(m)) pf::dispatch_message(m);
+    while (pf::get_message(model, m)) pf::dispatch_message(model, m);
     return m.code;
 }
 
 // Steps 1-5 of OnCreate: one instance per dialog procedure.
 bool MakeInstances(Session& s) {
-    return (s.dpAbout = pf::make_proc_instance(ABOUTDP)) && (s.dpUnitEdit = pf::make_proc_instance(UNITEDITDP)) &&
-           (s.dpObj = pf::make_proc_instance(OBJDP)) && (s.dpVictory = pf::make_proc_instance(VICTORYDP)) &&
-           (s.dpReserve = pf::make_proc_instance(RESERVEDP));
+    pf::Model& m = ModelOf(s);
+    return (s.dpAbout = pf::make_proc_instance(m, ABOUTDP)) && (s.dpUnitEdit = pf::make_proc_instance(m, UNITEDITDP)) &&
+           (s.dpObj = pf::make_proc_instance(m, OBJDP)) && (s.dpVictory = pf::make_proc_instance(m, VICTORYDP)) &&
+           (s.dpReserve = pf::make_proc_instance(m, RESERVEDP));
 }
 
 // The list font is made once and shared by every window.
 bool MakeListFont(AppShared& app, Win window) {
     if (!app.hfont) {
-        app.logfont.height = pf::screen_width() <= 640 ? 12 : 15;
-        app.hfont = pf::create_font(app.logfont);
+        app.logfont.height = pf::screen_width(*app.model) <= 640 ? 12 : 15;
+        app.hfont = pf::create_font(*app.model, app.logfont);
     }
     if (!app.hfont) return false;
     for (int id : {kIdOob, kIdUnits, kIdReserves}) pf::set_font(pf::get_item(window, id), app.hfont);
@@ -124,8 +125,8 @@ void WriteChangesPlace(AppShared& app, const std::string& path) {
     pf::ini_put(path, kIniSection, "diffwin", hexmap::FormatPlace({p.x, p.y, p.w, p.h}));
 }
 
-void Release(Handle& inst) {
-    if (inst) pf::free_proc_instance(inst);
+void Release(pf::Model& m, Handle& inst) {
+    if (inst) pf::free_proc_instance(m, inst);
     inst = 0;
 }
 
@@ -141,33 +142,34 @@ bool OthersOpen(const AppShared& app, const Session& s) {
 int WINMAIN(App& app, int previous_instance) {
     ReadIni(app.shared);
     if (previous_instance) {
-        Tell(&app.shared, 0, "Scenerio Editor is already running.");
+        Tell(app.model, &app.shared, 0, "Scenerio Editor is already running.");
         return 1;
     }
     if (!INITWINDOWS(app)) {
-        Tell(&app.shared, 0, "Could not create window.");
+        Tell(app.model, &app.shared, 0, "Could not create window.");
         return 1;
     }
-    int code = MessageLoop();
-    for (const auto& s : app.shared.sessions) Release(s->dpMain);
+    int code = MessageLoop(app.model);
+    for (const auto& s : app.shared.sessions) Release(app.model, s->dpMain);
     return code;
 }
 
-int RefuseStart(const std::string& why) {
+int RefuseStart(App& app, const std::string& why) {
     const std::string text = "Scenerio Editor cannot start.\n" + why;
     std::fprintf(stderr, "qmedt: %s\n", text.c_str());
-    Tell(nullptr, 0, text);
+    Tell(app.model, nullptr, 0, text);
     return 1;
 }
 
 Win MakeMainWindow(Session& s, pf::DlgProc proc) {
-    pf::set_focus_listener([](Win old_focus, Win) { TypingFocusLeft(old_focus); });
-    pf::set_edit_left_listener(HeaderBoxLeft);
+    pf::Model& m = ModelOf(s);
+    pf::set_focus_listener(m, [](Win old_focus, Win) { TypingFocusLeft(old_focus); });
+    pf::set_edit_left_listener(m, HeaderBoxLeft);
     BindDocumentLists(s);
     BindHistory(s);
     ExpectWindow(&s);
     s.hwndMain = 0;
-    const Win made = pf::create_dialog(kTmplMain, 0, proc);
+    const Win made = pf::create_dialog(m, kTmplMain, 0, proc);
     ExpectWindow(nullptr);
     if (made) AttachWindow(s, made);
     return made;
@@ -175,9 +177,9 @@ Win MakeMainWindow(Session& s, pf::DlgProc proc) {
 
 int INITWINDOWS(App& app) {
     Session& s = FrontSession(app.shared);
-    s.dpMain = pf::make_proc_instance(MAINDP);
+    s.dpMain = pf::make_proc_instance(app.model, MAINDP);
     if (!s.dpMain) return 0;
-    return MakeMainWindow(s, pf::proc_of(s.dpMain)) ? 1 : 0;
+    return MakeMainWindow(s, pf::proc_of(app.model, s.dpMain)) ? 1 : 0;
 }
 
 int MAINDP(Win dlg, Msg msg, int id, int code) {
@@ -225,25 +227,26 @@ void OnDestroy(Win window) {
     AppShared& app = s.app;
     if (OthersOpen(app, s)) {
         if (pf::is_window(window)) pf::destroy_window(window);
-        Release(s.dpMain);
+        Release(ModelOf(s), s.dpMain);
         s.hwndMain = 0;
         Session* gone = &s;
-        pf::post_call([&app, gone] { RemoveSession(app, *gone); });
+        pf::post_call(*app.model, [&app, gone] { RemoveSession(app, *gone); });
         return;
     }
     WriteIni(app);
-    if (app.hfont) pf::delete_font(app.hfont);
+    if (app.hfont) pf::delete_font(*app.model, app.hfont);
     app.hfont = 0;
-    pf::post_quit(0);
+    pf::post_quit(*app.model, 0);
 }
 
 void FreeSystemResources(Win window) {
     Session& s = SessionOf(window);
-    Release(s.dpAbout);
-    Release(s.dpUnitEdit);
-    Release(s.dpReserve);
-    Release(s.dpObj);
-    Release(s.dpVictory);
+    pf::Model& m = ModelOf(s);
+    Release(m, s.dpAbout);
+    Release(m, s.dpUnitEdit);
+    Release(m, s.dpReserve);
+    Release(m, s.dpObj);
+    Release(m, s.dpVictory);
 }
 
 int ABOUTDP(Win dlg, Msg msg, int, int) {
@@ -263,7 +266,7 @@ void ReadIni(AppShared& app) {
     std::string why = pf::ini_problem(path);
     app.ini_unused = !why.empty();
     if (app.ini_unused)
-        Tell(&app, 0, "Could not use the settings file " + path + "\n" + why +
+        Tell(*app.model, &app, 0, "Could not use the settings file " + path + "\n" + why +
                           "\nThe defaults are used, and the file is left as it is.");
     app.qmwdir = pf::ini_get(path, kIniSection, "dir", "c:\\qmw", std::string::npos);
     app.oob_setting = pf::ini_get(path, kIniSection, "oob", "main.oob", std::string::npos);
@@ -294,22 +297,22 @@ void WriteIni(AppShared& app) {
     WriteChangesPlace(app, path);
     WriteRecent(app, path);
     if (!ok)
-        Tell(&app, 0, "Could not save the settings to " + path + "\n" + why);
+        Tell(*app.model, &app, 0, "Could not save the settings to " + path + "\n" + why);
 }
 
 void OnEndRequest(Win window) {
     Session& s = SessionOf(window);
     AppShared& app = s.app;
     app.ending = true;
-    pf::close_modal_dialogs();
-    pf::post_call([&app] {
+    pf::close_modal_dialogs(*app.model);
+    pf::post_call(*app.model, [&app] {
         // Every window keeps its unsaved changes; the last one to go ends
         // the program.
         std::vector<Win> windows;
         for (const auto& each : app.sessions) {
             if (!each->hwndMain) continue;
             if (std::string why = KeepRecovery(*each); !why.empty())
-                Tell(&app, each->hwndMain, "Could not keep the unsaved changes for the next start:\n" + why);
+                Tell(*app.model, &app, each->hwndMain, "Could not keep the unsaved changes for the next start:\n" + why);
             windows.push_back(each->hwndMain);
         }
         for (Win w : windows) OnDestroy(w);

@@ -13,7 +13,7 @@ int WINMAIN(App& app, int previous_instance);
 // The start refused before any window, for `why` (no safe place for the
 // single-copy lock, or another user holds it): told in a message box and
 // on standard error; returns the exit code, 1.
-int RefuseStart(const std::string& why);
+int RefuseStart(App& app, const std::string& why);
 // The main window of the front session. 1 when it was made.
 int INITWINDOWS(App& app);
 // A main window of `s` from template 2 with procedure `proc`: its lists show

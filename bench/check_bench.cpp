@@ -93,18 +93,18 @@ int PlainDP(pf::Win, pf::Msg, int, int) { return 0; }
 // The editor on the headless backend with the scenario of n units open and
 // the army as its order of battle; everything reset again at the end.
 struct OpenEditor {
+    qmtest::TestApp app; // the application of this run, with its window model
+    pf::Model& model = app.app().model;
     pf::Headless hl;
     explicit OpenEditor(int n) {
-        qmtest::NewApp();
-        pf::install_backend(&hl);
+        pf::install_backend(model, &hl);
         Cur().hwndMain = qmtest::MainWindow(PlainDP);
         Cur().File_OOB = oob_file();
         if (OnOpenFile(Cur().hwndMain, scenario_file(n).c_str()) != 1) std::abort();
     }
     ~OpenEditor() {
         CloseCheckWindow(Cur());
-        pf::install_backend(nullptr);
-        qmtest::NewApp();
+        pf::install_backend(model, nullptr);
     }
     OpenEditor(const OpenEditor&) = delete;
     OpenEditor& operator=(const OpenEditor&) = delete;

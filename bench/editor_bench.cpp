@@ -26,11 +26,12 @@ int PlainDP(pf::Win, pf::Msg, int, int) { return 0; }
 
 // A fresh editor with a main window whose Units list holds n entries.
 struct Editor {
+    qmtest::TestApp app; // the application of this run, with its window model
+    pf::Model& model = app.app().model;
     pf::Headless hl;
     pf::Win win = 0;
     explicit Editor(int n) {
-        qmtest::NewApp();
-        pf::install_backend(&hl);
+        pf::install_backend(model, &hl);
         win = qmtest::MainWindow(PlainDP);
         NewScn(win);
         pf::ListStore units;
@@ -42,8 +43,7 @@ struct Editor {
         hl.repaints.clear();
     }
     ~Editor() {
-        pf::install_backend(nullptr);
-        qmtest::NewApp();
+        pf::install_backend(model, nullptr);
     }
 };
 

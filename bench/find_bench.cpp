@@ -25,10 +25,10 @@ std::string Entry(int i) {
 
 void FindInList(benchmark::State& state, const char* text, bool last_holds_it) {
     const int n = static_cast<int>(state.range(0));
-    pf::reset_model();
+    pf::Model model;
     pf::Headless hl;
-    pf::install_backend(&hl);
-    const pf::Win main = pf::create_dialog(2, 0, Quiet);
+    pf::install_backend(model, &hl);
+    const pf::Win main = pf::create_dialog(model, 2, 0, Quiet);
     for (int i = 0; i + 1 < n; ++i) pf::lb_insert(main, 109, -1, Entry(i));
     pf::lb_insert(main, 109, -1, last_holds_it ? Entry(n - 1) + " Iron Brigade" : Entry(n - 1));
     int found = -2;
@@ -38,8 +38,7 @@ void FindInList(benchmark::State& state, const char* text, bool last_holds_it) {
     }
     if (found != (last_holds_it ? n - 1 : -1)) state.SkipWithError("found the wrong entry");
     state.SetComplexityN(n);
-    pf::reset_model();
-    pf::install_backend(nullptr);
+    pf::install_backend(model, nullptr);
 }
 
 void FindAtTheEnd(benchmark::State& state) { FindInList(state, "iRON bRIGADE", true); }
@@ -47,10 +46,10 @@ void FindNothing(benchmark::State& state) { FindInList(state, "iron brigade", fa
 
 void LongestEntry(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
-    pf::reset_model();
+    pf::Model model;
     pf::Headless hl;
-    pf::install_backend(&hl);
-    const pf::Win main = pf::create_dialog(2, 0, Quiet);
+    pf::install_backend(model, &hl);
+    const pf::Win main = pf::create_dialog(model, 2, 0, Quiet);
     for (int i = 0; i < n; ++i) pf::lb_insert(main, 109, -1, Entry(i));
     int longest = -2;
     for (auto _ : state) {
@@ -59,8 +58,7 @@ void LongestEntry(benchmark::State& state) {
     }
     if (longest < 0) state.SkipWithError("no entry found");
     state.SetComplexityN(n);
-    pf::reset_model();
-    pf::install_backend(nullptr);
+    pf::install_backend(model, nullptr);
 }
 
 BENCHMARK(FindAtTheEnd)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Complexity();

@@ -110,14 +110,15 @@ std::string WriteTemp(const Outline& o, const char* name)
     return path.string();
 }
 
-// The editor's path: File_OOB read from disk into list 109 of the main
+// The editor's path: Cur().File_OOB read from disk into list 109 of the main
 // window (headless), with the frame's suspend, clear and repaint.
 void BM_LoadListBox3000Elements(benchmark::State& state)
 {
     const Outline o = MakeOutline(16);
+    qmtest::TestApp app; // the application of this run, with its window model
+    pf::Model& model = app.app().model;
     pf::Headless hl;
-    qmtest::NewApp();
-    pf::install_backend(&hl);
+    pf::install_backend(model, &hl);
     Cur().File_OOB = WriteTemp(o, "qm-bench-oob");
     if (INITWINDOWS(TheApp()) != 1) {
         state.SkipWithError("no main window");
@@ -130,8 +131,7 @@ void BM_LoadListBox3000Elements(benchmark::State& state)
     }
     state.counters["listed"] = pf::lb_count(Cur().hwndMain, kIdOob);
     std::filesystem::remove(Cur().File_OOB);
-    pf::install_backend(nullptr);
-    pf::reset_model();
+    pf::install_backend(model, nullptr);
 }
 BENCHMARK(BM_LoadListBox3000Elements)->Unit(benchmark::kMillisecond);
 
@@ -147,9 +147,10 @@ double HeapInUse()
 void BM_LoadListBoxMillionLines(benchmark::State& state)
 {
     const Outline o = MakeOutline((1'000'000 - 7 + 239) / 240);
+    qmtest::TestApp app; // the application of this run, with its window model
+    pf::Model& model = app.app().model;
     pf::Headless hl;
-    qmtest::NewApp();
-    pf::install_backend(&hl);
+    pf::install_backend(model, &hl);
     Cur().File_OOB = WriteTemp(o, "qm-bench-oob-1m-list");
     if (INITWINDOWS(TheApp()) != 1) {
         state.SkipWithError("no main window");
@@ -175,8 +176,7 @@ void BM_LoadListBoxMillionLines(benchmark::State& state)
     state.counters["entry_MB"] = entry_bytes / 1e6;
     state.counters["heap_growth_MB"] = growth / 1e6;
     std::filesystem::remove(Cur().File_OOB);
-    pf::install_backend(nullptr);
-    pf::reset_model();
+    pf::install_backend(model, nullptr);
 }
 BENCHMARK(BM_LoadListBoxMillionLines)->Unit(benchmark::kMillisecond);
 

@@ -38,17 +38,17 @@ const std::string& BenchDir() {
 // A main window of its own for one benchmark run, on a fresh model with the
 // headless backend, whatever another benchmark left behind.
 struct Editor {
+    qmtest::TestApp app; // the application of this run, with its window model
+    pf::Model& model = app.app().model;
     pf::Headless hl;
     pf::Win win = 0;
     Editor() {
-        qmtest::NewApp();
-        pf::install_backend(&hl);
+        pf::install_backend(model, &hl);
         win = qmtest::MainWindow(PlainDP);
         NewScn(win);
     }
     ~Editor() {
-        pf::install_backend(nullptr);
-        qmtest::NewApp();
+        pf::install_backend(model, nullptr);
     }
     Editor(const Editor&) = delete;
     Editor& operator=(const Editor&) = delete;

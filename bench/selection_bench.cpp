@@ -12,33 +12,32 @@ namespace {
 
 int Quiet(pf::Win, pf::Msg, int, int) { return 0; }
 
-void Pick(pf::Win list, int index, int mode) {
+void Pick(pf::Model& model, pf::Win list, int index, int mode) {
     pf::QMsg m;
     m.kind = pf::QKind::ListSelect;
     m.target = pf::parent_of(list);
     m.ctl = list;
     m.index = index;
     m.code = mode;
-    pf::post_input(m);
-    while (pf::get_message(m)) pf::dispatch_message(m);
+    pf::post_input(model, m);
+    while (pf::get_message(model, m)) pf::dispatch_message(model, m);
 }
 
 void RangePick(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
-    pf::reset_model();
+    pf::Model model;
     pf::Headless hl;
-    pf::install_backend(&hl);
-    const pf::Win main = pf::create_dialog(2, 0, Quiet);
+    pf::install_backend(model, &hl);
+    const pf::Win main = pf::create_dialog(model, 2, 0, Quiet);
     const pf::Win list = pf::get_item(main, 109);
     for (int i = 0; i < n; ++i) pf::lb_append(main, 109, "1.2.3.4   entry " + std::to_string(i));
     for (auto _ : state) {
-        Pick(list, 0, pf::kSelPlain);
-        Pick(list, n - 1, pf::kSelRange);
+        Pick(model, list, 0, pf::kSelPlain);
+        Pick(model, list, n - 1, pf::kSelRange);
         benchmark::DoNotOptimize(pf::ctl_selection(list).size());
     }
     state.SetComplexityN(n);
-    pf::reset_model();
-    pf::install_backend(nullptr);
+    pf::install_backend(model, nullptr);
 }
 BENCHMARK(RangePick)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Complexity();
 

@@ -74,7 +74,7 @@ int FINDDP(pf::Win dlg, pf::Msg msg, int id, int code) {
 }
 
 int OnFind(pf::Win window) {
-    if (pf::Win open = pf::find_dialog(ids::kTmplFind); open && pf::owner_of(open) == window) {
+    if (pf::Win open = window ? pf::find_dialog(*window.model(), ids::kTmplFind) : pf::Win(); open && pf::owner_of(open) == window) {
         pf::set_focus(pf::get_item(open, kText));
         return 1;
     }
@@ -84,7 +84,7 @@ int OnFind(pf::Win window) {
 int OnFindAgainKey(pf::Win window, int key) {
     const auto k = static_cast<pf::Key>(key);
     if (k != pf::Key::F3 && k != pf::Key::ShiftF3) return 0;
-    const pf::Win box = pf::find_dialog(ids::kTmplFind);
+    const pf::Win box = window ? pf::find_dialog(*window.model(), ids::kTmplFind) : pf::Win();
     if (!box || pf::owner_of(box) != window || pf::get_item_text(box, kText).empty()) return OnFind(window);
     return Search(box, k == pf::Key::F3);
 }

@@ -28,15 +28,17 @@ public:
 };
 
 struct ChangesWindow : scn::ChangeList::Listener {
-    void inserted(int row, int count) override { pf::store_inserted(&list.rows(), row, count); }
-    void removed(int row, int count) override { pf::store_removed(&list.rows(), row, count); }
-    void retold(int row, int count) override { pf::store_changed(&list.rows(), row, count); }
-    void reset() override { pf::store_reset(&list.rows()); }
+    explicit ChangesWindow(pf::Model& m) : model(m) {}
+    void inserted(int row, int count) override { pf::store_inserted(model, &list.rows(), row, count); }
+    void removed(int row, int count) override { pf::store_removed(model, &list.rows(), row, count); }
+    void retold(int row, int count) override { pf::store_changed(model, &list.rows(), row, count); }
+    void reset() override { pf::store_reset(model, &list.rows()); }
 
     void show_count() const {
         if (hwnd) pf::set_window_text(hwnd, ChangesCaption(list.size()));
     }
 
+    pf::Model& model;
     pf::Win hwnd = 0;
     int observer = 0;
     // A list was replaced as a whole (Open, New): the saved state and the
@@ -149,7 +151,7 @@ void on_init(pf::Win dlg) {
 void on_destroy(Session& s) {
     ChangesRememberPlace(s);
     if (ChangesWindow* w = win(s)) scn::DocUnobserve(s.doc, w->observer);
-    pf::bind_list(kTmplChanges, ids::changes::kRows, nullptr, nullptr);
+    pf::bind_list(ModelOf(s), kTmplChanges, ids::changes::kRows, nullptr, nullptr);
     s.changes.reset();
 }
 
@@ -171,10 +173,10 @@ int OnChangesSinceSaved(pf::Win main) {
         pf::set_focus(pf::get_item(open, ids::changes::kRows));
         return 1;
     }
-    s.changes = std::make_shared<ChangesWindow>();
-    pf::bind_list(kTmplChanges, ids::changes::kRows, &s.changes->list.rows(), &s.changes->owner);
+    s.changes = std::make_shared<ChangesWindow>(ModelOf(s));
+    pf::bind_list(ModelOf(s), kTmplChanges, ids::changes::kRows, &s.changes->list.rows(), &s.changes->owner);
     if (!pf::create_dialog(kTmplChanges, main, CHANGESDP)) {
-        pf::bind_list(kTmplChanges, ids::changes::kRows, nullptr, nullptr);
+        pf::bind_list(ModelOf(s), kTmplChanges, ids::changes::kRows, nullptr, nullptr);
         s.changes.reset();
     }
     return 1;

@@ -52,15 +52,15 @@ struct CheckerWindow : scn::Checker::Listener {
     explicit CheckerWindow(Session& owner) : s(owner) {}
     void added(int place, const scn::Key& k) override {
         rows.insert(head() + place, row(k));
-        pf::store_inserted(&rows, head() + place, 1);
+        pf::store_inserted(ModelOf(s), &rows, head() + place, 1);
     }
     void removed(int place, const scn::Key&) override {
         rows.erase(head() + place);
-        pf::store_removed(&rows, head() + place, 1);
+        pf::store_removed(ModelOf(s), &rows, head() + place, 1);
     }
     void retold(int place, const scn::Key& k) override {
         rows.replace(head() + place, row(k));
-        pf::store_changed(&rows, head() + place, 1);
+        pf::store_changed(ModelOf(s), &rows, head() + place, 1);
     }
     int head() const { return unchecked.empty() ? 0 : 1; }
     // Every row again, appended a whole block at a time; the finding and
@@ -92,7 +92,7 @@ struct CheckerWindow : scn::Checker::Listener {
                 flush();
         });
         flush();
-        pf::store_reset(&rows);
+        pf::store_reset(ModelOf(s), &rows);
     }
     std::string row(const scn::Key& k) const {
         std::string r;
@@ -237,7 +237,7 @@ void on_destroy(Session& s) {
     w.rows = pf::ListStore{};
     w.oob = scn::OobIndex{};
     w.hwnd = 0;
-    pf::bind_list(kTmplCheck, ids::check::kFindings, nullptr, nullptr);
+    pf::bind_list(ModelOf(s), kTmplCheck, ids::check::kFindings, nullptr, nullptr);
     pf::release_free_memory();
 }
 
@@ -263,9 +263,9 @@ int OnCheckScenario(pf::Win main) {
         return 1;
     }
     Window& w = win(s);
-    pf::bind_list(kTmplCheck, ids::check::kFindings, &w.rows, &w.owner);
+    pf::bind_list(ModelOf(s), kTmplCheck, ids::check::kFindings, &w.rows, &w.owner);
     if (!pf::create_dialog(kTmplCheck, main, CHECKDP))
-        pf::bind_list(kTmplCheck, ids::check::kFindings, nullptr, nullptr);
+        pf::bind_list(ModelOf(s), kTmplCheck, ids::check::kFindings, nullptr, nullptr);
     return 1;
 }
 

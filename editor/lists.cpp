@@ -23,13 +23,13 @@ private:
 
 namespace {
 
-void show_change(const scn::Document& d, const scn::DocChange& c) {
+void show_change(pf::Model& m, const scn::Document& d, const scn::DocChange& c) {
     const pf::ListStore* store = &scn::Entries(d, c.list);
     switch (c.kind) {
-    case scn::ChangeKind::Inserted: pf::store_inserted(store, c.index, c.count); break;
-    case scn::ChangeKind::Removed: pf::store_removed(store, c.index, c.count); break;
-    case scn::ChangeKind::Replaced: pf::store_changed(store, c.index, c.count); break;
-    case scn::ChangeKind::Reset: pf::store_reset(store); break;
+    case scn::ChangeKind::Inserted: pf::store_inserted(m, store, c.index, c.count); break;
+    case scn::ChangeKind::Removed: pf::store_removed(m, store, c.index, c.count); break;
+    case scn::ChangeKind::Replaced: pf::store_changed(m, store, c.index, c.count); break;
+    case scn::ChangeKind::Reset: pf::store_reset(m, store); break;
     default: break;
     }
 }
@@ -41,8 +41,12 @@ void BindDocumentLists(Session& s) {
         s.units_owner = std::make_shared<DocList>(s.doc, List::Units);
         s.reserves_owner = std::make_shared<DocList>(s.doc, List::Reserves);
     }
-    pf::bind_list(kTmplMain, kIdUnits, &s.doc.units, s.units_owner.get());
-    pf::bind_list(kTmplMain, kIdReserves, &s.doc.reserves, s.reserves_owner.get());
+    pf::Model& m = ModelOf(s);
+    pf::bind_list(m, kTmplMain, kIdUnits, &s.doc.units, s.units_owner.get());
+    pf::bind_list(m, kTmplMain, kIdReserves, &s.doc.reserves, s.reserves_owner.get());
     scn::DocUnobserve(s.doc, s.lists_token);
-    s.lists_token = scn::DocObserve(s.doc, show_change);
+    pf::Model* model = &m;
+    s.lists_token = scn::DocObserve(s.doc, [model](const scn::Document& d, const scn::DocChange& c) {
+        show_change(*model, d, c);
+    });
 }

@@ -97,7 +97,7 @@ void ShowUnsavedMark(pf::Win window) {
 
 void PlaceOwnedWindow(pf::Win dlg, bool placed, const pf::Place& saved) {
     if (placed)
-        pf::set_window_place(dlg, pf::onto_screen(saved, pf::screens()));
+        pf::set_window_place(dlg, pf::onto_screen(saved, pf::screens(*dlg.model())));
     else
         pf::place_beside_owner(dlg);
 }
@@ -128,7 +128,7 @@ bool CheckHeaderNumberBox(pf::Win window, int id) {
 }
 
 bool CheckFocusedHeaderBox(pf::Win window) {
-    const pf::Win f = pf::focus();
+    const pf::Win f = window ? pf::focus(*window.model()) : pf::Win();
     if (!f || pf::parent_of(f) != window)
         return true;
     return CheckHeaderNumberBox(window, pf::item_id(f));

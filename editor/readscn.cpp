@@ -21,10 +21,10 @@ void tell(pf::Win window, const std::string& text) {
 bool open_anyway(pf::Win window, const std::string& path) {
     Session& ses = SessionOf(window);
     const std::string name = path.substr(path.rfind('/') + 1);
-    pf::restore_cursor(ses.hcursor);
+    pf::restore_cursor(ModelOf(ses), ses.hcursor);
     const bool yes = pf::message_box(window, name + " does not look like a scenario file. Open it anyway?",
                                      "Quillmoor", pf::Icon::Question, pf::Buttons::YesNo) == pf::kResYes;
-    ses.hcursor = pf::set_cursor(pf::Cursor::Wait);
+    ses.hcursor = pf::set_cursor(ModelOf(ses), pf::Cursor::Wait);
     return yes;
 }
 

@@ -102,14 +102,14 @@ bool Restore(pf::Win window, const RecoveryRun& run) {
     if (!AskSaveChanges(window)) return false;
     Session& ses = SessionOf(window);
     pf::Handle& hcursor = ses.hcursor;
-    hcursor = pf::set_cursor(pf::Cursor::Wait);
+    hcursor = pf::set_cursor(ModelOf(ses), pf::Cursor::Wait);
     scn::OpenReport read;
     {
         QuietChanges quiet(ses);
         read = scn::OpenScenario(run.scn(), ses.doc, scn::Voice::Box);
     }
     if (!read.opened()) {
-        pf::restore_cursor(hcursor);
+        pf::restore_cursor(ModelOf(ses), hcursor);
         Tell(window, "The recovery file could not be read:\n" + run.scn() + "\nIt is kept as it is.");
         return false;
     }
@@ -133,7 +133,7 @@ bool Restore(pf::Win window, const RecoveryRun& run) {
     r.adopted.took = run.info.took;
     r.adopted.took.push_back(run.name);
     ResetHistory(ses, false);
-    pf::restore_cursor(hcursor);
+    pf::restore_cursor(ModelOf(ses), hcursor);
     return true;
 }
 

@@ -21,10 +21,10 @@ void tell(pf::Win window, const std::string& text) {
 // program changed it), asked with the busy cursor put away.
 bool asked_yes(pf::Win window, const std::string& question) {
     Session& ses = SessionOf(window);
-    pf::restore_cursor(ses.hcursor);
+    pf::restore_cursor(ModelOf(ses), ses.hcursor);
     const bool yes = pf::message_box(window, question, "Quillmoor", pf::Icon::Question, pf::Buttons::YesNo) ==
                      pf::kResYes;
-    ses.hcursor = pf::set_cursor(pf::Cursor::Wait);
+    ses.hcursor = pf::set_cursor(ModelOf(ses), pf::Cursor::Wait);
     return yes;
 }
 
@@ -59,7 +59,7 @@ int OnSaveFile(pf::Win window, int save_as) {
     } else {
         target = ses.szScnFile;
     }
-    ses.hcursor = pf::set_cursor(pf::Cursor::Wait);
+    ses.hcursor = pf::set_cursor(ModelOf(ses), pf::Cursor::Wait);
     pf::FileStamp written;
     bool ok = write_scenario(window, target, written);
     // The file written holds every section now: later saves merge with it.
@@ -72,6 +72,6 @@ int OnSaveFile(pf::Win window, int save_as) {
         ChangesSaved(ses);
         NoteRecent(window, ses.szScnFile);
     }
-    pf::restore_cursor(ses.hcursor);
+    pf::restore_cursor(ModelOf(ses), ses.hcursor);
     return ok ? 1 : 0;
 }

@@ -40,9 +40,9 @@ Session::Session(AppShared& a) : app(a) {
 
 Session::~Session() {
     // A main window made later shows another session's lists.
-    if (units_owner) {
-        pf::bind_list(kTmplMain, kIdUnits, nullptr, nullptr);
-        pf::bind_list(kTmplMain, kIdReserves, nullptr, nullptr);
+    if (units_owner && app.model) {
+        pf::bind_list(*app.model, kTmplMain, kIdUnits, nullptr, nullptr);
+        pf::bind_list(*app.model, kTmplMain, kIdReserves, nullptr, nullptr);
     }
     Registry& r = registry();
     std::erase(r.live, this);

@@ -39,6 +39,7 @@ class DocList;         // editor/lists.cpp
 // What the application's windows share: the settings' values, the recent
 // files, the list font, and whether the program is being ended from outside.
 struct AppShared {
+    pf::Model* model = nullptr;        // the window model of the editor's windows (the application's)
     MapSettings map;
     std::vector<std::string> recent;   // File, Recent Files: full paths, the newest first
     bool recent_changed = false;       // changed in this run: written to the settings
@@ -107,6 +108,9 @@ struct Session {
     std::shared_ptr<DocList> units_owner, reserves_owner;
     int lists_token = 0;
 };
+
+// The window model of the session's windows.
+inline pf::Model& ModelOf(const Session& s) { return *s.app.model; }
 
 // The session of `window`, of the window that owns it, or of the main
 // window it is a control of; nullptr when none has one.

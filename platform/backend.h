@@ -99,19 +99,31 @@ public:
     // Blocks until the user gives input, which the backend queues with
     // post_input(). Returns false when no more input will ever come.
     virtual bool wait_input() = 0;
+
+    // The model this backend shows; nullptr until installed.
+    Model* model() const { return model_; }
+
+private:
+    friend void install_backend(Model& m, Backend* b);
+    Model* model_ = nullptr;
 };
 
-void install_backend(Backend* b); // not owned
-Backend* backend();
+// b shows model m from now on (not owned); nullptr leaves m without a view.
+void install_backend(Model& m, Backend* b);
+Backend* backend(const Model& m);
+Backend* backend_of(Win w); // the backend of w's model; nullptr for none
 
-// Convenience wrappers over the installed backend.
+// Convenience wrappers over the installed backend. The forms with a window
+// use that window's model; without a backend they answer as Escape would.
+int message_box(Model& m, Win owner, const std::string& text, const std::string& caption, Icon icon,
+                Buttons buttons = Buttons::Ok);
 int message_box(Win owner, const std::string& text, const std::string& caption, Icon icon,
                 Buttons buttons = Buttons::Ok);
-bool file_dialog(FileRequest& req);
-int screen_width();
-std::vector<Place> screens();
+bool file_dialog(FileRequest& req); // the owner's model
+int screen_width(Model& m);
+std::vector<Place> screens(Model& m);
 void place_beside_owner(Win dlg);
-void help(const std::string& file, int command, long data);
+void help(Model& m, const std::string& file, int command, long data);
 int popup_menu(Win ctl, int x, int y, const std::vector<PopupItem>& items);
 bool save_canvas_image(Win ctl, const std::string& path, bool whole);
 

@@ -30,12 +30,12 @@ CanvasClient* canvas_client(Win ctl) {
 
 void canvas_invalidate(Win ctl, PixelRect area) {
     if (!canvas_rec(ctl) || area.w <= 0 || area.h <= 0) return;
-    if (Backend* b = backend()) b->on_canvas(ctl, &area);
+    if (Backend* b = backend_of(ctl)) b->on_canvas(ctl, &area);
 }
 
 void canvas_invalidate_all(Win ctl) {
     if (!canvas_rec(ctl)) return;
-    if (Backend* b = backend()) b->on_canvas(ctl, nullptr);
+    if (Backend* b = backend_of(ctl)) b->on_canvas(ctl, nullptr);
 }
 
 void canvas_resized(Win ctl, int w, int h) {

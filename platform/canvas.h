@@ -5,12 +5,12 @@
 // view as pixel rectangles.
 #pragma once
 
+#include "platform/win.h"
+
 #include <string>
 #include <vector>
 
 namespace pf {
-
-using Win = int;
 
 enum class CanvasEvent {
     Press,       // a button went down at x,y

@@ -10,13 +10,6 @@ using namespace model;
 
 namespace {
 
-struct Binding {
-    ListStore* store;
-    ListOwner* owner;
-};
-std::map<std::pair<int, int>, Binding> g_bindings; // (template, control id)
-std::vector<Win> g_bound;                           // list controls made bound
-
 ListData* list_of(Win dlg, int id) {
     WinRec* c = ctl_rec(dlg, id);
     return c ? c->list.get() : nullptr;
@@ -34,7 +27,7 @@ void rows(Win list, ListData* l, Rows what, int index, int count) {
         l->dirty = true;
         return;
     }
-    if (Backend* b = backend()) b->on_list_rows(list, what, index, count);
+    if (Backend* b = backend_of(list)) b->on_list_rows(list, what, index, count);
 }
 
 void repaint(Win list, ListData* l) {
@@ -42,7 +35,7 @@ void repaint(Win list, ListData* l) {
         l->dirty = true;
         return;
     }
-    if (Backend* b = backend()) b->on_list_repaint(list);
+    if (Backend* b = backend_of(list)) b->on_list_repaint(list);
 }
 
 void shift_selection(ListData* l, int index, int delta) {
@@ -71,9 +64,10 @@ void clear_selection(ListData* l) {
 
 // Every live list control that shows `store`.
 template <class Fn>
-void each_showing(const ListStore* store, Fn fn) {
-    std::erase_if(g_bound, [](Win w) { return !rec(w) || !rec(w)->list; });
-    for (Win w : g_bound) {
+void each_showing(Model& m, const ListStore* store, Fn fn) {
+    std::vector<Win>& bound = m.state().bound;
+    std::erase_if(bound, [](Win w) { return !rec(w) || !rec(w)->list; });
+    for (Win w : bound) {
         WinRec* r = rec(w);
         if (r->list->store == store) fn(w, r->list.get());
     }
@@ -87,47 +81,43 @@ void bind_new_list(Win dlg, Win list) {
     WinRec* d = rec(dlg);
     WinRec* c = rec(list);
     if (!d || !d->tmpl || !c || !c->list) return;
-    auto it = g_bindings.find({d->tmpl->number, c->id});
-    if (it == g_bindings.end()) return;
+    Model::State& s = state(dlg);
+    auto it = s.bindings.find({d->tmpl->number, c->id});
+    if (it == s.bindings.end()) return;
     c->list->store = it->second.store;
     c->list->owner = it->second.owner;
-    g_bound.push_back(list);
-}
-
-void forget_bindings() {
-    g_bindings.clear();
-    g_bound.clear();
+    s.bound.push_back(list);
 }
 
 } // namespace model
 
-void bind_list(int tmpl, int id, ListStore* store, ListOwner* owner) {
+void bind_list(Model& m, int tmpl, int id, ListStore* store, ListOwner* owner) {
     if (store)
-        g_bindings[{tmpl, id}] = {store, owner};
+        m.state().bindings[{tmpl, id}] = {store, owner};
     else
-        g_bindings.erase({tmpl, id});
+        m.state().bindings.erase({tmpl, id});
 }
 
-void store_inserted(const ListStore* store, int index, int count) {
-    each_showing(store, [&](Win w, ListData* l) {
+void store_inserted(Model& m, const ListStore* store, int index, int count) {
+    each_showing(m, store, [&](Win w, ListData* l) {
         shift_selection(l, index, count);
         rows(w, l, Rows::Inserted, index, count);
     });
 }
 
-void store_removed(const ListStore* store, int index, int count) {
-    each_showing(store, [&](Win w, ListData* l) {
+void store_removed(Model& m, const ListStore* store, int index, int count) {
+    each_showing(m, store, [&](Win w, ListData* l) {
         drop_selection(l, index, count);
         rows(w, l, Rows::Removed, index, count);
     });
 }
 
-void store_changed(const ListStore* store, int index, int count) {
-    each_showing(store, [&](Win w, ListData* l) { rows(w, l, Rows::Changed, index, count); });
+void store_changed(Model& m, const ListStore* store, int index, int count) {
+    each_showing(m, store, [&](Win w, ListData* l) { rows(w, l, Rows::Changed, index, count); });
 }
 
-void store_reset(const ListStore* store) {
-    each_showing(store, [&](Win w, ListData* l) {
+void store_reset(Model& m, const ListStore* store) {
+    each_showing(m, store, [&](Win w, ListData* l) {
         clear_selection(l);
         repaint(w, l);
     });
@@ -184,7 +174,7 @@ int lb_select(Win dlg, int id, int index) {
     l->anchor = index;
     l->selected.clear();
     if (index >= 0) l->selected.insert(index);
-    if (Backend* b = backend()) b->on_list_select(get_item(dlg, id));
+    if (Backend* b = backend_of(dlg)) b->on_list_select(get_item(dlg, id));
     if (l->owner) l->owner->selected(index);
     return index;
 }
@@ -220,7 +210,7 @@ void lb_resume_redraw(Win dlg, int id) {
     if (!l) return;
     l->redraw_off = false;
     l->dirty = false;
-    if (Backend* b = backend()) b->on_list_repaint(get_item(dlg, id));
+    if (Backend* b = backend_of(dlg)) b->on_list_repaint(get_item(dlg, id));
 }
 
 std::vector<int> ctl_selection(Win list) {

@@ -45,7 +45,7 @@ int lb_longest(Win dlg, int id) {
 int lb_show(Win dlg, int id, int index) {
     ListData* l = list_of(dlg, id);
     if (!l || index < 0 || index >= l->store->size()) return -1;
-    if (Backend* b = backend()) b->on_list_show(get_item(dlg, id), index);
+    if (Backend* b = backend_of(dlg)) b->on_list_show(get_item(dlg, id), index);
     return index;
 }
 

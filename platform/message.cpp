@@ -10,14 +10,10 @@ namespace pf {
 using namespace model;
 
 namespace model {
-Win build_dialog(int tmpl, Win owner, DlgProc proc, bool modal);
+Win build_dialog(Model& m, int tmpl, Win owner, DlgProc proc, bool modal);
 }
 
 namespace {
-
-std::deque<QMsg> g_queue;
-std::vector<Win> g_modal; // running modal dialogs, innermost last
-int g_quit_code = 0;
 
 // The dialog a message belongs to.
 Win dialog_of(const QMsg& m) {
@@ -28,8 +24,9 @@ Win dialog_of(const QMsg& m) {
 // Whether the dialog takes input now: no modal dialog runs above it.
 bool takes_input(Win dlg) {
     if (!rec(dlg)) return false;
-    if (g_modal.empty()) return true;
-    for (auto it = g_modal.rbegin(); it != g_modal.rend(); ++it) {
+    const std::vector<Win>& modal = state(dlg).modal;
+    if (modal.empty()) return true;
+    for (auto it = modal.rbegin(); it != modal.rend(); ++it) {
         if (*it == dlg) return true;
         if (rec(*it)) return false;
     }
@@ -38,46 +35,49 @@ bool takes_input(Win dlg) {
 
 bool is_input(QKind k) { return k != QKind::Command && k != QKind::Quit && k != QKind::Call; }
 
-bool modal_running() {
-    return std::any_of(g_modal.begin(), g_modal.end(), [](Win d) { return rec(d) != nullptr; });
+bool modal_running(const Model& m) {
+    const std::vector<Win>& modal = m.state().modal;
+    return std::any_of(modal.begin(), modal.end(), [](Win d) { return rec(d) != nullptr; });
 }
 
-bool innermost_modal_ended() {
-    for (auto it = g_modal.rbegin(); it != g_modal.rend(); ++it)
+bool innermost_modal_ended(const Model& m) {
+    const std::vector<Win>& modal = m.state().modal;
+    for (auto it = modal.rbegin(); it != modal.rend(); ++it)
         if (WinRec* r = rec(*it)) return r->ended;
     return false;
 }
 
 // Next message that may run now: input for disabled windows is dropped,
 // posted commands for windows under a modal dialog wait until it ends.
-bool take_ready(QMsg& out) {
-    for (auto it = g_queue.begin(); it != g_queue.end();) {
+bool take_ready(Model& m, QMsg& out) {
+    std::deque<QMsg>& queue = m.state().queue;
+    for (auto it = queue.begin(); it != queue.end();) {
         if (it->kind == QKind::Quit) {
             out = std::move(*it);
-            g_queue.erase(it);
+            queue.erase(it);
             return true;
         }
         if (it->kind == QKind::Call) {
-            if (modal_running()) {
+            if (modal_running(m)) {
                 ++it;
                 continue;
             }
             out = std::move(*it);
-            g_queue.erase(it);
+            queue.erase(it);
             return true;
         }
         Win d = dialog_of(*it);
         if (!rec(d) && !(is_input(it->kind) && rec(it->ctl))) {
-            it = g_queue.erase(it); // its window is gone
+            it = queue.erase(it); // its window is gone
             continue;
         }
         if (takes_input(d)) {
             out = std::move(*it);
-            g_queue.erase(it);
+            queue.erase(it);
             return true;
         }
         if (is_input(it->kind)) {
-            it = g_queue.erase(it);
+            it = queue.erase(it);
             continue;
         }
         ++it;
@@ -141,12 +141,13 @@ Win entry_of(const std::vector<Win>& place) {
 }
 
 void tab(Win dlg, bool back) {
+    const Model& m = *dlg.model();
     const std::vector<std::vector<Win>> places = tab_places(dlg);
     if (places.empty()) return;
     const std::vector<Win> kids = children(dlg);
     auto pos_of = [&](Win w) { return std::find(kids.begin(), kids.end(), w) - kids.begin(); };
     const std::size_t n = places.size();
-    const Win f = focus();
+    const Win f = focus(m);
     std::size_t next = back ? n - 1 : 0;
     if (f && parent_of(f) == dlg) {
         // From the place that holds the focus, or from where the focused
@@ -174,7 +175,7 @@ void click_control(Win ctl);
 void list_select(Win ctl, int index, int mode, bool dbl);
 
 void arrow(Win dlg, bool forward, int mode) {
-    Win f = focus();
+    Win f = focus(*dlg.model());
     if (!f || parent_of(f) != dlg) return;
     const res::Control* t = tmpl_of(f);
     if (t->kind == res::Kind::List) {
@@ -207,14 +208,14 @@ void press(Win dlg, int id) { send_command(dlg, id, kNotifyClicked, get_item(dlg
 
 // The focused control of dlg when it is a list that notifies.
 const res::Control* notifying_list(Win dlg) {
-    Win f = focus();
+    Win f = focus(*dlg.model());
     if (!f || parent_of(f) != dlg) return nullptr;
     const res::Control* t = tmpl_of(f);
     return t->kind == res::Kind::List && (t->style & res::kNotify) ? t : nullptr;
 }
 
 void enter(Win dlg) {
-    Win f = focus();
+    Win f = focus(*dlg.model());
     if (f && parent_of(f) == dlg && tmpl_of(f)->kind == res::Kind::Button)
         press(dlg, item_id(f));
     else if (const res::Control* list = notifying_list(dlg))
@@ -315,7 +316,7 @@ void pick(Win ctl, int index, int mode) {
         break;
     }
     l.caret = index;
-    if (Backend* b = backend()) b->on_list_select(ctl);
+    if (Backend* b = backend_of(ctl)) b->on_list_select(ctl);
 }
 
 void list_select(Win ctl, int index, int mode, bool dbl) {
@@ -374,12 +375,6 @@ void deliver(Win dlg, QMsg& m) {
 
 } // namespace
 
-void reset_queue() {
-    g_queue.clear();
-    g_modal.clear();
-    g_quit_code = 0;
-}
-
 int send_command(Win w, int id, int code, Win ctl) {
     (void)ctl;
     WinRec* r = rec(w);
@@ -388,34 +383,35 @@ int send_command(Win w, int id, int code, Win ctl) {
 }
 
 void post_command(Win w, int id, int code) {
+    if (!w.model()) return;
     QMsg m;
     m.kind = QKind::Command;
     m.target = w;
     m.id = id;
     m.code = code;
-    g_queue.push_back(std::move(m));
+    state(w).queue.push_back(std::move(m));
 }
 
-void post_quit(int code) {
+void post_quit(Model& model, int code) {
     QMsg m;
     m.kind = QKind::Quit;
     m.code = code;
-    g_queue.push_back(std::move(m));
+    model.state().queue.push_back(std::move(m));
 }
 
-void post_input(QMsg m) { g_queue.push_back(std::move(m)); }
+void post_input(Model& model, QMsg msg) { model.state().queue.push_back(std::move(msg)); }
 
-void close_modal_dialogs() {
-    const std::vector<Win> open = g_modal;
+void close_modal_dialogs(Model& model) {
+    const std::vector<Win> open = model.state().modal;
     for (auto it = open.rbegin(); it != open.rend(); ++it)
         if (WinRec* r = rec(*it); r && !r->ended) close_request(*it);
 }
 
-void post_call(std::function<void()> fn) {
+void post_call(Model& model, std::function<void()> fn) {
     QMsg m;
     m.kind = QKind::Call;
     m.fn = std::move(fn);
-    g_queue.push_back(std::move(m));
+    model.state().queue.push_back(std::move(m));
 }
 
 
@@ -426,22 +422,22 @@ int lb_pick(Win dlg, int id, int index) {
     return index;
 }
 
-bool get_message(QMsg& m) {
+bool get_message(Model& model, QMsg& m) {
     for (;;) {
-        if (take_ready(m)) {
+        if (take_ready(model, m)) {
             if (m.kind != QKind::Quit) return true;
-            g_quit_code = m.code;
+            model.state().quit_code = m.code;
             return false;
         }
         // A modal dialog ended by something the backend ran between two
         // messages (an end request from outside) has no message to come:
         // an empty call hands control back to its loop, which then ends it.
-        if (innermost_modal_ended()) {
+        if (innermost_modal_ended(model)) {
             m = QMsg{};
             m.kind = QKind::Call;
             return true;
         }
-        Backend* b = backend();
+        Backend* b = backend(model);
         if (!b || !b->wait_input()) {
             m = QMsg{};
             m.kind = QKind::Quit;
@@ -457,7 +453,7 @@ bool is_dialog_message(Win dlg, QMsg& m) {
     return true;
 }
 
-void dispatch_message(QMsg& m) {
+void dispatch_message(Model&, QMsg& m) {
     if (m.kind == QKind::Call) {
         if (m.fn) m.fn();
         return;
@@ -472,36 +468,41 @@ bool is_enabled(Win w) {
     return takes_input(r->is_dialog ? w : r->parent);
 }
 
-int dialog_box(int tmpl, Win owner, DlgProc proc) {
-    Win prev_focus = focus();
-    Win d = build_dialog(tmpl, owner, proc, true);
+int dialog_box(Model& model, int tmpl, Win owner, DlgProc proc) {
+    Model::State& s = model.state();
+    Win prev_focus = focus(model);
+    Win d = build_dialog(model, tmpl, owner, proc, true);
     if (!d) return -1;
-    g_modal.push_back(d);
-    if (Backend* b = backend()) b->on_modal(d, true);
+    s.modal.push_back(d);
+    if (Backend* b = s.backend) b->on_modal(d, true);
     while (rec(d) && !rec(d)->ended) {
         QMsg m;
-        if (!get_message(m)) {
-            if (m.code != -1 || g_quit_code) {
-                post_quit(g_quit_code); // the outer loop must see it too
+        if (!get_message(model, m)) {
+            if (m.code != -1 || s.quit_code) {
+                post_quit(model, s.quit_code); // the outer loop must see it too
                 end_dialog(d, 0);
                 break;
             }
             // No more input will come: close the dialog as the user would.
             close_request(d);
             QMsg pending;
-            while (rec(d) && !rec(d)->ended && take_ready(pending))
-                if (!is_dialog_message(d, pending)) dispatch_message(pending);
+            while (rec(d) && !rec(d)->ended && take_ready(model, pending))
+                if (!is_dialog_message(d, pending)) dispatch_message(model, pending);
             if (rec(d) && !rec(d)->ended) end_dialog(d, -1);
             break;
         }
-        if (!is_dialog_message(d, m)) dispatch_message(m);
+        if (!is_dialog_message(d, m)) dispatch_message(model, m);
     }
     int result = rec(d) ? rec(d)->result : -1;
-    g_modal.erase(std::remove(g_modal.begin(), g_modal.end(), d), g_modal.end());
-    if (Backend* b = backend()) b->on_modal(d, false);
+    std::erase(s.modal, d);
+    if (Backend* b = s.backend) b->on_modal(d, false);
     destroy_window(d);
     if (rec(prev_focus)) set_focus(prev_focus);
     return result;
+}
+
+int dialog_box(int tmpl, Win owner, DlgProc proc) {
+    return owner.model() ? dialog_box(*owner.model(), tmpl, owner, proc) : -1;
 }
 
 } // namespace pf

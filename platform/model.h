@@ -7,9 +7,12 @@
 #include "scenario/liststore.h"
 
 #include <deque>
+#include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace pf::model {
@@ -59,7 +62,43 @@ struct WinRec {
     PixelRect canvas_size;
     Win last_focus = 0;      // dialog: its control that has or last had the focus
     std::vector<MenuItemState> menu; // the dialog's menu items with a command
+    void* data = nullptr;    // top-level dialog: the program's pointer (set_window_data)
 };
+
+struct Binding {
+    ListStore* store;
+    ListOwner* owner;
+};
+
+} // namespace pf::model
+
+namespace pf {
+
+struct Model::State {
+    std::vector<model::WinRec> wins = std::vector<model::WinRec>(1); // by number; 0 is none
+    Backend* backend = nullptr;
+    std::map<Handle, DlgProc> instances;
+    Handle next_instance = 1;
+    int fail_instance = 0;
+    std::map<Handle, FontDesc> fonts;
+    Handle next_font = 1;
+    int fail_font = 0;
+    Handle cursor = static_cast<Handle>(Cursor::Arrow);
+    Win focus;
+    std::function<void(Win, Win)> focus_listener;
+    std::function<void(Win, int)> edit_left_listener;
+    std::map<std::pair<int, int>, model::Binding> bindings; // (template, control id)
+    std::vector<Win> bound;                                  // list controls made bound
+    std::deque<QMsg> queue;
+    std::vector<Win> modal; // running modal dialogs, innermost last
+    int quit_code = 0;
+};
+
+} // namespace pf
+
+namespace pf::model {
+
+inline Model::State& state(Win w) { return w.model()->state(); } // w must have a model
 
 WinRec* rec(Win w);           // nullptr for a dead or unknown handle
 WinRec* ctl_rec(Win dlg, int id);
@@ -67,6 +106,5 @@ void notify(Win dlg, int id, int code);
 void changed(Win w, Change what);
 // Binds a new list control to its owner's store when one is registered.
 void bind_new_list(Win dlg, Win list);
-void forget_bindings();
 
 } // namespace pf::model

@@ -5,26 +5,30 @@
 
 #include <functional>
 #include <map>
+#include <ostream>
 
 namespace pf {
+
+Model::Model() : state_(std::make_unique<State>()) {}
+Model::~Model() = default;
+
+void PrintTo(Win w, std::ostream* os) { *os << "window " << w.number(); }
+
 namespace model {
 
-std::vector<WinRec>& wins() {
-    static std::vector<WinRec> w(1);
-    return w;
-}
-
 WinRec* rec(Win w) {
-    auto& all = wins();
-    if (w <= 0 || w >= static_cast<Win>(all.size()) || !all[w].alive) return nullptr;
-    return &all[w];
+    if (!w.model()) return nullptr;
+    auto& all = state(w).wins;
+    const int n = w.number();
+    if (n <= 0 || n >= static_cast<int>(all.size()) || !all[n].alive) return nullptr;
+    return &all[n];
 }
 
 WinRec* ctl_rec(Win dlg, int id) { return rec(get_item(dlg, id)); }
 
 
 void changed(Win w, Change what) {
-    if (Backend* b = backend()) b->on_change(w, what);
+    if (Backend* b = backend_of(w)) b->on_change(w, what);
 }
 
 void notify(Win dlg, int id, int code) { send_command(dlg, id, code, get_item(dlg, id)); }
@@ -35,30 +39,22 @@ using namespace model;
 
 namespace {
 
-Backend* g_backend = nullptr;
-std::map<Handle, DlgProc> g_instances;
-Handle g_next_instance = 1;
-int g_fail_instance = 0;
-std::map<Handle, FontDesc> g_fonts;
-Handle g_next_font = 1;
-int g_fail_font = 0;
-Handle g_cursor = static_cast<Handle>(Cursor::Arrow);
-Win g_focus = 0;
-
 bool countdown(int& n) {
     if (n <= 0) return false;
     return --n == 0;
 }
 
-Win new_window() {
-    auto& all = wins();
+Win new_window(Model& m) {
+    auto& all = m.state().wins;
     all.emplace_back();
-    return static_cast<Win>(all.size()) - 1;
+    return Win(&m, static_cast<int>(all.size()) - 1);
 }
 
+WinRec& fresh(Win w) { return state(w).wins[w.number()]; }
+
 Win make_control(Win dlg, const res::Control& c) {
-    Win w = new_window();
-    WinRec& r = wins()[w];
+    Win w = new_window(*dlg.model());
+    WinRec& r = fresh(w);
     r.alive = true;
     r.parent = dlg;
     r.ctl = &c;
@@ -73,38 +69,46 @@ Win make_control(Win dlg, const res::Control& c) {
 
 } // namespace
 
-void install_backend(Backend* b) { g_backend = b; }
-Backend* backend() { return g_backend; }
+void install_backend(Model& m, Backend* b) {
+    if (Backend* old = m.state().backend; old && old != b) old->model_ = nullptr;
+    m.state().backend = b;
+    if (b) b->model_ = &m;
+}
+
+Backend* backend(const Model& m) { return m.state().backend; }
+Backend* backend_of(Win w) { return w.model() ? w.model()->state().backend : nullptr; }
 
 // ---- procedure instances ----------------------------------------------------
 
-Handle make_proc_instance(DlgProc proc) {
-    if (!proc || countdown(g_fail_instance)) return 0;
-    Handle h = g_next_instance++;
-    g_instances[h] = proc;
+Handle make_proc_instance(Model& m, DlgProc proc) {
+    Model::State& s = m.state();
+    if (!proc || countdown(s.fail_instance)) return 0;
+    Handle h = s.next_instance++;
+    s.instances[h] = proc;
     return h;
 }
 
-void free_proc_instance(Handle inst) { g_instances.erase(inst); }
+void free_proc_instance(Model& m, Handle inst) { m.state().instances.erase(inst); }
 
-DlgProc proc_of(Handle inst) {
-    auto it = g_instances.find(inst);
-    return it == g_instances.end() ? nullptr : it->second;
+DlgProc proc_of(Model& m, Handle inst) {
+    const auto& all = m.state().instances;
+    auto it = all.find(inst);
+    return it == all.end() ? nullptr : it->second;
 }
 
-void fail_proc_instance_after(int n) { g_fail_instance = n; }
-void fail_create_font_after(int n) { g_fail_font = n; }
+void fail_proc_instance_after(Model& m, int n) { m.state().fail_instance = n; }
+void fail_create_font_after(Model& m, int n) { m.state().fail_font = n; }
 
 // ---- dialogs ------------------------------------------------------------------
 
 namespace model {
 // Builds a dialog and its controls, sends InitDialog and gives the focus.
-Win build_dialog(int tmpl, Win owner, DlgProc proc, bool modal) {
+Win build_dialog(Model& m, int tmpl, Win owner, DlgProc proc, bool modal) {
     const res::Dialog* t = res::find_dialog(tmpl);
-    if (!t || !proc) return 0;
-    Win d = new_window();
+    if (!t || !proc || (owner && owner.model() != &m)) return 0;
+    Win d = new_window(m);
     {
-        WinRec& r = wins()[d];
+        WinRec& r = fresh(d);
         r.alive = true;
         r.is_dialog = true;
         r.parent = owner;
@@ -122,8 +126,8 @@ Win build_dialog(int tmpl, Win owner, DlgProc proc, bool modal) {
     }
     std::vector<Win> kids;
     for (const res::Control& c : t->controls) kids.push_back(make_control(d, c));
-    wins()[d].kids = std::move(kids);
-    if (g_backend) g_backend->on_create(d);
+    fresh(d).kids = std::move(kids);
+    if (Backend* b = m.state().backend) b->on_create(d);
     int give_focus = proc(d, Msg::InitDialog, 0, 0);
     if (give_focus && rec(d)) {
         for (Win k : rec(d)->kids) {
@@ -133,12 +137,16 @@ Win build_dialog(int tmpl, Win owner, DlgProc proc, bool modal) {
             }
         }
     }
-    if (g_backend && rec(d)) g_backend->on_show(d);
+    if (Backend* b = m.state().backend; b && rec(d)) b->on_show(d);
     return d;
 }
 } // namespace model
 
-Win create_dialog(int tmpl, Win owner, DlgProc proc) { return build_dialog(tmpl, owner, proc, false); }
+Win create_dialog(Model& m, int tmpl, Win owner, DlgProc proc) { return build_dialog(m, tmpl, owner, proc, false); }
+
+Win create_dialog(int tmpl, Win owner, DlgProc proc) {
+    return owner.model() ? build_dialog(*owner.model(), tmpl, owner, proc, false) : Win();
+}
 
 void end_dialog(Win dlg, int result) {
     if (WinRec* r = rec(dlg)) {
@@ -152,31 +160,51 @@ void destroy_window(Win w) {
     if (!r || !r->is_dialog) return;
     // Dialogs it owns go first, as their owner's window does.
     std::vector<Win> owned;
-    for (Win o = 1; o < static_cast<Win>(wins().size()); ++o)
-        if (o != w && wins()[o].alive && wins()[o].is_dialog && wins()[o].parent == w) owned.push_back(o);
+    const auto& all = state(w).wins;
+    for (int o = 1; o < static_cast<int>(all.size()); ++o)
+        if (o != w.number() && all[o].alive && all[o].is_dialog && all[o].parent == w) owned.push_back(Win(w.model(), o));
     for (Win o : owned) destroy_window(o);
     r = rec(w);
     if (!r) return;
     if (r->proc) r->proc(w, Msg::Destroy, 0, 0);
     r = rec(w);
     if (!r) return;
-    if (g_backend) g_backend->on_destroy(w);
+    if (Backend* b = backend_of(w)) b->on_destroy(w);
     r = rec(w);
     if (!r) return;
     bool had_focus = false;
+    Model::State& s = state(w);
     for (Win k : r->kids) {
-        if (g_focus == k) {
-            g_focus = 0;
+        if (s.focus == k) {
+            s.focus = 0;
             had_focus = true;
         }
-        wins()[k].alive = false;
-        wins()[k].list.reset();
+        s.wins[k.number()].alive = false;
+        s.wins[k.number()].list.reset();
     }
     r->alive = false;
     if (WinRec* owner = rec(r->parent); had_focus && owner && owner->is_dialog) set_focus(owner->last_focus);
 }
 
 bool is_window(Win w) { return rec(w) != nullptr; }
+
+namespace {
+// The top-level dialog that w is, or is a control or an owned dialog of.
+WinRec* top_level(Win w) {
+    WinRec* r = rec(w);
+    while (r && (!r->is_dialog || rec(r->parent))) r = rec(r->parent);
+    return r;
+}
+} // namespace
+
+void set_window_data(Win dlg, void* data) {
+    if (WinRec* r = top_level(dlg)) r->data = data;
+}
+
+void* window_data(Win w) {
+    WinRec* r = top_level(w);
+    return r ? r->data : nullptr;
+}
 
 // ---- menus ----------------------------------------------------------------------
 
@@ -195,7 +223,7 @@ void set_menu_item(Win dlg, int command, std::string_view text, bool enabled) {
     if (!m || (m->text == text && m->enabled == enabled)) return;
     m->text.assign(text);
     m->enabled = enabled;
-    if (g_backend) g_backend->on_menu_item(dlg, command);
+    if (Backend* b = backend_of(dlg)) b->on_menu_item(dlg, command);
 }
 
 std::string menu_item_text(Win dlg, int command) {
@@ -213,7 +241,7 @@ void set_menu_entries(Win dlg, int submenu, const std::vector<MenuEntry>& entrie
     if (!r || !menu_item(dlg, submenu)) return;
     std::erase_if(r->menu, [submenu](const MenuItemState& m) { return m.own && m.submenu == submenu; });
     for (const MenuEntry& e : entries) r->menu.push_back({e.command, e.text, true, submenu, true});
-    if (g_backend) g_backend->on_menu_entries(dlg, submenu);
+    if (Backend* b = backend_of(dlg)) b->on_menu_entries(dlg, submenu);
 }
 
 std::vector<MenuEntry> menu_entries(Win dlg, int submenu) {
@@ -228,7 +256,7 @@ Win get_item(Win dlg, int id) {
     WinRec* d = rec(dlg);
     if (!d || !d->is_dialog) return 0;
     for (Win k : d->kids)
-        if (wins()[k].id == id && id != res::kNoId) return k;
+        if (state(dlg).wins[k.number()].id == id && id != res::kNoId) return k;
     return 0;
 }
 
@@ -364,46 +392,52 @@ bool is_checked(Win dlg, int id) {
     return c && c->checked;
 }
 
-Win focus() { return rec(g_focus) ? g_focus : 0; }
+Win focus(const Model& m) {
+    const Win f = m.state().focus;
+    return rec(f) ? f : Win();
+}
 
 Win dialog_focus(Win dlg) {
     WinRec* d = rec(dlg);
     return d && d->is_dialog && rec(d->last_focus) ? d->last_focus : 0;
 }
 
-namespace {
-std::function<void(Win, Win)> g_focus_listener;
-std::function<void(Win, int)> g_edit_left_listener;
-} // namespace
+void set_focus_listener(Model& m, std::function<void(Win old_focus, Win new_focus)> fn) {
+    m.state().focus_listener = std::move(fn);
+}
 
-void set_focus_listener(std::function<void(Win old_focus, Win new_focus)> fn) { g_focus_listener = std::move(fn); }
-void set_edit_left_listener(std::function<void(Win dlg, int id)> fn) { g_edit_left_listener = std::move(fn); }
+void set_edit_left_listener(Model& m, std::function<void(Win dlg, int id)> fn) {
+    m.state().edit_left_listener = std::move(fn);
+}
 
 void set_focus(Win ctl) {
-    if (!rec(ctl) || g_focus == ctl) return;
+    if (!rec(ctl)) return;
+    Model::State& s = state(ctl);
+    if (s.focus == ctl) return;
     if (WinRec* d = rec(parent_of(ctl)); d && d->is_dialog) d->last_focus = ctl;
-    Win old = g_focus;
-    g_focus = ctl;
+    Win old = s.focus;
+    s.focus = ctl;
     if (rec(old)) changed(old, Change::Focus);
     changed(ctl, Change::Focus);
-    if (g_focus_listener) g_focus_listener(old, ctl);
-    if (WinRec* o = rec(old); o && o->ctl && o->ctl->kind == res::Kind::Edit && g_edit_left_listener) {
+    if (s.focus_listener) s.focus_listener(old, ctl);
+    if (WinRec* o = rec(old); o && o->ctl && o->ctl->kind == res::Kind::Edit && s.edit_left_listener) {
         const Win dlg = o->parent;
         const int id = o->id;
-        g_edit_left_listener(dlg, id);
+        s.edit_left_listener(dlg, id);
     }
 }
 
 // ---- fonts and cursors ---------------------------------------------------------
 
-Handle create_font(const FontDesc& f) {
-    if (countdown(g_fail_font)) return 0;
-    Handle h = g_next_font++;
-    g_fonts[h] = f;
+Handle create_font(Model& m, const FontDesc& f) {
+    Model::State& s = m.state();
+    if (countdown(s.fail_font)) return 0;
+    Handle h = s.next_font++;
+    s.fonts[h] = f;
     return h;
 }
 
-void delete_font(Handle font) { g_fonts.erase(font); }
+void delete_font(Model& m, Handle font) { m.state().fonts.erase(font); }
 
 void set_font(Win ctl, Handle font) {
     if (WinRec* r = rec(ctl)) {
@@ -414,23 +448,24 @@ void set_font(Win ctl, Handle font) {
 
 Handle font_of(Win ctl) {
     WinRec* r = rec(ctl);
-    return r && g_fonts.count(r->font) ? r->font : 0;
+    return r && state(ctl).fonts.count(r->font) ? r->font : 0;
 }
 
-const FontDesc* font_desc(Handle font) {
-    auto it = g_fonts.find(font);
-    return it == g_fonts.end() ? nullptr : &it->second;
+const FontDesc* font_desc(const Model& m, Handle font) {
+    const auto& all = m.state().fonts;
+    auto it = all.find(font);
+    return it == all.end() ? nullptr : &it->second;
 }
 
-
-Handle set_cursor(Cursor c) {
-    Handle old = g_cursor;
-    g_cursor = static_cast<Handle>(c);
-    if (g_backend) g_backend->show_cursor(c);
+Handle set_cursor(Model& m, Cursor c) {
+    Model::State& s = m.state();
+    Handle old = s.cursor;
+    s.cursor = static_cast<Handle>(c);
+    if (s.backend) s.backend->show_cursor(c);
     return old;
 }
 
-void restore_cursor(Handle c) { set_cursor(static_cast<Cursor>(c)); }
+void restore_cursor(Model& m, Handle c) { set_cursor(m, static_cast<Cursor>(c)); }
 
 // ---- for views ---------------------------------------------------------------------
 
@@ -454,36 +489,16 @@ Win owner_of(Win dlg) {
     return r && r->is_dialog ? r->parent : 0;
 }
 
-Win find_dialog(int tmpl) {
-    auto& all = wins();
-    for (Win w = static_cast<Win>(all.size()) - 1; w > 0; --w)
-        if (all[w].alive && all[w].is_dialog && all[w].id == tmpl) return w;
+Win find_dialog(const Model& m, int tmpl) {
+    const auto& all = m.state().wins;
+    for (int w = static_cast<int>(all.size()) - 1; w > 0; --w)
+        if (all[w].alive && all[w].is_dialog && all[w].id == tmpl) return Win(const_cast<Model*>(&m), w);
     return 0;
 }
 
 bool ctl_checked(Win ctl) {
     WinRec* r = rec(ctl);
     return r && r->checked;
-}
-
-// ---- reset -------------------------------------------------------------------------
-
-void reset_queue(); // message.cpp
-
-void reset_model() {
-    auto& all = wins();
-    all.clear();
-    all.emplace_back();
-    g_instances.clear();
-    g_next_instance = 1;
-    g_fail_instance = 0;
-    g_fonts.clear();
-    g_next_font = 1;
-    g_fail_font = 0;
-    g_cursor = static_cast<Handle>(Cursor::Arrow);
-    g_focus = 0;
-    reset_queue();
-    forget_bindings();
 }
 
 } // namespace pf

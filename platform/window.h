@@ -5,17 +5,38 @@
 #pragma once
 
 #include "platform/canvas.h"
+#include "platform/win.h"
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace pf {
 
-using Win = int;             // window handle; 0 means none
 using Handle = std::uintptr_t; // procedure instances, fonts, cursors; 0 means none
+
+class Backend;
+
+// One window model: its windows, message queue, focus, modal dialogs, list
+// bindings, fonts, cursor and procedure instances, and the backend that
+// shows it. Every handle it gives out carries it; the calls that take no
+// window take the model.
+class Model {
+public:
+    Model();
+    ~Model();
+    Model(const Model&) = delete;
+    Model& operator=(const Model&) = delete;
+
+    struct State; // platform/model.h
+    State& state() const { return *state_; }
+
+private:
+    std::unique_ptr<State> state_;
+};
 
 // Messages a dialog procedure receives.
 enum class Msg {
@@ -92,21 +113,32 @@ struct QMsg {
 };
 
 // ---- procedure instances -------------------------------------------------
-Handle make_proc_instance(DlgProc proc); // 0 when none can be made
-void free_proc_instance(Handle inst);
-DlgProc proc_of(Handle inst);            // nullptr for an unknown instance
+Handle make_proc_instance(Model& m, DlgProc proc); // 0 when none can be made
+void free_proc_instance(Model& m, Handle inst);
+DlgProc proc_of(Model& m, Handle inst);            // nullptr for an unknown instance
 
 // ---- dialogs -------------------------------------------------------------
 // Modeless dialog from template `tmpl`; InitDialog runs before it returns.
-// Returns 0 when the template does not exist.
+// Returns 0 when the template does not exist. The forms without the model
+// take the owner's and give 0 without an owner.
+Win create_dialog(Model& m, int tmpl, Win owner, DlgProc proc);
 Win create_dialog(int tmpl, Win owner, DlgProc proc);
+Win create_dialog(int tmpl, std::nullptr_t, DlgProc proc) = delete; // no owner: name the model
 // Modal dialog with its own nested loop; returns end_dialog's value, or -1.
+int dialog_box(Model& m, int tmpl, Win owner, DlgProc proc);
 int dialog_box(int tmpl, Win owner, DlgProc proc);
+int dialog_box(int tmpl, std::nullptr_t, DlgProc proc) = delete;
 void end_dialog(Win dlg, int result);
 // Destroys the dialogs w owns first, then sends Destroy and removes w and its
 // controls; when the focus was in w it goes back to the owner's last focus.
 void destroy_window(Win w);
 bool is_window(Win w);
+
+// A pointer the program keeps with a top-level window (one without an
+// owner); a control or an owned dialog gives its top-level window's.
+// nullptr until set.
+void set_window_data(Win dlg, void* data);
+void* window_data(Win w);
 
 Win get_item(Win dlg, int id);    // 0 when there is no such control
 int item_id(Win ctl);
@@ -159,17 +191,17 @@ void check_radio(Win dlg, int first, int last, int id); // id outside: all clear
 void check_button(Win dlg, int id, bool checked);
 bool is_checked(Win dlg, int id);
 
-Win focus();
+Win focus(const Model& m);
 void set_focus(Win ctl);
 // The control of dlg that has the focus, or had it last; 0 when none had.
 Win dialog_focus(Win dlg);
 // fn runs after every change of the focus (the program's own bookkeeping;
 // dialogs are not notified). One listener; an empty fn removes it.
-void set_focus_listener(std::function<void(Win old_focus, Win new_focus)> fn);
+void set_focus_listener(Model& m, std::function<void(Win old_focus, Win new_focus)> fn);
 // fn runs when the focus has left edit box `id` of `dlg`, after the
 // listener above, once the focus is where it went. One listener; an empty
 // fn removes it.
-void set_edit_left_listener(std::function<void(Win dlg, int id)> fn);
+void set_edit_left_listener(Model& m, std::function<void(Win dlg, int id)> fn);
 
 // ---- menus -----------------------------------------------------------------
 // The items of a dialog's menu start with their template's text and state;
@@ -229,33 +261,33 @@ public:
 };
 // Every list control (template tmpl, control id) made from now on shows
 // `store` and hands its changes to `owner`; nullptr store ends the binding.
-void bind_list(int tmpl, int id, ListStore* store, ListOwner* owner);
+void bind_list(Model& m, int tmpl, int id, ListStore* store, ListOwner* owner);
 // The owner changed its store: the lists showing it shift their selection
 // and tell the view, row by row.
-void store_inserted(const ListStore* store, int index, int count);
-void store_removed(const ListStore* store, int index, int count);
-void store_changed(const ListStore* store, int index, int count);
-void store_reset(const ListStore* store);
+void store_inserted(Model& m, const ListStore* store, int index, int count);
+void store_removed(Model& m, const ListStore* store, int index, int count);
+void store_changed(Model& m, const ListStore* store, int index, int count);
+void store_reset(Model& m, const ListStore* store);
 
 // ---- messages ------------------------------------------------------------
 int send_command(Win w, int id, int code = 0, Win ctl = 0); // runs at once
 void post_command(Win w, int id, int code = 0);
-void post_quit(int code);
-void post_input(QMsg m); // backends queue user input here
+void post_quit(Model& m, int code);
+void post_input(Model& m, QMsg msg); // backends queue user input here
 // Runs fn from the loop as soon as no modal dialog runs, in the order of
 // posting among commands: a request from outside the program (a file handed
 // over by another copy) waits, like a posted command, for the dialog to end.
-void post_call(std::function<void()> fn);
+void post_call(Model& m, std::function<void()> fn);
 // Asks every running modal dialog to close, the innermost first, as its
 // close box would; each ends as its procedure handles the request.
-void close_modal_dialogs();
+void close_modal_dialogs(Model& m);
 
 // Takes the next message; false when it is the quit message (its code in
 // m.code) or when the backend has no more input to give.
-bool get_message(QMsg& m);
+bool get_message(Model& m, QMsg& msg);
 // Dialog keyboard handling and delivery of input for dlg and its controls.
 bool is_dialog_message(Win dlg, QMsg& m);
-void dispatch_message(QMsg& m);
+void dispatch_message(Model& m, QMsg& msg);
 
 // ---- fonts and cursors -----------------------------------------------------
 struct FontDesc {
@@ -264,23 +296,20 @@ struct FontDesc {
     bool fixed_pitch = true;
     std::string face;
 };
-Handle create_font(const FontDesc& f); // 0 on failure
-void delete_font(Handle font);
+Handle create_font(Model& m, const FontDesc& f); // 0 on failure
+void delete_font(Model& m, Handle font);
 void set_font(Win ctl, Handle font);   // no immediate redraw
 Handle font_of(Win ctl);
-const FontDesc* font_desc(Handle font);
+const FontDesc* font_desc(const Model& m, Handle font);
 
 enum class Cursor : Handle { None = 0, Arrow = 1, Wait = 2 };
-Handle set_cursor(Cursor c); // returns the cursor shown before
-void restore_cursor(Handle c);
+Handle set_cursor(Model& m, Cursor c); // returns the cursor shown before
+void restore_cursor(Model& m, Handle c);
 
 // ---- fault seams for tests -------------------------------------------------
 // The n-th call from now (1 = next) of make_proc_instance / create_font fails.
-void fail_proc_instance_after(int n);
-void fail_create_font_after(int n);
-
-// Forgets every window, message and instance (tests start clean).
-void reset_model();
+void fail_proc_instance_after(Model& m, int n);
+void fail_create_font_after(Model& m, int n);
 
 } // namespace pf
 
@@ -291,7 +320,7 @@ const res::Dialog* template_of(Win dlg);
 const res::Control* control_template(Win ctl);
 std::vector<Win> children(Win dlg); // in template order
 Win owner_of(Win dlg);
-Win find_dialog(int tmpl);          // most recent open dialog of template tmpl; 0 if none
+Win find_dialog(const Model& m, int tmpl); // most recent open dialog of template tmpl; 0 if none
 bool is_enabled(Win w);             // false while a modal dialog above it runs
 bool ctl_checked(Win ctl);
 std::vector<int> ctl_selection(Win list); // selected entries of a list, ascending

@@ -42,11 +42,11 @@ protected:
         Start();
         ASSERT_EQ(OnOpenFile(Main(), (dir / "a.scn").c_str()), 1);
     }
-    pf::Win Changes() const { return pf::find_dialog(kTmplChanges); }
+    pf::Win Changes() const { return pf::find_dialog(model(), kTmplChanges); }
     void OpenChanges() {
         hl.menu(kTmplMain, kCmdChanges);
         Pump();
-        ASSERT_NE(Changes(), 0);
+        ASSERT_NE(Changes(), pf::Win());
     }
     std::vector<std::string> Rows() const {
         std::vector<std::string> out;
@@ -193,7 +193,7 @@ TEST_F(ChangesWindowTest, UnitsOfOneIdentifierAndTheOrderOfTheRows) {
 TEST_F(ChangesWindowTest, AClickSelectsTheUnitTheGroupOrTheObjectiveOnTheMapToo) {
     hl.menu(kTmplMain, kCmdMap);
     Pump();
-    ASSERT_NE(MapWindow(Cur()), 0);
+    ASSERT_NE(MapWindow(Cur()), pf::Win());
     OpenChanges();
     SCNFILE s = Cur().scn_file;
     s.obj[0].value = 90;
@@ -250,7 +250,7 @@ TEST_F(ChangesWindowTest, NewListsEverythingAsAddedAndOpenComparesWithTheFileOpe
     EXPECT_EQ(Rows(), (Lines{"unit 1.3 removed: 1.3        02 04 03 03 04 13,20 00"}));
     hl.close(kTmplChanges);
     Pump();
-    EXPECT_EQ(Changes(), 0);
+    EXPECT_EQ(Changes(), pf::Win());
     EXPECT_EQ(ChangesSavedBytes(Cur()), 0u);
     OpenChanges(); // the scenario was changed: the file is read to compare with
     EXPECT_EQ(Rows(), (Lines{"unit 1.3 removed: 1.3        02 04 03 03 04 13,20 00"}));

@@ -36,7 +36,7 @@ protected:
         ASSERT_EQ(OnOpenFile(Main(), (dir / "a.scn").c_str()), 1);
     }
     static void WriteBytes(const fs::path& p, const std::string& bytes) { qmtest::WriteBytes(p, bytes); }
-    pf::Win Check() const { return pf::find_dialog(kTmplCheck); }
+    pf::Win Check() const { return pf::find_dialog(model(), kTmplCheck); }
     std::vector<std::string> Rows() const {
         std::vector<std::string> out;
         std::string t;
@@ -65,7 +65,7 @@ protected:
     void OpenChecker() {
         hl.menu(kTmplMain, kCmdCheck);
         Pump();
-        ASSERT_NE(Check(), 0);
+        ASSERT_NE(Check(), pf::Win());
     }
     int RowOf(const std::string& rule) const {
         std::vector<std::string> rows = Rows();
@@ -87,7 +87,7 @@ TEST_F(CheckWindowTest, ListsTheFindingsWithTheirCountsInTheCaption) {
     const pf::Win first = Check();
     OpenChecker();
     EXPECT_EQ(Check(), first);
-    EXPECT_EQ(pf::focus(), pf::get_item(first, ids::check::kFindings));
+    EXPECT_EQ(pf::focus(model()), pf::get_item(first, ids::check::kFindings));
 }
 
 TEST_F(CheckWindowTest, FollowsEveryChangeOfTheScenario) {
@@ -146,16 +146,16 @@ TEST_F(CheckWindowTest, DoubleClickGoesToTheFinding) {
     hl.double_click(kTmplCheck, ids::check::kFindings, RowOf("unknown-id"));
     Pump();
     EXPECT_EQ(pf::lb_selected(Main(), kIdUnits), 1);
-    EXPECT_EQ(pf::focus(), pf::get_item(Main(), kIdUnits));
+    EXPECT_EQ(pf::focus(model()), pf::get_item(Main(), kIdUnits));
     // A reserve group: its header in the Reserves list.
     hl.double_click(kTmplCheck, ids::check::kFindings, RowOf("date-time"));
     Pump();
     EXPECT_EQ(pf::lb_selected(Main(), kIdReserves), 0);
-    EXPECT_EQ(pf::focus(), pf::get_item(Main(), kIdReserves));
+    EXPECT_EQ(pf::focus(model()), pf::get_item(Main(), kIdReserves));
     // The victories: Victory Conditions opens.
     bool victory = false;
     hl.double_click(kTmplCheck, ids::check::kFindings, RowOf("victory-order"));
-    hl.call([&] { victory = pf::find_dialog(kTmplVictory) != 0; });
+    hl.call([&] { victory = pf::find_dialog(model(), kTmplVictory) != 0; });
     hl.click(kTmplVictory, kCancel);
     Pump();
     EXPECT_TRUE(victory);
@@ -165,14 +165,14 @@ TEST_F(CheckWindowTest, DoubleClickGoesToTheFinding) {
     scn::DocSetRecord(Cur().doc, s, scn::Field::Time);
     hl.double_click(kTmplCheck, ids::check::kFindings, RowOf("date-time"));
     Pump();
-    EXPECT_EQ(pf::focus(), pf::get_item(Main(), kIdMinute));
+    EXPECT_EQ(pf::focus(model()), pf::get_item(Main(), kIdMinute));
     // An objective: Objectives opens.
     s = Cur().scn_file;
     s.obj[0].side = 3;
     scn::DocSetRecord(Cur().doc, s, scn::Field::Objectives);
     bool objectives = false;
     hl.double_click(kTmplCheck, ids::check::kFindings, RowOf("objective-side"));
-    hl.call([&] { objectives = pf::find_dialog(kTmplObj) != 0; });
+    hl.call([&] { objectives = pf::find_dialog(model(), kTmplObj) != 0; });
     hl.click(kTmplObj, kCancel);
     Pump();
     EXPECT_TRUE(objectives);
@@ -190,12 +190,12 @@ TEST_F(CheckWindowTest, TakesNoInputWhileAModalDialogRuns) {
     hl.click(kTmplObj, kCancel);
     Pump();
     EXPECT_TRUE(disabled);
-    ASSERT_NE(Check(), 0); // the close request was not taken
+    ASSERT_NE(Check(), pf::Win()); // the close request was not taken
     EXPECT_EQ(pf::lb_selected(Main(), kIdUnits), -1);
     EXPECT_EQ(Rows().size(), rows);
     hl.close(kTmplCheck);
     Pump();
-    EXPECT_EQ(Check(), 0);
+    EXPECT_EQ(Check(), pf::Win());
 }
 
 TEST_F(CheckWindowTest, ChangeOobWorksTheFindingsOutAgain) {
@@ -266,8 +266,8 @@ TEST_F(RelativeOob, ANameFromTheSettingsStaysTheOneFileAfterOpenElsewhere) {
     hl.menu(kTmplMain, kCmdCheck);
     hl.click(kTmplMain, kIdRebs);
     Pump();
-    const pf::Win check = pf::find_dialog(kTmplCheck);
-    ASSERT_NE(check, 0);
+    const pf::Win check = pf::find_dialog(model(), kTmplCheck);
+    ASSERT_NE(check, pf::Win());
     EXPECT_EQ(pf::window_text(check), "Check scenario: 1 error, 2 warnings"); // 1.9 is unknown
     EXPECT_EQ(pf::lb_count(Main(), kIdOob), 2); // its Confederate side
     EXPECT_EQ(ListText(kIdOob, 1).substr(0, 4), "2.1 ");
@@ -282,8 +282,8 @@ TEST_F(CheckWindowTest, ExitClosesTheWindow) {
     OpenChecker();
     hl.menu(kTmplMain, kCmdExit);
     Pump();
-    EXPECT_EQ(Check(), 0);
-    EXPECT_EQ(CheckWindow(Cur()), 0);
+    EXPECT_EQ(Check(), pf::Win());
+    EXPECT_EQ(CheckWindow(Cur()), pf::Win());
 }
 
 // Open of a file that is no scenario asks first; No leaves everything as

@@ -53,15 +53,15 @@ class DialogTest : public qmtest::QmTest {
 protected:
     void SetUp() override {
         QmTest::SetUp();
-        pf::install_backend(&ui);
+        pf::install_backend(model(), &ui);
         Cur().scn_file = SCNFILE{};
         Cur().pass_unit = UNITREC{};
         main = qmtest::MainWindow(TestMainDP);
         Cur().hwndMain = main;
-        Cur().dpUnitEdit = pf::make_proc_instance(UNITEDITDP);
-        Cur().dpReserve = pf::make_proc_instance(RESERVEDP);
-        Cur().dpVictory = pf::make_proc_instance(VICTORYDP);
-        Cur().dpObj = pf::make_proc_instance(OBJDP);
+        Cur().dpUnitEdit = pf::make_proc_instance(model(), UNITEDITDP);
+        Cur().dpReserve = pf::make_proc_instance(model(), RESERVEDP);
+        Cur().dpVictory = pf::make_proc_instance(model(), VICTORYDP);
+        Cur().dpObj = pf::make_proc_instance(model(), OBJDP);
     }
     void TearDown() override {
         EXPECT_TRUE(ui.missed.empty()) << "script addressed a missing window: " << ui.missed.front();
@@ -72,8 +72,8 @@ protected:
     // Runs the script to its end, as the program's loop does.
     void Run() {
         pf::QMsg m;
-        while (pf::get_message(m))
-            if (!pf::is_dialog_message(main, m)) pf::dispatch_message(m);
+        while (pf::get_message(model(), m))
+            if (!pf::is_dialog_message(main, m)) pf::dispatch_message(model(), m);
         EXPECT_TRUE(ui.script_empty());
     }
 
@@ -93,8 +93,8 @@ protected:
     std::vector<std::string> Entries(int id) const { return Entries(main, id); }
 
     // Text of a control of the open dialog of template tmpl.
-    static std::string Shown(int tmpl, int id) { return pf::get_item_text(pf::find_dialog(tmpl), id); }
-    static bool Checked(int tmpl, int id) { return pf::is_checked(pf::find_dialog(tmpl), id); }
+    static std::string Shown(int tmpl, int id) { return pf::get_item_text(pf::find_dialog(EditorModel(), tmpl), id); }
+    static bool Checked(int tmpl, int id) { return pf::is_checked(pf::find_dialog(EditorModel(), tmpl), id); }
 
     pf::Headless ui;
     pf::Win main = 0;

@@ -159,7 +159,7 @@ TEST_F(RoundTripTest, Objectives) {
     for (int i = 0; i < 3; ++i) got.push_back(FormatObjEntry(Cur().scn_file.obj[i]));
     EXPECT_EQ(got, want);
     ui.call([this] { pf::send_command(main, 2106); });
-    ui.call([&] { EXPECT_EQ(Entries(pf::find_dialog(kTmplObj), 101), want); });
+    ui.call([&] { EXPECT_EQ(Entries(pf::find_dialog(model(), kTmplObj), 101), want); });
     ui.click(kTmplObj, 5103);
     Run();
 }

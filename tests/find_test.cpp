@@ -57,8 +57,8 @@ TEST(TextFinder, IgnoresLetterCaseOfWindows1252Letters) {
 int Quiet(pf::Win, pf::Msg msg, int, int) { return msg == pf::Msg::InitDialog ? 1 : 0; }
 
 TEST(ListFind, SearchesFromAnEntryWrappingAtTheEnds) {
-    pf::reset_model();
-    const pf::Win d = pf::create_dialog(2, 0, Quiet);
+    pf::Model model;
+    const pf::Win d = pf::create_dialog(model, 2, 0, Quiet);
     for (const char* e : {"alpha one", "Beta", "ALPHA two", "gamma", "alpha three"}) pf::lb_insert(d, 108, -1, e);
     struct Case {
         const char* text;
@@ -98,7 +98,6 @@ TEST(ListFind, SearchesFromAnEntryWrappingAtTheEnds) {
     EXPECT_EQ(pf::lb_find(d, 107, "MARK", 4, false), 700);
     EXPECT_EQ(pf::lb_find(d, 107, "entry 999", 0, true), 1000);
     EXPECT_EQ(pf::lb_longest(d, 107), 900);
-    pf::reset_model();
 }
 
 class FindBox : public DialogTest {
@@ -115,7 +114,7 @@ protected:
         Cur().curr_oob_type = ' ';
         DialogTest::TearDown();
     }
-    static pf::Win Box() { return pf::find_dialog(ids::kTmplFind); }
+    static pf::Win Box() { return pf::find_dialog(EditorModel(), ids::kTmplFind); }
     static std::string Status() { return pf::get_item_text(Box(), 104); }
     // Types the text into the box and presses Enter.
     void Find(const std::string& text) {
@@ -133,9 +132,9 @@ protected:
 TEST_F(FindBox, EnterAndF3FindTheNextShiftF3ThePreviousWrappingAtTheEnds) {
     ui.menu(kTmplMain, ids::kCmdFind);
     ui.call([&] {
-        ASSERT_NE(Box(), 0);
+        ASSERT_NE(Box(), pf::Win());
         EXPECT_EQ(pf::owner_of(Box()), main);
-        EXPECT_EQ(pf::focus(), pf::get_item(Box(), 101)); // typing goes to the box
+        EXPECT_EQ(pf::focus(model()), pf::get_item(Box(), 101)); // typing goes to the box
         EXPECT_TRUE(pf::is_enabled(main));                // the box is modeless
     });
     Find("DIVISION"); // the title box had the focus: Order of Battle is searched
@@ -223,17 +222,17 @@ TEST_F(FindBox, EscapeClosesTheBoxAndTheFocusGoesBackToTheMainWindow) {
     ui.menu(kTmplMain, ids::kCmdFind); // a second Find opens no second box; its text box takes the focus
     ui.call([&] {
         EXPECT_EQ(Box(), first);
-        EXPECT_EQ(pf::focus(), pf::get_item(first, 101));
+        EXPECT_EQ(pf::focus(model()), pf::get_item(first, 101));
     });
     ui.key(ids::kTmplFind, pf::Key::Escape);
     ui.call([&] {
-        EXPECT_EQ(Box(), 0);
-        EXPECT_EQ(pf::focus(), pf::get_item(main, kIdUnits));
+        EXPECT_EQ(Box(), pf::Win());
+        EXPECT_EQ(pf::focus(model()), pf::get_item(main, kIdUnits));
     });
     ui.menu(kTmplMain, ids::kCmdFind);
     ui.close(ids::kTmplFind); // its close box
     Run();
-    EXPECT_EQ(Box(), 0);
+    EXPECT_EQ(Box(), pf::Win());
     EXPECT_TRUE(pf::is_window(main));
 }
 
@@ -245,7 +244,7 @@ TEST_F(FindBox, TakesNoInputWhileAModalDialogRuns) {
     ui.key(ids::kTmplFind, pf::Key::Enter);
     ui.key(ids::kTmplFind, pf::Key::Escape);
     ui.call([&] {
-        EXPECT_NE(pf::find_dialog(kTmplVictory), 0);
+        EXPECT_NE(pf::find_dialog(model(), kTmplVictory), pf::Win());
         EXPECT_FALSE(pf::is_enabled(Box()));
         EXPECT_EQ(pf::get_item_text(Box(), 101), "alpha");
         EXPECT_EQ(pf::lb_selected(main, kIdOob), -1);
@@ -260,7 +259,7 @@ TEST_F(FindBox, GoesWithTheMainWindow) {
     ui.menu(kTmplMain, ids::kCmdFind);
     Run();
     const pf::Win box = Box();
-    ASSERT_NE(box, 0);
+    ASSERT_NE(box, pf::Win());
     pf::destroy_window(main);
     EXPECT_FALSE(pf::is_window(box));
 }

@@ -32,7 +32,7 @@ TEST_F(Frame, StartShowsNewScenarioThenTheAboutBoxOverIt) {
     QuietOob();
     bool about_seen = false;
     hl.call([&] {
-        about_seen = pf::find_dialog(kTmplAbout) != 0;
+        about_seen = pf::find_dialog(model(), kTmplAbout) != 0;
         EXPECT_EQ(pf::window_text(Cur().hwndMain), "NONAME.SCN");
         EXPECT_EQ(pf::get_item_text(Cur().hwndMain, kIdTitle), "Quillmoor");
         EXPECT_EQ(pf::get_item_text(Cur().hwndMain, kIdMonth), "7");
@@ -48,7 +48,7 @@ TEST_F(Frame, StartShowsNewScenarioThenTheAboutBoxOverIt) {
         EXPECT_FALSE(pf::is_enabled(Cur().hwndMain)); // the About box is modal
     });
     hl.mouse_down(kTmplAbout, 20, 30); // a click anywhere closes it
-    hl.call([&] { EXPECT_EQ(pf::find_dialog(kTmplAbout), 0); });
+    hl.call([&] { EXPECT_EQ(pf::find_dialog(model(), kTmplAbout), pf::Win()); });
     hl.menu(kTmplMain, 2001);
     EXPECT_EQ(RunMain(), 0);
     EXPECT_TRUE(about_seen);
@@ -64,7 +64,7 @@ TEST_F(Frame, MissingOobFileAsksForAnotherBeforeTheAboutBox) {
         EXPECT_EQ(hl.boxes[0].text, "Could not open oob file\nNo such file or directory");
         EXPECT_EQ(hl.boxes[0].caption, "Quillmoor");
         EXPECT_EQ(hl.file_requests.size(), 1u); // Change OOB ran (and was cancelled)
-        about_after_dialog = pf::find_dialog(kTmplAbout) != 0;
+        about_after_dialog = pf::find_dialog(model(), kTmplAbout) != 0;
     });
     hl.key(kTmplAbout, pf::Key::Escape);
     hl.close(kTmplMain);
@@ -78,15 +78,15 @@ TEST_F(Frame, SecondInstanceIsRefusedAndTouchesNoSettings) {
     EXPECT_EQ(hl.boxes[0].text, "Scenerio Editor is already running.");
     EXPECT_EQ(hl.boxes[0].caption, "Quillmoor");
     EXPECT_EQ(hl.boxes[0].icon, pf::Icon::Information);
-    EXPECT_EQ(hl.boxes[0].owner, 0);
-    EXPECT_EQ(pf::find_dialog(kTmplMain), 0);
+    EXPECT_EQ(hl.boxes[0].owner, pf::Win());
+    EXPECT_EQ(pf::find_dialog(model(), kTmplMain), pf::Win());
     EXPECT_FALSE(std::filesystem::exists(ini));
 }
 
 TEST_F(Frame, ExitAndCloseWriteSettingsAndEndWithZero) {
     for (bool by_close : {false, true}) {
         std::filesystem::remove(ini);
-        NewApp();
+        NewRun(hl);
         hl.key(kTmplAbout, pf::Key::Enter);
         if (by_close)
             hl.close(kTmplMain);
@@ -127,7 +127,7 @@ TEST_F(Frame, UnusableSettingsAreToldOnceAndLeftAsTheyAre) {
         EXPECT_EQ(hl.boxes[0].text, "Could not use the settings file " + ini.string() +
                                         "\nIs larger than 1 MB"
                                         "\nThe defaults are used, and the file is left as it is.");
-        EXPECT_EQ(hl.boxes[0].owner, 0);
+        EXPECT_EQ(hl.boxes[0].owner, pf::Win());
         EXPECT_EQ(Cur().szDir, "c:\\qmw");
     });
     hl.menu(kTmplMain, 2001);
@@ -352,11 +352,11 @@ TEST_F(Frame, EnterAndEscapeChangeNothing) {
 TEST_F(Frame, ListFontHeightFollowsScreenWidth) {
     QuietOob();
     for (int width : {640, 641}) {
-        NewApp();
+        NewRun(hl);
         hl.width = width;
         Start();
         for (int id : {kIdUnits, kIdReserves, kIdOob}) {
-            const pf::FontDesc* f = pf::font_desc(pf::font_of(pf::get_item(Cur().hwndMain, id)));
+            const pf::FontDesc* f = pf::font_desc(model(), pf::font_of(pf::get_item(Cur().hwndMain, id)));
             ASSERT_NE(f, nullptr);
             EXPECT_EQ(f->height, width == 640 ? 12 : 15);
             EXPECT_TRUE(f->fixed_pitch);
@@ -367,14 +367,14 @@ TEST_F(Frame, ListFontHeightFollowsScreenWidth) {
 
 TEST_F(Frame, OnCreateFailureLeavesABareWindow) {
     QuietOob();
-    // Call 1 makes dpMain; calls 2-6 the five dialog instances; then the font.
+    // Call 1 makes Cur().dpMain; calls 2-6 the five dialog instances; then the font.
     for (int step = 2; step <= 7; ++step) {
-        NewApp();
+        NewRun(hl);
         hl.boxes.clear();
         if (step <= 6)
-            pf::fail_proc_instance_after(step);
+            pf::fail_proc_instance_after(model(), step);
         else
-            pf::fail_create_font_after(1);
+            pf::fail_create_font_after(model(), 1);
         Start();
         ASSERT_TRUE(pf::is_window(Cur().hwndMain)) << step;
         EXPECT_EQ(pf::window_text(Cur().hwndMain), "Quillmoor Scenerio Editor") << step;

@@ -6,7 +6,7 @@
 
 void Harness::SetUp() {
     QmTest::SetUp();
-    pf::install_backend(&hl);
+    pf::install_backend(model(), &hl);
     ::setenv("QMX_INI", ini.c_str(), 1);
 }
 
@@ -17,8 +17,8 @@ void Harness::TearDown() {
 
 void Harness::Pump() {
     pf::QMsg m;
-    while (pf::get_message(m))
-        if (!Cur().hwndMain || !pf::is_dialog_message(Cur().hwndMain, m)) pf::dispatch_message(m);
+    while (pf::get_message(model(), m))
+        if (!Cur().hwndMain || !pf::is_dialog_message(Cur().hwndMain, m)) pf::dispatch_message(model(), m);
 }
 
 void Harness::Start() {

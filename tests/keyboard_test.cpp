@@ -52,11 +52,11 @@ TEST_F(Keyboard, TabAndShiftTabVisitEveryStopListAndRadioGroupInTemplateOrder) {
         std::vector<int> forward, back;
         for (std::size_t i = 0; i < c.order.size(); ++i) {
             ui.key(c.tmpl, pf::Key::Tab);
-            ui.call([&] { forward.push_back(pf::item_id(pf::focus())); });
+            ui.call([&] { forward.push_back(pf::item_id(pf::focus(model()))); });
         }
         for (std::size_t i = 0; i < c.order.size(); ++i) {
             ui.key(c.tmpl, pf::Key::BackTab);
-            ui.call([&] { back.push_back(pf::item_id(pf::focus())); });
+            ui.call([&] { back.push_back(pf::item_id(pf::focus(model()))); });
         }
         Run();
         std::vector<int> want(c.order.begin() + 1, c.order.end());
@@ -73,14 +73,14 @@ TEST_F(Keyboard, TabLeavesARadioGroupFromWhicheverButtonHasTheFocus) {
     ui.focus(kTmplMain, 113);
     ui.key(kTmplMain, pf::Key::Right);
     ui.key(kTmplMain, pf::Key::Right);
-    ui.call([&] { EXPECT_EQ(pf::item_id(pf::focus()), 115); });
+    ui.call([&] { EXPECT_EQ(pf::item_id(pf::focus(model())), 115); });
     ui.key(kTmplMain, pf::Key::Tab);
-    ui.call([&] { EXPECT_EQ(pf::item_id(pf::focus()), 119); });
+    ui.call([&] { EXPECT_EQ(pf::item_id(pf::focus(model())), 119); });
     ui.key(kTmplMain, pf::Key::BackTab);
-    ui.call([&] { EXPECT_EQ(pf::item_id(pf::focus()), 115); }); // back in at the checked button
+    ui.call([&] { EXPECT_EQ(pf::item_id(pf::focus(model())), 115); }); // back in at the checked button
     ui.focus(kTmplMain, 117);                                    // focus on an unchecked button
     ui.key(kTmplMain, pf::Key::BackTab);
-    ui.call([&] { EXPECT_EQ(pf::item_id(pf::focus()), 110); }); // the side group, nothing checked there
+    ui.call([&] { EXPECT_EQ(pf::item_id(pf::focus(model())), 110); }); // the side group, nothing checked there
     Run();
     EXPECT_TRUE(pf::is_checked(main, 115));
 }
@@ -96,7 +96,7 @@ TEST_F(Keyboard, EnterOnTheUnitsListEditsTheSelectedUnitDeleteRemovesIt) {
     Fill(kIdUnits, {kUnitA, kUnitB});
     ui.select(kTmplMain, kIdUnits, 1);
     ui.key(kTmplMain, pf::Key::Enter); // no focus on the list yet: Enter does nothing here
-    ui.call([&] { EXPECT_EQ(pf::find_dialog(kTmplUnitEdit), 0); });
+    ui.call([&] { EXPECT_EQ(pf::find_dialog(model(), kTmplUnitEdit), pf::Win()); });
     ui.focus(kTmplMain, kIdUnits);
     ui.key(kTmplMain, pf::Key::Enter);
     ui.call([&] { EXPECT_EQ(Shown(kTmplUnitEdit, 101), "1.2"); });
@@ -114,7 +114,7 @@ TEST_F(Keyboard, EnterAndDeleteOnTheUnitsListWithoutASelectionDoNothing) {
     ui.focus(kTmplMain, kIdUnits);
     ui.key(kTmplMain, pf::Key::Enter);
     ui.key(kTmplMain, pf::Key::Delete);
-    ui.call([&] { EXPECT_EQ(pf::find_dialog(kTmplUnitEdit), 0); });
+    ui.call([&] { EXPECT_EQ(pf::find_dialog(model(), kTmplUnitEdit), pf::Win()); });
     Run();
     EXPECT_EQ(Entries(kIdUnits), std::vector<std::string>{kUnitA});
 }
@@ -145,12 +145,12 @@ TEST_F(Keyboard, EnterAndDeleteOnTheReservesListActAsItsCommands) {
         ui.focus(kTmplMain, kIdReserves);
         ui.key(kTmplMain, c.key);
         if (c.dialog) {
-            ui.call([&] { opened = pf::find_dialog(kTmplReserve) != 0; });
+            ui.call([&] { opened = pf::find_dialog(model(), kTmplReserve) != 0; });
             ui.click(kTmplReserve, 5103);
         }
         Run();
         EXPECT_EQ(opened, c.dialog);
-        EXPECT_EQ(pf::find_dialog(kTmplReserve), 0);
+        EXPECT_EQ(pf::find_dialog(model(), kTmplReserve), pf::Win());
         EXPECT_EQ(Entries(kIdReserves), c.after);
     }
 }
@@ -194,7 +194,7 @@ TEST_F(Keyboard, EscapeInEachEditingDialogIsItsCancel) {
         if (c.tmpl == kTmplObj) ui.click(kTmplObj, 109); // an objective added, then dropped
         ui.focus(c.tmpl, c.box);
         ui.key(c.tmpl, pf::Key::Escape);
-        ui.call([&] { EXPECT_EQ(pf::find_dialog(c.tmpl), 0); });
+        ui.call([&] { EXPECT_EQ(pf::find_dialog(model(), c.tmpl), pf::Win()); });
         Run();
     }
     EXPECT_EQ(Entries(kIdUnits), std::vector<std::string>{kUnitA});
@@ -215,15 +215,15 @@ public:
 
 TEST_F(Keyboard, AfterOpenTheListsStartAtTheirFirstEntries) {
     Shows shows;
-    pf::install_backend(&shows);
+    pf::install_backend(model(), &shows);
     ASSERT_EQ(OnOpenFile(main, QM_TEST_DATA "/undo.scn"), 1);
-    pf::install_backend(&ui);
+    pf::install_backend(model(), &ui);
     EXPECT_EQ(shows.shown, (std::vector<std::pair<int, int>>{{kIdUnits, 0}, {kIdReserves, 0}}));
 }
 
 TEST_F(Keyboard, AddUnitSelectsTheNewUnitAndAddRsvBringsTheNewEntryIntoView) {
     Shows shows;
-    pf::install_backend(&shows);
+    pf::install_backend(model(), &shows);
     pf::lb_append(main, kIdUnits, "3.1        00 00 05 00 00 00,00 00");
     pf::lb_append(main, kIdUnits, "9.9        00 00 05 00 00 00,00 00");
     pf::lb_select(main, kIdUnits, 1);
@@ -237,9 +237,9 @@ TEST_F(Keyboard, AddUnitSelectsTheNewUnitAndAddRsvBringsTheNewEntryIntoView) {
     shows.menu(kTmplMain, 122); // Add RSV: appended at 6
     shows.click(kTmplReserve, 5103);
     pf::QMsg m;
-    while (pf::get_message(m))
-        if (!pf::is_dialog_message(main, m)) pf::dispatch_message(m);
-    pf::install_backend(&ui);
+    while (pf::get_message(model(), m))
+        if (!pf::is_dialog_message(main, m)) pf::dispatch_message(model(), m);
+    pf::install_backend(model(), &ui);
     EXPECT_TRUE(shows.missed.empty());
     EXPECT_EQ(shows.shown, (std::vector<std::pair<int, int>>{{kIdReserves, 6}}));
     EXPECT_EQ(pf::lb_selected(main, kIdUnits), 1); // the unit added

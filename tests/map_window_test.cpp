@@ -53,7 +53,7 @@ protected:
         hl.menu(kTmplMain, kCmdMap);
         Pump();
         map = MapWindow(Cur());
-        ASSERT_NE(map, 0);
+        ASSERT_NE(map, pf::Win());
         canvas = pf::get_item(map, ids::mapwin::kCanvas);
         pf::canvas_resized(canvas, 800, 600);
         hl.canvas_updates.clear();
@@ -127,7 +127,7 @@ TEST_F(MapWin, ViewMenuOpensOneMapWindowAndRaisesIt) {
     EXPECT_EQ(pf::window_text(map), "Map");
     hl.close(res::kMapTemplate);
     Pump();
-    EXPECT_EQ(MapWindow(Cur()), 0);
+    EXPECT_EQ(MapWindow(Cur()), pf::Win());
     EXPECT_FALSE(pf::is_window(map));
 }
 
@@ -394,7 +394,7 @@ TEST_F(MapWin, DoubleClicksOpenTheDialogsTheListsOpen) {
     Input(pf::CanvasEvent::Press, at);
     Input(pf::CanvasEvent::Release, at);
     Input(pf::CanvasEvent::DoubleClick, at);
-    hl.call([&] { shown = pf::get_item_text(pf::find_dialog(kTmplUnitEdit), ids::unit::kName); });
+    hl.call([&] { shown = pf::get_item_text(pf::find_dialog(model(), kTmplUnitEdit), ids::unit::kName); });
     hl.click(kTmplUnitEdit, kCancel);
     Pump();
     EXPECT_EQ(shown, "1.4.3.3.2");
@@ -402,10 +402,10 @@ TEST_F(MapWin, DoubleClicksOpenTheDialogsTheListsOpen) {
     // An objective opens Objectives; a reserve marker the Reserves dialog on its header.
     int objectives = 0, reserves_x = 0;
     Input(pf::CanvasEvent::DoubleClick, PixelOf(scene().index().objectives()[0]));
-    hl.call([&] { objectives = pf::lb_count(pf::find_dialog(kTmplObj), ids::obj::kList); });
+    hl.call([&] { objectives = pf::lb_count(pf::find_dialog(model(), kTmplObj), ids::obj::kList); });
     hl.click(kTmplObj, kCancel);
     Input(pf::CanvasEvent::DoubleClick, PixelOf(*Marker(9)));
-    hl.call([&] { reserves_x = int(pf::get_item_uint(pf::find_dialog(kTmplReserve), ids::rsv::kX)); });
+    hl.call([&] { reserves_x = int(pf::get_item_uint(pf::find_dialog(model(), kTmplReserve), ids::rsv::kX)); });
     hl.click(kTmplReserve, kCancel);
     Pump();
     EXPECT_EQ(objectives, 4);
@@ -513,7 +513,7 @@ TEST_F(MapWin, TheHexMenuAddsAnObjectiveThereAndMovesAReserveArrival) {
     Input(pf::CanvasEvent::ContextMenu, PixelOfHex({12, 3}));
     std::string x, y;
     hl.call([&] {
-        const pf::Win d = pf::find_dialog(kTmplObj);
+        const pf::Win d = pf::find_dialog(model(), kTmplObj);
         x = pf::get_item_text(d, ids::obj::kX);
         y = pf::get_item_text(d, ids::obj::kY);
     });

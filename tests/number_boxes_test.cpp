@@ -64,13 +64,13 @@ TEST_F(NumberBoxesTest, ANumberOutOfRangeIsRefusedAtOk) {
         ui.set_text(c.tmpl, c.box, c.typed);
         ui.click(c.tmpl, kOk);
         ui.call([&] {
-            const pf::Win dlg = pf::find_dialog(c.tmpl);
-            ASSERT_NE(dlg, 0) << "the dialog stays open";
+            const pf::Win dlg = pf::find_dialog(model(), c.tmpl);
+            ASSERT_NE(dlg, pf::Win()) << "the dialog stays open";
             ASSERT_EQ(ui.boxes.size(), 1u);
             EXPECT_EQ(ui.boxes[0].text, std::string("\"") + c.name + "\" must be a number from -32768 to 65535.");
             EXPECT_EQ(ui.boxes[0].caption, "Quillmoor");
             EXPECT_EQ(ui.boxes[0].owner, dlg);
-            EXPECT_EQ(pf::focus(), pf::get_item(dlg, c.box));
+            EXPECT_EQ(pf::focus(model()), pf::get_item(dlg, c.box));
             EXPECT_EQ(ui.text_selections, std::vector<pf::Win>{pf::get_item(dlg, c.box)});
             EXPECT_EQ(Shown(c.tmpl, c.box), c.typed); // left for the user to put right
             // Nothing was stored.
@@ -81,7 +81,7 @@ TEST_F(NumberBoxesTest, ANumberOutOfRangeIsRefusedAtOk) {
         ui.set_text(c.tmpl, c.box, c.fixed);
         ui.click(c.tmpl, kOk);
         Run();
-        EXPECT_EQ(pf::find_dialog(c.tmpl), 0);
+        EXPECT_EQ(pf::find_dialog(model(), c.tmpl), pf::Win());
         EXPECT_EQ(ui.boxes.size(), 1u);
         c.check(*this);
     }

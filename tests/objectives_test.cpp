@@ -98,7 +98,7 @@ const DialogCase kDialogCases[] = {
      [](pf::Headless& ui) {
          ui.select(kTmplObj, 101, 1);
          ui.click(kTmplObj, 110);
-         ui.call([] { EXPECT_EQ(pf::lb_selected(pf::find_dialog(kTmplObj), 101), -1); });
+         ui.call([] { EXPECT_EQ(pf::lb_selected(pf::find_dialog(EditorModel(), kTmplObj), 101), -1); });
          ui.click(kTmplObj, 110); // nothing selected: nothing happens
      },
      End::Ok, {" 1, 1   1 Union", " 3, 3   3 Union"}, {Obj(1, 1, 1, 0), Obj(3, 3, 3, 0)}},
@@ -136,14 +136,14 @@ TEST_F(ObjectivesTest, EditAndStore) {
             EXPECT_FALSE(Checked(kTmplObj, 105));
         });
         c.act(ui);
-        ui.call([&] { EXPECT_EQ(Entries(pf::find_dialog(kTmplObj), 101), c.list); });
+        ui.call([&] { EXPECT_EQ(Entries(pf::find_dialog(model(), kTmplObj), 101), c.list); });
         switch (c.end) {
         case End::Ok: ui.click(kTmplObj, 5102); break;
         case End::Cancel: ui.click(kTmplObj, 5103); break;
         case End::Close: ui.close(kTmplObj); break;
         }
         Run();
-        EXPECT_EQ(pf::find_dialog(kTmplObj), 0);
+        EXPECT_EQ(pf::find_dialog(model(), kTmplObj), pf::Win());
         EXPECT_EQ(Cur().scn_file.num_obj, std::int16_t(c.stored.size()));
         for (std::size_t i = 0; i < c.stored.size(); ++i) EXPECT_EQ(Str(Cur().scn_file.obj[i]), Str(c.stored[i])) << i;
         EXPECT_EQ(Str(Cur().scn_file.obj[19]), Str(Obj(77, 77, 77, 1)));
@@ -161,7 +161,7 @@ TEST_F(ObjectivesTest, AddObjBeyondTwentyIsRefused) {
         ui.click(kTmplObj, 109);
     }
     ui.call([&] {
-        pf::Win dlg = pf::find_dialog(kTmplObj);
+        pf::Win dlg = pf::find_dialog(model(), kTmplObj);
         EXPECT_EQ(pf::lb_count(dlg, 101), 20);
         ASSERT_EQ(ui.boxes.size(), 1u);
         EXPECT_EQ(ui.boxes[0].text, "A scenario holds at most 20 objectives.");
@@ -173,7 +173,7 @@ TEST_F(ObjectivesTest, AddObjBeyondTwentyIsRefused) {
     ui.click(kTmplObj, 110);
     ui.click(kTmplObj, 109);
     ui.call([&] {
-        EXPECT_EQ(pf::lb_count(pf::find_dialog(kTmplObj), 101), 20);
+        EXPECT_EQ(pf::lb_count(pf::find_dialog(model(), kTmplObj), 101), 20);
         EXPECT_EQ(ui.boxes.size(), 1u);
     });
     ui.click(kTmplObj, 5102);
@@ -187,7 +187,7 @@ TEST_F(ObjectivesTest, ANumObjBeyondTheArrayShowsTwenty) {
     for (int i = 0; i < kMaxObj; ++i) Cur().scn_file.obj[i] = Obj(10 + i, 0, 0, 0);
     Cur().scn_file.num_obj = 25;
     ui.call([&] { pf::send_command(main, 2106); });
-    ui.call([&] { EXPECT_EQ(pf::lb_count(pf::find_dialog(kTmplObj), 101), 20); });
+    ui.call([&] { EXPECT_EQ(pf::lb_count(pf::find_dialog(model(), kTmplObj), 101), 20); });
     ui.click(kTmplObj, 5102);
     Run();
     EXPECT_EQ(Cur().scn_file.num_obj, 20);

@@ -103,9 +103,9 @@ protected:
         hl.menu(kTmplMain, kCmdCheck);
         hl.menu(kTmplMain, kCmdChanges);
         Pump();
-        ASSERT_NE(MapWindow(Cur()), 0);
-        ASSERT_NE(CheckWindow(Cur()), 0);
-        ASSERT_NE(ChangesWindowOpen(Cur()), 0);
+        ASSERT_NE(MapWindow(Cur()), pf::Win());
+        ASSERT_NE(CheckWindow(Cur()), pf::Win());
+        ASSERT_NE(ChangesWindowOpen(Cur()), pf::Win());
     }
 };
 
@@ -118,8 +118,7 @@ TEST_F(OwnedWindows, OpenBesideTheMainWindowOnASmallAndALargeScreen) {
     } cases[] = {{kLarge, true}, {{0, 0, 1024, 768}, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(Show(c.screen));
-        NewApp();
-        pf::install_backend(&hl);
+        NewRun(hl);
         hl.screen_areas = {c.screen};
         Settings(""); // no place kept from before
         Start();
@@ -154,8 +153,7 @@ TEST_F(OwnedWindows, EachKeepsItsPlaceInTheSettingsAndOneOffEveryScreenComesBack
 
     // The next run: the places the settings hold, the one no screen shows
     // any more moved onto the screen.
-    NewApp();
-    pf::install_backend(&hl);
+    NewRun(hl);
     Settings("checkwin=5000,60,700,300\nmapwin=30,40,500,400\ndiffwin=70,-900,600,200\n");
     Start();
     OpenBoth();

@@ -49,8 +49,7 @@ protected:
     void Restart() {
         hl.menu(kTmplMain, kCmdExit);
         Pump();
-        NewApp();
-        pf::install_backend(&hl);
+        NewRun(hl);
         Start();
     }
 };
@@ -125,8 +124,7 @@ TEST_F(Recent, ChoosingOneOpensItAfterTheQuestionAndOneThatIsGoneIsToldAndRemove
 TEST_F(Recent, SettingsListedTwiceOrEmptyAreSkippedAndAnAmpersandStaysALetter) {
     hl.menu(kTmplMain, kCmdExit);
     Pump();
-    NewApp();
-    pf::install_backend(&hl);
+    NewRun(hl);
     WriteIni("recent1=" + File(1) + "\nrecent2=\nrecent3=" + File(1) + "\nrecent4=/a&b.scn\n");
     Start();
     EXPECT_EQ(Shown(), (std::vector<std::string>{"&1 " + File(1), "&2 /a&&b.scn"}));

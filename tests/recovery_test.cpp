@@ -71,7 +71,7 @@ protected:
     // As if the editor were killed: its files stay, its lock goes.
     void Kill() {
         AbandonRecovery(Cur());
-        NewApp();
+        NewRun(hl);
         hl.boxes.clear();
     }
     fs::path scn = dir / "undo.scn";
@@ -149,10 +149,10 @@ TEST_F(Recovery, AnEndSignalEndsTheDialogAsCancelAndKeepsTheChanges) {
     });
     std::filesystem::remove(ini);
     pf::QMsg m;
-    while (pf::get_message(m))
-        if (!pf::is_dialog_message(Cur().hwndMain, m)) pf::dispatch_message(m);
+    while (pf::get_message(model(), m))
+        if (!pf::is_dialog_message(Cur().hwndMain, m)) pf::dispatch_message(model(), m);
     EXPECT_EQ(m.code, 0); // the quit message, not the end of the script
-    EXPECT_EQ(pf::find_dialog(kTmplUnitEdit), 0);
+    EXPECT_EQ(pf::find_dialog(model(), kTmplUnitEdit), pf::Win());
     EXPECT_EQ(ListText(kIdUnits, 0), unit);
     EXPECT_EQ(ReadFile(kept), expected); // written before the end, without a wait
     EXPECT_FALSE(pf::file_is_locked(lock));

@@ -98,7 +98,7 @@ TEST_F(ReservesTest, CommandsKeepTheGroupsInStep) {
         Run();
         EXPECT_EQ(Entries(kIdReserves), c.after);
         EXPECT_EQ(pf::lb_selected(main, kIdReserves), c.selected_after);
-        EXPECT_EQ(pf::find_dialog(kTmplReserve), 0);
+        EXPECT_EQ(pf::find_dialog(model(), kTmplReserve), pf::Win());
     }
 }
 
@@ -217,7 +217,7 @@ TEST_F(ReservesTest, DoubleClickOnAMemberOrAnotherNotificationOpensNothing) {
 }
 
 TEST_F(ReservesTest, WithoutTheDialogsInstanceAddRsvDoesNothing) {
-    pf::free_proc_instance(Cur().dpReserve);
+    pf::free_proc_instance(model(), Cur().dpReserve);
     Cur().dpReserve = 0;
     Fill(kIdReserves, kTwoGroups);
     ui.click(kTmplMain, 122);

@@ -48,9 +48,9 @@ class ScnTest : public qmtest::QmTest {
 protected:
     void SetUp() override {
         QmTest::SetUp();
-        pf::install_backend(&hl);
+        pf::install_backend(model(), &hl);
         win = qmtest::MainWindow(PlainDP);
-        ASSERT_NE(win, 0);
+        ASSERT_NE(win, pf::Win());
         NewScn(win);
     }
     void TearDown() override {

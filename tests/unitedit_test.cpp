@@ -177,7 +177,7 @@ TEST_F(UnitEditTest, OkRebuildsTheEntryInPlace) {
         EXPECT_EQ(Entries(kIdUnits),
                   (std::vector<std::string>{"0.1        01 01 01 01 01 01,01 01", c.expected, kOther}));
         EXPECT_EQ(pf::lb_selected(main, kIdUnits), 1);
-        EXPECT_EQ(pf::find_dialog(kTmplUnitEdit), 0);
+        EXPECT_EQ(pf::find_dialog(model(), kTmplUnitEdit), pf::Win());
     }
 }
 
@@ -203,7 +203,7 @@ TEST_F(UnitEditTest, OtherCommandsOfTheDialogAreNotHandled) {
     Fill(kIdUnits, {"1.2.3      00 00 05 00 00 00,00 00"});
     ui.double_click(kTmplMain, kIdUnits, 0);
     ui.call([&] {
-        pf::Win d = pf::find_dialog(kTmplUnitEdit);
+        pf::Win d = pf::find_dialog(model(), kTmplUnitEdit);
         EXPECT_EQ(UNITEDITDP(d, pf::Msg::Command, 104, pf::kNotifyClicked), 0);
         EXPECT_EQ(UNITEDITDP(d, pf::Msg::Command, pf::kIdCancel, 0), 0);
         EXPECT_EQ(UNITEDITDP(d, pf::Msg::LButtonDown, 5, 5), 0);
@@ -226,7 +226,7 @@ TEST_F(UnitEditTest, UnitsListCommandsWithoutASelectionDoNothing) {
     EXPECT_EQ(Cur().pass_unit.text, "untouched");
 
     // Without the dialog's instance a double-click leaves everything as it is.
-    pf::free_proc_instance(Cur().dpUnitEdit);
+    pf::free_proc_instance(model(), Cur().dpUnitEdit);
     Cur().dpUnitEdit = 0;
     ui.double_click(kTmplMain, kIdUnits, 0);
     Run();

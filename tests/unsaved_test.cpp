@@ -61,8 +61,7 @@ TEST_F(Unsaved, EachCommandAsksAndFollowsTheAnswer) {
     for (const Command& c : kCommands) {
         for (int answer : {pf::kResYes, pf::kResNo, pf::kResCancel}) {
             SCOPED_TRACE(std::string(c.name) + " answered " + std::to_string(answer));
-            NewApp();
-            pf::install_backend(&hl);
+            NewRun(hl);
             hl.boxes.clear();
             qmtest::WriteBytes(scn, original);
             qmtest::WriteBytes(ini, "[QMW]\ndir=" + dir.string() + "\noob=" QM_TEST_DATA "/oob_worked.oob\n");

@@ -92,7 +92,7 @@ TEST_F(VictoryTest, CancelAndClosingLeaveEveryField) {
 TEST_F(VictoryTest, OtherMessagesAreNotHandled) {
     ui.call([&] { pf::send_command(main, 2105); });
     ui.call([&] {
-        pf::Win d = pf::find_dialog(kTmplVictory);
+        pf::Win d = pf::find_dialog(model(), kTmplVictory);
         EXPECT_EQ(VICTORYDP(d, pf::Msg::Command, 3101, pf::kNotifyChange), 0);
         EXPECT_EQ(VICTORYDP(d, pf::Msg::Command, pf::kIdOk, 0), 0);
         EXPECT_TRUE(pf::is_window(d));

@@ -40,7 +40,7 @@ protected:
         Harness::SetUp();
         events.clear();
         close_result = 0;
-        main = pf::create_dialog(2, 0, Recorder);
+        main = pf::create_dialog(model(), 2, 0, Recorder);
         Cur().hwndMain = main;
         events.clear();
     }
@@ -293,19 +293,19 @@ TEST_F(WindowModel, RadioButtonsCheckWithinTheirGroupOnly) {
 TEST_F(WindowModel, KeyboardTabArrowsEnterEscape) {
     pf::set_focus(pf::get_item(main, 101));
     hl.key(2, pf::Key::Tab);
-    hl.call([&] { EXPECT_EQ(pf::item_id(pf::focus()), 102); });
+    hl.call([&] { EXPECT_EQ(pf::item_id(pf::focus(model())), 102); });
     hl.key(2, pf::Key::BackTab);
     hl.key(2, pf::Key::BackTab);
-    hl.call([&] { EXPECT_EQ(pf::item_id(pf::focus()), 125); }); // wraps to the last tab stop
+    hl.call([&] { EXPECT_EQ(pf::item_id(pf::focus(model())), 125); }); // wraps to the last tab stop
     hl.focus(2, 113);
     hl.key(2, pf::Key::Down);
     hl.call([&] {
-        EXPECT_EQ(pf::item_id(pf::focus()), 114);
+        EXPECT_EQ(pf::item_id(pf::focus(model())), 114);
         EXPECT_TRUE(pf::is_checked(main, 114));
     });
     hl.key(2, pf::Key::Up);
     hl.key(2, pf::Key::Up); // wraps inside the group, never onto the "Turns" label
-    hl.call([&] { EXPECT_EQ(pf::item_id(pf::focus()), 118); });
+    hl.call([&] { EXPECT_EQ(pf::item_id(pf::focus(model())), 118); });
     hl.focus(2, 101);
     hl.key(2, pf::Key::Enter);  // no default button: command 1
     hl.key(2, pf::Key::Escape); // command 2
@@ -340,7 +340,7 @@ TEST_F(WindowModel, ModalDialogBlocksItsOwnerAndReturnsItsResult) {
     hl.key(4, pf::Key::Enter); // default button 5102 of template 4
     int r = pf::dialog_box(4, main, Recorder);
     EXPECT_EQ(r, 5102);
-    EXPECT_EQ(pf::find_dialog(4), 0);
+    EXPECT_EQ(pf::find_dialog(model(), 4), pf::Win());
     std::vector<int> during = Commands();
     EXPECT_EQ(std::count(during.begin(), during.end(), 122), 0);
     EXPECT_EQ(std::count(during.begin(), during.end(), 600), 0);
@@ -351,12 +351,12 @@ TEST_F(WindowModel, ModalDialogBlocksItsOwnerAndReturnsItsResult) {
 
 TEST_F(WindowModel, PostedCallsWaitForTheModalDialogAndKeepTheirPlaceAmongCommands) {
     std::vector<int> order;
-    pf::post_call([&] { order.push_back(1); });
+    pf::post_call(model(), [&] { order.push_back(1); });
     pf::post_command(main, 700);
-    pf::post_call([&] { order.push_back(int(Commands().size())); });
+    pf::post_call(model(), [&] { order.push_back(int(Commands().size())); });
     hl.call([&] {
         // Inside the dialog: a call posted now waits for its end.
-        pf::post_call([&] { order.push_back(pf::find_dialog(4) ? -1 : 3); });
+        pf::post_call(model(), [&] { order.push_back(pf::find_dialog(model(), 4) ? -1 : 3); });
     });
     hl.key(4, pf::Key::Enter);
     EXPECT_EQ(pf::dialog_box(4, main, Recorder), 5102);
@@ -382,14 +382,14 @@ int OuterCloser(pf::Win dlg, pf::Msg msg, int id, int code) {
 TEST_F(WindowModel, ClosingEveryModalDialogFromOutsideEndsEachNestedLoopAtOnce) {
     inner_result = 0;
     bool waited = false;
-    hl.call([] { EXPECT_NE(pf::find_dialog(5), 0); });
-    hl.call([] { pf::close_modal_dialogs(); }); // as an end request between two messages does
+    hl.call([] { EXPECT_NE(pf::find_dialog(EditorModel(), 5), pf::Win()); });
+    hl.call([] { pf::close_modal_dialogs(EditorModel()); }); // as an end request between two messages does
     hl.call([&] { waited = true; });            // no loop may wait for more input
     EXPECT_EQ(pf::dialog_box(4, main, OuterCloser), 1);
     EXPECT_EQ(inner_result, 1);
     EXPECT_FALSE(waited);
-    EXPECT_EQ(pf::find_dialog(4), 0);
-    EXPECT_EQ(pf::find_dialog(5), 0);
+    EXPECT_EQ(pf::find_dialog(model(), 4), pf::Win());
+    EXPECT_EQ(pf::find_dialog(model(), 5), pf::Win());
 }
 
 TEST_F(WindowModel, DestroyWindowSendsDestroyAndForgetsControls) {
@@ -448,12 +448,12 @@ int OwnedProc(pf::Win dlg, pf::Msg msg, int id, int code) {
 TEST_F(WindowModel, DestroyingAnOwnerDestroysItsDialogsFirstAndFocusReturns) {
     pf::set_focus(pf::get_item(main, 108));
     const pf::Win owned = pf::create_dialog(4, main, Recorder);
-    EXPECT_EQ(pf::focus(), pf::get_item(owned, 106)); // its first tab stop
+    EXPECT_EQ(pf::focus(model()), pf::get_item(owned, 106)); // its first tab stop
     EXPECT_EQ(pf::dialog_focus(main), pf::get_item(main, 108));
     pf::destroy_window(owned);
-    EXPECT_EQ(pf::focus(), pf::get_item(main, 108)); // back where it was in the owner
+    EXPECT_EQ(pf::focus(model()), pf::get_item(main, 108)); // back where it was in the owner
     const pf::Win again = pf::create_dialog(4, main, OwnedProc);
-    const pf::Win other = pf::create_dialog(5, 0, Recorder); // owned by nobody
+    const pf::Win other = pf::create_dialog(model(), 5, 0, Recorder); // owned by nobody
     owner_seen = main;
     events.clear();
     pf::destroy_window(main);
@@ -461,5 +461,5 @@ TEST_F(WindowModel, DestroyingAnOwnerDestroysItsDialogsFirstAndFocusReturns) {
     EXPECT_TRUE(pf::is_window(other));
     EXPECT_EQ(events, (std::vector<Event>{{pf::Msg::Destroy, 0, 0}, {pf::Msg::Destroy, 0, 0}}));
     EXPECT_TRUE(owner_alive_at_destroy); // the owned dialog went first
-    EXPECT_EQ(pf::dialog_focus(main), 0);
+    EXPECT_EQ(pf::dialog_focus(main), pf::Win());
 }

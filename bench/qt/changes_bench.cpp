@@ -78,14 +78,13 @@ void Fill(scn::Document& d, int units, int groups) {
 struct Editor {
     explicit Editor(const benchmark::State& state) {
         const bool open = state.range(0) != 0, main_lists = state.range(1) != 0;
-        qmtest::NewApp();
         if (state.range(2)) {
             backend = std::make_unique<pf::QtBackend>();
-            pf::install_backend(backend.get());
+            pf::install_backend(model, backend.get());
         } else {
-            pf::install_backend(&headless);
+            pf::install_backend(model, &headless);
         }
-        Cur().hwndMain = pf::create_dialog(main_lists ? kTmplMain : kTmplFind, 0, PlainDP);
+        Cur().hwndMain = main_lists ? qmtest::MainWindow(PlainDP) : pf::create_dialog(model, kTmplFind, 0, PlainDP);
         Fill(Cur().doc, 1000000, 100000);
         scn::HistoryClear(Cur().history, true); // as opened: the window keeps it as its saved state
         if (open) OnChangesSinceSaved(Cur().hwndMain);
@@ -94,18 +93,19 @@ struct Editor {
     ~Editor() {
         if (pf::Win w = ChangesWindowOpen(Cur())) pf::destroy_window(w);
         pf::destroy_window(Cur().hwndMain);
-        pf::install_backend(nullptr);
+        pf::install_backend(model, nullptr);
         backend.reset();
-        qmtest::NewApp();
         QCoreApplication::processEvents();
     }
     void settle() {
         pf::QMsg m;
-        pf::post_quit(0);
-        while (pf::get_message(m)) pf::dispatch_message(m);
+        pf::post_quit(model, 0);
+        while (pf::get_message(model, m)) pf::dispatch_message(model, m);
         QCoreApplication::processEvents();
         if (backend) backend->flush_lists();
     }
+    qmtest::TestApp app; // the application of this run, with its window model
+    pf::Model& model = app.app().model;
     std::unique_ptr<pf::QtBackend> backend;
     pf::Headless headless;
 };

@@ -51,9 +51,10 @@ double Seconds(Clock::time_point t0) { return std::chrono::duration<double>(Cloc
 
 void BM_QtCheckerWindow(benchmark::State& state) {
     const int units = int(state.range(0));
-    qmtest::NewApp();
+    qmtest::TestApp app; // the application of this run, with its window model
+    pf::Model& model = app.app().model;
     auto backend = std::make_unique<pf::QtBackend>();
-    pf::install_backend(backend.get());
+    pf::install_backend(model, backend.get());
     Cur().hwndMain = qmtest::MainWindow(PlainDP);
     Cur().File_OOB = qmbench::CheckOobFile();
     if (OnOpenFile(Cur().hwndMain, qmbench::CheckScenarioFile(units).c_str()) != 1) std::abort();
@@ -118,10 +119,9 @@ void BM_QtCheckerWindow(benchmark::State& state) {
     state.counters["after_close_MB"] = after_close;    // resident growth left once it closed
     state.counters["checker_bytes_per_finding"] = checker_per_finding; // of that, the checker's own
     state.counters["peak_MB"] = peak;
-    pf::install_backend(nullptr);
+    pf::install_backend(model, nullptr);
     backend.reset();
     QCoreApplication::processEvents();
-    qmtest::NewApp();
 }
 BENCHMARK(BM_QtCheckerWindow)->Arg(1000)->Arg(1000000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -93,10 +93,9 @@ public:
         qmtest::WriteBytes(dir_.path() / "qmx.ini",
                            "[QMW]\r\ndir=" + dir_.str() + "\r\noob=" QM_EXAMPLES "/main.oob\r\n");
         setenv("QMX_INI", (dir_.str() + "/qmx.ini").c_str(), 1);
-        qmtest::NewApp();
         backend_ = std::make_unique<pf::QtBackend>();
         hexmap::InstallMapView(*backend_);
-        pf::install_backend(backend_.get());
+        pf::install_backend(model, backend_.get());
         ReadIni(Cur().app);
         if (!INITWINDOWS(TheApp())) std::abort();
         run_queue(false); // the About box that start-up posts is not shown
@@ -111,10 +110,9 @@ public:
     }
     ~Session() {
         MapClose(Cur());
-        pf::install_backend(nullptr);
+        pf::install_backend(model, nullptr);
         backend_.reset();
         QCoreApplication::processEvents();
-        qmtest::NewApp();
     }
     QAbstractItemView* list(int id) const {
         return qobject_cast<QAbstractItemView*>(backend_->widget_of(pf::get_item(Cur().hwndMain, id)));
@@ -122,10 +120,10 @@ public:
     // What the model's queue holds, run as the loop runs it; `dispatch`
     // false drops it instead.
     void run_queue(bool dispatch = true) {
-        pf::post_quit(0);
+        pf::post_quit(model, 0);
         pf::QMsg m;
-        while (pf::get_message(m))
-            if (dispatch && !pf::is_dialog_message(Cur().hwndMain, m)) pf::dispatch_message(m);
+        while (pf::get_message(model, m))
+            if (dispatch && !pf::is_dialog_message(Cur().hwndMain, m)) pf::dispatch_message(model, m);
     }
     // Qt's events until the watched views have painted more than `before`
     // times (a few rounds at most: a change out of view paints nothing), and
@@ -149,6 +147,8 @@ public:
     int unpainted = 0;
 
 private:
+    qmtest::TestApp app; // the application of this run, with its window model
+    pf::Model& model = app.app().model;
     qmtest::ScratchDir dir_{"qm-bench-lists"};
     std::unique_ptr<pf::QtBackend> backend_;
     PaintCount paints_;
@@ -272,7 +272,7 @@ void BM_QtMapMove(benchmark::State& state) {
     if (OnMapCommand(Cur().hwndMain) != 1) std::abort();
     const pf::Win canvas = pf::get_item(MapWindow(Cur()), ids::mapwin::kCanvas);
     auto* view = qobject_cast<QAbstractScrollArea*>(
-        static_cast<pf::QtBackend*>(pf::backend())->widget_of(canvas));
+        static_cast<pf::QtBackend*>(pf::backend(EditorModel()))->widget_of(canvas));
     if (!view) std::abort();
     view->window()->resize(1000, 700);
     QCoreApplication::processEvents();

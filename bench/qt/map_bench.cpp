@@ -176,9 +176,10 @@ int PlainDP(pf::Win, pf::Msg, int, int) { return 0; }
 // change path, the list and the map told). Counters taken in turn from 64
 // spread over the map.
 void BM_MapHitAndMove(benchmark::State& state) {
-    qmtest::NewApp();
+    qmtest::TestApp app; // the application of this run, with its window model
+    pf::Model& model = app.app().model;
     pf::Headless hl;
-    pf::install_backend(&hl);
+    pf::install_backend(model, &hl);
     const pf::Win main = qmtest::MainWindow(PlainDP);
     Cur().hwndMain = main;
     Fill(Cur().doc, int(state.range(0)), int(state.range(0) / 10));
@@ -192,7 +193,7 @@ void BM_MapHitAndMove(benchmark::State& state) {
     wheel.delta = int(std::lround(120 * std::log(20 / (2 * hexmap::kCounterHalf * scene.view.zoom)) / std::log(1.2)));
     hl.canvas(res::kMapTemplate, ids::mapwin::kCanvas, wheel);
     pf::QMsg m;
-    while (pf::get_message(m)) pf::dispatch_message(m);
+    while (pf::get_message(model, m)) pf::dispatch_message(model, m);
 
     // Changes of the document: one a move.
     std::size_t changes = 0;
@@ -224,7 +225,7 @@ void BM_MapHitAndMove(benchmark::State& state) {
         input(pf::CanvasEvent::Move, at, pf::kButtonLeft);
         input(pf::CanvasEvent::Release, at, 0);
         state.ResumeTiming();
-        while (pf::get_message(m)) pf::dispatch_message(m);
+        while (pf::get_message(model, m)) pf::dispatch_message(model, m);
     }
     // Each hex holds a unit: a counter dropped on its neighbour lies on that
     // one's, or under it (the later entry on top), so a counter pressed
@@ -233,8 +234,7 @@ void BM_MapHitAndMove(benchmark::State& state) {
     state.counters["walks"] = double(scene.index().walks());
     state.counters["units"] = double(state.range(0));
     MapClose(Cur());
-    pf::install_backend(nullptr);
-    qmtest::NewApp();
+    pf::install_backend(model, nullptr);
 }
 BENCHMARK(BM_MapHitAndMove)
     ->Arg(1000)

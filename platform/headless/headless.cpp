@@ -5,9 +5,6 @@
 
 namespace pf {
 
-namespace {
-Win control(int tmpl, int id) { return get_item(find_dialog(tmpl), id); }
-} // namespace
 
 void Headless::type(int tmpl, int id, const std::string& text) {
     for (char c : text) push({QKind::TypeChar, tmpl, id, -1, Key::Tab, std::string(1, c), {}});
@@ -58,7 +55,7 @@ void Headless::call(std::function<void()> fn) {
 }
 
 bool Headless::wait_input() {
-    if (script_.empty()) return false;
+    if (script_.empty() || !model()) return false;
     Action a = std::move(script_.front());
     script_.pop_front();
     if (a.fn) {
@@ -67,7 +64,7 @@ bool Headless::wait_input() {
     }
     QMsg m;
     m.kind = a.kind;
-    m.target = find_dialog(a.tmpl);
+    m.target = find_dialog(*model(), a.tmpl);
     switch (a.kind) {
     case QKind::Command: m.id = a.id; break;
     case QKind::Key:
@@ -77,7 +74,7 @@ bool Headless::wait_input() {
         m.code = a.index;
         break;
     default:
-        m.ctl = control(a.tmpl, a.id);
+        m.ctl = get_item(m.target, a.id);
         m.index = a.index;
         m.text = a.text;
         m.canvas = a.canvas;
@@ -91,7 +88,7 @@ bool Headless::wait_input() {
         missed.push_back("dialog " + std::to_string(a.tmpl));
         return true;
     }
-    post_input(std::move(m));
+    post_input(*model(), std::move(m));
     return true;
 }
 

@@ -195,13 +195,14 @@ bool CanvasWidget::viewportEvent(QEvent* ev) {
 
 namespace {
 
-// The list and entry a drag carries, when it is one of this process's entries.
-bool entry_of(const QDropEvent* ev, Win& list, int& row) {
+// The list and entry a drag carries, when it is one of this process's
+// entries; the list is one of `model`'s windows.
+bool entry_of(const QDropEvent* ev, Model* model, Win& list, int& row) {
     if (!ev->mimeData() || !ev->mimeData()->hasFormat(QString::fromLatin1(kEntryMime))) return false;
     const QList<QByteArray> f = ev->mimeData()->data(QString::fromLatin1(kEntryMime)).split(' ');
     if (f.size() != 3 || f[0].toLongLong() != QCoreApplication::applicationPid()) return false;
     bool ok_list = false, ok_row = false;
-    list = f[1].toInt(&ok_list);
+    list = Win(model, f[1].toInt(&ok_list));
     row = f[2].toInt(&ok_row);
     return ok_list && ok_row;
 }
@@ -209,7 +210,7 @@ bool entry_of(const QDropEvent* ev, Win& list, int& row) {
 bool carries_entry(const QDropEvent* ev) {
     Win list = 0;
     int row = -1;
-    return entry_of(ev, list, row);
+    return entry_of(ev, nullptr, list, row);
 }
 
 } // namespace
@@ -225,7 +226,7 @@ void CanvasWidget::dragMoveEvent(QDragMoveEvent* ev) {
 void CanvasWidget::dropEvent(QDropEvent* ev) {
     Win list = 0;
     int row = -1;
-    if (!entry_of(ev, list, row)) return;
+    if (!entry_of(ev, dlg_.model(), list, row)) return;
     CanvasInput in;
     in.event = CanvasEvent::Drop;
     const QPoint at = ev->position().toPoint();

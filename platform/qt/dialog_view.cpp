@@ -475,7 +475,7 @@ void DialogView::sync_enabled(Win ctl) {
 void DialogView::sync_font(Win ctl) {
     QWidget* w = widget(ctl);
     if (!w) return;
-    const FontDesc* d = font_desc(font_of(ctl));
+    const FontDesc* d = font_desc(*ctl.model(), font_of(ctl));
     w->setFont(d ? font_from_desc(*d) : font_);
     // A list's marks are icons of its text's height.
     const res::Control* c = control_template(ctl);

@@ -156,7 +156,7 @@ void ModelList::mousePressEvent(QMouseEvent* ev) {
 void ModelList::drag_out(int row) {
     auto* data = new QMimeData;
     data->setData(QString::fromLatin1(kEntryMime), QByteArray::number(QCoreApplication::applicationPid()) + ' ' +
-                                                       QByteArray::number(ctl_) + ' ' + QByteArray::number(row));
+                                                       QByteArray::number(ctl_.number()) + ' ' + QByteArray::number(row));
     auto* drag = new QDrag(this);
     drag->setMimeData(data);
     const QString text = model()->index(row, 0).data().toString().trimmed();

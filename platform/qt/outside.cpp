@@ -65,13 +65,13 @@ void OutsideRequests::take_signals() {
         if (is_window(main))
             end_(main);
         else
-            post_quit(0);
+            post_quit(*backend_->model(), 0);
     });
 }
 
 void OutsideRequests::take_file(const std::string& path) {
     if (ending_) return;
-    post_call([this, path] {
+    post_call(*backend_->model(), [this, path] {
         const Win main = main_();
         if (is_window(main)) open_(main, path);
     });

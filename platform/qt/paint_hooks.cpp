@@ -29,6 +29,11 @@ namespace pf {
 
 namespace {
 
+// The most recent open dialog of template tmpl in the backend's model.
+Win open_dialog(const QtBackend* backend, int tmpl) {
+    return backend->model() ? find_dialog(*backend->model(), tmpl) : Win();
+}
+
 constexpr int kTick = 10;      // ms between looks at how far start-up has come
 constexpr int kGiveUp = 3000;  // ticks: 30 s
 
@@ -109,7 +114,7 @@ PaintHooks::~PaintHooks() {
 }
 
 bool PaintHooks::listed(QObject* viewport) const {
-    auto* view = qobject_cast<QAbstractItemView*>(backend_->widget_of(get_item(find_dialog(kTmplMain), paint_list_)));
+    auto* view = qobject_cast<QAbstractItemView*>(backend_->widget_of(get_item(open_dialog(backend_, kTmplMain), paint_list_)));
     return view && viewport == view->viewport() && view->model() && view->model()->rowCount() > 0;
 }
 
@@ -131,7 +136,7 @@ bool PaintHooks::eventFilter(QObject* obj, QEvent* ev) {
 
 QWidget* PaintHooks::target_window() const {
     const Target* t = target_named(window_);
-    if (t->tmpl) return backend_->window_of(find_dialog(t->tmpl));
+    if (t->tmpl) return backend_->window_of(open_dialog(backend_, t->tmpl));
     if (window_ == QLatin1String("help")) {
         QWidget* h = backend_->help_window();
         return h && h->isVisible() ? h : nullptr;
@@ -149,7 +154,7 @@ bool PaintHooks::target_ready(QWidget* w) const {
 
 void PaintHooks::open_target() {
     const Target* t = target_named(window_);
-    const Win main = find_dialog(kTmplMain);
+    const Win main = open_dialog(backend_, kTmplMain);
     QMsg m;
     m.target = main;
     if (t->list) {
@@ -168,7 +173,7 @@ void PaintHooks::step() {
     switch (stage_) {
     case Stage::About: {
         // The About box opens at every start, over the finished main window.
-        const Win about = find_dialog(kTmplAbout);
+        const Win about = open_dialog(backend_, kTmplAbout);
         QWidget* w = backend_->window_of(about);
         if (!w || !painted_.count(w)) return;
         if (window_ == QLatin1String("about")) return shoot(w);
@@ -180,16 +185,16 @@ void PaintHooks::step() {
         return;
     }
     case Stage::Main: {
-        QWidget* w = backend_->window_of(find_dialog(kTmplMain));
-        if (find_dialog(kTmplAbout) || !w) return;
+        QWidget* w = backend_->window_of(open_dialog(backend_, kTmplMain));
+        if (open_dialog(backend_, kTmplAbout) || !w) return;
         painted_.erase(w); // painted again without the About box
         w->update();
         stage_ = Stage::MainPainted;
         return;
     }
     case Stage::MainPainted: {
-        QWidget* w = backend_->window_of(find_dialog(kTmplMain));
-        auto* oob = qobject_cast<QAbstractItemView*>(backend_->widget_of(get_item(find_dialog(kTmplMain), kIdOob)));
+        QWidget* w = backend_->window_of(open_dialog(backend_, kTmplMain));
+        auto* oob = qobject_cast<QAbstractItemView*>(backend_->widget_of(get_item(open_dialog(backend_, kTmplMain), kIdOob)));
         if (!w || !painted_.count(w) || !oob || !oob->model() || oob->model()->rowCount() == 0) return;
         if (window_ == QLatin1String("main")) return shoot(w);
         if (target_named(window_)->menu) {
@@ -208,7 +213,7 @@ void PaintHooks::step() {
             menu->update();
             return;
         }
-        return shoot_menu(backend_->window_of(find_dialog(kTmplMain)), menu);
+        return shoot_menu(backend_->window_of(open_dialog(backend_, kTmplMain)), menu);
     }
     case Stage::Target: {
         QWidget* w = target_window();

@@ -270,7 +270,7 @@ bool QtBackend::save_canvas_image(Win ctl, const std::string& path, bool whole) 
 }
 
 void QtBackend::apply_focus() {
-    QWidget* w = widget_of(focus());
+    QWidget* w = model() ? widget_of(focus(*model())) : nullptr;
     if (!w || w == QApplication::focusWidget()) return;
     Sync s(this);
     if (w->window()->isVisible() && !w->window()->isActiveWindow()) w->window()->activateWindow();
@@ -281,7 +281,7 @@ void QtBackend::focus_changed(QWidget* old_w, QWidget* now_w) {
     (void)old_w;
     if (syncing()) return;
     const Win ctl = control_at(now_w);
-    if (!ctl || ctl == focus()) return;
+    if (!ctl || !model() || ctl == focus(*model())) return;
     QMsg m;
     m.kind = QKind::Focus;
     m.target = parent_of(ctl);
@@ -292,7 +292,8 @@ void QtBackend::focus_changed(QWidget* old_w, QWidget* now_w) {
 // ---- input -----------------------------------------------------------------
 
 void QtBackend::post(QMsg m) {
-    post_input(std::move(m));
+    if (!model()) return;
+    post_input(*model(), std::move(m));
     posted_ = true;
     if (loop_) loop_->exit(kInputPosted);
 }

@@ -35,7 +35,7 @@ protected:
         WriteBytes(scratch.path() / "s.scn", sample);
         // A main window whose procedure only records: no About box to close.
         Cur().hwndMain = qmtest::MainWindow(record_proc);
-        ASSERT_NE(Cur().hwndMain, 0);
+        ASSERT_NE(Cur().hwndMain, pf::Win());
         ASSERT_EQ(OnOpenFile(Cur().hwndMain, (scratch.path() / "s.scn").c_str()), 1);
         ASSERT_EQ(OnCheckScenario(Cur().hwndMain), 1);
         QCoreApplication::processEvents();

@@ -40,7 +40,7 @@ namespace {
 class Desktop : public QtFixture {};
 
 TEST_F(Desktop, AboutBoxKeepsItsFirstLineAndAddsOursWithinItsLabel) {
-    const pf::Win about = pf::create_dialog(1, 0, record_proc);
+    const pf::Win about = pf::create_dialog(model(), 1, 0, record_proc);
     auto* label = qobject_cast<QLabel*>(backend->widget_of(pf::children(about)[0]));
     ASSERT_NE(label, nullptr);
     const QString text = label->text();
@@ -96,7 +96,7 @@ protected:
         QtFixture::TearDown();
     }
     pf::HelpWindow* open_help() {
-        pf::help("QMEDT.HLP", 3, 0);
+        pf::help(model(), "QMEDT.HLP", 3, 0);
         QCoreApplication::processEvents();
         return backend->help_window();
     }
@@ -311,7 +311,6 @@ protected:
                            "[QMW]\r\ndir=" + scratch.str() + "\r\noob=" QM_EXAMPLES "/main.oob\r\n");
         setenv("QMX_INI", (scratch.str() + "/qmx.ini").c_str(), 1);
         setenv("QMX_LOCK", (scratch.str() + "/qmedt.lock").c_str(), 1);
-        NewApp();
         ASSERT_TRUE(pf::acquire_instance_lock("qmedt"));
         listen_fd = pf::listen_for_requests("qmedt");
         ASSERT_GE(listen_fd, 0);
@@ -319,7 +318,6 @@ protected:
     void TearDown() override {
         pf::stop_listening();
         pf::release_instance_lock();
-        NewApp();
         QtFixture::TearDown();
     }
     // Another copy hands the file over, from a process of its own.
@@ -357,7 +355,7 @@ TEST_F(HandOff, HandedFileOpensOnceNoModalDialogRuns) {
             backend->wake();
             return;
         }
-        QWidget* about = backend->window_of(pf::find_dialog(1));
+        QWidget* about = backend->window_of(pf::find_dialog(model(), 1));
         switch (stage) {
         case 0:
             if (!about || !about->isVisible()) return;
@@ -370,12 +368,12 @@ TEST_F(HandOff, HandedFileOpensOnceNoModalDialogRuns) {
             sent_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
             QCoreApplication::processEvents();
             EXPECT_EQ(caption(), "NONAME.SCN"); // not while the About box runs
-            click(backend->widget_of(pf::get_item(pf::find_dialog(1), 1)));
+            click(backend->widget_of(pf::get_item(pf::find_dialog(model(), 1), 1)));
             stage = 2;
             return;
         }
         case 2:
-            if (pf::find_dialog(1) || caption() == "NONAME.SCN") return;
+            if (pf::find_dialog(model(), 1) || caption() == "NONAME.SCN") return;
             EXPECT_EQ(caption(), file);
             EXPECT_EQ(Cur().szScnFile, file);
             EXPECT_GT(pf::lb_count(Cur().hwndMain, 107), 0);
@@ -413,7 +411,7 @@ TEST_F(HandOff, ASlowSenderHoldsUpNeitherTheWindowNorAnotherHandOff) {
             backend->wake();
             return;
         }
-        const pf::Win about = pf::find_dialog(1);
+        const pf::Win about = pf::find_dialog(model(), 1);
         switch (stage) {
         case 0:
             if (!about || !backend->window_of(about)->isVisible()) return;

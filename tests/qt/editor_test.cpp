@@ -48,7 +48,6 @@ protected:
         write_ini(QM_EXAMPLES "/main.oob");
         old_ini = qgetenv("QMX_INI");
         qputenv("QMX_INI", QFile::encodeName(ini));
-        NewApp();
     }
     void write_ini(const QByteArray& oob, const QString& dir = {}) {
         QFile f(ini);
@@ -61,7 +60,6 @@ protected:
             qunsetenv("QMX_INI");
         else
             qputenv("QMX_INI", old_ini);
-        NewApp();
         QtFixture::TearDown();
     }
 
@@ -85,7 +83,7 @@ protected:
                 box->reject();
         }
         for (int t = 6; t >= 1; --t)
-            if (pf::Win d = pf::find_dialog(t); d && t != 2) close(d);
+            if (pf::Win d = pf::find_dialog(model(), t); d && t != 2) close(d);
         close(Cur().hwndMain);
     }
     void close(pf::Win d) {
@@ -95,7 +93,7 @@ protected:
         backend->post(m);
     }
     bool shown(int tmpl) {
-        QWidget* w = backend->window_of(pf::find_dialog(tmpl));
+        QWidget* w = backend->window_of(pf::find_dialog(model(), tmpl));
         return w && w->isVisible();
     }
     QAbstractItemView* list(int id) { return widget<QAbstractItemView>(Cur().hwndMain, id); }
@@ -126,20 +124,20 @@ protected:
     }
 
     void close_about() {
-        widget<QPushButton>(pf::find_dialog(1), 1)->click();
+        widget<QPushButton>(pf::find_dialog(model(), 1), 1)->click();
     }
-    bool about_closed() { return !pf::find_dialog(1) && !QApplication::activeModalWidget(); }
+    bool about_closed() { return !pf::find_dialog(model(), 1) && !QApplication::activeModalWidget(); }
     // A key pressed in a window as the window system delivers it: to the
     // window's focus widget, and not at all while a modal dialog blocks it.
     void key_in(int tmpl, int k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-        QTest::keyClick(backend->window_of(pf::find_dialog(tmpl))->windowHandle(), Qt::Key(k), mods);
+        QTest::keyClick(backend->window_of(pf::find_dialog(model(), tmpl))->windowHandle(), Qt::Key(k), mods);
     }
-    void type_in(int tmpl, const char* text) { type_in(backend->window_of(pf::find_dialog(tmpl)), text); }
+    void type_in(int tmpl, const char* text) { type_in(backend->window_of(pf::find_dialog(model(), tmpl)), text); }
     static void type_in(QWidget* window, const char* text) {
         for (const char* c = text; *c; ++c) QTest::keyClick(window->windowHandle(), *c);
     }
     bool active(int tmpl) {
-        QWidget* w = backend->window_of(pf::find_dialog(tmpl));
+        QWidget* w = backend->window_of(pf::find_dialog(model(), tmpl));
         return w && w->isActiveWindow();
     }
     std::string oob_text(int index) {
@@ -192,16 +190,16 @@ TEST_F(Editor, StartsWithAboutThenEditsAndExits) {
         {"the About box over the main window", [&] { return shown(1) && shown(2); },
          [&] {
              EXPECT_EQ(backend->window_of(Cur().hwndMain)->windowTitle(), "NONAME.SCN");
-             EXPECT_EQ(QApplication::activeModalWidget(), backend->window_of(pf::find_dialog(1)));
+             EXPECT_EQ(QApplication::activeModalWidget(), backend->window_of(pf::find_dialog(model(), 1)));
              backend->flush_lists();
              EXPECT_GT(list(109)->model()->rowCount(), 10);
              EXPECT_EQ(list(109)->model()->rowCount(), pf::lb_count(Cur().hwndMain, 109));
              for (int id : {107, 108, 109}) EXPECT_TRUE(QFontInfo(list(id)->font()).fixedPitch()) << id;
              EXPECT_FALSE(QFontInfo(widget<QLineEdit>(Cur().hwndMain, 101)->font()).fixedPitch());
              shot("editor-about.png");
-             widget<QPushButton>(pf::find_dialog(1), 1)->click();
+             widget<QPushButton>(pf::find_dialog(model(), 1), 1)->click();
          }},
-        {"About closed", [&] { return !pf::find_dialog(1) && !QApplication::activeModalWidget(); },
+        {"About closed", [&] { return !pf::find_dialog(model(), 1) && !QApplication::activeModalWidget(); },
          [&] {
              shot("editor-main.png");
              // Pick the second element of the order of battle and add it as a unit.
@@ -215,7 +213,7 @@ TEST_F(Editor, StartsWithAboutThenEditsAndExits) {
          }},
         {"Unit Edit open", [&] { return shown(3); },
          [&] {
-             const pf::Win ue = pf::find_dialog(3);
+             const pf::Win ue = pf::find_dialog(model(), 3);
              auto* name = widget<QLineEdit>(ue, 101);
              EXPECT_TRUE(name->isReadOnly());
              EXPECT_FALSE(name->text().isEmpty());
@@ -230,7 +228,7 @@ TEST_F(Editor, StartsWithAboutThenEditsAndExits) {
              }
              widget<QPushButton>(ue, 5102)->click();
          }},
-        {"Unit Edit closed", [&] { return !pf::find_dialog(3); },
+        {"Unit Edit closed", [&] { return !pf::find_dialog(model(), 3); },
          [&] {
              std::string now;
              pf::lb_text(Cur().hwndMain, 107, 0, now);
@@ -243,9 +241,9 @@ TEST_F(Editor, StartsWithAboutThenEditsAndExits) {
         {"Victory Conditions open", [&] { return shown(5); },
          [&] {
              shot("editor-victory.png");
-             widget<QPushButton>(pf::find_dialog(5), 5103)->click();
+             widget<QPushButton>(pf::find_dialog(model(), 5), 5103)->click();
          }},
-        {"Victory Conditions closed", [&] { return !pf::find_dialog(5); },
+        {"Victory Conditions closed", [&] { return !pf::find_dialog(model(), 5); },
          [&] { menu("&File", "&Exit"); }},
         {"the question before the unit is dropped",
          [&] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); },
@@ -271,8 +269,8 @@ TEST_F(Editor, OpenShowsTheScenarioInTheListsAndItsPathInTheCaption) {
     QString returned;
     run({
         {"the About box", [&] { return shown(1); },
-         [&] { widget<QPushButton>(pf::find_dialog(1), 1)->click(); }},
-        {"About closed", [&] { return !pf::find_dialog(1); }, [&] { menu("&File", "&Open"); }},
+         [&] { widget<QPushButton>(pf::find_dialog(model(), 1), 1)->click(); }},
+        {"About closed", [&] { return !pf::find_dialog(model(), 1); }, [&] { menu("&File", "&Open"); }},
         {"the Open dialog", [&] { return qobject_cast<QFileDialog*>(QApplication::activeModalWidget()); },
          [&] {
              auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
@@ -313,7 +311,7 @@ TEST_F(Editor, MissingOrderOfBattleAsksForAnotherBeforeTheAboutBox) {
              auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
              EXPECT_EQ(box->text(), "Could not open oob file\nNo such file or directory");
              EXPECT_EQ(box->windowTitle(), "Quillmoor");
-             EXPECT_FALSE(backend->window_of(Cur().hwndMain ? Cur().hwndMain : pf::find_dialog(2))->isVisible());
+             EXPECT_FALSE(backend->window_of(Cur().hwndMain ? Cur().hwndMain : pf::find_dialog(model(), 2))->isVisible());
              box->button(QMessageBox::Ok)->click();
          }},
         {"the Change OOB dialog", [&] { return qobject_cast<QFileDialog*>(QApplication::activeModalWidget()); },
@@ -321,7 +319,7 @@ TEST_F(Editor, MissingOrderOfBattleAsksForAnotherBeforeTheAboutBox) {
              auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
              EXPECT_EQ(d->selectedNameFilter(), "Order Of Battle");
              EXPECT_EQ(QDir(d->directory()).absolutePath(), QDir(scratch.path()).absolutePath());
-             EXPECT_FALSE(pf::find_dialog(1)); // About waits behind it
+             EXPECT_FALSE(pf::find_dialog(model(), 1)); // About waits behind it
              auto* fsm = d->findChild<QFileSystemModel*>();
              const QModelIndex root = fsm->index(scratch.path());
              for (int i = 0; i < 500 && fsm->rowCount(root) < 1; ++i)
@@ -336,9 +334,9 @@ TEST_F(Editor, MissingOrderOfBattleAsksForAnotherBeforeTheAboutBox) {
              backend->flush_lists();
              EXPECT_GT(list(109)->model()->rowCount(), 10);
              shot("editor-changed-oob.png");
-             widget<QPushButton>(pf::find_dialog(1), 1)->click();
+             widget<QPushButton>(pf::find_dialog(model(), 1), 1)->click();
          }},
-        {"About closed", [&] { return !pf::find_dialog(1); },
+        {"About closed", [&] { return !pf::find_dialog(model(), 1); },
          [&] { backend->window_of(Cur().hwndMain)->close(); }},
     });
     EXPECT_EQ(result, 0);
@@ -349,16 +347,16 @@ TEST_F(Editor, MissingOrderOfBattleAsksForAnotherBeforeTheAboutBox) {
 TEST_F(Editor, FindBoxSearchesTheOrderOfBattleFromTheKeyboard) {
     int first = -1;
     QWidget* box = nullptr;
-    auto status = [&] { return widget<QLabel>(pf::find_dialog(100), 104)->text(); };
+    auto status = [&] { return widget<QLabel>(pf::find_dialog(model(), 100), 104)->text(); };
     run({
         {"the About box", [&] { return shown(1); }, [&] { close_about(); }},
         {"About closed", [&] { return about_closed() && active(2); }, [&] { key_in(2, Qt::Key_F, Qt::ControlModifier); }},
         {"the find box", [&] { return shown(100) && active(100); },
          [&] {
-             box = backend->window_of(pf::find_dialog(100));
+             box = backend->window_of(pf::find_dialog(model(), 100));
              EXPECT_EQ(box->windowTitle(), "Find");
              EXPECT_FALSE(box->isModal());
-             EXPECT_EQ(QApplication::focusWidget(), widget<QLineEdit>(pf::find_dialog(100), 101));
+             EXPECT_EQ(QApplication::focusWidget(), widget<QLineEdit>(pf::find_dialog(model(), 100), 101));
              type_in(100, "bRIGADE");
              key_in(100, Qt::Key_Return);
          }},
@@ -395,14 +393,14 @@ TEST_F(Editor, FindBoxSearchesTheOrderOfBattleFromTheKeyboard) {
              type_in(box, "xyz");
              QTest::keyClick(box->windowHandle(), Qt::Key_Escape);
              QCoreApplication::processEvents();
-             EXPECT_EQ(widget<QLineEdit>(pf::find_dialog(100), 101)->text(), "no such unit");
+             EXPECT_EQ(widget<QLineEdit>(pf::find_dialog(model(), 100), 101)->text(), "no such unit");
              EXPECT_TRUE(shown(100));
-             widget<QPushButton>(pf::find_dialog(5), 5103)->click();
+             widget<QPushButton>(pf::find_dialog(model(), 5), 5103)->click();
          }},
-        {"Victory Conditions closed", [&] { return !pf::find_dialog(5) && !QApplication::activeModalWidget(); },
+        {"Victory Conditions closed", [&] { return !pf::find_dialog(model(), 5) && !QApplication::activeModalWidget(); },
          [&] {
              box->activateWindow();
-             widget<QLineEdit>(pf::find_dialog(100), 101)->setFocus();
+             widget<QLineEdit>(pf::find_dialog(model(), 100), 101)->setFocus();
          }},
         // Asked again while waiting: the window the closing dialog hands the
         // activation back to may take it after the first request.
@@ -412,7 +410,7 @@ TEST_F(Editor, FindBoxSearchesTheOrderOfBattleFromTheKeyboard) {
              return active(100);
          },
          [&] { key_in(100, Qt::Key_Escape); }},
-        {"the find box closed", [&] { return !pf::find_dialog(100); }, [&] { backend->window_of(Cur().hwndMain)->close(); }},
+        {"the find box closed", [&] { return !pf::find_dialog(model(), 100); }, [&] { backend->window_of(Cur().hwndMain)->close(); }},
     });
     EXPECT_EQ(result, 0);
 }
@@ -546,7 +544,7 @@ TEST_F(Editor, AfterAddUnitAWheelTurnAndAClickPickTheRowUnderThePointer) {
         {"picked once more", [&] { return pf::lb_selected(Cur().hwndMain, 108) != 1; },
          [&] {
              EXPECT_EQ(pf::lb_selected(Cur().hwndMain, 108), aimed);
-             EXPECT_FALSE(pf::find_dialog(3)); // nothing opened that the user did not aim at
+             EXPECT_FALSE(pf::find_dialog(model(), 3)); // nothing opened that the user did not aim at
              backend->window_of(Cur().hwndMain)->close();
          }},
         dont_save(),

@@ -47,7 +47,7 @@ void click_at(QWidget* w, QPoint at, Qt::KeyboardModifiers mods = Qt::NoModifier
 class Input : public QtFixture {};
 
 TEST_F(Input, RadioClicksStayInsideTheirTemplateGroup) {
-    const pf::Win main = pf::create_dialog(2, 0, record_proc);
+    const pf::Win main = pf::create_dialog(model(), 2, 0, record_proc);
     pf::check_radio(main, 110, 111, 110);
     pf::check_radio(main, 113, 118, 113);
     auto* union_move = widget<QRadioButton>(main, 113);
@@ -76,7 +76,7 @@ TEST_F(Input, RadioClicksStayInsideTheirTemplateGroup) {
 }
 
 TEST_F(Input, CheckBoxAndButtonClicksNotify) {
-    const pf::Win main = pf::create_dialog(2, 0, record_proc);
+    const pf::Win main = pf::create_dialog(model(), 2, 0, record_proc);
     const pf::Win unit = pf::create_dialog(3, main, record_proc);
     auto* rout = widget<QCheckBox>(unit, 117);
     ASSERT_NE(rout, nullptr);
@@ -95,7 +95,7 @@ TEST_F(Input, CheckBoxAndButtonClicksNotify) {
 }
 
 TEST_F(Input, TypedTextReachesTheModelAsWindows1252) {
-    const pf::Win main = pf::create_dialog(2, 0, record_proc);
+    const pf::Win main = pf::create_dialog(model(), 2, 0, record_proc);
     auto* title = widget<QLineEdit>(main, 101);
     ASSERT_NE(title, nullptr);
     title->setFocus();
@@ -124,7 +124,7 @@ TEST_F(Input, TypedTextReachesTheModelAsWindows1252) {
 }
 
 TEST_F(Input, PastedLineBreaksBecomeBlanksAndTheTitleTakes79Characters) {
-    const pf::Win main = pf::create_dialog(2, 0, record_proc);
+    const pf::Win main = pf::create_dialog(model(), 2, 0, record_proc);
     auto* title = widget<QLineEdit>(main, 101);
     auto* year = widget<QLineEdit>(main, 104);
     ASSERT_TRUE(title && year);
@@ -160,7 +160,7 @@ TEST_F(Input, PastedLineBreaksBecomeBlanksAndTheTitleTakes79Characters) {
 }
 
 TEST_F(Input, ListSelectionAndDoubleClickNotify) {
-    const pf::Win main = pf::create_dialog(2, 0, record_proc);
+    const pf::Win main = pf::create_dialog(model(), 2, 0, record_proc);
     for (const char* e : {"1.1 B", "1.2 A", "1.3 C"}) pf::lb_append(main, 109, e);
     QCoreApplication::processEvents();
     auto* view = widget<QAbstractItemView>(main, 109);
@@ -203,7 +203,7 @@ TEST_F(Input, ListSelectionAndDoubleClickNotify) {
 }
 
 TEST_F(Input, ExtendedListTakesCtrlAndShiftAndShowsTheModelsSelection) {
-    const pf::Win main = pf::create_dialog(2, 0, record_proc);
+    const pf::Win main = pf::create_dialog(model(), 2, 0, record_proc);
     for (int i = 0; i < 8; ++i) pf::lb_append(main, 109, "1." + std::to_string(i) + " entry");
     for (const char* e : {"a", "b", "c"}) pf::lb_append(main, 107, e);
     QCoreApplication::processEvents();
@@ -291,7 +291,7 @@ TEST_F(Input, ExtendedListTakesCtrlAndShiftAndShowsTheModelsSelection) {
 }
 
 TEST_F(Input, DialogKeysAndCloseGoToTheModel) {
-    const pf::Win main = pf::create_dialog(2, 0, record_proc);
+    const pf::Win main = pf::create_dialog(model(), 2, 0, record_proc);
     pf::set_focus(pf::get_item(main, 101));
     QWidget* win = backend->window_of(main);
     EXPECT_EQ(win->focusWidget(), backend->widget_of(pf::get_item(main, 101)));
@@ -299,11 +299,11 @@ TEST_F(Input, DialogKeysAndCloseGoToTheModel) {
     // Tab moves to the next tab stop, the month box; Shift+Tab back.
     press_key(win->focusWidget(), Qt::Key_Tab);
     pump(main);
-    EXPECT_EQ(pf::focus(), pf::get_item(main, 102));
+    EXPECT_EQ(pf::focus(model()), pf::get_item(main, 102));
     EXPECT_EQ(win->focusWidget(), backend->widget_of(pf::get_item(main, 102)));
     press_key(win->focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
     pump(main);
-    EXPECT_EQ(pf::focus(), pf::get_item(main, 101));
+    EXPECT_EQ(pf::focus(model()), pf::get_item(main, 101));
 
     // Enter without a default button gives command 1, Escape command 2.
     press_key(win->focusWidget(), Qt::Key_Return);
@@ -335,7 +335,7 @@ TEST_F(Input, DialogKeysAndCloseGoToTheModel) {
 }
 
 TEST_F(Input, ClickOnTheDialogOutsideButtonsGivesMouseDown) {
-    const pf::Win main = pf::create_dialog(2, 0, record_proc);
+    const pf::Win main = pf::create_dialog(model(), 2, 0, record_proc);
     const pf::Win about = pf::create_dialog(1, main, record_proc);
     const res::Base b = backend->base_units(about);
     // On the centred text at 9,12: the label lets the click through to the dialog.

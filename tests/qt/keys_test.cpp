@@ -45,7 +45,7 @@ protected:
 };
 
 TEST_F(Keys, AltLetterOpensAMenuInTheMainWindowAndTypesNothingAnywhere) {
-    const pf::Win main = pf::create_dialog(2, 0, record_proc);
+    const pf::Win main = pf::create_dialog(model(), 2, 0, record_proc);
     ASSERT_TRUE(active(main));
     pf::set_focus(pf::get_item(main, 101));
     pump(main);
@@ -87,7 +87,7 @@ TEST_F(Keys, AltLetterOpensAMenuInTheMainWindowAndTypesNothingAnywhere) {
 }
 
 TEST_F(Keys, TabGoesThroughTheListsAndEntersRadioGroupsAtTheirCheckedButton) {
-    const pf::Win main = pf::create_dialog(2, 0, record_proc);
+    const pf::Win main = pf::create_dialog(model(), 2, 0, record_proc);
     ASSERT_TRUE(active(main));
     pf::check_radio(main, 110, 111, 111);
     pf::check_radio(main, 113, 118, 117);
@@ -97,7 +97,7 @@ TEST_F(Keys, TabGoesThroughTheListsAndEntersRadioGroupsAtTheirCheckedButton) {
     for (int i = 0; i < 6; ++i) {
         key(Qt::Key_Tab);
         pump(main);
-        EXPECT_EQ(qt_focus(), pf::focus()); // Qt's focus is the model's
+        EXPECT_EQ(qt_focus(), pf::focus(model())); // Qt's focus is the model's
         seen.push_back(pf::item_id(qt_focus()));
     }
     EXPECT_EQ(seen, (std::vector<int>{107, 108, 109, 111, 117, 119}));
@@ -111,7 +111,7 @@ TEST_F(Keys, TabGoesThroughTheListsAndEntersRadioGroupsAtTheirCheckedButton) {
 }
 
 TEST_F(Keys, EnterAndDeleteOnAFocusedListAndF3ReachTheModel) {
-    const pf::Win main = pf::create_dialog(2, 0, record_proc);
+    const pf::Win main = pf::create_dialog(model(), 2, 0, record_proc);
     ASSERT_TRUE(active(main));
     for (const char* e : {"a", "b"}) pf::lb_append(main, 107, e);
     pf::lb_select(main, 107, 0);
@@ -145,7 +145,7 @@ TEST_F(Keys, EnterAndDeleteOnAFocusedListAndF3ReachTheModel) {
 }
 
 TEST_F(Keys, EscapeInAnEditingDialogPressesItsCancelButton) {
-    const pf::Win main = pf::create_dialog(2, 0, record_proc);
+    const pf::Win main = pf::create_dialog(model(), 2, 0, record_proc);
     ASSERT_TRUE(active(main));
     for (int tmpl : {3, 4, 5, 6}) {
         SCOPED_TRACE(tmpl);
@@ -163,7 +163,7 @@ TEST_F(Keys, EscapeInAnEditingDialogPressesItsCancelButton) {
 
 // The focus mark: each kind of button looks different with the focus, however it came.
 TEST_F(Keys, ButtonsCheckBoxesAndRadioButtonsShowTheFocus) {
-    const pf::Win main = pf::create_dialog(2, 0, record_proc);
+    const pf::Win main = pf::create_dialog(model(), 2, 0, record_proc);
     ASSERT_TRUE(active(main));
     const pf::Win unit = pf::create_dialog(3, main, record_proc);
     ASSERT_TRUE(active(unit));
@@ -207,7 +207,7 @@ TEST_F(Keys, ButtonsCheckBoxesAndRadioButtonsShowTheFocus) {
 }
 
 TEST_F(Keys, TheListWithTheFocusShowsTheFocusFrame) {
-    const pf::Win main = pf::create_dialog(2, 0, record_proc);
+    const pf::Win main = pf::create_dialog(model(), 2, 0, record_proc);
     ASSERT_TRUE(active(main));
     for (int id : {107, 108, 109}) {
         SCOPED_TRACE(id);
@@ -230,7 +230,7 @@ TEST_F(Keys, TheListWithTheFocusShowsTheFocusFrame) {
 }
 
 TEST_F(Keys, NoWindowIsSmallerThanItsTemplateAndTheMainListsTakeTheExtraRoom) {
-    const pf::Win main = pf::create_dialog(2, 0, record_proc);
+    const pf::Win main = pf::create_dialog(model(), 2, 0, record_proc);
     const pf::Win unit = pf::create_dialog(3, main, record_proc);
     QWidget* uw = backend->window_of(unit);
     const QSize unit_size = uw->size();
@@ -290,7 +290,7 @@ void wheel(QAbstractItemView* v, int notches) {
 class ListClicks : public Keys {};
 
 TEST_F(ListClicks, AClickPicksTheRowUnderThePointerAfterAWheelScroll) {
-    const pf::Win main = pf::create_dialog(2, 0, record_proc);
+    const pf::Win main = pf::create_dialog(model(), 2, 0, record_proc);
     ASSERT_TRUE(active(main));
     for (int id : {107, 108, 109}) {
         SCOPED_TRACE(id);
@@ -319,7 +319,7 @@ TEST_F(ListClicks, AClickPicksTheRowUnderThePointerAfterAWheelScroll) {
 namespace {
 
 TEST_F(ListClicks, ADoubleClickOnAPartlyShownRowTakesThatRow) {
-    const pf::Win main = pf::create_dialog(2, 0, record_proc);
+    const pf::Win main = pf::create_dialog(model(), 2, 0, record_proc);
     ASSERT_TRUE(active(main));
     for (int id : {107, 108, 109}) {
         SCOPED_TRACE(id);
@@ -353,7 +353,7 @@ namespace {
 class SidewaysScroll : public Keys {};
 
 TEST_F(SidewaysScroll, ListsScrollAsFarAsTheirWidestEntryReaches) {
-    const pf::Win main = pf::create_dialog(2, 0, record_proc);
+    const pf::Win main = pf::create_dialog(model(), 2, 0, record_proc);
     ASSERT_TRUE(active(main));
     const std::string wide = "1.2.3   " + std::string(120, 'x') + " I 9";
     for (int id : {107, 108, 109}) {
@@ -396,15 +396,15 @@ TEST_F(SidewaysScroll, ListsScrollAsFarAsTheirWidestEntryReaches) {
 TEST_F(SidewaysScroll, AnEntryChangedInPlaceToAWiderTextWidensTheReach) {
     pf::ListStore store;
     for (int i = 0; i < 5; ++i) store.insert(i, "short " + std::to_string(i));
-    pf::bind_list(2, 107, &store, nullptr);
-    const pf::Win main = pf::create_dialog(2, 0, record_proc);
-    pf::bind_list(2, 107, nullptr, nullptr);
+    pf::bind_list(model(), 2, 107, &store, nullptr);
+    const pf::Win main = pf::create_dialog(model(), 2, 0, record_proc);
+    pf::bind_list(model(), 2, 107, nullptr, nullptr);
     ASSERT_TRUE(active(main));
     auto* v = widget<QAbstractItemView>(main, 107);
     EXPECT_EQ(v->horizontalScrollBar()->maximum(), 0);
     const std::string wide = "2.1     " + std::string(150, 'w');
     store.replace(2, wide);
-    pf::store_changed(&store, 2, 1);
+    pf::store_changed(model(), &store, 2, 1);
     pump(main);
     EXPECT_EQ(v->model()->index(2, 0).data().toString().toStdString(), wide);
     EXPECT_GE(v->horizontalScrollBar()->maximum() + v->viewport()->width(),

@@ -45,7 +45,7 @@ protected:
         ASSERT_EQ(scn::ReadScenario(in, Cur().doc), scn::ReadResult::Ok);
         ASSERT_EQ(OnMapCommand(main), 1);
         map = MapWindow(Cur());
-        ASSERT_NE(map, 0);
+        ASSERT_NE(map, pf::Win());
         canvas = pf::get_item(map, ids::mapwin::kCanvas);
         widget = qobject_cast<hexmap::MapWidget*>(backend->widget_of(canvas));
         ASSERT_NE(widget, nullptr);

@@ -55,7 +55,7 @@ protected:
         QmTest::SetUp();
         received().clear();
         backend = std::make_unique<pf::QtBackend>();
-        pf::install_backend(backend.get());
+        pf::install_backend(model(), backend.get());
     }
     void TearDown() override {
         QmTest::TearDown();
@@ -65,10 +65,10 @@ protected:
     // Runs the model's loop over everything queued so far, then stops.
     void pump(pf::Win dlg) {
         QCoreApplication::processEvents();
-        pf::post_quit(0);
+        pf::post_quit(model(), 0);
         pf::QMsg m;
-        while (pf::get_message(m))
-            if (!pf::is_dialog_message(dlg, m)) pf::dispatch_message(m);
+        while (pf::get_message(model(), m))
+            if (!pf::is_dialog_message(dlg, m)) pf::dispatch_message(model(), m);
         QCoreApplication::processEvents();
     }
     template <class W>

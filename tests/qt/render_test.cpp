@@ -97,8 +97,8 @@ void maybe_save(pf::QtBackend& backend, const char* name) {
 class Render : public QtFixture {};
 
 TEST_F(Render, MainWindowFollowsTemplate2) {
-    const pf::Win main = pf::create_dialog(2, 0, record_proc);
-    ASSERT_NE(main, 0);
+    const pf::Win main = pf::create_dialog(model(), 2, 0, record_proc);
+    ASSERT_NE(main, pf::Win());
     QWidget* win = backend->window_of(main);
     ASSERT_NE(win, nullptr);
     EXPECT_TRUE(win->isVisible());
@@ -122,7 +122,7 @@ TEST_F(Render, MainWindowFollowsTemplate2) {
 }
 
 TEST_F(Render, CaptionsShowPathBytesAsUtf8AndOtherTextAsWindows1252) {
-    const pf::Win main = pf::create_dialog(2, 0, record_proc);
+    const pf::Win main = pf::create_dialog(model(), 2, 0, record_proc);
     const struct {
         const char* bytes;
         const char* shown; // UTF-8
@@ -141,7 +141,7 @@ TEST_F(Render, CaptionsShowPathBytesAsUtf8AndOtherTextAsWindows1252) {
 }
 
 TEST_F(Render, MainMenuHasItsCommandsAndHelpAtTheRight) {
-    const pf::Win main = pf::create_dialog(2, 0, record_proc);
+    const pf::Win main = pf::create_dialog(model(), 2, 0, record_proc);
     QMenuBar* bar = backend->window_of(main)->findChild<QMenuBar*>();
     ASSERT_NE(bar, nullptr);
     auto* corner = qobject_cast<QMenuBar*>(bar->cornerWidget(Qt::TopRightCorner));
@@ -209,7 +209,7 @@ TEST_F(Render, MainMenuHasItsCommandsAndHelpAtTheRight) {
 }
 
 TEST_F(Render, EditingDialogsFollowTheirTemplates) {
-    const pf::Win main = pf::create_dialog(2, 0, record_proc);
+    const pf::Win main = pf::create_dialog(model(), 2, 0, record_proc);
     const struct {
         int tmpl;
         bool sizing;
@@ -219,7 +219,7 @@ TEST_F(Render, EditingDialogsFollowTheirTemplates) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.tmpl);
         const pf::Win dlg = pf::create_dialog(c.tmpl, main, record_proc);
-        ASSERT_NE(dlg, 0);
+        ASSERT_NE(dlg, pf::Win());
         check_against_template(*backend, dlg, c.tmpl);
         QWidget* w = backend->window_of(dlg);
         // Unit Edit has a sizing border and min/max boxes; the others a fixed frame.
@@ -278,7 +278,7 @@ int text_ink_right(QWidget* w) {
 }
 
 TEST_F(Render, TextsLongerThanTheirControlsRunOnIntoTheFreeSpace) {
-    const pf::Win main = pf::create_dialog(2, 0, record_proc);
+    const pf::Win main = pf::create_dialog(model(), 2, 0, record_proc);
     int checked = 0, run_on = 0;
     for (int tmpl : {2, 1, 3, 4, 5, 6}) {
         const pf::Win dlg = tmpl == 2 ? main : pf::create_dialog(tmpl, main, record_proc);
@@ -320,7 +320,7 @@ TEST_F(Render, TextsLongerThanTheirControlsRunOnIntoTheFreeSpace) {
 }
 
 TEST_F(Render, ListsUseTheModelFontAndKeepNoItemPerEntry) {
-    const pf::Win main = pf::create_dialog(2, 0, record_proc);
+    const pf::Win main = pf::create_dialog(model(), 2, 0, record_proc);
     const pf::Win oob = pf::get_item(main, 109);
     auto* view = qobject_cast<QAbstractItemView*>(backend->widget_of(oob));
     ASSERT_NE(view, nullptr);
@@ -328,7 +328,7 @@ TEST_F(Render, ListsUseTheModelFontAndKeepNoItemPerEntry) {
 
     pf::FontDesc fd;
     fd.height = 15;
-    const pf::Handle font = pf::create_font(fd);
+    const pf::Handle font = pf::create_font(model(), fd);
     ASSERT_NE(font, 0u);
     pf::set_font(oob, font);
     EXPECT_TRUE(QFontInfo(view->font()).fixedPitch());

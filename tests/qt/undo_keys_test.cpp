@@ -33,10 +33,8 @@ protected:
         WriteBytes(scratch.path() / "qmx.ini",
                    "[QMW]\r\ndir=" + scratch.str() + "\r\noob=" QM_TEST_DATA "/oob_worked.oob\r\n");
         setenv("QMX_INI", (scratch.str() + "/qmx.ini").c_str(), 1);
-        NewApp();
     }
     void TearDown() override {
-        NewApp();
         QtFixture::TearDown();
     }
 
@@ -44,7 +42,7 @@ protected:
     void run(std::vector<Step> steps) {
         EXPECT_EQ(RunSteps(std::move(steps),
                            [this] {
-                               pf::post_quit(0);
+                               pf::post_quit(model(), 0);
                                backend->wake();
                            }),
                   0);
@@ -116,9 +114,9 @@ TEST_F(UndoKeys, EachCommandThroughTheWidgetsIsUndoneAndRedoneWithTheKeys) {
              QTest::keyClicks(box, "5");
          }},
     };
-    std::vector<Step> steps{{"the About box", [&] { return pf::find_dialog(1) != 0; },
-                             [&] { QTest::mouseClick(widget<QPushButton>(pf::find_dialog(1), 1), Qt::LeftButton); }},
-                            {"About closed", [&] { return idle() && !pf::find_dialog(1); },
+    std::vector<Step> steps{{"the About box", [&] { return pf::find_dialog(model(), 1) != 0; },
+                             [&] { QTest::mouseClick(widget<QPushButton>(pf::find_dialog(model(), 1), 1), Qt::LeftButton); }},
+                            {"About closed", [&] { return idle() && !pf::find_dialog(model(), 1); },
                              [&] {
                                  QAction* undo = edit_item("&Undo");
                                  ASSERT_NE(undo, nullptr);
@@ -126,7 +124,7 @@ TEST_F(UndoKeys, EachCommandThroughTheWidgetsIsUndoneAndRedoneWithTheKeys) {
                                  EXPECT_EQ(undo->shortcut(), QKeySequence("Ctrl+Z"));
                                  EXPECT_EQ(edit_item("&Redo")->shortcuts(),
                                            (QList<QKeySequence>{QKeySequence("Ctrl+Y"), QKeySequence("Ctrl+Shift+Z")}));
-                                 pf::post_call([this] { OnOpenFile(Cur().hwndMain, (scratch.str() + "/undo.scn").c_str()); });
+                                 pf::post_call(model(), [this] { OnOpenFile(Cur().hwndMain, (scratch.str() + "/undo.scn").c_str()); });
                                  backend->wake();
                              }},
                             {"opened", [&] { return idle() && pf::lb_count(Cur().hwndMain, 107) == 3; }, [] {}}};
@@ -166,7 +164,7 @@ TEST_F(UndoKeys, EachCommandThroughTheWidgetsIsUndoneAndRedoneWithTheKeys) {
     steps.push_back({"unchanged", [&] { return idle(); },
                      [&] {
                          EXPECT_EQ(take().units.size(), 3u);
-                         pf::post_quit(0);
+                         pf::post_quit(model(), 0);
                          backend->wake();
                      }});
     run(std::move(steps));
@@ -175,13 +173,13 @@ TEST_F(UndoKeys, EachCommandThroughTheWidgetsIsUndoneAndRedoneWithTheKeys) {
 TEST_F(UndoKeys, InAModalDialogsBoxCtrlZIsTheBoxsOwnUndo) {
     std::string shown_before;
     run({
-        {"the About box", [&] { return pf::find_dialog(1) != 0; },
-         [&] { QTest::mouseClick(widget<QPushButton>(pf::find_dialog(1), 1), Qt::LeftButton); }},
-        {"About closed", [&] { return idle() && !pf::find_dialog(1); },
+        {"the About box", [&] { return pf::find_dialog(model(), 1) != 0; },
+         [&] { QTest::mouseClick(widget<QPushButton>(pf::find_dialog(model(), 1), 1), Qt::LeftButton); }},
+        {"About closed", [&] { return idle() && !pf::find_dialog(model(), 1); },
          [&] { edit_item("&Victory")->trigger(); }},
-        {"Victory open", [&] { return pf::find_dialog(5) && QApplication::activeModalWidget(); },
+        {"Victory open", [&] { return pf::find_dialog(model(), 5) && QApplication::activeModalWidget(); },
          [&] {
-             auto* box = widget<QLineEdit>(pf::find_dialog(5), 3105);
+             auto* box = widget<QLineEdit>(pf::find_dialog(model(), 5), 3105);
              shown_before = box->text().toStdString();
              QTest::mouseClick(box, Qt::LeftButton);
              QTest::keyClick(box, Qt::Key_End);
@@ -191,16 +189,16 @@ TEST_F(UndoKeys, InAModalDialogsBoxCtrlZIsTheBoxsOwnUndo) {
              EXPECT_EQ(box->text().toStdString(), shown_before); // the box took it back itself
          }},
         {"the model has the box's text", [&] {
-             return pf::get_item_text(pf::find_dialog(5), 3105) == shown_before;
+             return pf::get_item_text(pf::find_dialog(model(), 5), 3105) == shown_before;
          },
          [&] {
              EXPECT_FALSE(edit_item("&Undo")->isEnabled()); // nothing reached the document
-             QTest::mouseClick(widget<QPushButton>(pf::find_dialog(5), 5102), Qt::LeftButton);
+             QTest::mouseClick(widget<QPushButton>(pf::find_dialog(model(), 5), 5102), Qt::LeftButton);
          }},
-        {"closed", [&] { return idle() && !pf::find_dialog(5); },
+        {"closed", [&] { return idle() && !pf::find_dialog(model(), 5); },
          [&] {
              EXPECT_FALSE(edit_item("&Undo")->isEnabled()); // OK on what was there: no step
-             pf::post_quit(0);
+             pf::post_quit(model(), 0);
              backend->wake();
          }},
     });

@@ -1,6 +1,6 @@
 // The base of every test fixture that runs the editor: each test makes its
-// own application object (and ends in the working folder it started in), so
-// tests pass in any order and repeated.
+// own application object (with its window model) and ends in the working
+// folder it started in, so tests pass in any order and repeated.
 #pragma once
 
 #include "app/frame.h"
@@ -24,14 +24,18 @@ protected:
         app_ = std::make_unique<TestApp>();
     }
     void TearDown() override {
-        pf::install_backend(nullptr);
         app_.reset();
         pf::change_dir(start_dir_);
     }
-    // A new application object, as at a second start of the editor.
-    void NewApp() { app_->Restart(); }
 
     std::string state_home() const { return state_.str(); }
+    pf::Model& model() const { return app_->app().model; }
+    // As a new start of the program: a new application object with its own
+    // window model, showing `view`.
+    void NewRun(pf::Backend& view) {
+        app_->Restart();
+        pf::install_backend(model(), &view);
+    }
 
 private:
     std::unique_ptr<TestApp> app_;

@@ -1,11 +1,12 @@
 // The application object a test or a benchmark runs the editor in: made
-// fresh for each, and gone with it (the window model and the file layer's
-// fault seams are reset with it, as they are still the process's own).
+// fresh for each, with its own window model, and gone with it (the file
+// layer's fault seams are reset with it, as they are still the process's).
 #pragma once
 
 #include "app/app.h"
 #include "app/frame.h"
 #include "os/textfile.h"
+#include "platform/backend.h"
 #include "platform/window.h"
 
 #include <memory>
@@ -34,14 +35,13 @@ private:
         return t;
     }
     void Make() {
-        pf::reset_model();
         pf::file_faults() = pf::FileFaults{};
         app_ = std::make_unique<App>();
         live() = this;
     }
     void Drop() {
+        if (app_) pf::install_backend(app_->model, nullptr);
         app_.reset();
-        pf::reset_model();
         pf::file_faults() = pf::FileFaults{};
         if (live() == this) live() = nullptr;
     }
@@ -49,23 +49,17 @@ private:
     std::unique_ptr<App> app_;
 };
 
-// The live application and its front session.
+// The live application, its window model and its front session.
 inline App& TheApp() { return TestApp::Live().app(); }
+inline pf::Model& EditorModel() { return TheApp().model; }
 inline Session& Cur() { return FrontSession(TheApp().shared); }
 
 // A main window of the front session from template 2 with procedure `proc`,
 // its lists showing the session's document.
 inline pf::Win MainWindow(pf::DlgProc proc) { return MakeMainWindow(Cur(), proc); }
 
-// For benchmarks, which have no fixture to hold one: a new application in
-// place of the one this made before.
-inline void NewApp() {
-    static std::unique_ptr<TestApp> held;
-    held.reset();
-    held = std::make_unique<TestApp>();
-}
-
 } // namespace qmtest
 
 using qmtest::Cur;
+using qmtest::EditorModel;
 using qmtest::TheApp;

@@ -20,6 +20,7 @@
 //
 // A step that cannot be taken within 20 s prints "STUCK step" and ends the
 // program with 5.
+#include "app/app.h"
 #include "app/editor_main.h"
 #include "editor/state.h"
 #include "os/textfile.h"
@@ -47,10 +48,17 @@
 
 namespace {
 
-pf::QtBackend* qt() { return dynamic_cast<pf::QtBackend*>(pf::backend()); }
+// The application of the run being driven (EditorMain hands it over).
+App*& running() {
+    static App* app = nullptr;
+    return app;
+}
+pf::Model& EditorModel() { return running()->model; }
+
+pf::QtBackend* qt() { return dynamic_cast<pf::QtBackend*>(pf::backend(EditorModel())); }
 
 QWidget* shown_dialog(int tmpl) {
-    const pf::Win d = pf::find_dialog(tmpl);
+    const pf::Win d = pf::find_dialog(EditorModel(), tmpl);
     QWidget* w = d ? qt()->window_of(d) : nullptr;
     return w && w->isVisible() ? w : nullptr;
 }
@@ -62,12 +70,12 @@ QWidget* control(int tmpl, int id) {
     QWidget* modal = QApplication::activeModalWidget();
     if (modal && modal != win) return nullptr;
     if (QApplication::activePopupWidget()) return nullptr;
-    QWidget* w = qt()->widget_of(pf::get_item(pf::find_dialog(tmpl), id));
+    QWidget* w = qt()->widget_of(pf::get_item(pf::find_dialog(EditorModel(), tmpl), id));
     return w && w->isVisible() && w->isEnabled() ? w : nullptr;
 }
 
 std::string would_save() {
-    const Session& s = SessionOf(pf::find_dialog(kTmplMain));
+    const Session& s = FrontSession(running()->shared);
     pf::TextReader old;
     const bool merge = s.ScnFileOpen && old.open(scn::MergeSource(s.doc));
     scn::SourceOf<pf::TextReader> lines(old);
@@ -228,7 +236,10 @@ int main(int argc, char** argv) {
             if (!line.empty()) steps.push_back(line);
     }
     Driver* driver = nullptr;
-    const int result = EditorMain(argc, argv, [&] { driver = new Driver(steps); });
+    const int result = EditorMain(argc, argv, [&](App& app) {
+        running() = &app;
+        driver = new Driver(steps);
+    });
     delete driver;
     return result;
 }
