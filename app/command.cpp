@@ -8,6 +8,7 @@
 #include "dialogs/unitedit.h"
 #include "editor/changes_window.h"
 #include "editor/check_window.h"
+#include "editor/command_failure.h"
 #include "editor/dialog.h"
 #include "editor/files.h"
 #include "editor/mainview.h"
@@ -24,6 +25,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <exception>
 #include <iterator>
 
 using pf::Win;
@@ -226,11 +228,18 @@ int OnCommand(Win window, int id, Win, int code) {
     // A command acts on the header as the boxes show it: a number out of
     // range in the focused box is told of first.
     if (!IsHeaderBox(id)) CheckFocusedHeaderBox(window);
-    int result;
+    int result = 0;
+    std::exception_ptr failed;
+    const char* label = StepLabel(window, *e, code);
     {
-        CommandStep step(window, id, code, StepLabel(window, *e, code)); // what the command changes is one undo step
-        result = e->handler(window, id, code);
+        CommandStep step(window, id, code, label); // what the command changes is one undo step
+        try {
+            result = e->handler(window, id, code);
+        } catch (...) {
+            failed = std::current_exception(); // what it changed so far stays one step
+        }
     }
+    if (failed) TellCommandFailed(window, id, label, failed);
     TellRecoveryTrouble(window);
     return result;
 }

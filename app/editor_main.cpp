@@ -27,7 +27,7 @@ constexpr int kHandOffMs = 5000; // how long a copy that is still starting may t
 std::vector<std::string> arguments(int argc, char** argv) { return {argv + 1, argv + argc}; }
 
 // --help and --version; -1 when neither was asked for.
-int answer_early(const std::vector<std::string>& args) {
+int answer_early(const std::vector<std::string>& args, const std::string& start_folder) {
     const CommandLine cl = ParseCommandLine(args, true);
     if (cl.action == CommandLine::Action::Version) {
         std::fputs(VersionText().c_str(), stdout);
@@ -35,7 +35,7 @@ int answer_early(const std::vector<std::string>& args) {
     }
     if (cl.action != CommandLine::Action::Help) return -1;
     std::fputs(UsageText().c_str(), stdout);
-    const pf::HelpLookup help = pf::find_help("QMEDT.HLP", pf::help_places());
+    const pf::HelpLookup help = pf::find_help("QMEDT.HLP", pf::help_places(start_folder));
     std::printf("\nHelp document: %s\n", help.path.empty() ? "not found" : help.path.c_str());
     return 0;
 }
@@ -43,8 +43,8 @@ int answer_early(const std::vector<std::string>& args) {
 } // namespace
 
 int EditorMain(int argc, char** argv, const std::function<void(App&)>& started) {
-    pf::remember_start_folder();
-    if (int answered = answer_early(arguments(argc, argv)); answered >= 0) return answered;
+    const std::string start_folder = pf::current_folder(); // before anything changes it
+    if (int answered = answer_early(arguments(argc, argv), start_folder); answered >= 0) return answered;
     pf::catch_end_signals();
 
     QApplication app(argc, argv); // takes the window system's own options out
@@ -57,17 +57,19 @@ int EditorMain(int argc, char** argv, const std::function<void(App&)>& started) 
 
     // Another running copy holds the lock: that is the previous instance.
     // Given a file, it opens it instead of this one.
+    pf::InstanceLock lock;
     pf::LockRefusal refusal;
-    bool first = pf::acquire_instance_lock(kName, &refusal);
+    bool first = lock.acquire(kName, &refusal);
     if (!first && refusal.kind == pf::LockRefusal::Kind::Running && !cl.file.empty()) {
         if (pf::hand_to_running_copy(kName, cl.file, kHandOffMs)) return 0;
-        first = pf::acquire_instance_lock(kName, &refusal); // it may have ended meanwhile
+        first = lock.acquire(kName, &refusal); // it may have ended meanwhile
     }
 
     // The application of this run: its sessions and the window model their
     // windows live in.
     App editor;
     pf::QtBackend backend;
+    backend.set_start_folder(start_folder);
     hexmap::InstallMapView(backend);
     pf::install_backend(editor.model, &backend);
     if (!first && refusal.kind != pf::LockRefusal::Kind::Running) {
@@ -76,7 +78,8 @@ int EditorMain(int argc, char** argv, const std::function<void(App&)>& started) 
         pf::install_backend(editor.model, nullptr);
         return refused;
     }
-    const int listen_fd = first ? pf::listen_for_requests(kName) : -1;
+    pf::Handoff handoff;
+    const int listen_fd = first ? handoff.listen(kName) : -1;
     int result = 0;
     {
         AppShared& shared = editor.shared;
@@ -91,9 +94,7 @@ int EditorMain(int argc, char** argv, const std::function<void(App&)>& started) 
         result = WINMAIN(editor, first ? 0 : 1);
     }
     pf::install_backend(editor.model, nullptr);
-    if (first) {
-        pf::stop_listening();
-        pf::release_instance_lock();
-    }
+    handoff.stop();
+    lock.release();
     return result;
 }

@@ -193,11 +193,23 @@ void go_to(Session& s, int row) {
     }
 }
 
-void check_again(Session& s) {
+// Every finding worked out again, as work that may take long. When the
+// user cancels it the window closes: a part of the findings would tell
+// wrong counts. False then.
+bool check_again(Session& s) {
     Window& w = win(s);
     w.stale = false;
-    w.checker.check_all(s.doc);
+    bool done;
+    {
+        pf::Progress progress(w.hwnd, "Checking the scenario", s.app.clock);
+        done = w.checker.check_all(s.doc, [&](double share) { return progress.step(share); });
+    }
+    if (!done) {
+        pf::destroy_window(w.hwnd);
+        return false;
+    }
     w.show_counts();
+    return true;
 }
 
 void on_init(pf::Win dlg) {
@@ -209,7 +221,8 @@ void on_init(pf::Win dlg) {
         pf::set_font(pf::get_item(dlg, ids::check::kFindings), s.app.hfont);
     w.read_context();
     w.checker.set_listener(&w);
-    w.checker.check_all(s.doc);
+    // The findings are worked out once the window shows (OnCheckScenario).
+    w.stale = true;
     Window* self = &w;
     w.observer = scn::DocObserve(s.doc, [self](const scn::Document& d, const scn::DocChange& c) {
         Window& w = *self;
@@ -264,8 +277,11 @@ int OnCheckScenario(pf::Win main) {
     }
     Window& w = win(s);
     pf::bind_list(ModelOf(s), kTmplCheck, ids::check::kFindings, &w.rows, &w.owner);
-    if (!pf::create_dialog(kTmplCheck, main, CHECKDP))
+    if (!pf::create_dialog(kTmplCheck, main, CHECKDP)) {
         pf::bind_list(ModelOf(s), kTmplCheck, ids::check::kFindings, nullptr, nullptr);
+        return 1;
+    }
+    check_again(s);
     return 1;
 }
 

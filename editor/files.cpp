@@ -74,13 +74,13 @@ int OnOpenFile(pf::Win window, const char* name) {
     } else if (!FileDialog(window, chosen, kNameBuf, ScenarioFilters(), 0)) {
         return 0;
     }
-    ses.hcursor = pf::set_cursor(ModelOf(ses), pf::Cursor::Wait);
+    // The busy cursor and the progress window come when the reading takes long.
+    pf::Progress progress(window, "Opening " + chosen.substr(chosen.rfind('/') + 1), ses.app.clock);
     // The full path: a relative name would no longer hold once its
     // directory is current.
     std::string full = pf::full_path(chosen);
     if (full.size() > kNameBuf - 1) {
         path_too_long(window, kNameBuf - 1);
-        pf::restore_cursor(ModelOf(ses), ses.hcursor);
         return 0;
     }
     // The directory from its first separator through its last one, and ".".
@@ -91,7 +91,7 @@ int OnOpenFile(pf::Win window, const char* name) {
     bool read;
     {
         QuietChanges quiet(ses); // a file read is no step; it starts an empty history
-        read = ReadScnFile(window, full, dir, true) == 1;
+        read = ReadScnFile(window, full, dir, true, &progress) == 1;
     }
     if (read) {
         pf::change_dir(dir); // it holds the file just read
@@ -102,7 +102,6 @@ int OnOpenFile(pf::Win window, const char* name) {
         pf::lb_show(window, kIdUnits, 0);
         pf::lb_show(window, kIdReserves, 0);
     }
-    pf::restore_cursor(ModelOf(ses), ses.hcursor);
     return read ? 1 : 0;
 }
 

@@ -9,6 +9,8 @@
 #include "scenario/file_io.h"
 #include "scenario/reader.h"
 
+#include <functional>
+
 namespace {
 
 void tell(pf::Win window, const std::string& text) {
@@ -17,14 +19,21 @@ void tell(pf::Win window, const std::string& text) {
 
 // Asked once the file is read and before anything of it is taken: a file
 // whose header is no scenario's (an order-of-battle file chosen by
-// mistake), or with lines that the reader split.
-bool open_anyway(pf::Win window, const std::string& path) {
+// mistake), or with lines that the reader split. The work's window and
+// cursor stand aside while the user answers.
+bool open_anyway(pf::Win window, const std::string& path, pf::Progress* progress) {
     Session& ses = SessionOf(window);
     const std::string name = path.substr(path.rfind('/') + 1);
-    pf::restore_cursor(ModelOf(ses), ses.hcursor);
+    if (progress)
+        progress->hold();
+    else
+        pf::restore_cursor(ModelOf(ses), ses.hcursor);
     const bool yes = pf::message_box(window, name + " does not look like a scenario file. Open it anyway?",
                                      "Quillmoor", pf::Icon::Question, pf::Buttons::YesNo) == pf::kResYes;
-    ses.hcursor = pf::set_cursor(ModelOf(ses), pf::Cursor::Wait);
+    if (progress)
+        progress->resume();
+    else
+        ses.hcursor = pf::set_cursor(ModelOf(ses), pf::Cursor::Wait);
     return yes;
 }
 
@@ -35,13 +44,21 @@ int ReadScnFile(pf::Win window) {
     return ReadScnFile(window, ses.szScnFile, ses.szDir, false);
 }
 
-int ReadScnFile(pf::Win window, const std::string& path, const std::string& dir, bool quiet_missing) {
+int ReadScnFile(pf::Win window, const std::string& path, const std::string& dir, bool quiet_missing,
+                pf::Progress* progress) {
     Session& ses = SessionOf(window);
-    const scn::OpenReport r = scn::OpenScenario(path, ses.doc, scn::Voice::Box, [&](const scn::ReadNotes& n) {
-        return !scn::NotAScenario(n) || open_anyway(window, path);
-    });
+    std::function<bool(double)> step;
+    if (progress)
+        step = [progress](double read) { return progress->step(read); };
+    const scn::OpenReport r = scn::OpenScenario(
+        path, ses.doc, scn::Voice::Box,
+        [&](const scn::ReadNotes& n) { return !scn::NotAScenario(n) || open_anyway(window, path, progress); },
+        step);
+    if (progress)
+        progress->hold(); // what is left is short, and may tell the user something
     if (!r.opened()) {
         const bool quiet = r.outcome == scn::OpenReport::Outcome::Declined ||
+                           r.outcome == scn::OpenReport::Outcome::Stopped ||
                            (quiet_missing && r.outcome == scn::OpenReport::Outcome::Missing);
         if (!quiet)
             tell(window, r.error);

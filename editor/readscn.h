@@ -3,6 +3,7 @@
 #pragma once
 
 #include "os/textfile.h"
+#include "platform/progress.h"
 #include "platform/window.h"
 
 #include <string>
@@ -12,7 +13,11 @@ int ReadScnFile(pf::Win window);
 // Reads `path` into the document, asking about a file that does not look
 // like a scenario, and telling why one could not be read (a missing one in
 // silence when `quiet_missing`). Once read, the file state becomes `path`
-// in `dir`, merged with at Save, in one change. 1 when read.
-int ReadScnFile(pf::Win window, const std::string& path, const std::string& dir, bool quiet_missing);
+// in `dir`, merged with at Save, in one change. 1 when read. With
+// `progress`, the reading is its work, in steps, and stops when the user
+// cancels: then the document is as it was and the result is 0, with nothing
+// told.
+int ReadScnFile(pf::Win window, const std::string& path, const std::string& dir, bool quiet_missing,
+                pf::Progress* progress = nullptr);
 // Fills list `id` (107, 108 from `file`; 109 from File_OOB for `side`).
 int LoadListBox(pf::Win window, pf::Win list, int id, int side, pf::TextReader* file);

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <optional>
 #include <unordered_map>
@@ -186,9 +187,14 @@ bool RecoveryWriter::write_files() {
             scn::SaveRequest request;
             request.target = scn_path;
             request.trouble = scn::SourceTrouble::LeaveOut;
-            const scn::SaveReport r = scn::SaveScenario(copy_, request, scn::Voice::Box);
-            ok = r.written && r.durable;
-            if (!ok) error = r.cause.empty() ? r.error : r.cause;
+            try {
+                const scn::SaveReport r = scn::SaveScenario(copy_, request, scn::Voice::Box);
+                ok = r.written && r.durable;
+                if (!ok) error = r.cause.empty() ? r.error : r.cause;
+            } catch (const std::exception& e) { // a part of the writer failed: the copy is not written
+                error = "Could not write " + scn_path + ": " + e.what();
+                ok = false;
+            }
         }
     }
     if (ok) {

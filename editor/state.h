@@ -5,6 +5,7 @@
 // list font). The names the system's code uses are members of these.
 #pragma once
 
+#include "platform/progress.h"
 #include "platform/window.h"
 #include "resources/ids.h"
 #include "scenario/document.h"
@@ -40,6 +41,7 @@ class DocList;         // editor/lists.cpp
 // files, the list font, and whether the program is being ended from outside.
 struct AppShared {
     pf::Model* model = nullptr;        // the window model of the editor's windows (the application's)
+    pf::Clock clock = pf::steady_seconds; // times work that takes long (tests move their own)
     MapSettings map;
     std::vector<std::string> recent;   // File, Recent Files: full paths, the newest first
     bool recent_changed = false;       // changed in this run: written to the settings

@@ -20,9 +20,6 @@ namespace pf {
 
 namespace {
 
-int listen_fd_ = -1;
-std::string listen_path_;
-
 // The socket's address. A path too long for an address is reached through
 // its folder's descriptor, which the kernel resolves the same way.
 class Address {
@@ -129,8 +126,8 @@ int try_hand(const std::string& socket_path, const std::string& request, int tim
 
 } // namespace
 
-int listen_for_requests(const std::string& name) {
-    stop_listening();
+int Handoff::listen(const std::string& name) {
+    stop();
     const std::string path = instance_socket_path(name);
     if (path.empty())
         return -1;
@@ -148,18 +145,18 @@ int listen_for_requests(const std::string& name) {
         ::close(fd);
         return -1;
     }
-    listen_fd_ = fd;
-    listen_path_ = path;
+    fd_ = fd;
+    path_ = path;
     return fd;
 }
 
-void stop_listening() {
-    if (listen_fd_ < 0)
+void Handoff::stop() {
+    if (fd_ < 0)
         return;
-    ::close(listen_fd_);
-    ::unlink(listen_path_.c_str());
-    listen_fd_ = -1;
-    listen_path_.clear();
+    ::close(fd_);
+    ::unlink(path_.c_str());
+    fd_ = -1;
+    path_.clear();
 }
 
 bool hand_to_running_copy(const std::string& name, const std::string& file, int timeout_ms) {

@@ -17,10 +17,7 @@ namespace {
 constexpr const char* kMark = "<meta name=\"quillmoor-help\"";
 constexpr std::size_t kMarkWithin = 4096; // bytes from the start
 
-std::string& start_folder() {
-    static std::string folder;
-    return folder;
-}
+} // namespace
 
 std::string current_folder() {
     std::string buf(PATH_MAX, '\0');
@@ -28,6 +25,8 @@ std::string current_folder() {
     buf.resize(std::strlen(buf.c_str()));
     return buf;
 }
+
+namespace {
 
 std::string executable_folder() {
     std::string buf(PATH_MAX, '\0');
@@ -55,16 +54,14 @@ std::string join(const std::string& folder, const std::string& name) {
 
 } // namespace
 
-void remember_start_folder() { start_folder() = current_folder(); }
-
-std::vector<HelpPlace> help_places() {
+std::vector<HelpPlace> help_places(const std::string& start_folder) {
     std::vector<HelpPlace> places;
     const std::string exe = executable_folder();
     if (!exe.empty()) {
         places.push_back({relative_to(exe, QM_DATA_FROM_BIN), "the installed data folder"});
         places.push_back({exe, "the program's folder"});
     }
-    if (!start_folder().empty()) places.push_back({start_folder(), "the folder the editor was started from"});
+    if (!start_folder.empty()) places.push_back({start_folder, "the folder the editor was started from"});
     return places;
 }
 

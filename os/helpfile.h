@@ -12,13 +12,14 @@ struct HelpPlace {
     std::string what; // "installed data folder", ...
 };
 
-// Notes the folder the program was started from, before anything changes
-// the current folder (Open does). Call first thing at start-up.
-void remember_start_folder();
+// The current folder; empty when it cannot be told. Taken first thing at
+// start-up, before anything changes it (Open does), it is the folder the
+// program was started from.
+std::string current_folder();
 // The installed data folder (found from where the executable is), the
-// executable's own folder, and the folder the program was started from.
-// A scenario's folder is never among them.
-std::vector<HelpPlace> help_places();
+// executable's own folder, and `start_folder`, the folder the program was
+// started from (none when empty). A scenario's folder is never among them.
+std::vector<HelpPlace> help_places(const std::string& start_folder);
 
 struct HelpLookup {
     std::string path;                // the document found; empty when none

@@ -25,10 +25,6 @@ namespace pf {
 
 namespace {
 
-int lock_fd = -1;
-pid_t lock_pid = 0; // the process that took the lock; a forked child does not hold it
-std::string lock_file;
-
 std::string without_trailing_slash(std::string dir) {
     while (dir.size() > 1 && dir.back() == '/')
         dir.pop_back();
@@ -230,14 +226,14 @@ std::string open_problem(const std::string& path, int err) {
 
 } // namespace
 
-bool acquire_instance_lock(const std::string& name, LockRefusal* refusal) {
+bool InstanceLock::acquire(const std::string& name, LockRefusal* refusal) {
     if (refusal)
         *refusal = {};
-    if (lock_fd >= 0) {
-        if (lock_pid == ::getpid())
+    if (fd_ >= 0) {
+        if (pid_ == ::getpid())
             return true;
-        ::close(lock_fd); // inherited through fork; the parent keeps its lock
-        lock_fd = -1;
+        ::close(fd_); // inherited through fork; the parent keeps its lock
+        fd_ = -1;
     }
     std::string why;
     const std::string path = instance_lock_path(name, &why);
@@ -267,9 +263,9 @@ bool acquire_instance_lock(const std::string& name, LockRefusal* refusal) {
             held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
             if (writable)
                 write_pid(fd);
-            lock_fd = fd;
-            lock_pid = ::getpid();
-            lock_file = path;
+            fd_ = fd;
+            pid_ = ::getpid();
+            file_ = path;
             return true;
         }
         ::close(fd);
@@ -277,14 +273,14 @@ bool acquire_instance_lock(const std::string& name, LockRefusal* refusal) {
     return refuse(refusal, LockRefusal::Kind::NoPlace, "The lock " + path + " keeps being replaced.");
 }
 
-void release_instance_lock() {
-    if (lock_fd < 0)
+void InstanceLock::release() {
+    if (fd_ < 0)
         return;
-    if (lock_pid == ::getpid())
-        ::unlink(lock_file.c_str()); // while still locked, so no one holds a removed file
-    ::close(lock_fd);
-    lock_fd = -1;
-    lock_file.clear();
+    if (pid_ == ::getpid())
+        ::unlink(file_.c_str()); // while still locked, so no one holds a removed file
+    ::close(fd_);
+    fd_ = -1;
+    file_.clear();
 }
 
 } // namespace pf

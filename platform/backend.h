@@ -99,6 +99,10 @@ public:
     // Blocks until the user gives input, which the backend queues with
     // post_input(). Returns false when no more input will ever come.
     virtual bool wait_input() = 0;
+    // Queues with post_input() the input the user has given, and draws what
+    // changed, without waiting: work on the window thread calls it between
+    // its steps while a progress window shows.
+    virtual void poll_input() {}
 
     // The model this backend shows; nullptr until installed.
     Model* model() const { return model_; }

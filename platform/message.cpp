@@ -505,4 +505,37 @@ int dialog_box(int tmpl, Win owner, DlgProc proc) {
     return owner.model() ? dialog_box(*owner.model(), tmpl, owner, proc) : -1;
 }
 
+namespace model {
+
+Win begin_modal(Model& m, int tmpl, Win owner, DlgProc proc) {
+    Win d = build_dialog(m, tmpl, owner, proc, true);
+    if (!d) return 0;
+    m.state().modal.push_back(d);
+    if (Backend* b = m.state().backend) b->on_modal(d, true);
+    return d;
+}
+
+void pump_modal(Win d) {
+    Model& m = *d.model();
+    if (Backend* b = m.state().backend) b->poll_input();
+    QMsg msg;
+    while (rec(d) && !rec(d)->ended && take_ready(m, msg)) {
+        if (msg.kind == QKind::Quit) {
+            m.state().queue.push_front(std::move(msg)); // for the loop, once the work is done
+            break;
+        }
+        if (!is_dialog_message(d, msg)) dispatch_message(m, msg);
+    }
+}
+
+void end_modal(Win d, Win prev_focus) {
+    Model& m = *d.model();
+    std::erase(m.state().modal, d);
+    if (Backend* b = m.state().backend) b->on_modal(d, false);
+    destroy_window(d);
+    if (rec(prev_focus)) set_focus(prev_focus);
+}
+
+} // namespace model
+
 } // namespace pf

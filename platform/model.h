@@ -107,4 +107,12 @@ void changed(Win w, Change what);
 // Binds a new list control to its owner's store when one is registered.
 void bind_new_list(Win dlg, Win list);
 
+// A modal dialog over work that runs on the window thread, with no loop of
+// its own: while it stands only it takes input, which pump_modal() hands to
+// it from what the backend has without waiting. end_modal() removes it and
+// gives the focus back to prev_focus.
+Win begin_modal(Model& m, int tmpl, Win owner, DlgProc proc);
+void pump_modal(Win d);
+void end_modal(Win d, Win prev_focus);
+
 } // namespace pf::model

@@ -11,6 +11,7 @@ enum : int {
     kTmplFind = 100, // the find box, a template of our own
     kTmplCheck = 8, // the checker window
     kTmplChanges = 104, // the change list window
+    kTmplProgress = 106, // the window of work that takes long
     kMenuMain = 1,
 };
 
@@ -100,6 +101,11 @@ enum : int {
     kListAgain = 199, // posted to the window: the saved state and every row worked out again
 };
 } // namespace changes
+
+// The progress window (template 106).
+namespace progress {
+enum : int { kBar = 101 };
+} // namespace progress
 
 // The find box (template 100).
 namespace find {

@@ -264,6 +264,13 @@ constexpr Control kSaveMapControls[] = {
     {Kind::Button, kCancel, "Cancel", 86, 52, 50, 14, kPush | kCancelButton},
 };
 
+// ---- the progress window (our own) --------------------------------------------
+// Modal while work that takes long goes on: its caption names the work.
+constexpr Control kProgressControls[] = {
+    {Kind::Bar, progress::kBar, "0", 8, 8, 164, 10, 0},
+    {Kind::Button, kCancel, "Cancel", 65, 26, 50, 14, kPush | kCancelButton},
+};
+
 constexpr Dialog kDialogs[] = {
     {kTmplAbout, "Quillmoor Scenerio Editor", 5, 13, 196, 141, kFont, 8, kCaption | kSysMenu | kModalFrame,
      0, kAboutControls},
@@ -282,6 +289,7 @@ constexpr Dialog kDialogs[] = {
     {kMapTemplate, "Map", 20, 20, 360, 250, kFont, 8, kCaption | kSysMenu | kSizing | kMinMax | kOwnerKeys,
      kMapTemplate, kMapControls, kMapGrow},
     {kSaveMapTemplate, "Save Map", 6, 15, 150, 74, kFont, 8, kEditorFrame, 0, kSaveMapControls},
+    {kTmplProgress, "", 40, 40, 180, 46, kFont, 8, kCaption | kModalFrame, 0, kProgressControls},
 };
 
 // ---- menu 1 ----------------------------------------------------------------

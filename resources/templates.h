@@ -8,7 +8,8 @@
 namespace res {
 
 // Canvas: a surface the program draws on and takes pointer input from.
-enum class Kind { Edit, Label, Button, Radio, Check, GroupBox, List, Icon, Frame, Canvas };
+// Bar: a progress bar; its text is the share done, in thousandths.
+enum class Kind { Edit, Label, Button, Radio, Check, GroupBox, List, Icon, Frame, Canvas, Bar };
 
 // Control style bits.
 enum : unsigned {

@@ -23,6 +23,8 @@ namespace {
 
 // How far ahead texts read out of their list order are fetched.
 constexpr std::size_t kAhead = 16;
+// The entries (or identifiers) of one step of check_all().
+constexpr std::size_t kStepEntries = 16384;
 
 Subject subject_of(List l) { return l == List::Units ? Subject::Unit : Subject::Reserve; }
 
@@ -349,7 +351,7 @@ void Checker::recheck_arrivals(const Document& d) {
 // battle in the order of the groups' buckets: the groups are then filled
 // bucket after bucket, and the order of battle is never looked up per entry.
 // Entries without an identifier are left to ask it as one change would.
-std::vector<Checker::Match> Checker::match_all(const Document& d) {
+std::vector<Checker::Match> Checker::match_all(const Document& d, const Step& step, bool& stopped) {
     const int units = d.units.size(), all = units + d.reserves.size();
     groups_.reserve(static_cast<std::size_t>(all));
     const auto buckets = static_cast<std::uint32_t>(groups_.bucket_count());
@@ -362,7 +364,15 @@ std::vector<Checker::Match> Checker::match_all(const Document& d) {
     std::vector<Match> matches(idents.size());
     std::size_t done = 0;
     std::size_t e = 0;
+    std::size_t next_step = kStepEntries;
     for (std::size_t i = 0; i < idents.size();) {
+        if (step && i >= next_step) {
+            next_step = i + kStepEntries;
+            if (!step(0.5 * static_cast<double>(i) / static_cast<double>(idents.size()))) {
+                stopped = true;
+                return {};
+            }
+        }
         const std::uint32_t bucket = idents[i].bucket;
         std::size_t end = i + 1;
         while (end < idents.size() && idents[end].bucket == bucket)
@@ -405,9 +415,14 @@ std::vector<Checker::Match> Checker::match_all(const Document& d) {
     return matches;
 }
 
-void Checker::check_all(const Document& d) {
+bool Checker::check_all(const Document& d, const Step& step) {
     clear();
-    const std::vector<Match> matches = match_all(d);
+    bool stopped = false;
+    const std::vector<Match> matches = match_all(d, step, stopped);
+    if (stopped) {
+        clear();
+        return false;
+    }
     std::size_t next = 0;
     // The entries with findings, and the findings gathered, then put in
     // order at once; the entries go into their table bucket after bucket.
@@ -429,6 +444,10 @@ void Checker::check_all(const Document& d) {
         const Subject subject = subject_of(l);
         Entries(d, l).each([&](int i, std::string_view e, std::uint64_t id) {
             const auto at = static_cast<std::size_t>(base + i);
+            if (step && !stopped && at % kStepEntries == kStepEntries - 1)
+                stopped = !step(0.5 + 0.5 * static_cast<double>(at) / static_cast<double>(entries));
+            if (stopped)
+                return;
             RuleSet rules;
             const Match* match = next < matches.size() && matches[next].place == at ? &matches[next++] : nullptr;
             if (!match) {
@@ -450,6 +469,10 @@ void Checker::check_all(const Document& d) {
                 if (rules & Bit(static_cast<Rule>(r)))
                     keys.push_back({static_cast<Rule>(r), subject, id});
         });
+    }
+    if (stopped) {
+        clear();
+        return false;
     }
     flagged_.reserve(found.size());
     const std::size_t buckets = flagged_.bucket_count();
@@ -473,6 +496,7 @@ void Checker::check_all(const Document& d) {
     order_->keys.assign(std::move(keys));
     if (listener_)
         listener_->reset();
+    return true;
 }
 
 void Checker::changed(const Document& d, const DocChange& c) {

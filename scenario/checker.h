@@ -41,8 +41,13 @@ public:
     void set_context(const CheckContext& ctx) { ctx_ = ctx; }
     const CheckContext& context() const { return ctx_; }
 
-    // Every finding of `d` worked out again.
-    void check_all(const Document& d);
+    // Tells how far a check_all() is (the share done, 0 to 1) between its
+    // steps; returning false stops it.
+    using Step = std::function<bool(double done)>;
+    // Every finding of `d` worked out again. False when `step` stopped
+    // it: then there are no findings, as after clear(), and the listener
+    // is not told.
+    bool check_all(const Document& d, const Step& step = {});
     // Brings the findings up to date with one change of `d`.
     void changed(const Document& d, const DocChange& c);
     void clear();   // no findings; the tables keep their room for the next check_all()
@@ -83,7 +88,8 @@ private:
         std::int8_t oob;
     };
     // In the order of their places.
-    std::vector<Match> match_all(const Document& d);
+    // Empty when `step` stopped it.
+    std::vector<Match> match_all(const Document& d, const Step& step, bool& stopped);
 
     void add(const Key& k);
     void remove(const Key& k);

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 
@@ -39,10 +40,43 @@ std::string read_failed(Voice voice, const std::string& path, const pf::TextRead
     return voiced(voice, "Could not read scn file\n" + path + (voice == Voice::Console ? ": " : "\n") + f.reason());
 }
 
+// The lines of a file with a step of the caller's work after every few:
+// once the step says stop, the source ends as a failed read does, so that
+// nothing of the file is taken.
+class SteppedSource : public LineSource {
+public:
+    SteppedSource(LineSource& in, const std::function<bool(double)>& step, std::uint64_t size)
+        : in_(in), step_(step), size_(size) {}
+    bool read_line(std::string& out, std::size_t limit) override {
+        if (++lines_ % kLinesAStep == 0 &&
+            !step_(size_ ? static_cast<double>(bytes_) / static_cast<double>(size_) : 0.0))
+            stopped_ = true;
+        if (stopped_)
+            return false;
+        const bool got = in_.read_line(out, limit);
+        bytes_ += out.size();
+        return got;
+    }
+    bool eof() const override { return stopped_ || in_.eof(); }
+    bool error() const override { return stopped_ || in_.error(); }
+    bool unchanged() override { return !stopped_ && in_.unchanged(); }
+    bool stopped() const { return stopped_; }
+
+private:
+    static constexpr unsigned kLinesAStep = 4096;
+    LineSource& in_;
+    const std::function<bool(double)>& step_;
+    std::uint64_t size_;
+    std::uint64_t bytes_ = 0;
+    unsigned lines_ = 0;
+    bool stopped_ = false;
+};
+
 } // namespace
 
 OpenReport OpenScenario(const std::string& path, Document& d, Voice voice,
-                        const std::function<bool(const ReadNotes&)>& accept) {
+                        const std::function<bool(const ReadNotes&)>& accept,
+                        const std::function<bool(double)>& step) {
     OpenReport r;
     if (const int err = pf::file_lookup(path)) {
         r.outcome = err == ENOENT ? OpenReport::Outcome::Missing : OpenReport::Outcome::Failed;
@@ -54,10 +88,19 @@ OpenReport OpenScenario(const std::string& path, Document& d, Voice voice,
         r.error = cannot_open(voice, path, f.reason());
         return r;
     }
-    SourceOf<pf::TextReader> in(f);
+    SourceOf<pf::TextReader> file(f);
+    std::optional<SteppedSource> stepped;
+    if (step)
+        stepped.emplace(file, step, static_cast<std::uint64_t>(f.stamp().size));
+    LineSource& in = stepped ? static_cast<LineSource&>(*stepped) : file;
     switch (ReadScenario(in, d, accept)) {
     case ReadResult::Declined: r.outcome = OpenReport::Outcome::Declined; return r;
-    case ReadResult::ReadError: r.error = read_failed(voice, path, f); return r;
+    case ReadResult::ReadError:
+        if (stepped && stepped->stopped())
+            r.outcome = OpenReport::Outcome::Stopped;
+        else
+            r.error = read_failed(voice, path, f);
+        return r;
     case ReadResult::Ok: break;
     }
     r.outcome = OpenReport::Outcome::Opened;

@@ -25,6 +25,7 @@ struct OpenReport {
         Missing,  // nothing has that name
         Failed,   // could not be opened or read: `error` says why
         Declined, // `accept` turned it down
+        Stopped,  // `step` stopped the reading
     };
     Outcome outcome = Outcome::Failed;
     std::string error;           // Missing and Failed
@@ -38,9 +39,12 @@ struct OpenReport {
 // lists as the reader does. `accept`, when given, sees the reader's notes
 // (the not-a-scenario test is made from them) before anything goes into
 // `d`. The file state is not touched: the caller sets it with the stamp.
-// When the read fails, `d` is as it was.
+// When the read fails, `d` is as it was. `step`, when given, is called
+// every few thousand lines with the share of the file read so far (0 to 1);
+// once it returns false the reading stops, with `d` as it was.
 OpenReport OpenScenario(const std::string& path, Document& d, Voice voice,
-                        const std::function<bool(const ReadNotes&)>& accept = {});
+                        const std::function<bool(const ReadNotes&)>& accept = {},
+                        const std::function<bool(double read)>& step = {});
 
 // "An interrupted save of PATH left its old contents in ..." for the copies
 // of an OpenReport; one text per box, one line per copy on the console.

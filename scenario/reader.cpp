@@ -117,6 +117,8 @@ void read_units(Cursor& f, Staged& st, std::string& carry) {
         strip_line_end(line);
         runs.add(line, f.line_no());
     }
+    if (f.error())
+        return; // nothing of a failed read is used
     runs.put_into(st.units, [&st](int line_no) { return st.take_id(line_no); }, &st.notes.extra_lines);
     st.units_read = true;
 }

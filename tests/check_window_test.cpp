@@ -312,7 +312,7 @@ TEST_F(CheckWindowTest, OpenOfAnOrderOfBattleFileAsksFirst) {
     EXPECT_EQ((std::vector<std::string>{ListText(kIdUnits, 0), ListText(kIdUnits, 1)}), units);
     EXPECT_EQ(pf::window_text(Main()), caption);
     EXPECT_EQ(Cur().scn_file.title, "Checked");
-    EXPECT_NE(hl.cursors.back(), pf::Cursor::Wait);
+    EXPECT_TRUE(hl.cursors.empty() || hl.cursors.back() != pf::Cursor::Wait);
 
     hl.answer_box(pf::kResYes);
     EXPECT_EQ(OnOpenFile(Main(), (dir / "armies/MAIN.OOB").c_str()), 1);

@@ -47,8 +47,8 @@ TEST_F(FilesTest, OpenDialogRequestAndItsResult) {
     EXPECT_EQ(pf::get_item_text(win, kIdYear), "1900");
     EXPECT_EQ(pf::get_item_text(win, kIdTurns), "9");
     EXPECT_TRUE(pf::is_checked(win, 118)); // Rebs, Off Fire
-    EXPECT_NE(std::find(hl.cursors.begin(), hl.cursors.end(), pf::Cursor::Wait), hl.cursors.end());
-    EXPECT_NE(hl.cursors.back(), pf::Cursor::Wait);
+    // Quick work shows no busy cursor (the clock here does not move).
+    EXPECT_TRUE(hl.cursors.empty());
 }
 
 TEST_F(FilesTest, OrderOfBattleFilterList) {
@@ -74,7 +74,7 @@ TEST_F(FilesTest, FailedOpensLeaveTheScenario) {
     hl.answer_file(std::nullopt);
     EXPECT_EQ(OnOpenFile(win, nullptr), 0);
     EXPECT_TRUE(hl.cursors.empty());
-    // Missing file: no message, szDir and the directory unchanged.
+    // Missing file: no message, Cur().szDir and the directory unchanged.
     EXPECT_EQ(OnOpenFile(win, path("none.scn").c_str()), 0);
     EXPECT_TRUE(hl.boxes.empty());
     EXPECT_EQ(Cur().szDir, "/before/.");
@@ -88,7 +88,7 @@ TEST_F(FilesTest, FailedOpensLeaveTheScenario) {
     EXPECT_EQ(Cur().szScnFile, first);
     EXPECT_EQ(Cur().ScnFileOpen, 1);
     EXPECT_EQ(units().size(), 1u);
-    EXPECT_NE(hl.cursors.back(), pf::Cursor::Wait);
+    EXPECT_TRUE(hl.cursors.empty() || hl.cursors.back() != pf::Cursor::Wait);
 }
 
 // A file that cannot be read leaves the file state and the working folder

@@ -70,9 +70,9 @@ TEST_F(HelpFile, TheMarkCountsOnlyNearTheStart) {
 TEST_F(HelpFile, PlacesAreTheDataFolderTheProgramsFolderAndTheStartFolder) {
     const fs::path before = fs::current_path();
     fs::current_path(scratch.path());
-    pf::remember_start_folder();
+    const std::string start = pf::current_folder();
     fs::current_path(before); // as Open changes it later
-    const std::vector<pf::HelpPlace> places = pf::help_places();
+    const std::vector<pf::HelpPlace> places = pf::help_places(start);
     ASSERT_EQ(places.size(), 3u);
     const fs::path exe = fs::read_symlink("/proc/self/exe").parent_path();
     EXPECT_EQ(places[0].folder, (exe.parent_path() / "share" / "qmedt").string());

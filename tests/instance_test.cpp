@@ -49,14 +49,14 @@ protected:
     void SetUp() override { setenv("QMX_LOCK", lock.c_str(), 1); }
     void TearDown() override {
         reader.reset();
-        pf::stop_listening();
-        pf::release_instance_lock();
+        handoff.stop();
+        held.release();
     }
     // Whether a separate process gets the lock.
     static bool child_acquires() {
         pid_t pid = fork();
         if (pid == 0)
-            _exit(pf::acquire_instance_lock("qmedt") ? 0 : 3);
+            _exit(pf::InstanceLock().acquire("qmedt") ? 0 : 3); // held until the child ends
         int status = 0;
         waitpid(pid, &status, 0);
         EXPECT_TRUE(WIFEXITED(status));
@@ -86,6 +86,8 @@ protected:
     }
     static std::string pid_line(pid_t pid) { return std::to_string(pid) + "\n"; }
 
+    pf::InstanceLock held;
+    pf::Handoff handoff;
     std::unique_ptr<pf::RequestReader> reader;
     std::mutex mu;
     std::condition_variable came;
@@ -99,14 +101,14 @@ protected:
 
 TEST_F(Instance, SecondCopyIsRefusedWhileTheFirstHoldsTheLock) {
     EXPECT_TRUE(child_acquires()); // free: the child takes it and ends
-    ASSERT_TRUE(pf::acquire_instance_lock("qmedt"));
+    ASSERT_TRUE(held.acquire("qmedt"));
     EXPECT_EQ(content(), pid_line(getpid())); // reading the file keeps the lock
     EXPECT_FALSE(child_acquires());
     EXPECT_FALSE(child_acquires());
-    EXPECT_TRUE(pf::acquire_instance_lock("qmedt")); // the holder itself
+    EXPECT_TRUE(held.acquire("qmedt")); // the holder itself
     EXPECT_EQ(content(), pid_line(getpid()));
 
-    pf::release_instance_lock();
+    held.release();
     EXPECT_FALSE(fs::exists(lock));
     EXPECT_TRUE(child_acquires());
 }
@@ -116,7 +118,8 @@ TEST_F(Instance, LockOfACrashedCopyIsTakenOver) {
     ASSERT_EQ(pipe(ready), 0);
     pid_t holder = fork();
     if (holder == 0) {
-        char ok = pf::acquire_instance_lock("qmedt") ? 'y' : 'n';
+        pf::InstanceLock child;
+        char ok = child.acquire("qmedt") ? 'y' : 'n';
         (void)!write(ready[1], &ok, 1);
         for (;;)
             pause();
@@ -127,12 +130,12 @@ TEST_F(Instance, LockOfACrashedCopyIsTakenOver) {
     close(ready[0]);
     ASSERT_EQ(ok, 'y');
     EXPECT_EQ(content(), pid_line(holder));
-    EXPECT_FALSE(pf::acquire_instance_lock("qmedt"));
+    EXPECT_FALSE(held.acquire("qmedt"));
 
     kill(holder, SIGKILL); // ends without releasing anything
     waitpid(holder, nullptr, 0);
     ASSERT_TRUE(fs::exists(lock)); // left behind
-    EXPECT_TRUE(pf::acquire_instance_lock("qmedt"));
+    EXPECT_TRUE(held.acquire("qmedt"));
     EXPECT_EQ(content(), pid_line(getpid()));
     EXPECT_FALSE(child_acquires());
 }
@@ -143,7 +146,7 @@ TEST_F(Instance, StaleLockFileOfADeadProcessIsTakenOver) {
         _exit(0);
     waitpid(dead, nullptr, 0);
     std::ofstream(lock) << dead << "\n";
-    EXPECT_TRUE(pf::acquire_instance_lock("qmedt"));
+    EXPECT_TRUE(held.acquire("qmedt"));
     EXPECT_EQ(content(), pid_line(getpid()));
 }
 
@@ -173,7 +176,7 @@ TEST_F(Instance, LockPathFollowsTheEnvironment) {
     EXPECT_EQ(pf::instance_lock_path("qmedt"), "/tmp/qmedt-" + uid + "/qmedt.lock");
 
     setenv("TMPDIR", (dir + "/tmp").c_str(), 1);
-    EXPECT_TRUE(pf::acquire_instance_lock("qmedt"));
+    EXPECT_TRUE(held.acquire("qmedt"));
     EXPECT_TRUE(fs::exists(own + "/qmedt.lock"));
 }
 
@@ -229,9 +232,9 @@ TEST_F(Instance, AFolderThatIsNotSafeLeadsToTheUsersOwnFolder) {
         ASSERT_EQ(lstat(fallback.c_str(), &st), 0);
         EXPECT_TRUE(S_ISDIR(st.st_mode));
         EXPECT_EQ(st.st_mode & 07777, 0700u);
-        ASSERT_TRUE(pf::acquire_instance_lock("qmedt"));
+        ASSERT_TRUE(held.acquire("qmedt"));
         EXPECT_FALSE(child_acquires()); // every copy meets at the same lock
-        pf::release_instance_lock();
+        held.release();
     }
     EXPECT_TRUE(fs::is_regular_file(own)); // what was there stays as it was
 
@@ -244,7 +247,7 @@ TEST_F(Instance, AFolderThatIsNotSafeLeadsToTheUsersOwnFolder) {
     ASSERT_EQ(lstat(own.c_str(), &st), 0);
     ASSERT_EQ(st.st_uid, 65534u);
     EXPECT_EQ(pf::instance_lock_path("qmedt"), fallback + "/qmedt.lock");
-    ASSERT_TRUE(pf::acquire_instance_lock("qmedt"));
+    ASSERT_TRUE(held.acquire("qmedt"));
     EXPECT_FALSE(child_acquires());
     EXPECT_TRUE(fs::exists(fallback + "/qmedt.lock"));
 }
@@ -267,7 +270,7 @@ TEST_F(Instance, WithoutASafeFolderNoLockIsTakenAndBothFoldersAreNamed) {
     std::string why;
     EXPECT_EQ(pf::instance_lock_path("qmedt", &why), "");
     pf::LockRefusal refusal;
-    EXPECT_FALSE(pf::acquire_instance_lock("qmedt", &refusal));
+    EXPECT_FALSE(held.acquire("qmedt", &refusal));
     EXPECT_EQ(refusal.kind, pf::LockRefusal::Kind::NoPlace);
     EXPECT_EQ(refusal.text, "There is no safe folder for its lock: not " + own + " (it is a link), nor " + fallback +
                                 " (it is a link).");
@@ -276,7 +279,7 @@ TEST_F(Instance, WithoutASafeFolderNoLockIsTakenAndBothFoldersAreNamed) {
 
     // A lock that cannot be made where $QMX_LOCK names it is refused too.
     setenv("QMX_LOCK", (dir + "/missing/qmedt.lock").c_str(), 1);
-    EXPECT_FALSE(pf::acquire_instance_lock("qmedt", &refusal));
+    EXPECT_FALSE(held.acquire("qmedt", &refusal));
     EXPECT_EQ(refusal.kind, pf::LockRefusal::Kind::NoPlace);
     EXPECT_EQ(refusal.text, "The lock " + dir + "/missing/qmedt.lock cannot be made: No such file or directory.");
 }
@@ -291,31 +294,31 @@ TEST_F(Instance, ALockHeldByAnotherUserSaysWhoHoldsIt) {
     // The other user's holder keeps the lock until its input ends.
     int input[2];
     ASSERT_EQ(pipe(input), 0);
-    const std::string held = dir + "/held";
+    const std::string marker = dir + "/held";
     pid_t other = fork();
     if (other == 0) {
         dup2(input[0], 0);
         close(input[1]);
         execlp("setpriv", "setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--", "flock", "-x",
-               lock.c_str(), "-c", ("echo > " + held + "; exec cat").c_str(), static_cast<char*>(nullptr));
+               lock.c_str(), "-c", ("echo > " + marker + "; exec cat").c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
     close(input[0]);
-    for (int i = 0; i < 500 && !fs::exists(held); ++i) usleep(10000);
-    ASSERT_TRUE(fs::exists(held));
+    for (int i = 0; i < 500 && !fs::exists(marker); ++i) usleep(10000);
+    ASSERT_TRUE(fs::exists(marker));
     pf::LockRefusal refusal;
-    EXPECT_FALSE(pf::acquire_instance_lock("qmedt", &refusal));
+    EXPECT_FALSE(held.acquire("qmedt", &refusal));
     EXPECT_EQ(refusal.kind, pf::LockRefusal::Kind::OtherUser);
     EXPECT_EQ(refusal.text, "The lock " + lock + " is held by user nobody (uid 65534).");
     close(input[1]);
     waitpid(other, nullptr, 0);
 
     // Held by a copy of ours, it is the copy already running.
-    ASSERT_TRUE(pf::acquire_instance_lock("qmedt"));
+    ASSERT_TRUE(held.acquire("qmedt"));
     pid_t second = fork();
     if (second == 0) {
         pf::LockRefusal r;
-        _exit(!pf::acquire_instance_lock("qmedt", &r) && r.kind == pf::LockRefusal::Kind::Running ? 0 : 3);
+        _exit(!pf::InstanceLock().acquire("qmedt", &r) && r.kind == pf::LockRefusal::Kind::Running ? 0 : 3);
     }
     int status = 0;
     waitpid(second, &status, 0);
@@ -343,7 +346,8 @@ TEST_F(Instance, ReadOnlyLockFileStillLocks) {
     pid_t holder = fork();
     if (holder == 0) {
         if (root && setuid(65534) != 0) _exit(4);
-        char ok = access(lock.c_str(), W_OK) != 0 && pf::acquire_instance_lock("qmedt") ? 'y' : 'n';
+        pf::InstanceLock child;
+        char ok = access(lock.c_str(), W_OK) != 0 && child.acquire("qmedt") ? 'y' : 'n';
         (void)!write(ready[1], &ok, 1);
         (void)!read(done[0], &ok, 1);
         _exit(0);
@@ -354,7 +358,7 @@ TEST_F(Instance, ReadOnlyLockFileStillLocks) {
     pid_t second = fork();
     if (second == 0) {
         if (root && setuid(65534) != 0) _exit(4);
-        _exit(pf::acquire_instance_lock("qmedt") ? 0 : 3);
+        _exit(held.acquire("qmedt") ? 0 : 3);
     }
     int status = 0;
     waitpid(second, &status, 0);
@@ -369,9 +373,9 @@ TEST_F(Instance, ReadOnlyLockFileStillLocks) {
 // The holder's request socket: a later copy hands it a file by its
 // absolute path and learns that it was taken.
 TEST_F(Instance, FileIsHandedToTheRunningCopy) {
-    ASSERT_TRUE(pf::acquire_instance_lock("qmedt"));
+    ASSERT_TRUE(held.acquire("qmedt"));
     EXPECT_FALSE(pf::hand_to_running_copy("qmedt", "/x.scn", 100)); // not listening yet
-    const int fd = pf::listen_for_requests("qmedt");
+    const int fd = handoff.listen("qmedt");
     ASSERT_GE(fd, 0);
     read_requests(fd);
 
@@ -393,7 +397,7 @@ TEST_F(Instance, FileIsHandedToTheRunningCopy) {
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.given;
     }
     reader.reset();
-    pf::stop_listening();
+    handoff.stop();
     EXPECT_FALSE(fs::exists(dir + "/qmedt.sock"));
     EXPECT_FALSE(pf::hand_to_running_copy("qmedt", "/x.scn", 100));
 }
@@ -405,11 +409,11 @@ TEST_F(Instance, HandOffWaitsForACopyStillStartingAndTakesLongPaths) {
     while (deep.size() < 200) deep += "/folder-of-some-length";
     fs::create_directories(deep);
     setenv("QMX_LOCK", (deep + "/qmedt.lock").c_str(), 1);
-    ASSERT_TRUE(pf::acquire_instance_lock("qmedt"));
+    ASSERT_TRUE(held.acquire("qmedt"));
     pid_t pid = fork();
     if (pid == 0) _exit(pf::hand_to_running_copy("qmedt", "/late.scn", 5000) ? 0 : 3);
     usleep(200000);
-    const int fd = pf::listen_for_requests("qmedt");
+    const int fd = handoff.listen("qmedt");
     ASSERT_GE(fd, 0);
     EXPECT_TRUE(fs::exists(deep + "/qmedt.sock"));
     read_requests(fd);
@@ -424,8 +428,8 @@ TEST_F(Instance, HandOffWaitsForACopyStillStartingAndTakesLongPaths) {
 // not 2 s for each byte; meanwhile another copy's request is taken at once,
 // and the same sender's second connection is closed while its first is read.
 TEST_F(Instance, ASlowSenderHoldsUpNoOtherRequestAndHasOneDeadline) {
-    ASSERT_TRUE(pf::acquire_instance_lock("qmedt"));
-    const int fd = pf::listen_for_requests("qmedt");
+    ASSERT_TRUE(held.acquire("qmedt"));
+    const int fd = handoff.listen("qmedt");
     ASSERT_GE(fd, 0);
     read_requests(fd);
     const std::string socket = pf::instance_socket_path("qmedt");
@@ -466,8 +470,8 @@ std::string answer(int fd) {
 // While one request of a process is read, its second connection is closed
 // unanswered; once the first is done, the next one is read again.
 TEST_F(Instance, OneSenderHasOneRequestReadAtATime) {
-    ASSERT_TRUE(pf::acquire_instance_lock("qmedt"));
-    const int fd = pf::listen_for_requests("qmedt");
+    ASSERT_TRUE(held.acquire("qmedt"));
+    const int fd = handoff.listen("qmedt");
     ASSERT_GE(fd, 0);
     const std::string socket = pf::instance_socket_path("qmedt");
     const int first = connect_and_send(socket, "/a");

@@ -149,8 +149,9 @@ TEST_F(SharedLinks, SettingsRecoveryFolderAndLocksRefuseIt) {
     {
         qmtest::SavedEnv env{"QMX_LOCK"};
         ::setenv("QMX_LOCK", (shared + "/state/qmedt.lock").c_str(), 1);
-        pf::acquire_instance_lock("qmedt-linktest");
-        pf::release_instance_lock();
+        pf::InstanceLock held;
+        held.acquire("qmedt-linktest");
+        held.release();
     }
     EXPECT_TRUE(victim_as_it_was());
 }

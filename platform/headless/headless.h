@@ -104,6 +104,8 @@ public:
     void place_beside_owner(Win dlg) override;
     void help(const std::string& file, int command, long data) override;
     bool wait_input() override;
+    // The user's next scripted action happens while the work goes on.
+    void poll_input() override { wait_input(); }
 
 private:
     struct Action {

@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPixmap>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -354,6 +355,13 @@ QWidget* DialogView::make_control(Win ctl, const res::Control& c) {
         l->setAttribute(Qt::WA_TransparentForMouseEvents);
         return l;
     }
+    case res::Kind::Bar: {
+        auto* p = new QProgressBar(client_);
+        p->setRange(0, 1000);
+        p->setValue(text.toInt());
+        p->setTextVisible(false);
+        return p;
+    }
     case res::Kind::Frame: {
         auto* f = new QFrame(client_);
         f->setFrameShape(QFrame::Box);
@@ -456,6 +464,8 @@ void DialogView::sync_text(Win ctl) {
         b->setText(text);
     } else if (auto* l = qobject_cast<QLabel*>(w)) {
         if (l->pixmap().isNull()) l->setText(text);
+    } else if (auto* p = qobject_cast<QProgressBar*>(w)) {
+        p->setValue(text.toInt());
     }
     client_->redraw_run_on(w);
 }

@@ -1,6 +1,7 @@
 #include "platform/qt/qt_backend.h"
 
 #include "os/cp1252.h"
+#include "os/helpfile.h"
 #include "platform/qt/canvas_widget.h"
 #include "platform/qt/dialog_view.h"
 #include "platform/qt/help_window.h"
@@ -37,7 +38,7 @@ struct QtBackend::Sync {
     Sync& operator=(const Sync&) = delete;
 };
 
-QtBackend::QtBackend() {
+QtBackend::QtBackend() : start_folder_(current_folder()) {
     if (!qobject_cast<DialogStyle*>(QApplication::style()))
         QApplication::setStyle(new DialogStyle(QStyleFactory::create(QApplication::style()->name())));
     qApp->installEventFilter(this);
@@ -448,6 +449,12 @@ bool QtBackend::wait_input() {
     const bool got = posted_;
     posted_ = false;
     return got;
+}
+
+void QtBackend::poll_input() {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    // An end request stops the work: its window closes as Cancel would.
+    if (ending_ && model()) close_modal_dialogs(*model());
 }
 
 std::vector<Place> QtBackend::screens() { return screen_areas(); }

@@ -16,6 +16,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <string>
 #include <map>
 #include <memory>
 #include <set>
@@ -69,6 +70,7 @@ public:
     int popup_menu(Win ctl, int x, int y, const std::vector<PopupItem>& items) override;
     bool save_canvas_image(Win ctl, const std::string& path, bool whole) override;
     bool wait_input() override;
+    void poll_input() override;
 
     // The view code of canvas controls; without one a canvas stays blank.
     void set_canvas_factory(CanvasFactory f) { canvas_factory_ = std::move(f); }
@@ -84,6 +86,9 @@ public:
     // Draws every visible top-level window at its place into one PNG.
     bool save_screenshot(const QString& path) const;
     HelpWindow* help_window() const { return help_.get(); } // nullptr until help was asked for
+    // The folder the program was started from, where help is looked for
+    // last; the current folder when the backend was made, until set.
+    void set_start_folder(std::string folder) { start_folder_ = std::move(folder); }
 
     // Requests from outside the program (another copy, a signal).
     void wake();                                   // the model looks at its queue again
@@ -125,6 +130,7 @@ private:
     QEventLoop* loop_ = nullptr;
     bool busy_ = false;
     CanvasFactory canvas_factory_;
+    std::string start_folder_;
 };
 
 // Draws the windows, each with a plain caption strip, at their places

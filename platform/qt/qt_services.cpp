@@ -160,7 +160,7 @@ void QtBackend::help(const std::string& file, int command, long data) {
     (void)command; // the only request made is for the contents
     (void)data;
     if (!help_) help_ = std::make_unique<HelpWindow>();
-    help_->show_document(find_help(file, help_places()), file);
+    help_->show_document(find_help(file, help_places(start_folder_)), file);
     if (help_->isMinimized()) help_->showNormal();
     help_->show();
     help_->raise();

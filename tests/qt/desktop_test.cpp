@@ -88,11 +88,10 @@ protected:
         QtFixture::SetUp();
         before = fs::current_path();
         fs::current_path(scratch.path());
-        pf::remember_start_folder(); // the only place that holds a document
+        backend->set_start_folder(pf::current_folder()); // the only place that holds a document
     }
     void TearDown() override {
         fs::current_path(before);
-        pf::remember_start_folder();
         QtFixture::TearDown();
     }
     pf::HelpWindow* open_help() {
@@ -153,7 +152,7 @@ TEST_F(HelpWindowTest, WithoutOurDocumentSaysSoAndWhereItLooked) {
     const std::string start = fs::canonical(scratch.path()).string();
     EXPECT_TRUE(text.contains(QString::fromStdString(start + "/QMEDT.HLP (the folder the editor was started from): "
                                                              "not our help document, passed over")));
-    for (const pf::HelpPlace& p : pf::help_places())
+    for (const pf::HelpPlace& p : pf::help_places(start))
         EXPECT_TRUE(text.contains(QString::fromStdString(p.folder + "/QMEDT.HLP"))) << p.folder;
     EXPECT_FALSE(h->contents_button()->isEnabled());
 }
@@ -311,13 +310,13 @@ protected:
                            "[QMW]\r\ndir=" + scratch.str() + "\r\noob=" QM_EXAMPLES "/main.oob\r\n");
         setenv("QMX_INI", (scratch.str() + "/qmx.ini").c_str(), 1);
         setenv("QMX_LOCK", (scratch.str() + "/qmedt.lock").c_str(), 1);
-        ASSERT_TRUE(pf::acquire_instance_lock("qmedt"));
-        listen_fd = pf::listen_for_requests("qmedt");
+        ASSERT_TRUE(held.acquire("qmedt"));
+        listen_fd = handoff.listen("qmedt");
         ASSERT_GE(listen_fd, 0);
     }
     void TearDown() override {
-        pf::stop_listening();
-        pf::release_instance_lock();
+        handoff.stop();
+        held.release();
         QtFixture::TearDown();
     }
     // Another copy hands the file over, from a process of its own.
@@ -332,6 +331,8 @@ protected:
     std::string caption() { return backend->window_of(Cur().hwndMain)->windowTitle().toStdString(); }
     qmtest::SavedEnv env{"QMX_INI", "QMX_LOCK"};
     qmtest::ScratchDir scratch{"qm_handoff"};
+    pf::InstanceLock held;
+    pf::Handoff handoff;
     int listen_fd = -1;
 };
 

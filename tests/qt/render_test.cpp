@@ -16,6 +16,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QStyleOptionButton>
 
@@ -52,6 +53,7 @@ bool kind_matches(res::Kind k, QWidget* w) {
         return qobject_cast<QFrame*>(w) && qobject_cast<QFrame*>(w)->frameShape() == QFrame::Box &&
                !qobject_cast<QLabel*>(w) && !qobject_cast<QAbstractScrollArea*>(w);
     case res::Kind::Canvas: return qobject_cast<pf::CanvasWidget*>(w);
+    case res::Kind::Bar: return qobject_cast<QProgressBar*>(w);
     }
     return false;
 }
@@ -72,7 +74,9 @@ void check_against_template(pf::QtBackend& backend, pf::Win dlg, int tmpl) {
         EXPECT_EQ(w->parentWidget(), backend.client_of(dlg));
         EXPECT_TRUE(kind_matches(c.kind, w)) << w->metaObject()->className();
         EXPECT_EQ(w->geometry(), expected_rect(b, c));
-        if (c.kind != res::Kind::Edit && c.kind != res::Kind::List && c.kind != res::Kind::Icon &&
+        if (c.kind == res::Kind::Bar) {
+            EXPECT_EQ(qobject_cast<QProgressBar*>(w)->value(), std::stoi(c.text)); // thousandths done
+        } else if (c.kind != res::Kind::Edit && c.kind != res::Kind::List && c.kind != res::Kind::Icon &&
             c.kind != res::Kind::Frame) {
             EXPECT_EQ(shown_text(w).toStdString(), c.text ? c.text : "");
         }
@@ -215,14 +219,14 @@ TEST_F(Render, EditingDialogsFollowTheirTemplates) {
         bool sizing;
         const char* shot;
     } cases[] = {{3, true, "template3.png"}, {4, false, "template4.png"}, {5, false, "template5.png"},
-                 {6, false, "template6.png"}, {1, false, "template1.png"}};
+                 {6, false, "template6.png"}, {1, false, "template1.png"}, {106, false, "template106.png"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.tmpl);
         const pf::Win dlg = pf::create_dialog(c.tmpl, main, record_proc);
         ASSERT_NE(dlg, pf::Win());
         check_against_template(*backend, dlg, c.tmpl);
         QWidget* w = backend->window_of(dlg);
-        // Unit Edit has a sizing border and min/max boxes; the others a fixed frame.
+        // Unit Edit has a sizing border and min/max boxes; the others a fixed Cur().app.
         EXPECT_EQ(w->minimumSize() != w->maximumSize(), c.sizing);
         EXPECT_EQ(w->windowFlags().testFlag(Qt::WindowMaximizeButtonHint), c.sizing);
         // Placed from the owner's client area.

@@ -7,7 +7,11 @@
 
 #include "app/frame.h"
 #include "editor/files.h"
+#include "editor/map_window.h"
 #include "editor/state.h"
+#include "map/client.h"
+#include "map/layout.h"
+#include "map/qt/map_widget.h"
 #include "scenario/lines.h"
 
 #include <QAction>
@@ -18,6 +22,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <cmath>
 #include <filesystem>
 #include <functional>
 
@@ -198,6 +203,69 @@ TEST_F(UndoKeys, InAModalDialogsBoxCtrlZIsTheBoxsOwnUndo) {
         {"closed", [&] { return idle() && !pf::find_dialog(model(), 5); },
          [&] {
              EXPECT_FALSE(edit_item("&Undo")->isEnabled()); // OK on what was there: no step
+             pf::post_quit(model(), 0);
+             backend->wake();
+         }},
+    });
+}
+
+// A counter dragged on the map with the mouse, then Ctrl+Z pressed in the
+// map window: the drag is undone there as from the main window.
+TEST_F(UndoKeys, ADragOnTheMapIsUndoneWithCtrlZInTheMapWindow) {
+    hexmap::InstallMapView(*backend);
+    hexmap::MapWidget* canvas = nullptr;
+    std::string entry_before;
+    Shot before;
+    auto scene = [] {
+        const pf::Win c = pf::get_item(MapWindow(Cur()), ids::mapwin::kCanvas);
+        return &dynamic_cast<const hexmap::MapClient*>(pf::canvas_client(c))->scene();
+    };
+    auto pixel = [&](const hexmap::Pt& world) {
+        const hexmap::Pt at = scene()->view.to_screen(world);
+        return QPoint(int(std::lround(at.x)), int(std::lround(at.y)));
+    };
+    run({
+        {"the About box", [&] { return pf::find_dialog(model(), 1) != 0; },
+         [&] { QTest::mouseClick(widget<QPushButton>(pf::find_dialog(model(), 1), 1), Qt::LeftButton); }},
+        {"About closed", [&] { return idle() && !pf::find_dialog(model(), 1); },
+         [&] {
+             pf::post_call(model(), [this] { OnOpenFile(Cur().hwndMain, (scratch.str() + "/undo.scn").c_str()); });
+             backend->wake();
+         }},
+        {"opened", [&] { return idle() && pf::lb_count(Cur().hwndMain, 107) == 3; },
+         [&] { keys(main_widget<QAbstractItemView>(107), "Ctrl+M"); }},
+        {"the map shows", [&] {
+             canvas = MapWindow(Cur()) ? qobject_cast<hexmap::MapWidget*>(backend->widget_of(
+                                        pf::get_item(MapWindow(Cur()), ids::mapwin::kCanvas)))
+                                  : nullptr;
+             return canvas && canvas->isVisible() && !QApplication::activeModalWidget();
+         },
+         [&] {
+             backend->window_of(MapWindow(Cur()))->resize(900, 700);
+             QCoreApplication::processEvents();
+             before = take();
+             entry_before = before.units[0];
+             const hexmap::Item* c = scene()->index().find({hexmap::ItemKind::Counter, Cur().doc.units.tag(0)});
+             ASSERT_NE(c, nullptr);
+             const hexmap::Box b = hexmap::CounterBox(scene()->grid(), *c);
+             const QPoint from = pixel({(b.x0 + b.x1) / 2, (b.y0 + b.y1) / 2});
+             const QPoint to = pixel(scene()->grid().center({c->x + 2, c->y + 1}));
+             QWidget* v = canvas->viewport();
+             QTest::mousePress(v, Qt::LeftButton, Qt::NoModifier, from);
+             QTest::mouseMove(v, (from + to) / 2);
+             QTest::mouseMove(v, to);
+             QTest::mouseRelease(v, Qt::LeftButton, Qt::NoModifier, to);
+         }},
+        {"moved", [&] { return idle() && !(take() == before); },
+         [&] {
+             // 1.1.1 stood at 12,34: two columns right, one row down.
+             EXPECT_NE(Cur().doc.units.at(0).find(" 14,35 "), std::string::npos) << Cur().doc.units.at(0);
+             EXPECT_EQ(edit_item("&Undo")->text().toStdString(), "&Undo Move");
+             keys(canvas, "Ctrl+Z");
+         }},
+        {"undone", [&] { return idle() && take() == before; },
+         [&] {
+             EXPECT_EQ(std::string(Cur().doc.units.at(0)), entry_before);
              pf::post_quit(model(), 0);
              backend->wake();
          }},

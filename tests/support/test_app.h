@@ -37,6 +37,8 @@ private:
     void Make() {
         pf::file_faults() = pf::FileFaults{};
         app_ = std::make_unique<App>();
+        // Work never takes long here unless a test moves the clock itself.
+        app_->shared.clock = [] { return 0.0; };
         live() = this;
     }
     void Drop() {
