@@ -167,11 +167,8 @@ Win MakeMainWindow(Session& s, pf::DlgProc proc) {
     pf::set_edit_left_listener(m, HeaderBoxLeft);
     BindDocumentLists(s);
     BindHistory(s);
-    ExpectWindow(&s);
-    s.hwndMain = 0;
-    const Win made = pf::create_dialog(m, kTmplMain, 0, proc);
-    ExpectWindow(nullptr);
-    if (made) AttachWindow(s, made);
+    const Win made = pf::create_dialog(m, kTmplMain, proc, &s);
+    AttachWindow(s, made);
     return made;
 }
 

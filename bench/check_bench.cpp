@@ -98,7 +98,7 @@ struct OpenEditor {
     pf::Headless hl;
     explicit OpenEditor(int n) {
         pf::install_backend(model, &hl);
-        Cur().hwndMain = qmtest::MainWindow(PlainDP);
+        qmtest::Attach(qmtest::MainWindow(PlainDP));
         Cur().File_OOB = oob_file();
         if (OnOpenFile(Cur().hwndMain, scenario_file(n).c_str()) != 1) std::abort();
     }

@@ -92,7 +92,7 @@ void SetCaption(pf::Win window, const std::string& name, bool unsaved) {
 }
 
 void ShowUnsavedMark(pf::Win window) {
-    if (window) ShowCaption(window, DocumentModified(SessionOf(window)));
+    if (const Session* s = FindSession(window)) ShowCaption(window, DocumentModified(*s));
 }
 
 void PlaceOwnedWindow(pf::Win dlg, bool placed, const pf::Place& saved) {

@@ -1,4 +1,5 @@
-// ReadScnFile and LoadListBox over the document's reader.
+// ReadScnFile over the document's reader, and the frame of LoadListBox round
+// the order-of-battle listing.
 #include "editor/readscn.h"
 
 #include "editor/mainview.h"
@@ -73,20 +74,11 @@ int ReadScnFile(pf::Win window, const std::string& path, const std::string& dir,
 }
 
 int LoadListBox(pf::Win window, pf::Win list, int id, int side, pf::TextReader* file) {
-    Session& ses = SessionOf(window);
     (void)list; // the model repaints the list control when redraw resumes
+    (void)file;
     pf::lb_suspend_redraw(window, id);
-    int result = 1;
-    if ((id == kIdUnits || id == kIdReserves) && file) {
-        scn::SourceOf<pf::TextReader> in(*file);
-        auto read = id == kIdUnits ? scn::ReadUnitSection : scn::ReadReserveSection;
-        result = read(in, ses.doc, ses.lastfileline) == scn::ReadResult::Ok ? 1 : 0;
-    } else if (id == kIdOob) {
-        pf::lb_clear(window, id);
-        result = LoadOobList(window, side);
-    } else {
-        pf::lb_clear(window, id);
-    }
+    pf::lb_clear(window, id);
+    const int result = id == kIdOob ? LoadOobList(window, side) : 1;
     pf::lb_resume_redraw(window, id);
     return result;
 }

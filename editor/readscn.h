@@ -19,5 +19,6 @@ int ReadScnFile(pf::Win window);
 // told.
 int ReadScnFile(pf::Win window, const std::string& path, const std::string& dir, bool quiet_missing,
                 pf::Progress* progress = nullptr);
-// Fills list `id` (107, 108 from `file`; 109 from File_OOB for `side`).
+// Fills the Order of Battle list (id 109) from File_OOB for `side`; `file`
+// is not read (callers pass none). Another list is only cleared.
 int LoadListBox(pf::Win window, pf::Win list, int id, int side, pf::TextReader* file);

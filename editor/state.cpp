@@ -11,70 +11,32 @@
 #include <algorithm>
 #include <cstdlib>
 
-namespace {
-
-// The sessions alive, and the one whose main window is being made.
-// The window model keeps no data of ours per window yet; this is the one
-// place that maps a window to its session.
-struct Registry {
-    std::vector<Session*> live;
-    Session* expected = nullptr;
-};
-
-Registry& registry() {
-    static Registry r;
-    return r;
-}
-
-pf::Win TopLevel(pf::Win w) {
-    while (pf::Win p = pf::parent_of(w)) w = p;
-    return w;
-}
-
-} // namespace
-
-Session::Session(AppShared& a) : app(a) {
-    registry().live.push_back(this);
-    File_OOB = a.oob_setting;
-}
+Session::Session(AppShared& a) : app(a) { File_OOB = a.oob_setting; }
 
 Session::~Session() {
+    if (!app.model) return;
     // A main window made later shows another session's lists.
-    if (units_owner && app.model) {
+    if (units_owner) {
         pf::bind_list(*app.model, kTmplMain, kIdUnits, nullptr, nullptr);
         pf::bind_list(*app.model, kTmplMain, kIdReserves, nullptr, nullptr);
     }
-    Registry& r = registry();
-    std::erase(r.live, this);
-    if (r.expected == this) r.expected = nullptr;
+    if (pf::is_window(hwndMain)) pf::set_window_data(hwndMain, nullptr);
 }
 
 Session* FindSession(pf::Win window) {
-    if (!window) return nullptr;
-    const pf::Win top = TopLevel(window);
-    Registry& r = registry();
-    for (Session* s : r.live)
-        if (s->hwndMain == top) return s;
-    if (r.expected && !r.expected->hwndMain) {
-        r.expected->hwndMain = top;
-        return r.expected;
-    }
-    return nullptr;
+    return window ? static_cast<Session*>(pf::window_data(window)) : nullptr;
 }
 
 Session& SessionOf(pf::Win window) {
-    if (Session* s = FindSession(window)) return *s;
-    Registry& r = registry();
-    if (r.expected) return *r.expected;
-    if (r.live.empty()) std::abort(); // no editor code runs without a session
-    Session* front = r.live.front();
-    if (!front->app.sessions.empty()) front = front->app.sessions.front().get();
-    return *front;
+    Session* s = FindSession(window);
+    if (!s) std::abort(); // every window the editor's code is given belongs to a session
+    return *s;
 }
 
-void AttachWindow(Session& s, pf::Win window) { s.hwndMain = window; }
-
-void ExpectWindow(Session* s) { registry().expected = s; }
+void AttachWindow(Session& s, pf::Win window) {
+    s.hwndMain = window;
+    if (window) pf::set_window_data(window, &s);
+}
 
 std::string SessionPath(const Session& s, const std::string& name) {
     if (name.empty() || name.front() == '/') return name;

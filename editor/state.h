@@ -92,7 +92,6 @@ struct Session {
     std::int16_t curr_oob_st = 0;
     UNITREC pass_unit{};               // carries one entry into a dialog and back
     RSVHDR rsv_hdr{};                  // the header the Reserves dialog edits
-    std::string lastfileline;          // line read by one reader stage, handed to the next
     pf::Handle hcursor = 0;            // cursor saved while the busy cursor shows
     std::string caption;               // the scenario's name in the main window's caption
     std::shared_ptr<ChangesWindow> changes;
@@ -117,12 +116,11 @@ inline pf::Model& ModelOf(const Session& s) { return *s.app.model; }
 // The session of `window`, of the window that owns it, or of the main
 // window it is a control of; nullptr when none has one.
 Session* FindSession(pf::Win window);
-// As FindSession; a window of no session gets the front one.
+// As FindSession, for windows that have one (every window the editor's
+// code is given).
 Session& SessionOf(pf::Win window);
 // `window` becomes the main window of `s` (made for it, or given by a test).
 void AttachWindow(Session& s, pf::Win window);
-// The main window made next without a session belongs to `s`.
-void ExpectWindow(Session* s);
 
 // The order-of-battle file becomes `name` (kept as written, for the
 // settings), made absolute against the session's folder: the list, the

@@ -137,8 +137,9 @@ void UpdateEditMenu(pf::Win window) {
         if (!label.empty() && label.size() <= 20) text += " " + label;
         return text;
     };
-    if (!window) return;
-    const scn::History& h = SessionOf(window).history;
+    const Session* s = FindSession(window); // none once the command closed the window
+    if (!s) return;
+    const scn::History& h = s->history;
     pf::set_menu_item(window, kCmdUndo, item("&Undo", scn::UndoLabel(h)), scn::CanUndo(h));
     pf::set_menu_item(window, kCmdRedo, item("&Redo", scn::RedoLabel(h)), scn::CanRedo(h));
 }

@@ -290,28 +290,4 @@ ReadNotes ReadHeaderNotes(LineSource& in) {
     return std::move(st.notes);
 }
 
-namespace {
-
-// One section on its own, put into the document when no read failed.
-ReadResult read_section(LineSource& in, Document& d, std::string& carry,
-                        void (*section)(Cursor&, Staged&, std::string&)) {
-    Staged st = stage_for(d);
-    Cursor f(in, st.notes);
-    section(f, st, carry);
-    if (in.error() || !in.unchanged())
-        return ReadResult::ReadError;
-    apply(d, st, false);
-    return ReadResult::Ok;
-}
-
-} // namespace
-
-ReadResult ReadUnitSection(LineSource& in, Document& d, std::string& carry) {
-    return read_section(in, d, carry, read_units);
-}
-
-ReadResult ReadReserveSection(LineSource& in, Document& d, std::string& carry) {
-    return read_section(in, d, carry, read_reserves);
-}
-
 } // namespace scn

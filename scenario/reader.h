@@ -65,9 +65,4 @@ ReadResult ReadScenario(LineSource& in, Document& d,
 // header_numberless, title_length), without reading further.
 ReadNotes ReadHeaderNotes(LineSource& in);
 
-// The sections on their own, for callers that read a file stage by stage:
-// `carry` is the line one stage read and hands to the next (empty: none).
-ReadResult ReadUnitSection(LineSource& in, Document& d, std::string& carry);
-ReadResult ReadReserveSection(LineSource& in, Document& d, std::string& carry);
-
 } // namespace scn

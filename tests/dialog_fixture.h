@@ -57,7 +57,7 @@ protected:
         Cur().scn_file = SCNFILE{};
         Cur().pass_unit = UNITREC{};
         main = qmtest::MainWindow(TestMainDP);
-        Cur().hwndMain = main;
+        qmtest::Attach(main);
         Cur().dpUnitEdit = pf::make_proc_instance(model(), UNITEDITDP);
         Cur().dpReserve = pf::make_proc_instance(model(), RESERVEDP);
         Cur().dpVictory = pf::make_proc_instance(model(), VICTORYDP);

@@ -41,7 +41,7 @@ protected:
         events.clear();
         close_result = 0;
         main = pf::create_dialog(model(), 2, 0, Recorder);
-        Cur().hwndMain = main;
+        qmtest::Attach(main);
         events.clear();
     }
     pf::Win main = 0;

@@ -84,7 +84,7 @@ struct Editor {
         } else {
             pf::install_backend(model, &headless);
         }
-        Cur().hwndMain = main_lists ? qmtest::MainWindow(PlainDP) : pf::create_dialog(model, kTmplFind, 0, PlainDP);
+        qmtest::Attach(main_lists ? qmtest::MainWindow(PlainDP) : pf::create_dialog(model, kTmplFind, 0, PlainDP));
         Fill(Cur().doc, 1000000, 100000);
         scn::HistoryClear(Cur().history, true); // as opened: the window keeps it as its saved state
         if (open) OnChangesSinceSaved(Cur().hwndMain);

@@ -55,7 +55,7 @@ void BM_QtCheckerWindow(benchmark::State& state) {
     pf::Model& model = app.app().model;
     auto backend = std::make_unique<pf::QtBackend>();
     pf::install_backend(model, backend.get());
-    Cur().hwndMain = qmtest::MainWindow(PlainDP);
+    qmtest::Attach(qmtest::MainWindow(PlainDP));
     Cur().File_OOB = qmbench::CheckOobFile();
     if (OnOpenFile(Cur().hwndMain, qmbench::CheckScenarioFile(units).c_str()) != 1) std::abort();
     QCoreApplication::processEvents();

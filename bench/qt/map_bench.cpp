@@ -181,7 +181,7 @@ void BM_MapHitAndMove(benchmark::State& state) {
     pf::Headless hl;
     pf::install_backend(model, &hl);
     const pf::Win main = qmtest::MainWindow(PlainDP);
-    Cur().hwndMain = main;
+    qmtest::Attach(main);
     Fill(Cur().doc, int(state.range(0)), int(state.range(0) / 10));
     OnMapCommand(main);
     const pf::Win canvas = pf::get_item(MapWindow(Cur()), ids::mapwin::kCanvas);

@@ -30,7 +30,7 @@ protected:
         QtFixture::SetUp();
         Cur().File_OOB = QM_EXAMPLES "/main.oob";
         WriteBytes(scratch.path() / "s.scn", ReadBytes(QM_EXAMPLES "/sample.scn"));
-        Cur().hwndMain = qmtest::MainWindow(record_proc);
+        qmtest::Attach(qmtest::MainWindow(record_proc));
         ASSERT_NE(Cur().hwndMain, pf::Win());
         ASSERT_EQ(OnOpenFile(Cur().hwndMain, (scratch.path() / "s.scn").c_str()), 1);
         ASSERT_EQ(OnChangesSinceSaved(Cur().hwndMain), 1);

@@ -34,7 +34,7 @@ protected:
         sample.insert(sample.find("1 1.4.1 "), "1 9.9 1 2 5 3 4 0 12 34\r\n");
         WriteBytes(scratch.path() / "s.scn", sample);
         // A main window whose procedure only records: no About box to close.
-        Cur().hwndMain = qmtest::MainWindow(record_proc);
+        qmtest::Attach(qmtest::MainWindow(record_proc));
         ASSERT_NE(Cur().hwndMain, pf::Win());
         ASSERT_EQ(OnOpenFile(Cur().hwndMain, (scratch.path() / "s.scn").c_str()), 1);
         ASSERT_EQ(OnCheckScenario(Cur().hwndMain), 1);

@@ -37,7 +37,7 @@ protected:
         QtFixture::SetUp();
         hexmap::InstallMapView(*backend);
         main = qmtest::MainWindow(record_proc);
-        Cur().hwndMain = main;
+        qmtest::Attach(main);
         Cur().File_OOB = QM_EXAMPLES "/main.oob";
         pf::TextReader r;
         ASSERT_TRUE(r.open(QM_EXAMPLES "/sample.scn"));

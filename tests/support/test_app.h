@@ -59,6 +59,8 @@ inline Session& Cur() { return FrontSession(TheApp().shared); }
 // A main window of the front session from template 2 with procedure `proc`,
 // its lists showing the session's document.
 inline pf::Win MainWindow(pf::DlgProc proc) { return MakeMainWindow(Cur(), proc); }
+// `w`, made by a test, becomes the front session's main window.
+inline void Attach(pf::Win w) { AttachWindow(Cur(), w); }
 
 } // namespace qmtest
 
