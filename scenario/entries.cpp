@@ -287,3 +287,53 @@ std::string FormatObjEntry(const OBJECTIVE& o) {
     out += o.side == 0 ? " Union" : " Reb";
     return out;
 }
+
+namespace {
+
+void SkipBlanks(std::string_view s, std::size_t& pos) {
+    while (pos < s.size() && s[pos] == ' ')
+        ++pos;
+}
+
+// A signed decimal after any blanks; false when there is no digit. Wider
+// numbers keep their low 16 bits, as the record holds them.
+bool ReadObjNumber(std::string_view s, std::size_t& pos, std::int16_t& out) {
+    SkipBlanks(s, pos);
+    std::size_t p = pos;
+    bool negative = false;
+    if (p < s.size() && (s[p] == '-' || s[p] == '+'))
+        negative = s[p++] == '-';
+    if (p >= s.size() || !Digit(s[p]))
+        return false;
+    std::uint32_t v = 0;
+    while (p < s.size() && Digit(s[p]))
+        v = v * 10 + std::uint32_t(s[p++] - '0');
+    pos = p;
+    out = static_cast<std::int16_t>(negative ? 0u - v : v);
+    return true;
+}
+
+} // namespace
+
+int ParseObjEntry(std::string_view entry, OBJECTIVE& o) {
+    o = OBJECTIVE{};
+    o.side = 1;
+    std::size_t pos = 0;
+    if (!ReadObjNumber(entry, pos, o.x))
+        return 0;
+    if (pos >= entry.size() || entry[pos] != ',')
+        return 1;
+    ++pos;
+    if (!ReadObjNumber(entry, pos, o.y))
+        return 1;
+    if (!ReadObjNumber(entry, pos, o.value))
+        return 2;
+    SkipBlanks(entry, pos);
+    std::size_t end = pos;
+    while (end < entry.size() && entry[end] != ' ')
+        ++end;
+    if (end == pos)
+        return 3;
+    o.side = entry.substr(pos, end - pos) == "Union" ? 0 : 1;
+    return 4;
+}
