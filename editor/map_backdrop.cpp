@@ -27,12 +27,13 @@ void Tell(pf::Win owner, const std::string& text) {
 }
 
 // The Fit Grid dialog: the column and row of the hex clicked, in
-// editor.fit_hex, shown and read back on OK.
+// the session's fit_hex, shown and read back on OK.
 int FITGRIDDP(pf::Win dlg, pf::Msg msg, int id, int) {
+    Session& s = SessionOf(dlg);
     switch (msg) {
     case pf::Msg::InitDialog:
-        pf::set_item_int(dlg, kFitColumn, editor.fit_hex.first, true);
-        pf::set_item_int(dlg, kFitRow, editor.fit_hex.second, true);
+        pf::set_item_int(dlg, kFitColumn, s.fit_hex.first, true);
+        pf::set_item_int(dlg, kFitRow, s.fit_hex.second, true);
         return 1;
     case pf::Msg::Command:
         if (id == kOk || id == pf::kIdOk) {
@@ -43,7 +44,7 @@ int FITGRIDDP(pf::Win dlg, pf::Msg msg, int id, int) {
                                 pf::Buttons::Ok);
                 return 1;
             }
-            editor.fit_hex = {x, y};
+            s.fit_hex = {x, y};
             pf::end_dialog(dlg, 1);
             return 1;
         }
@@ -65,7 +66,7 @@ int FITGRIDDP(pf::Win dlg, pf::Msg msg, int id, int) {
 // The scene's picture from the scenario's record; a picture that cannot be
 // read is told and left out.
 void MapController::take_picture() {
-    const hexmap::MapPicture& m = ScenarioPicture(dlg_);
+    const hexmap::MapPicture& m = ScenarioPicture(s_, dlg_);
     hexmap::Scene::Backdrop b;
     b.path = m.picture;
     b.fit = m.fit;
@@ -100,22 +101,22 @@ void MapController::choose_picture() {
         Tell(dlg_, "The picture cannot be shown\n" + why);
         return;
     }
-    hexmap::MapPicture m = ScenarioPicture(dlg_);
+    hexmap::MapPicture m = ScenarioPicture(s_, dlg_);
     m.picture = path;
     m.shown = true;
     if (!m.fitted) {
         // Until it is fitted: the picture's corner at the map's, hexes of 40 pixels.
         m.fit = {20, 20 * hexmap::kSqrt3 / 2, 40, 40 * hexmap::kSqrt3 / 2};
     }
-    SetScenarioPicture(m);
+    SetScenarioPicture(s_, m);
     take_picture();
 }
 
 void MapController::show_picture() {
     if (scene_.backdrop.path.empty() || scene_.backdrop.w <= 0) return;
-    hexmap::MapPicture m = ScenarioPicture(dlg_);
+    hexmap::MapPicture m = ScenarioPicture(s_, dlg_);
     m.shown = !m.shown;
-    SetScenarioPicture(m);
+    SetScenarioPicture(s_, m);
     scene_.backdrop.shown = m.shown;
     picture_menu();
     redraw_all();
@@ -136,14 +137,14 @@ bool MapController::fit_click(int x, int y) {
     if (!fitting_) return false;
     const hexmap::Pt world = scene_.view.to_world(x, y);
     const hexmap::Hex under = scene_.grid().hex_at(world);
-    editor.fit_hex = {under.x, under.y};
+    s_.fit_hex = {under.x, under.y};
     const int ok = pf::dialog_box(res::kFitGridTemplate, dlg_, FITGRIDDP);
     if (ok != 1) {
         fitting_ = false;
         set_status("");
         return true;
     }
-    fit_clicks_.push_back({scene_.backdrop.fit.to_picture(world), {editor.fit_hex.first, editor.fit_hex.second}});
+    fit_clicks_.push_back({scene_.backdrop.fit.to_picture(world), {s_.fit_hex.first, s_.fit_hex.second}});
     if (fit_clicks_.size() < 2) {
         set_status("Fit Grid: click the centre of another hex, far from the first");
         return true;
@@ -155,15 +156,15 @@ bool MapController::fit_click(int x, int y) {
         Tell(dlg_, "The two hexes give no fit: click two hexes far apart, in different columns or rows.");
         return true;
     }
-    hexmap::MapPicture m = ScenarioPicture(dlg_);
+    hexmap::MapPicture m = ScenarioPicture(s_, dlg_);
     m.fit = *fit;
     m.fitted = true;
-    SetScenarioPicture(m);
+    SetScenarioPicture(s_, m);
     scene_.backdrop.fit = *fit;
     redraw_all();
     return true;
 }
 
 void MapController::print() {
-    if (!pf::print_canvas(canvas_, scn_file.title)) Tell(dlg_, "The map could not be printed.");
+    if (!pf::print_canvas(canvas_, s_.doc.scn_file.title)) Tell(dlg_, "The map could not be printed.");
 }

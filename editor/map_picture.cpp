@@ -14,38 +14,37 @@ void Tell(pf::Win owner, const std::string& text) {
 }
 
 // Reads the ".map" file of `scenario` into the editor's record.
-void Load(pf::Win owner, const std::string& scenario) {
-    editor.picture = {};
-    editor.picture_of = scenario;
+void Load(Session& s, pf::Win owner, const std::string& scenario) {
+    s.picture = {};
+    s.picture_of = scenario;
     if (scenario.empty()) return;
     const hexmap::PictureFileRead r = hexmap::ReadPictureFile(hexmap::PictureFilePath(scenario));
     if (r.state == hexmap::PictureFileRead::refused) {
         Tell(owner, "The map's picture file is not read\n" + r.why);
         return;
     }
-    editor.picture = r.map;
-    if (!editor.picture.picture.empty())
-        editor.picture.picture = hexmap::PictureAbsolute(DirOf(scenario), editor.picture.picture);
+    s.picture = r.map;
+    if (!s.picture.picture.empty()) s.picture.picture = hexmap::PictureAbsolute(DirOf(scenario), s.picture.picture);
 }
 
 } // namespace
 
-const hexmap::MapPicture& ScenarioPicture(pf::Win owner) {
+const hexmap::MapPicture& ScenarioPicture(Session& s, pf::Win owner) {
     // A picture chosen for a scenario not yet saved is held for "".
-    if (!editor.picture_of || *editor.picture_of != szScnFile) Load(owner, szScnFile);
-    return editor.picture;
+    if (!s.picture_of || *s.picture_of != s.szScnFile) Load(s, owner, s.szScnFile);
+    return s.picture;
 }
 
-void SetScenarioPicture(const hexmap::MapPicture& m) {
-    editor.picture = m;
-    editor.picture_of = szScnFile;
+void SetScenarioPicture(Session& s, const hexmap::MapPicture& m) {
+    s.picture = m;
+    s.picture_of = s.szScnFile;
 }
 
-void MapPictureSaved(pf::Win owner, const std::string& old, const std::string& target) {
-    if (!editor.picture_of || *editor.picture_of != old) Load(owner, old);
-    editor.picture_of = target;
-    if (editor.picture.empty()) return;
-    hexmap::MapPicture m = editor.picture;
+void MapPictureSaved(Session& s, pf::Win owner, const std::string& old, const std::string& target) {
+    if (!s.picture_of || *s.picture_of != old) Load(s, owner, old);
+    s.picture_of = target;
+    if (s.picture.empty()) return;
+    hexmap::MapPicture m = s.picture;
     if (!m.picture.empty()) m.picture = hexmap::PictureRelative(DirOf(target), m.picture);
     std::string error;
     if (!hexmap::WritePictureFile(hexmap::PictureFilePath(target), m, error))

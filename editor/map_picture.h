@@ -9,11 +9,13 @@
 
 #include <string>
 
+struct Session;
+
 // The picture of the scenario now open, its path absolute; read from the
 // scenario's ".map" file the first time, and a file that cannot be read is
 // told once (in a message box owned by `owner`).
-const hexmap::MapPicture& ScenarioPicture(pf::Win owner);
-void SetScenarioPicture(const hexmap::MapPicture& m);
+const hexmap::MapPicture& ScenarioPicture(Session& s, pf::Win owner);
+void SetScenarioPicture(Session& s, const hexmap::MapPicture& m);
 // After Save wrote the scenario that was `old` (empty for a new one) to
 // `target`: writes target's ".map" file when there is a picture; a failure is told.
-void MapPictureSaved(pf::Win owner, const std::string& old, const std::string& target);
+void MapPictureSaved(Session& s, pf::Win owner, const std::string& old, const std::string& target);
