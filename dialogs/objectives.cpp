@@ -16,25 +16,6 @@ namespace {
 
 using namespace ids::obj;
 
-void SkipBlanks(std::string_view s, std::size_t& pos) {
-    while (pos < s.size() && s[pos] == ' ') ++pos;
-}
-
-// A signed decimal after any blanks; false when there is no digit. Wider
-// numbers keep their low 16 bits, as the record holds them.
-bool ReadInt(std::string_view s, std::size_t& pos, std::int16_t& out) {
-    SkipBlanks(s, pos);
-    std::size_t p = pos;
-    bool negative = false;
-    if (p < s.size() && (s[p] == '-' || s[p] == '+')) negative = s[p++] == '-';
-    if (p >= s.size() || s[p] < '0' || s[p] > '9') return false;
-    std::uint32_t v = 0;
-    while (p < s.size() && s[p] >= '0' && s[p] <= '9') v = v * 10 + std::uint32_t(s[p++] - '0');
-    pos = p;
-    out = static_cast<std::int16_t>(negative ? 0u - v : v);
-    return true;
-}
-
 std::int16_t ReadBox(pf::Win dlg, int id) {
     return static_cast<std::int16_t>(pf::get_item_uint(dlg, id));
 }
@@ -96,23 +77,6 @@ int OnObjOk(pf::Win dlg) {
 }
 
 } // namespace
-
-int ParseObjEntry(std::string_view entry, OBJECTIVE& o) {
-    o = OBJECTIVE{};
-    o.side = 1;
-    std::size_t pos = 0;
-    if (!ReadInt(entry, pos, o.x)) return 0;
-    if (pos >= entry.size() || entry[pos] != ',') return 1;
-    ++pos;
-    if (!ReadInt(entry, pos, o.y)) return 1;
-    if (!ReadInt(entry, pos, o.value)) return 2;
-    SkipBlanks(entry, pos);
-    std::size_t end = pos;
-    while (end < entry.size() && entry[end] != ' ') ++end;
-    if (end == pos) return 3;
-    o.side = entry.substr(pos, end - pos) == "Union" ? 0 : 1;
-    return 4;
-}
 
 int OBJDP(pf::Win dlg, pf::Msg msg, int id, int code) {
     (void)code;

@@ -7,7 +7,6 @@
 #include "editor/readscn.h"
 #include "editor/state.h"
 
-#include <cstdio>
 
 namespace {
 
@@ -59,15 +58,10 @@ void ListSide(pf::Win window, int side)
 
 std::string OobUnitEntry(std::string_view id, int st)
 {
-    char num[16];
-    std::snprintf(num, sizeof num, "%02i", st);
-    std::string out(id);
-    if (out.size() < 10)
-        out.append(10 - out.size(), ' ');
-    out += " 00 00 ";
-    out += num;
-    out += " 00 00 00,00 00";
-    return out;
+    UNITREC u{};
+    u.name = id;
+    u.st = static_cast<std::int16_t>(st);
+    return FormatUnitEntry(u);
 }
 
 int OnOobList(pf::Win window, int code)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "map/item.h"
+#include "scenario/entries.h"
 
 #include <cstdint>
 #include <optional>
@@ -11,14 +12,10 @@
 
 namespace hexmap {
 
-// The fields of a unit entry, read as every consumer reads them (missing
+// The fields of a unit entry, read by the entry's own parser (missing
 // fields are 0); `id` points into the entry.
-struct UnitFields {
-    std::string_view id;
-    std::int16_t dir = 0, loc = 0, st = 0, fa = 0, mv = 0, x = 0, y = 0;
-    std::int32_t flags = 0;
-};
-UnitFields ReadUnitFields(std::string_view entry);
+using UnitFields = UnitView;
+inline UnitFields ReadUnitFields(std::string_view entry) { return ReadUnitEntry(entry); }
 
 // The side of an identifier: that of its first number in the order of
 // battle (1 and 3 the Union, 2 and 4 the Rebs); any other is Other.
@@ -35,9 +32,13 @@ std::string CounterLabel(std::string_view unit_entry);
 std::string MarkerLabel(std::string_view header_entry);
 
 // The entry with its map hex set to x,y: the unit entry's "x,y" field or
-// the header entry's, written as its producers write it; nothing else of
+// the header entry's, written as its formatter writes it; nothing else of
 // the entry changes. nullopt when the entry holds no such field.
-std::optional<std::string> UnitEntryAt(std::string_view entry, int x, int y);
-std::optional<std::string> HeaderEntryAt(std::string_view entry, int x, int y);
+inline std::optional<std::string> UnitEntryAt(std::string_view entry, int x, int y) {
+    return UnitEntryWithHex(entry, x, y);
+}
+inline std::optional<std::string> HeaderEntryAt(std::string_view entry, int x, int y) {
+    return RsvHdrWithHex(entry, x, y);
+}
 
 } // namespace hexmap

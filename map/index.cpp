@@ -266,12 +266,7 @@ std::vector<const Item*> MapIndex::at(Hex h) const {
 namespace {
 
 // The side of a member entry's identifier.
-Side MemberSide(std::string_view m) {
-    const std::size_t b = m.find_first_not_of(' ');
-    if (b == std::string_view::npos) return Side::Other;
-    const std::size_t e = m.find(' ', b);
-    return SideOfId(m.substr(b, e == std::string_view::npos ? std::string_view::npos : e - b));
-}
+Side MemberSide(std::string_view m) { return SideOfId(MemberName(m)); }
 
 } // namespace
 

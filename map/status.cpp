@@ -2,7 +2,6 @@
 
 #include "map/entry_fields.h"
 
-#include <cstdio>
 #include <vector>
 
 namespace hexmap {
@@ -10,9 +9,12 @@ namespace hexmap {
 namespace {
 
 std::string HexName(Hex h) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%02d,%02d", h.x, h.y); // as a unit entry writes its hex
-    return buf;
+    // As a unit entry writes its hex.
+    std::string out;
+    AppendNumber(out, h.x, 2);
+    out += ',';
+    AppendNumber(out, h.y, 2);
+    return out;
 }
 
 std::string Counted(int n, const char* one, const char* many) {

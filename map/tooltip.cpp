@@ -31,20 +31,18 @@ std::string MarkerTip(const scn::Document& d, const MapIndex& index, const Item&
     if (at < 0) return {};
     RSVHDR h{};
     ParseRsvHdr(d.reserves.at(at), h);
-    char when[64];
-    std::snprintf(when, sizeof when, "%02d/%02d/%04d %02d:%02d", h.month, h.day, h.year, h.hour, h.minute);
-    std::string tip = std::string("Reserves arriving ") + when + " at " + std::to_string(h.x) + "," +
-                      std::to_string(h.y) + "\n" + std::to_string(h.count) + (h.count == 1 ? " member" : " members");
+    std::string tip = "Reserves arriving ";
+    AppendDateTime(tip, h.month, h.day, h.year, h.hour, h.minute);
+    tip += " at " + std::to_string(h.x) + "," + std::to_string(h.y) + "\n" + std::to_string(h.count) +
+           (h.count == 1 ? " member" : " members");
     int shown = 0;
     for (int i = at + 1; i < d.reserves.size() && IsMemberEntry(d.reserves.at(i)); ++i) {
         if (shown == kMembersShown) {
             tip += ", ...";
             break;
         }
-        const std::string_view m = d.reserves.at(i);
-        const std::size_t b = m.find_first_not_of(' ');
         tip += shown++ ? ", " : ": ";
-        tip += b == std::string_view::npos ? std::string_view() : m.substr(b);
+        tip += MemberName(d.reserves.at(i));
     }
     return tip;
 }
@@ -56,9 +54,8 @@ std::string FlagNames(std::int32_t flags) {
     const auto bits = static_cast<std::uint32_t>(flags);
     for (int bit = 0; bit < 32; ++bit) {
         if (!(bits >> bit & 1u)) continue;
-        const char* label = bit < scn::kNamedFlags ? scn::kFlagNames[bit] : nullptr;
         if (!out.empty()) out += ", ";
-        out += label ? std::string(label) : "bit " + std::to_string(bit);
+        out += bit < scn::kNamedFlags ? std::string(scn::kFlagNames[bit]) : "bit " + std::to_string(bit);
     }
     return out;
 }

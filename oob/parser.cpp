@@ -2,8 +2,7 @@
 #include "oob/parser.h"
 
 #include "os/textfile.h"
-
-#include <charconv>
+#include "scenario/entries.h"
 
 namespace {
 
@@ -61,13 +60,6 @@ OobSplit TokenLine(std::string_view s)
     }
 }
 
-void AppendInt(std::string& out, int v)
-{
-    char buf[16];
-    auto r = std::to_chars(buf, buf + sizeof buf, v);
-    out.append(buf, r.ptr);
-}
-
 void PadTo(std::string& out, std::size_t from, std::size_t width)
 {
     const std::size_t len = out.size() - from;
@@ -111,7 +103,7 @@ void AppendId(std::string& out, const OobState& st)
     for (int k = 1; k <= deepest; ++k) {
         if (k > 1)
             out.push_back('.');
-        AppendInt(out, st.counter[k]);
+        AppendNumber(out, st.counter[k], 0);
     }
 }
 

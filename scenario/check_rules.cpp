@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <tuple>
 
 namespace scn {
@@ -72,9 +71,9 @@ Moment arrival_of(const RSVHDR& h) { return {h.year, h.month, h.day, h.hour, h.m
 
 // "07/02/1863 14:30", as the Reserves entries write a date.
 std::string moment_text(const Moment& m) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%02d/%02d/%04d %02d:%02d", m.mo, m.d, m.y, m.h, m.mi);
-    return buf;
+    std::string out;
+    AppendDateTime(out, m.mo, m.d, m.y, m.h, m.mi);
+    return out;
 }
 
 bool bad_position(const CheckContext& ctx, int x, int y) {

@@ -59,8 +59,8 @@ enum class SourceTrouble {
     // when the target is the scenario's own file: "save over it, carrying
     // the sections as they are now?". No writes nothing.
     Ask,
-    // qmscn: writes nothing, told (the source is also looked at when it
-    // cannot be read again).
+    // qmscn: writes nothing, told; one that can no longer be looked at
+    // counts as changed.
     Refuse,
     // The recovery file: written without the source's sections, untold.
     LeaveOut,

@@ -289,7 +289,9 @@ struct GroupSide {
 };
 
 std::string arrival(const RSVHDR& h) {
-    return FormatRsvHdr(h).substr(0, 16);
+    std::string out;
+    AppendDateTime(out, h.month, h.day, h.year, h.hour, h.minute);
+    return out;
 }
 
 // Header field by field, members identifier by identifier.

@@ -82,6 +82,33 @@ INSTANTIATE_TEST_SUITE_P(Files, SameBytes,
                                            Written{"HeaderOnly", kScnHeader, "0 0 0 0 0 0"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A line the reader would split is written neither by Save nor by the
+// recovery writer: the recovery file written before it came stays as it
+// was, not emptied, and the writer says why.
+TEST_F(FileIo, ALineTooLongKeepsTheRecoveryFileWrittenBefore) {
+    const std::string in = path("in.scn");
+    spit(in, slurp(QM_TEST_DATA "/example.scn"));
+    ASSERT_EQ(OnOpenFile(win, in.c_str()), 1);
+    RecoveryWriter rec;
+    rec.start(editor.doc, path("run"), 0);
+    rec.set_modified(true, RecoveryInfo{});
+    ASSERT_TRUE(rec.flush()) << rec.last_error();
+    const std::string before = slurp(path("run.scn"));
+    const std::string entry = std::string(81, 'b') + " 01 02 03 04 05 07,08 06"; // a line of 99
+    const int token =
+        scn::DocObserve(editor.doc, [&](const scn::Document& d, const scn::DocChange& c) { rec.change(d, c); });
+    scn::DocAdd(editor.doc, scn::List::Units, entry);
+    scn::DocUnobserve(editor.doc, token);
+    const std::string why = "Could not save: the line of unit " + std::string(16, 'b') +
+                            "... would be longer than 98 characters, which is read back as two lines.";
+    EXPECT_FALSE(rec.flush());
+    EXPECT_EQ(rec.last_error(), why);
+    rec.stop();
+    EXPECT_EQ(slurp(path("run.scn")), before);
+    EXPECT_EQ(OnSaveFile(win, 0), 0);
+    EXPECT_EQ(hl.boxes.back().text, why);
+}
+
 // One Open reads the file once, the not-a-scenario question included, and
 // sets the file state in one change; declined, it leaves both as they were.
 TEST_F(FileIo, OpenOfAFileThatIsNoScenarioReadsItOnceAndSetsTheFileOnce) {
