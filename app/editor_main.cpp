@@ -8,6 +8,7 @@
 #include "app/frame.h"
 #include "map/qt/map_widget.h"
 #include "platform/backend.h"
+#include "os/free_memory.h"
 #include "os/helpfile.h"
 #include "os/instance.h"
 #include "platform/qt/outside.h"
@@ -43,6 +44,7 @@ int answer_early(const std::vector<std::string>& args, const std::string& start_
 } // namespace
 
 int EditorMain(int argc, char** argv, const std::function<void()>& started) {
+    pf::share_one_heap();
     const std::string start_folder = pf::current_folder(); // before anything changes it
     if (int answered = answer_early(arguments(argc, argv), start_folder); answered >= 0) return answered;
     pf::catch_end_signals();

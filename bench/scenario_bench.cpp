@@ -1,6 +1,8 @@
 // Open and Save of scenario files: a typical scenario, and large files to
 // show how both grow. Files live in $QM_BENCH_DIR (default /tmp), so the
-// cost of syncing to the disk is part of Save.
+// cost of syncing to the disk is part of Save. Each case reports the memory
+// it took at its peak (case_peak_MB), apart from what the process held
+// before it.
 #include "editor/files.h"
 #include "app/frame.h"
 #include "platform/headless/headless.h"
@@ -11,6 +13,8 @@
 #include "editor/save.h"
 #include "scenario/writer.h"
 #include "bench/support/bench_dir.h"
+#include "bench/support/peak_memory.h"
+#include "os/free_memory.h"
 #include "tests/support/files.h"
 #include "tests/support/scenario_gen.h"
 
@@ -20,7 +24,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 namespace {
@@ -86,20 +89,6 @@ std::string make_file(int units, int groups, int objs, int trailing) {
         BenchDir(), name, {.units = units, .groups = groups, .objectives = objs, .trailing = trailing});
 }
 
-long peak_rss_kb() {
-    std::ifstream f("/proc/self/status");
-    std::string key;
-    while (f >> key) {
-        if (key == "VmHWM:") {
-            long kb = 0;
-            f >> kb;
-            return kb;
-        }
-        f.ignore(1 << 20, '\n');
-    }
-    return -1;
-}
-
 double file_mb(const std::string& p) {
     struct stat st;
     return ::stat(p.c_str(), &st) == 0 ? st.st_size / 1048576.0 : 0;
@@ -112,17 +101,28 @@ std::string save_target(const std::string& input) {
     return target;
 }
 
+// The memory this case took at its peak beyond what the process held when
+// it began, with the heap's free pages given back first so that they are
+// not counted as held.
+qmbench::PeakMemory case_peak() {
+    pf::release_free_memory();
+    return qmbench::PeakMemory{};
+}
+
 void Open(benchmark::State& state, const std::string& path) {
+    const qmbench::PeakMemory peak = case_peak();
     Editor ed;
     for (auto _ : state)
         if (!ed.open(path))
             return state.SkipWithError("the scenario did not open");
     state.counters["units"] = ed.units();
+    state.counters["case_peak_MB"] = peak.mb();
 }
 
 // Save of what was opened, over a copy of the file: every run writes the
 // whole scenario again, the same bytes each time.
 void Save(benchmark::State& state, const std::string& input) {
+    const qmbench::PeakMemory peak = case_peak();
     Editor ed;
     const std::string target = save_target(input);
     if (!ed.open(target))
@@ -132,6 +132,7 @@ void Save(benchmark::State& state, const std::string& input) {
             return state.SkipWithError("the scenario was not saved");
     state.counters["units"] = ed.units();
     state.counters["saved_MB"] = file_mb(target);
+    state.counters["case_peak_MB"] = peak.mb();
 }
 
 void BM_OpenTypical(benchmark::State& state) { Open(state, make_file(1000, 100, 20, 2000)); }
@@ -139,13 +140,12 @@ void BM_OpenTypical(benchmark::State& state) { Open(state, make_file(1000, 100, 
 void BM_SaveTypical(benchmark::State& state) { Save(state, make_file(1000, 100, 20, 2000)); }
 
 // Open or Save of range(0) unit lines in random order and a tenth as many
-// reserve groups, with the file's size and the process's peak memory.
+// reserve groups, with the file's size.
 void Large(benchmark::State& state, void (*run)(benchmark::State&, const std::string&)) {
     const int n = static_cast<int>(state.range(0));
     const std::string p = make_file(n, n / 10, 20, 2000);
     run(state, p);
     state.counters["file_MB"] = file_mb(p);
-    state.counters["peak_rss_MB"] = peak_rss_kb() / 1024.0;
     state.SetComplexityN(n);
 }
 

@@ -1,5 +1,7 @@
 #include "os/parts.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <system_error>
 #include <thread>
@@ -7,8 +9,21 @@
 
 namespace pf {
 
+namespace {
+
+// The processors this process may run on (fewer than the machine's when it
+// is pinned to some), at least one.
+int processors() {
+    cpu_set_t set;
+    if (::sched_getaffinity(0, sizeof set, &set) == 0)
+        return std::max(1, CPU_COUNT(&set));
+    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
+
+} // namespace
+
 int part_threads() {
-    static const int n = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+    static const int n = processors();
     return n;
 }
 

@@ -11,7 +11,7 @@
 
 namespace pf {
 
-// Threads such work takes at most: the processors, up to four.
+// Threads such work takes at most: the processors this process may run on.
 int part_threads();
 
 // Parts made on threads and taken in order on the calling thread: the form

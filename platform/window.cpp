@@ -10,7 +10,7 @@
 namespace pf {
 
 Model::Model() : state_(std::make_unique<State>()) {}
-Model::~Model() = default;
+Model::~Model() { install_backend(*this, nullptr); } // the view shows no model any more
 
 void PrintTo(Win w, std::ostream* os) { *os << "window " << w.number(); }
 

@@ -201,8 +201,10 @@ bool write_once(const Document& d, const SaveRequest& q, Voice voice, bool merge
     }
     SourceOf<pf::TextReader> old_lines(old);
     SinkOf<pf::SafeWriter> sink(out);
-    const WriteResult wrote = q.copied ? WriteScenarioWith(d, *q.copied, sink)
-                                       : WriteScenario(d, merge ? &old_lines : nullptr, sink);
+    // SaveScenario has looked for the long lines before anything was touched.
+    const LongLines checked = LongLines::Checked;
+    const WriteResult wrote = q.copied ? WriteScenarioWith(d, *q.copied, sink, nullptr, checked)
+                                       : WriteScenario(d, merge ? &old_lines : nullptr, sink, nullptr, checked);
     if (wrote == WriteResult::OldReadError) {
         out.abort();
         again = q.trouble == SourceTrouble::LeaveOut;

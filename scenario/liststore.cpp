@@ -329,6 +329,24 @@ void ListStore::append_block(const std::string_view* texts, const std::uint64_t*
     size_ += n;
 }
 
+void ListStore::append_list(ListStore&& tail) {
+    if (tail.size_ == 0) return;
+    if (!blocks_.empty() && blocks_.back()->count() == 0) {
+        blocks_.pop_back();
+        last_key_.pop_back();
+        count_.pop_back();
+    }
+    for (std::size_t k = 0; k < tail.blocks_.size(); ++k) {
+        if (tail.count_[k] == 0) continue;
+        blocks_.push_back(std::move(tail.blocks_[k]));
+        last_key_.push_back(tail.last_key_[k]);
+        count_.push_back(tail.count_[k]);
+    }
+    size_ += tail.size_;
+    rebuild_fenwick();
+    tail.clear();
+}
+
 void ListStore::clear() {
     blocks_.clear();
     last_key_.clear();

@@ -45,6 +45,10 @@ public:
     // size: for filling a list in order.
     static constexpr int kBlock = 128;
     void append_block(const std::string_view* texts, const std::uint64_t* tags, int n);
+    // Moves every entry of `tail` to the end, in order, taking its blocks as
+    // they are (tail is left empty): for a list filled in parts on threads of
+    // their own.
+    void append_list(ListStore&& tail);
     // Offers the entries from `from` (a valid index) on in the given
     // direction, wrapping at the ends, each once; the index of the first
     // that `match` takes, or -1. Reads the blocks in order, so a scan of

@@ -119,7 +119,8 @@ void read_units(Cursor& f, Staged& st, std::string& carry) {
     }
     if (f.error())
         return; // nothing of a failed read is used
-    runs.put_into(st.units, [&st](int line_no) { return st.take_id(line_no); }, &st.notes.extra_lines);
+    runs.put_into(st.units, st.next_id, st.notes.entry_lines, &st.notes.extra_lines);
+    st.next_id += static_cast<EntryId>(st.units.size());
     st.units_read = true;
 }
 

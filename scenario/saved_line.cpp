@@ -4,6 +4,10 @@
 
 #include "scenario/entries.h"
 #include "scenario/lines.h"
+#include "os/parts.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace scn {
 namespace {
@@ -44,15 +48,36 @@ std::string_view MemberLine(const Document& d, EntryId id, std::string_view entr
     return scratch;
 }
 
+namespace {
+
+// Units of a list walked on one thread at least.
+constexpr int kPartUnits = 1 << 16;
+
+// The first unit whose line is too long, the list walked in parts on
+// threads of their own.
+std::optional<LongLine> first_long_unit(const pf::ListStore& units) {
+    const int parts = std::clamp(units.size() / kPartUnits, 1, pf::part_threads());
+    std::vector<std::optional<LongLine>> found(static_cast<std::size_t>(parts));
+    pf::run_parts(parts, [&](int p) {
+        std::optional<LongLine>& first = found[static_cast<std::size_t>(p)];
+        units.each_part(p, parts, [&](int i, std::string_view e, std::uint64_t) {
+            if (!first && !UnitLineFits(e))
+                first = LongLine{List::Units, i, std::string(UnitName(e)), UnitLineLength(e)};
+        });
+    });
+    for (std::optional<LongLine>& f : found)
+        if (f)
+            return std::move(f);
+    return std::nullopt;
+}
+
+} // namespace
+
 std::optional<LongLine> FirstLongLine(const Document& d) {
     // The lists are walked block by block, with no index lookup per entry.
-    std::optional<LongLine> found;
-    d.units.each([&](int i, std::string_view e, std::uint64_t) {
-        if (!found && !UnitLineFits(e))
-            found = LongLine{List::Units, i, std::string(UnitName(e)), UnitLineLength(e)};
-    });
-    if (found)
+    if (std::optional<LongLine> found = first_long_unit(d.units))
         return found;
+    std::optional<LongLine> found;
     std::string scratch;
     d.reserves.each([&](int i, std::string_view e, std::uint64_t tag) {
         // Header lines hold ten 16-bit numbers: never too long.

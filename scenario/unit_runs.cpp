@@ -12,21 +12,22 @@ namespace {
 
 constexpr std::size_t kBatchLines = std::size_t(1) << 15;
 constexpr int kBlock = pf::ListStore::kBlock;
+// Entries of the merge a thread takes at least.
+constexpr std::size_t kPartEntries = std::size_t(1) << 15;
 
 std::string_view piece(const std::string& chars, const std::vector<std::uint32_t>& ends, std::size_t i) {
     const std::uint32_t b = i == 0 ? 0 : ends[i - 1];
     return std::string_view(chars).substr(b, ends[i] - b);
 }
 
-// The unit entry of a unit line, into `out` (kept between lines so that no
-// line costs an allocation). The fields are read from the third character.
-// True when a number follows the last field.
+// The unit entry of a unit line, appended to `out`; `u` is kept between
+// lines so that no line costs an allocation. The fields are read from the
+// third character. True when a number follows the last field.
 bool unit_entry_of(std::string_view line, UNITREC& u, std::string& out) {
     u.dir = u.loc = u.st = u.fa = u.mv = u.x = u.y = 0;
     u.flags = 0;
     u.name.clear();
     const bool extra = ScanUnitLine(line.substr(std::min<std::size_t>(2, line.size())), u);
-    out.clear();
     AppendUnitEntry(out, u);
     return extra;
 }
@@ -45,12 +46,12 @@ void make_run(UnitRuns::Run& run) {
     };
     std::vector<Key> keys(n);
     UNITREC u{};
-    std::string entry;
     for (std::size_t i = 0; i < n; ++i) {
-        if (unit_entry_of(piece(in.chars, in.ends, i), u, entry))
+        const std::size_t from = texts.size();
+        if (unit_entry_of(piece(in.chars, in.ends, i), u, texts))
             run.extra_lines.push_back(in.lines[i]);
+        const std::string_view entry = std::string_view(texts).substr(from);
         keys[i] = {pf::nocase_word(entry, 0), pf::nocase_word(entry, 8), static_cast<std::uint32_t>(i)};
-        texts += entry;
         ends[i] = static_cast<std::uint32_t>(texts.size());
     }
     std::string().swap(in.chars); // an assignment would keep the room
@@ -63,33 +64,44 @@ void make_run(UnitRuns::Run& run) {
         const int c = pf::compare_nocase(piece(texts, ends, a.at), piece(texts, ends, b.at));
         return c != 0 ? c < 0 : a.at < b.at;
     });
-    UnitRuns::Block& out = run.sorted;
-    out.chars.reserve(texts.size());
-    out.ends.reserve(n);
-    out.lines.reserve(n);
-    for (const Key& k : keys) {
-        out.chars += piece(texts, ends, k.at);
-        out.ends.push_back(static_cast<std::uint32_t>(out.chars.size()));
-        out.lines.push_back(in.lines[k.at]);
-    }
-}
-
-// The sorted run in blocks of the list's size.
-void cut_run(UnitRuns::Run& run) {
-    UnitRuns::Block sorted = std::move(run.sorted);
-    const std::size_t n = sorted.ends.size();
+    // Cut into blocks of the list's size as it is copied in sorted order.
     run.blocks.resize((n + kBlock - 1) / kBlock);
     for (std::size_t k = 0; k < n; k += kBlock) {
         UnitRuns::Block& b = run.blocks[k / kBlock];
         const std::size_t m = std::min<std::size_t>(kBlock, n - k);
-        const std::uint32_t from = k == 0 ? 0 : sorted.ends[k - 1];
-        b.chars.assign(sorted.chars, from, sorted.ends[k + m - 1] - from);
-        b.ends.resize(m);
-        for (std::size_t i = 0; i < m; ++i)
-            b.ends[i] = sorted.ends[k + i] - from;
-        b.lines.assign(sorted.lines.begin() + static_cast<std::ptrdiff_t>(k),
-                       sorted.lines.begin() + static_cast<std::ptrdiff_t>(k + m));
+        std::size_t size = 0;
+        for (std::size_t i = k; i < k + m; ++i)
+            size += piece(texts, ends, keys[i].at).size();
+        b.chars.reserve(size);
+        b.ends.reserve(m);
+        b.lines.reserve(m);
+        for (std::size_t i = k; i < k + m; ++i) {
+            b.chars += piece(texts, ends, keys[i].at);
+            b.ends.push_back(static_cast<std::uint32_t>(b.chars.size()));
+            b.lines.push_back(in.lines[keys[i].at]);
+        }
     }
+}
+
+std::size_t run_size(const UnitRuns::Run& run) {
+    return run.blocks.empty() ? 0 : (run.blocks.size() - 1) * kBlock + run.blocks.back().ends.size();
+}
+
+// Entry `at` of a run.
+std::string_view text_at(const UnitRuns::Run& run, std::size_t at) {
+    const UnitRuns::Block& b = run.blocks[at / kBlock];
+    return piece(b.chars, b.ends, at % kBlock);
+}
+
+// The order of the list: texts without regard to case.
+bool text_before(std::string_view a, std::string_view b) {
+    const std::uint64_t ah = pf::nocase_word(a, 0), bh = pf::nocase_word(b, 0);
+    if (ah != bh)
+        return ah < bh;
+    const std::uint64_t al = pf::nocase_word(a, 8), bl = pf::nocase_word(b, 8);
+    if (al != bl)
+        return al < bl;
+    return pf::compare_nocase(a, b) < 0;
 }
 
 // The next entry of one run, with its key; done once the run is passed.
@@ -147,6 +159,98 @@ private:
     std::vector<std::size_t> node_;
 };
 
+// Where each part of the merge begins in each run: the parts take the
+// entries by key ranges, so that the parts, merged one after another, are
+// the whole merge. Each range's first key is taken from entries sampled
+// evenly from every run; a run is cut before its first entry that does not
+// sort before that key, so texts that compare equal stay in one part, in
+// the order of their runs. cut[r][p] is run r's first entry of part p, and
+// cut[r][parts] its size.
+std::vector<std::vector<std::size_t>> part_cuts(const std::vector<std::unique_ptr<UnitRuns::Run>>& runs,
+                                                int parts) {
+    std::vector<std::vector<std::size_t>> cut(runs.size(), std::vector<std::size_t>(parts + 1, 0));
+    std::vector<std::string_view> samples;
+    const std::size_t per_run = 16 * static_cast<std::size_t>(parts);
+    for (std::size_t r = 0; r < runs.size(); ++r) {
+        const std::size_t n = run_size(*runs[r]);
+        cut[r][parts] = n;
+        for (std::size_t k = 0; k < per_run && n > 0; ++k)
+            samples.push_back(text_at(*runs[r], k * n / per_run));
+    }
+    std::sort(samples.begin(), samples.end(), text_before);
+    for (int p = 1; p < parts; ++p) {
+        const std::string_view first = samples[samples.size() * p / parts];
+        for (std::size_t r = 0; r < runs.size(); ++r) {
+            std::size_t lo = cut[r][p - 1], hi = cut[r][parts];
+            while (lo < hi) {
+                const std::size_t mid = lo + (hi - lo) / 2;
+                if (text_before(text_at(*runs[r], mid), first))
+                    lo = mid + 1;
+                else
+                    hi = mid;
+            }
+            cut[r][p] = lo;
+        }
+    }
+    return cut;
+}
+
+// Merges part p of the runs into `out`: its entries are tagged from
+// `first_tag` on and their file lines go to lines[0...]. A run's block is
+// freed once the part has passed it and stored what it took from it, when
+// the block lies wholly in this part (others are freed with their runs).
+void merge_part(std::vector<std::unique_ptr<UnitRuns::Run>>& runs, const std::vector<std::vector<std::size_t>>& cut,
+                int p, std::uint64_t first_tag, int* lines, pf::ListStore& out) {
+    std::vector<std::size_t> at(runs.size()), end(runs.size());
+    std::vector<Head> heads(std::bit_ceil(std::max<std::size_t>(runs.size(), 1)));
+    auto load = [&](std::size_t r) {
+        Head& h = heads[r];
+        h.done = at[r] == end[r];
+        if (h.done)
+            return;
+        h.text = text_at(*runs[r], at[r]);
+        h.hi = pf::nocase_word(h.text, 0);
+        h.lo = pf::nocase_word(h.text, 8);
+    };
+    for (std::size_t r = 0; r < runs.size(); ++r) {
+        at[r] = cut[r][static_cast<std::size_t>(p)];
+        end[r] = cut[r][static_cast<std::size_t>(p) + 1];
+        load(r);
+    }
+    Tournament order(heads);
+
+    std::string_view texts[kBlock];
+    std::uint64_t tags[kBlock];
+    int n = 0;
+    std::uint64_t taken = 0;
+    std::vector<UnitRuns::Block*> passed;
+    auto store_taken = [&] {
+        out.append_block(texts, tags, n);
+        n = 0;
+        for (UnitRuns::Block* b : passed) {
+            UnitRuns::Block gone;
+            std::swap(*b, gone); // frees the room too, which an assignment would keep
+        }
+        passed.clear();
+    };
+    for (std::size_t r = order.first(); !heads[r].done; r = order.first()) {
+        UnitRuns::Run& run = *runs[r];
+        const std::size_t i = at[r]++;
+        UnitRuns::Block& blk = run.blocks[i / kBlock];
+        texts[n] = heads[r].text;
+        tags[n++] = first_tag + taken;
+        lines[taken++] = blk.lines[i % kBlock];
+        const std::size_t block_start = i / kBlock * kBlock;
+        if ((at[r] % kBlock == 0 || at[r] == cut[r].back()) && block_start >= cut[r][static_cast<std::size_t>(p)])
+            passed.push_back(&blk);
+        if (n == kBlock)
+            store_taken();
+        load(r);
+        order.replay();
+    }
+    store_taken();
+}
+
 } // namespace
 
 void UnitRuns::add(std::string_view line, int line_no) {
@@ -157,17 +261,16 @@ void UnitRuns::add(std::string_view line, int line_no) {
         hand_over();
 }
 
-// The batch becomes a run on a thread of its own; runs are cut into blocks
-// here, in order, as they are made.
+// The batch becomes a run, sorted and cut into blocks on a thread of its own.
 void UnitRuns::hand_over() {
     runs_.push_back(std::make_unique<Run>());
     Run* run = runs_.back().get();
     run->input = std::move(batch_);
     batch_ = Batch{};
-    making_.add([run](int) { make_run(*run); }, [run](int) { cut_run(*run); });
+    making_.add([run](int) { make_run(*run); }, [](int) {});
 }
 
-void UnitRuns::put_into(pf::ListStore& store, const std::function<std::uint64_t(int)>& take_id,
+void UnitRuns::put_into(pf::ListStore& store, std::uint64_t first_tag, std::vector<int>& entry_lines,
                         std::vector<int>* extra) {
     // A section of one batch is sorted here; the last batch of a longer one
     // goes to a thread of its own like the others.
@@ -176,7 +279,6 @@ void UnitRuns::put_into(pf::ListStore& store, const std::function<std::uint64_t(
         runs_.back()->input = std::move(batch_);
         batch_ = Batch{};
         make_run(*runs_.back());
-        cut_run(*runs_.back());
     } else if (!batch_.lines.empty()) {
         hand_over();
     }
@@ -185,62 +287,33 @@ void UnitRuns::put_into(pf::ListStore& store, const std::function<std::uint64_t(
         for (const std::unique_ptr<Run>& r : runs_)
             extra->insert(extra->end(), r->extra_lines.begin(), r->extra_lines.end());
 
-    // Each run's place: its block and the entry in it.
-    std::vector<std::pair<std::size_t, std::size_t>> at(runs_.size());
-    std::vector<Head> heads(std::bit_ceil(std::max<std::size_t>(runs_.size(), 1)));
-    auto load = [&](std::size_t r) {
-        const auto [b, i] = at[r];
-        Head& h = heads[r];
-        h.done = b == runs_[r]->blocks.size();
-        if (h.done)
-            return;
-        const Block& blk = runs_[r]->blocks[b];
-        h.text = piece(blk.chars, blk.ends, i);
-        h.hi = pf::nocase_word(h.text, 0);
-        h.lo = pf::nocase_word(h.text, 8);
-    };
-    for (std::size_t r = 0; r < runs_.size(); ++r)
-        load(r);
-    Tournament order(heads);
-
-    // The texts taken wait in blocks of the list's size; blocks of the runs
-    // that are passed are freed once what was taken from them is stored.
-    std::string_view texts[kBlock];
-    std::uint64_t tags[kBlock];
-    int n = 0;
-    std::vector<Block*> passed;
-    const bool fill = store.size() == 0;
-    auto store_taken = [&] {
-        if (fill) {
-            store.append_block(texts, tags, n);
-        } else {
-            for (int i = 0; i < n; ++i)
-                store.insert_sorted(texts[i], tags[i]);
-        }
-        n = 0;
-        for (Block* b : passed) {
-            Block gone;
-            std::swap(*b, gone); // frees the room too, which an assignment would keep
-        }
-        passed.clear();
-    };
-    for (std::size_t r = order.first(); !heads[r].done; r = order.first()) {
-        auto& [b, i] = at[r];
-        Block& blk = runs_[r]->blocks[b];
-        texts[n] = heads[r].text;
-        tags[n++] = take_id(blk.lines[i]);
-        if (++i == blk.ends.size()) {
-            passed.push_back(&blk);
-            ++b;
-            i = 0;
-        }
-        if (n == kBlock)
-            store_taken();
-        load(r);
-        order.replay();
-    }
-    store_taken();
+    // The merge, in parts by key ranges on threads of their own; a short
+    // section stays on this thread.
+    std::size_t total = 0;
+    for (const std::unique_ptr<Run>& r : runs_)
+        total += run_size(*r);
+    const int parts = std::clamp<int>(static_cast<int>(total / kPartEntries), 1, pf::part_threads());
+    const std::vector<std::vector<std::size_t>> cut = part_cuts(runs_, parts);
+    std::vector<std::size_t> offset(static_cast<std::size_t>(parts) + 1, 0);
+    for (int p = 1; p <= parts; ++p)
+        for (const std::vector<std::size_t>& c : cut)
+            offset[static_cast<std::size_t>(p)] += c[static_cast<std::size_t>(p)];
+    const std::size_t base = entry_lines.size();
+    entry_lines.resize(base + total);
+    std::vector<pf::ListStore> merged(static_cast<std::size_t>(parts));
+    pf::run_parts(parts, [&](int p) {
+        const std::size_t from = offset[static_cast<std::size_t>(p)];
+        merge_part(runs_, cut, p, first_tag + from, entry_lines.data() + base + from,
+                   merged[static_cast<std::size_t>(p)]);
+    });
     runs_.clear();
+    const bool fill = store.size() == 0;
+    for (pf::ListStore& part : merged) {
+        if (fill)
+            store.append_list(std::move(part));
+        else
+            part.each([&](int, std::string_view text, std::uint64_t tag) { store.insert_sorted(text, tag); });
+    }
 }
 
 } // namespace scn

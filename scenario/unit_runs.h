@@ -7,7 +7,6 @@
 #include "scenario/liststore.h"
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -15,12 +14,12 @@
 
 namespace scn {
 
-// Lines are gathered in batches; each full batch is turned into entries and
-// sorted on a thread of its own while the next is read (a PartsInOrder).
-// Each run is then cut into blocks on the reading thread, so that the memory
-// the blocks take is the memory the list's blocks can take again: the runs
-// are merged into the list, each block freed once it is passed, and the
-// entries are never held twice over.
+// Lines are gathered in batches; each full batch is turned into entries,
+// sorted and cut into blocks on a thread of its own while the next is read
+// (a PartsInOrder). The runs are then merged into the list by key ranges, a
+// part on each thread, each block freed once it is passed, so that the
+// entries are never held twice over (when the threads share one heap,
+// pf::share_one_heap).
 class UnitRuns {
 public:
     UnitRuns() = default;
@@ -29,11 +28,12 @@ public:
 
     // One unit line, its line end stripped, and its file line.
     void add(std::string_view line, int line_no);
-    // Puts every entry into `store` in order; take_id(file line) gives the
-    // tag of each, called in that order. The file lines that hold a number
-    // after their last field are appended to `extra`, ascending. What making
-    // a run threw is rethrown here (or by add), and `store` is left alone.
-    void put_into(pf::ListStore& store, const std::function<std::uint64_t(int)>& take_id,
+    // Puts every entry into `store` in order, the i-th of them tagged
+    // first_tag + i, and appends the file line of each to `entry_lines` in
+    // that order. The file lines that hold a number after their last field
+    // are appended to `extra`, ascending. What making a run threw is
+    // rethrown here (or by add), and `store` is left alone.
+    void put_into(pf::ListStore& store, std::uint64_t first_tag, std::vector<int>& entry_lines,
                   std::vector<int>* extra = nullptr);
 
     // The lines of one batch, end to end, as read.
@@ -49,9 +49,8 @@ public:
         std::vector<int> lines;
     };
     struct Run {
-        Batch input;  // until the run is made
-        Block sorted; // the run as its thread made it, until it is cut into blocks
-        std::vector<Block> blocks;
+        Batch input; // until the run is made
+        std::vector<Block> blocks; // sorted, each of the list's block size but the last
         std::vector<int> extra_lines; // lines with a number after the last field, in file order
     };
 

@@ -9,6 +9,8 @@
 #include "scenario/saved_line.h"
 #include "scenario/scan.h"
 
+#include <algorithm>
+#include <cstring>
 #include <optional>
 
 namespace scn {
@@ -127,7 +129,71 @@ void write_header(Out& out, OldFile& old, const SCNFILE& s) {
     }
 }
 
+bool is_white(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// One number of an entry at `at` as "%02i" writes one from 0 to 9999, ended
+// by `stop` (0: by the end of the entry): its digits without the padding
+// zero, which are the digits "%i" writes. False for any other form.
+bool padded_number(std::string_view entry, std::size_t& at, char stop, std::string_view& digits) {
+    const std::size_t from = at;
+    std::size_t to = from;
+    while (to < entry.size() && entry[to] >= '0' && entry[to] <= '9')
+        ++to;
+    const std::size_t n = to - from;
+    if (n < 2 || n > 4 || (entry[from] == '0' && n != 2))
+        return false;
+    if (stop ? to == entry.size() || entry[to] != stop : to != entry.size())
+        return false;
+    digits = entry[from] == '0' ? entry.substr(from + 1, 1) : entry.substr(from, n);
+    at = stop ? to + 1 : to;
+    return true;
+}
+
+// The unit line of an entry in the form the reader and Unit Edit give it:
+// the identifier padded to ten characters, then its numbers as "%02i" in
+// the entry's order. The line's fields are then the entry's own characters,
+// so the line is made from them with no parse and no format; a unit line
+// read in the form Save writes and not changed since comes out as it was
+// read. False, with nothing appended, for an entry in another form (a
+// negative or longer number among them).
+bool unit_line_from_fields(std::string& out, std::string_view entry) {
+    std::size_t at = 0;
+    while (at < entry.size() && !is_white(entry[at]))
+        ++at;
+    const std::string_view name = entry.substr(0, at);
+    for (const std::size_t pad_end = std::max<std::size_t>(name.size(), 10) + 1; at < pad_end; ++at)
+        if (at == entry.size() || entry[at] != ' ')
+            return false;
+    std::string_view f[8]; // dir, loc, st, fa, mv, x, y, flags
+    for (int i = 0; i < 5; ++i)
+        if (!padded_number(entry, at, ' ', f[i]))
+            return false;
+    if (name.empty() || !padded_number(entry, at, ',', f[5]) || !padded_number(entry, at, ' ', f[6]) ||
+        !padded_number(entry, at, 0, f[7]))
+        return false;
+    // "1 ", the identifier and eight numbers of at most four digits, each
+    // after a blank, and the LF: put together here, then appended at once.
+    char line[kLineBuf + 48];
+    if (name.size() + 2 + 8 * 5 + 1 > sizeof line)
+        return false;
+    char* p = line;
+    *p++ = kUnitLead;
+    *p++ = ' ';
+    std::memcpy(p, name.data(), name.size());
+    p += name.size();
+    for (int i : {0, 1, 2, 3, 4, 7, 5, 6}) { // the line's order
+        *p++ = ' ';
+        std::memcpy(p, f[i].data(), f[i].size());
+        p += f[i].size();
+    }
+    *p++ = '\n';
+    out.append(line, static_cast<std::size_t>(p - line));
+    return true;
+}
+
 void unit_line(std::string& out, const Document&, std::string_view entry, std::uint64_t) {
+    if (unit_line_from_fields(out, entry))
+        return;
     UNITREC u{};
     ParseUnitEntry(entry, u);
     AppendUnitLine(out, u);
@@ -236,12 +302,14 @@ void add_copied(std::vector<std::string>& lines, int& first, const std::string& 
         lines.push_back(line);
 }
 
-WriteResult write_scenario(const Document& d, OldFile& old, LineSink& sink, LongLine* why) {
+WriteResult write_scenario(const Document& d, OldFile& old, LineSink& sink, LongLine* why, LongLines check) {
     // Nothing is written when a line would be read back as two.
-    if (std::optional<LongLine> too_long = FirstLongLine(d)) {
-        if (why)
-            *why = std::move(*too_long);
-        return WriteResult::LongLine;
+    if (check == LongLines::Check) {
+        if (std::optional<LongLine> too_long = FirstLongLine(d)) {
+            if (why)
+                *why = std::move(*too_long);
+            return WriteResult::LongLine;
+        }
     }
     Out out{sink, {}, false};
     write_header(out, old, d.scn_file);
@@ -258,17 +326,18 @@ WriteResult write_scenario(const Document& d, OldFile& old, LineSink& sink, Long
 
 } // namespace
 
-WriteResult WriteScenario(const Document& d, LineSource* old_file, LineSink& sink, LongLine* why) {
+WriteResult WriteScenario(const Document& d, LineSource* old_file, LineSink& sink, LongLine* why,
+                          LongLines check) {
     OldFile old;
     old.in = old_file;
-    return write_scenario(d, old, sink, why);
+    return write_scenario(d, old, sink, why, check);
 }
 
 WriteResult WriteScenarioWith(const Document& d, const CopiedLines& copied, LineSink& sink,
-                              LongLine* why) {
+                              LongLine* why, LongLines check) {
     OldFile old;
     old.given = &copied;
-    return write_scenario(d, old, sink, why);
+    return write_scenario(d, old, sink, why, check);
 }
 
 bool ReadCopiedLines(LineSource& in, CopiedLines& out) {

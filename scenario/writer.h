@@ -48,12 +48,17 @@ enum class WriteResult {
     LongLine, // an entry's line would be longer than the reader takes: nothing written
 };
 
+// Whether the writer looks for an entry whose line would be too long, or
+// its caller has (FirstLongLine found none), so that the lists are not
+// walked for it twice.
+enum class LongLines { Check, Checked };
+
 // Writes `d` to `out`. `old` is the previous version of the file (nullptr
 // for none: a new scenario, whose file ends in two empty sections). When an
 // entry's line would be too long, nothing is written and `why` (if given)
 // names the entry.
 WriteResult WriteScenario(const Document& d, LineSource* old, LineSink& out,
-                          LongLine* why = nullptr);
+                          LongLine* why = nullptr, LongLines check = LongLines::Check);
 
 // The lines of a file that Save copies instead of writing them from the
 // document: the blank-led lines right after the unit lines, which belong to
@@ -72,6 +77,6 @@ bool ReadCopiedLines(LineSource& in, CopiedLines& out);
 // Writes `d` as WriteScenario does, with `copied` in place of the lines of
 // an old file.
 WriteResult WriteScenarioWith(const Document& d, const CopiedLines& copied, LineSink& out,
-                              LongLine* why = nullptr);
+                              LongLine* why = nullptr, LongLines check = LongLines::Check);
 
 } // namespace scn

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -43,12 +44,12 @@ TEST(DocumentReader, NotesWhereEachEntryCameFrom) {
     EXPECT_TRUE(d.notes.split_lines.empty());
 }
 
-// A Units section long enough to be sorted in several pieces, of names
-// that are equal, or equal but for case, far apart in the file: the list
-// holds each entry once, in the order of one stable sort of the whole
-// section, and each entry names its own file line.
-TEST(DocumentReader, LongUnitSectionSortsAsOneList) {
-    const char* names[] = {"ab.1", "AB.1", "aB.2", "x.10", "X.9", "1.1.1.1.1.1.1.1.a", "1.1.1.1.1.1.1.1.B"};
+// A Units section long enough to be sorted in several pieces and merged in
+// several parts, of names that are equal, or equal but for case, far apart
+// in the file (a few names, or thousands): the list holds each entry once,
+// in the order of one stable sort of the whole section, and each entry
+// names its own file line.
+void ExpectOneStableSort(const std::function<std::string(unsigned)>& name_of) {
     struct Unit {
         std::string entry;
         int line;
@@ -58,7 +59,7 @@ TEST(DocumentReader, LongUnitSectionSortsAsOneList) {
     unsigned pick = 7;
     for (int i = 0; i < 100000; ++i) {
         pick = pick * 1103515245u + 12345u;
-        const std::string name = names[(pick >> 16) % 7];
+        const std::string name = name_of(pick >> 8);
         const int dir = static_cast<int>(pick >> 24) % 3;
         file += "1 " + name + " " + std::to_string(dir) + " 2 3 4 5 6 7 8\n";
         char entry[64];
@@ -77,6 +78,18 @@ TEST(DocumentReader, LongUnitSectionSortsAsOneList) {
                               << ", not \"" << units[i].entry << "\" of line " << units[i].line;
     });
     EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(d.next_id, d.notes.first_id + units.size());
+}
+
+TEST(DocumentReader, LongUnitSectionSortsAsOneList) {
+    const char* names[] = {"ab.1", "AB.1", "aB.2", "x.10", "X.9", "1.1.1.1.1.1.1.1.a", "1.1.1.1.1.1.1.1.B"};
+    ExpectOneStableSort([&](unsigned pick) { return std::string(names[(pick >> 8) % 7]); });
+    // Thousands of names, each in two cases, some sharing their first
+    // sixteen characters.
+    ExpectOneStableSort([](unsigned pick) {
+        const std::string n = std::to_string(pick % 4000);
+        return (pick & 1 ? "u.1.2.3.4.5.6.7." : "U.") + n + (pick & 2 ? "a" : "A");
+    });
 }
 
 TEST(DocumentReader, NotesLongTitlesSplitLinesAndNumberlessHeaderLines) {

@@ -251,3 +251,43 @@ TEST(ListStoreBlocks, AppendedBlocksBehaveAsAppendedEntries) {
         EXPECT_EQ(Contents(s), ref) << cleared;
     }
 }
+
+// A list filled in parts, each part a list of its own appended whole: the
+// entries and tags are as if appended one by one, and the joined list takes
+// sorted inserts, inserts and erases at the joins as a list filled in one.
+TEST(ListStoreBlocks, ListsAppendedWholeBehaveAsOneList) {
+    ListStore s;
+    std::vector<std::string> ref;
+    s.insert(0, "a000");
+    ref.push_back("a000");
+    int tag = 1;
+    for (int part : {0, 300, 1, 129, 0, 57}) {
+        ListStore p;
+        if (tag % 2) { // a part that held an entry it lost
+            p.insert(0, "gone");
+            p.erase(0);
+        }
+        for (int i = 0; i < part; ++i) {
+            std::string text = "a" + std::to_string(1000 + static_cast<int>(ref.size()));
+            std::string_view view = text;
+            const std::uint64_t t = static_cast<std::uint64_t>(++tag);
+            p.append_block(&view, &t, 1);
+            ref.push_back(text);
+        }
+        s.append_list(std::move(p));
+        EXPECT_EQ(p.size(), 0);
+        ASSERT_EQ(s.size(), static_cast<int>(ref.size()));
+    }
+    ASSERT_EQ(Contents(s), ref);
+    EXPECT_EQ(s.tag(1), 2u);
+    EXPECT_EQ(s.tag(static_cast<int>(ref.size()) - 1), static_cast<std::uint64_t>(tag));
+    for (int parts : {1, 2, 7}) EXPECT_EQ(InParts(s, parts), ref) << parts << " parts";
+    // At the join of the 300 and the 1: entries 301 and 302.
+    EXPECT_EQ(s.insert_sorted(ref[301] + "x"), 302);
+    ref.insert(ref.begin() + 302, ref[301] + "x");
+    s.erase(431);
+    ref.erase(ref.begin() + 431);
+    s.insert(130, "z");
+    ref.insert(ref.begin() + 130, "z");
+    EXPECT_EQ(Contents(s), ref);
+}

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <stdexcept>
@@ -26,7 +27,7 @@ TEST(RunParts, EachPartRunsOnceAndAFailureComesBackAfterAll) {
                  std::runtime_error);
     for (const auto& r : ran) EXPECT_EQ(r.load(), 1);
     EXPECT_GE(pf::part_threads(), 1);
-    EXPECT_LE(pf::part_threads(), 4);
+    EXPECT_LE(pf::part_threads(), static_cast<int>(std::max(1u, std::thread::hardware_concurrency())));
 }
 
 namespace {

@@ -4,6 +4,11 @@
 #include "support/scn_text.h"
 
 #include "scenario/entries.h"
+#include "scenario/writer.h"
+#include "scenario/reader.h"
+#include "scenario/lines.h"
+#include "scenario/document.h"
+#include "os/textfile.h"
 
 #include <cstring>
 #include <functional>
@@ -418,6 +423,74 @@ TEST(WriterCore, StopsReadingTheOldFileAtTheFirstFailedWrite) {
     ASSERT_GT(sink.reads_at_failure, 0);
     EXPECT_EQ(src.reads, sink.reads_at_failure);
     EXPECT_FALSE(src.r.eof());
+}
+
+// Each unit line read, changed or not, and the line Save writes for it:
+// a line read in the form Save writes, and not changed, comes out as it was
+// read; any other comes out as its entry's fields formatted. Either way the
+// line is the one the entry's parsed fields give.
+struct UnitLineCase {
+    const char* name;
+    std::string read;       // the line in the file, without its line end
+    const char* new_entry;  // the entry it is changed to, or nullptr
+    std::string written;    // the line Save writes for it
+};
+
+TEST(WriterCore, EachUnitLineIsWrittenAsReadOrAsItsFieldsFormatted) {
+    const UnitLineCase cases[] = {
+        {"unchanged", "1 1.4.1 32 1 8 1 7 1 15 14", nullptr, "1 1.4.1 32 1 8 1 7 1 15 14"},
+        {"zeros", "1 1.4.2 0 0 0 0 0 0 0 0", nullptr, "1 1.4.2 0 0 0 0 0 0 0 0"},
+        {"8-bit", "1 \xe9t\xe9.\xff 1 2 3 4 5 6 7 8", nullptr, "1 \xe9t\xe9.\xff 1 2 3 4 5 6 7 8"},
+        {"ten characters", "1 1234567890 1 2 3 4 5 6 7 8", nullptr, "1 1234567890 1 2 3 4 5 6 7 8"},
+        {"long identifier", "1 a.very.long.identifier.1 99 10 3 4 5 63 98 97", nullptr,
+         "1 a.very.long.identifier.1 99 10 3 4 5 63 98 97"},
+        {"comma in identifier", "1 1,2 1 2 3 4 5 6 7 8", nullptr, "1 1,2 1 2 3 4 5 6 7 8"},
+        {"four digits", "1 1.5 9999 1000 0 0 0 9999 9999 9999", nullptr, "1 1.5 9999 1000 0 0 0 9999 9999 9999"},
+        {"five digits", "1 1.6 10000 32767 0 0 0 2147483647 0 32767", nullptr,
+         "1 1.6 10000 32767 0 0 0 2147483647 0 32767"},
+        {"negative", "1 1.7 -1 2 -32768 4 5 -6 7 -8", nullptr, "1 1.7 -1 2 -32768 4 5 -6 7 -8"},
+        {"odd spacing", "1  1.8   1\t2 3 4  5 6 7 8 ", nullptr, "1 1.8 1 2 3 4 5 6 7 8"},
+        {"leading zeros, octal", "1 1.9 01 002 3 4 5 06 7 010", nullptr, "1 1.9 1 2 3 4 5 6 7 8"},
+        {"out of range", "1 1.10 1 2 3 4 5 70000 40000 8", nullptr, "1 1.10 1 2 3 4 5 70000 -25536 8"},
+        {"number after the last", "1 1.11 1 2 3 4 5 6 7 8 9", nullptr, "1 1.11 1 2 3 4 5 6 7 8"},
+        {"missing numbers", "1 1.12 1 2", nullptr, "1 1.12 1 2 0 0 0 0 0 0"},
+        {"changed", "1 1.13 1 2 3 4 5 6 7 8", "1.13       09 02 03 04 05 77,88 1234", "1 1.13 9 2 3 4 5 1234 77 88"},
+        {"changed, short padding", "1 1.14 1 2 3 4 5 6 7 8", "1.14 01 02 03 04 05 06,07 08",
+         "1 1.14 1 2 3 4 5 8 6 7"},
+        {"changed, bare numbers", "1 1.15 1 2 3 4 5 6 7 8", "1.15       1 2 3 4 5 6,7 8", "1 1.15 1 2 3 4 5 8 6 7"},
+        {"changed, tab", "1 1.16 1 2 3 4 5 6 7 8", "1.16\t      01 02 03 04 05 06,07 08", "1 1.16 1 2 3 4 5 8 6 7"},
+        {"changed, text after", "1 1.17 1 2 3 4 5 6 7 8", "1.17       01 02 03 04 05 06,07 08 x",
+         "1 1.17 1 2 3 4 5 8 6 7"},
+        {"changed, out of range", "1 1.18 1 2 3 4 5 6 7 8", "1.18       40000 02 03 04 05 06,07 08",
+         "1 1.18 -25536 2 3 4 5 8 6 7"},
+        {"changed, zeros before", "1 1.19 1 2 3 4 5 6 7 8", "1.19       007 02 03 04 05 06,07 0",
+         "1 1.19 7 2 3 4 5 0 6 7"},
+    };
+    for (const UnitLineCase& c : cases) {
+        scn::Document d;
+        ScnDefaults(d.scn_file);
+        const std::string old = kScnHeader + c.read + "\n";
+        pf::TextReader r;
+        r.open_memory(old);
+        scn::SourceOf<pf::TextReader> in(r);
+        ASSERT_EQ(scn::ReadScenario(in, d), scn::ReadResult::Ok) << c.name;
+        ASSERT_EQ(d.units.size(), 1) << c.name;
+        if (c.new_entry)
+            scn::DocReplace(d, scn::List::Units, 0, c.new_entry);
+        pf::TextReader again;
+        again.open_memory(old);
+        scn::SourceOf<pf::TextReader> old_lines(again);
+        scn::StringSink out;
+        ASSERT_EQ(scn::WriteScenario(d, &old_lines, out), scn::WriteResult::Ok) << c.name;
+        const std::size_t at = kScnHeader.size();
+        EXPECT_EQ(out.out.substr(at, out.out.find('\n', at) - at), c.written) << c.name;
+        // The line the entry's parsed fields give.
+        UNITREC u{};
+        ParseUnitEntry(d.units.at(0), u);
+        std::string formatted;
+        scn::AppendUnitLine(formatted, u);
+        EXPECT_EQ(formatted, c.written + "\n") << c.name;
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "harness.h"
 
 #include <algorithm>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -462,4 +463,89 @@ TEST_F(WindowModel, DestroyingAnOwnerDestroysItsDialogsFirstAndFocusReturns) {
     EXPECT_EQ(events, (std::vector<Event>{{pf::Msg::Destroy, 0, 0}, {pf::Msg::Destroy, 0, 0}}));
     EXPECT_TRUE(owner_alive_at_destroy); // the owned dialog went first
     EXPECT_EQ(pf::dialog_focus(main), pf::Win());
+}
+
+// ---- models of their own -------------------------------------------------------
+
+namespace {
+int Quiet(pf::Win, pf::Msg msg, int, int) { return msg == pf::Msg::InitDialog ? 1 : 0; }
+} // namespace
+
+// Two window models in one process, each with its own view: what happens
+// in one changes nothing in the other, though their windows have the same
+// numbers.
+TEST(Models, TwoModelsShareNoWindowQueueFocusOrFont) {
+    pf::Model one, two;
+    pf::Headless view_one, view_two;
+    pf::install_backend(one, &view_one);
+    pf::install_backend(two, &view_two);
+    const pf::Win a = pf::create_dialog(one, 2, 0, Quiet);
+    const pf::Win b = pf::create_dialog(two, 2, 0, Quiet);
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(a.number(), b.number());
+    EXPECT_NE(a, b);
+    EXPECT_NE(std::hash<pf::Win>()(a), std::hash<pf::Win>()(b));
+    EXPECT_EQ(std::unordered_set<pf::Win>({a, b, a}).size(), 2u);
+    EXPECT_EQ(pf::create_dialog(one, 3, b, Quiet), pf::Win()); // an owner of another model
+
+    EXPECT_EQ(pf::find_dialog(one, 2), a);
+    EXPECT_EQ(pf::find_dialog(two, 2), b);
+    pf::destroy_window(a);
+    EXPECT_EQ(pf::find_dialog(one, 2), pf::Win());
+    EXPECT_TRUE(pf::is_window(b));
+
+    const pf::Win again = pf::create_dialog(one, 2, 0, Quiet);
+    pf::set_focus(pf::get_item(again, 102));
+    pf::set_focus(pf::get_item(b, 103));
+    EXPECT_EQ(pf::focus(one), pf::get_item(again, 102));
+    EXPECT_EQ(pf::focus(two), pf::get_item(b, 103));
+
+    // A font of one model is unknown to the other.
+    const pf::Handle font = pf::create_font(one, {15, 400, true, ""});
+    ASSERT_NE(font, 0u);
+    EXPECT_NE(pf::font_desc(one, font), nullptr);
+    EXPECT_EQ(pf::font_desc(two, font), nullptr);
+    pf::fail_create_font_after(two, 1);
+    EXPECT_NE(pf::create_font(one, {}), 0u); // the other model's fault seam
+    EXPECT_EQ(pf::create_font(two, {}), 0u);
+
+    // A quit posted to one ends its loop only; the other's command waits.
+    pf::post_command(b, 700);
+    pf::post_quit(one, 3);
+    pf::QMsg m;
+    EXPECT_FALSE(pf::get_message(one, m));
+    EXPECT_EQ(m.code, 3);
+    ASSERT_TRUE(pf::get_message(two, m));
+    EXPECT_EQ(m.kind, pf::QKind::Command);
+    EXPECT_EQ(m.id, 700);
+    EXPECT_EQ(m.target, b);
+    EXPECT_EQ(view_one.model(), &one);
+    pf::install_backend(one, nullptr);
+    EXPECT_EQ(view_one.model(), nullptr);
+}
+
+// The program's pointer kept with a top-level window is found from each of
+// its controls and from the dialogs it owns, and from nothing else.
+TEST(Models, WindowDataIsFoundFromControlsAndOwnedDialogs) {
+    pf::Model model;
+    pf::Headless view;
+    pf::install_backend(model, &view);
+    const pf::Win main = pf::create_dialog(model, 2, 0, Quiet);
+    const pf::Win owned = pf::create_dialog(4, main, Quiet);
+    const pf::Win inner = pf::create_dialog(5, owned, Quiet);
+    const pf::Win other = pf::create_dialog(model, 2, 0, Quiet);
+    int session = 0, other_session = 0;
+    EXPECT_EQ(pf::window_data(main), nullptr); // until set
+    pf::set_window_data(main, &session);
+    pf::set_window_data(other, &other_session);
+    for (pf::Win w : {main, pf::get_item(main, 107), owned, pf::get_item(owned, 106), inner})
+        EXPECT_EQ(pf::window_data(w), &session) << w.number();
+    EXPECT_EQ(pf::window_data(other), &other_session);
+    EXPECT_EQ(pf::window_data(pf::Win()), nullptr);
+    pf::set_window_data(pf::get_item(owned, 106), nullptr); // from a control: its top-level window's
+    EXPECT_EQ(pf::window_data(main), nullptr);
+    pf::set_window_data(main, &session);
+    pf::destroy_window(main);
+    EXPECT_EQ(pf::window_data(inner), nullptr); // gone with its owner
+    EXPECT_EQ(pf::window_data(other), &other_session);
 }

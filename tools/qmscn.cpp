@@ -1,6 +1,8 @@
 // qmscn: reads, checks and rewrites scenario files as the editor does.
 #include "tools/commands.h"
 
+#include "os/free_memory.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -35,6 +37,7 @@ void usage(std::FILE* to) {
 } // namespace
 
 int main(int argc, char** argv) {
+    pf::share_one_heap();
     if (argc < 2) {
         usage(stderr);
         return 2;

@@ -5,7 +5,7 @@
 // of the timing). Both programs run in turns within each benchmark, so the
 // ratio of their medians is taken under the same load.
 //
-// The same with a scenario of 10^3 and of 10^6 units named on the command
+// The same with a scenario of 10^3, 10^5 and 10^6 units named on the command
 // line, to the paint of its Units list, against `qmscn dump` of the file to
 // /dev/null (which reads it as the editor does), timed to its end.
 //
@@ -198,6 +198,7 @@ void BM_OpenToFirstPaint(benchmark::State& state) {
     state.counters["units"] = double(state.range(0));
 }
 BENCHMARK(BM_OpenToFirstPaint)->Arg(1000)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenToFirstPaint)->Arg(100000)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenToFirstPaint)->Arg(1000000)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
