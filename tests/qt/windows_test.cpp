@@ -40,8 +40,9 @@ TEST_F(Windows, TheMapAndCheckerWindowsOpenBesideTheMainWindowOnItsScreen) {
         // Off the main window wherever half the template's size has room.
         const QRect main_at = mw->frameGeometry();
         const QSize half = ow->minimumSize() / 2;
-        if (screen.right() - main_at.right() > half.width() || screen.bottom() - main_at.bottom() > half.height())
+        if (screen.right() - main_at.right() > half.width() || screen.bottom() - main_at.bottom() > half.height()) {
             EXPECT_FALSE(at.intersects(main_at));
+        }
         pf::Place p;
         ASSERT_TRUE(pf::window_place(other, p));
         EXPECT_EQ(QRect(p.x, p.y, p.w, p.h), QRect(ow->pos(), ow->size()));
