@@ -61,11 +61,12 @@ std::string_view text_of(const Document& d, List l, EntryId id, std::string_view
 // Sorts `v` by key(item) (below `below`), keeping the order of those with
 // one key: a radix sort of a few passes, each reading the items in order and
 // writing them to as many places as a pass has digits.
-template <class T, class Key>
-void RadixSort(std::vector<T>& v, std::uint32_t below, Key key) {
+template <class Vector, class Key>
+void RadixSort(Vector& v, std::uint32_t below, Key key) {
+    using T = typename Vector::value_type;
     constexpr int kBits = 11;
     constexpr std::uint32_t kDigits = std::uint32_t{1} << kBits;
-    std::vector<T> out(v.size());
+    Vector out(v.size());
     for (int shift = 0; shift < 32 && below > 1 && (below - 1) >> shift; shift += kBits) {
         std::vector<std::size_t> at(kDigits + 1, 0);
         for (const T& x : v)
@@ -94,9 +95,9 @@ struct Ident {
 };
 
 // The identifiers of d's entries by bucket, in list order within one.
-std::vector<Ident> IdentsByBucket(const Document& d, std::uint32_t buckets) {
+pf::BigVector<Ident> IdentsByBucket(const Document& d, std::uint32_t buckets) {
     const int units = d.units.size();
-    std::vector<Ident> idents;
+    pf::BigVector<Ident> idents;
     idents.reserve(static_cast<std::size_t>(units + d.reserves.size()));
     for (List l : {List::Units, List::Reserves}) {
         const int base = l == List::Units ? 0 : units;
@@ -338,17 +339,17 @@ void Checker::recheck_arrivals(const Document& d) {
 // battle in the order of the groups' buckets: the groups are then filled
 // bucket after bucket, and the order of battle is never looked up per entry.
 // Entries without an identifier are left to ask it as one change would.
-std::vector<Checker::Match> Checker::match_all(const Document& d, const Step& step, bool& stopped) {
+pf::BigVector<Checker::Match> Checker::match_all(const Document& d, const Step& step, bool& stopped) {
     const int units = d.units.size(), all = units + d.reserves.size();
     groups_.reset(static_cast<std::size_t>(all));
     const auto buckets = static_cast<std::uint32_t>(groups_.slot_count());
-    const std::vector<Ident> idents = IdentsByBucket(d, buckets);
+    const pf::BigVector<Ident> idents = IdentsByBucket(d, buckets);
     // An order of battle larger than the scenario is asked per identifier
     // instead of being put in order.
     const bool ask = ctx_.oob && ctx_.oob->size() > idents.size();
     const std::vector<Element> army = ArmyByBucket(ask ? nullptr : ctx_.oob, buckets);
     // Written in the order of the walk, put in the order of the places at the end.
-    std::vector<Match> matches(idents.size());
+    pf::BigVector<Match> matches(idents.size());
     std::size_t done = 0;
     std::size_t e = 0;
     std::size_t next_step = kStepEntries;
@@ -406,7 +407,7 @@ std::vector<Checker::Match> Checker::match_all(const Document& d, const Step& st
 bool Checker::check_all(const Document& d, const Step& step) {
     clear();
     bool stopped = false;
-    const std::vector<Match> matches = match_all(d, step, stopped);
+    const pf::BigVector<Match> matches = match_all(d, step, stopped);
     if (stopped) {
         clear();
         return false;
@@ -423,7 +424,7 @@ bool Checker::check_all(const Document& d, const Step& step) {
     const int units = d.units.size();
     // Room for about one finding an entry; pages never written cost nothing.
     const auto entries = static_cast<std::size_t>(units + d.reserves.size());
-    std::vector<Found> found;
+    pf::BigVector<Found> found;
     found.reserve(entries);
     std::vector<Key> keys;
     keys.reserve(entries + entries / 4);

@@ -83,7 +83,7 @@ private:
     };
     // In the order of their places.
     // Empty when `step` stopped it.
-    std::vector<Match> match_all(const Document& d, const Step& step, bool& stopped);
+    pf::BigVector<Match> match_all(const Document& d, const Step& step, bool& stopped);
 
     void add(const Key& k);
     void remove(const Key& k);

@@ -96,7 +96,7 @@ void FlaggedTable::reserve(std::size_t n, std::size_t chars) {
 }
 
 void FlaggedTable::grow(std::size_t capacity) {
-    std::vector<Slot> old = std::move(slots_);
+    pf::BigVector<Slot> old = std::move(slots_);
     slots_.assign(capacity, Slot{});
     for (const Slot& s : old) {
         if (s.id == kFree) continue;
@@ -107,7 +107,7 @@ void FlaggedTable::grow(std::size_t capacity) {
 }
 
 void FlaggedTable::compact_texts() {
-    std::string kept;
+    pf::BigString kept;
     kept.reserve(texts_.size() - dead_chars_);
     for (Slot& s : slots_) {
         if (s.id == kFree) continue;
@@ -128,8 +128,8 @@ void FlaggedTable::clear() {
 
 void FlaggedTable::release() {
     // Swapped out: `= {}` would assign an empty list and keep the room.
-    std::vector<Slot>().swap(slots_);
-    std::string().swap(texts_);
+    pf::BigVector<Slot>().swap(slots_);
+    pf::BigString().swap(texts_);
     used_ = 0;
     dead_chars_ = 0;
 }

@@ -5,6 +5,7 @@
 // the heap keeps once they are freed).
 #pragma once
 
+#include "os/big_alloc.h"
 #include "scenario/check_rules.h"
 #include "scenario/document.h"
 
@@ -50,8 +51,8 @@ private:
     void grow(std::size_t capacity);
     void compact_texts();
 
-    std::vector<Slot> slots_;
-    std::string texts_;
+    pf::BigVector<Slot> slots_;
+    pf::BigString texts_;
     std::size_t used_ = 0;
     std::size_t dead_chars_ = 0; // texts no slot points to any more
 };

@@ -110,14 +110,14 @@ void IdentTable::erase_slot(std::size_t i) {
 }
 
 void IdentTable::grow(std::size_t capacity) {
-    std::vector<Slot> old = std::move(slots_);
+    pf::BigVector<Slot> old = std::move(slots_);
     slots_.assign(capacity, Slot{});
     for (const Slot& s : old)
         if (s.bits != 0) slots_[free_slot(s.hash)] = s;
 }
 
 void IdentTable::compact_names() {
-    std::string kept;
+    pf::BigString kept;
     kept.reserve(names_.size() - dead_chars_);
     std::unordered_map<std::uint32_t, Group> shared;
     for (Slot& s : slots_) {
@@ -149,8 +149,8 @@ void IdentTable::put(std::string_view ident, std::size_t hash, const Group& g) {
 
 void IdentTable::release() {
     // Swapped out: `= {}` would assign an empty list and keep the room.
-    std::vector<Slot>().swap(slots_);
-    std::string().swap(names_);
+    pf::BigVector<Slot>().swap(slots_);
+    pf::BigString().swap(names_);
     std::unordered_map<std::uint32_t, Group>().swap(shared_);
     used_ = 0;
     dead_chars_ = 0;

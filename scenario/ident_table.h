@@ -5,6 +5,7 @@
 // of their own.
 #pragma once
 
+#include "os/big_alloc.h"
 #include "scenario/document.h"
 
 #include <cstdint>
@@ -54,8 +55,8 @@ private:
     std::string_view name(const Slot& s) const { return std::string_view(names_).substr(s.at, s.bits & 0xFF); }
     static std::uint32_t count_of(const Slot& s) { return s.bits >> 8; }
 
-    std::vector<Slot> slots_;
-    std::string names_;
+    pf::BigVector<Slot> slots_;
+    pf::BigString names_;
     std::size_t used_ = 0;
     std::size_t dead_chars_ = 0;
     // The groups of identifiers carried more than once, by their place in names_.

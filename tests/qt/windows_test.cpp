@@ -26,7 +26,7 @@ protected:
 
 TEST_F(Windows, TheMapAndCheckerWindowsOpenBesideTheMainWindowOnItsScreen) {
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-    const pf::Win main = pf::create_dialog(model(), ids::kTmplMain, 0, record_proc);
+    const pf::Win main = qmtest::MainWindow(record_proc);
     QWidget* mw = shown(main);
     mw->move(screen.topLeft());
     QCoreApplication::processEvents();
@@ -52,7 +52,7 @@ TEST_F(Windows, TheMapAndCheckerWindowsOpenBesideTheMainWindowOnItsScreen) {
 
 TEST_F(Windows, NoWindowIsLargerThanItsScreen) {
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-    const pf::Win main = pf::create_dialog(model(), ids::kTmplMain, 0, record_proc);
+    const pf::Win main = qmtest::MainWindow(record_proc);
     std::vector<QWidget*> windows{shown(main)};
     for (int tmpl : {int(ids::kTmplUnitEdit), res::kMapTemplate, int(ids::kTmplCheck)})
         windows.push_back(shown(pf::create_dialog(tmpl, main, record_proc)));
