@@ -21,7 +21,7 @@ protected:
     void SetUp() override {
         Harness::SetUp();
         main = pf::create_dialog(model(), ids::kTmplMain, 0, Quiet);
-        hwndMain = main;
+        qmtest::Attach(main);
     }
     pf::Win main = 0;
 };
