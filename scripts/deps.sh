@@ -1,6 +1,6 @@
 # Sourced by scripts/run and scripts/test: installs the Debian packages the
 # build needs. As root it runs apt-get; otherwise it prints the line to run.
-QM_PACKAGES="cmake g++ make qt6-base-dev qt6-qpa-plugins libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev fonts-dejavu-core xvfb xauth dpkg-dev file openbox xdotool git"
+QM_PACKAGES="cmake g++ make qt6-base-dev qt6-qpa-plugins libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev libpng-dev fonts-dejavu-core xvfb xauth dpkg-dev file openbox xdotool git"
 QM_PACKAGES_EXTRA="${QM_PACKAGES_EXTRA:-}"
 
 qm_missing_packages() {
