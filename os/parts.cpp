@@ -22,10 +22,9 @@ int processors() {
 
 } // namespace
 
-int part_threads() {
-    static const int n = processors();
-    return n;
-}
+// Asked each time (one system call): the program may be pinned to other
+// processors while it runs, and nothing is kept between runs.
+int part_threads() { return processors(); }
 
 struct PartsInOrder::Part {
     std::function<void(int)> take;

@@ -7,28 +7,22 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
-
-namespace {
-
-// A GUI application on the offscreen platform, made once: the painter's
-// fonts need one, a display does not.
-void StartOffscreen() {
-    if (QGuiApplication::instance()) return;
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static int argc = 1;
-    static char name[] = "qmscn";
-    static char* argv[] = {name, nullptr};
-    static std::unique_ptr<QGuiApplication> app = std::make_unique<QGuiApplication>(argc, argv);
-}
-
-} // namespace
+#include <optional>
 
 bool MapPicturesBuilt() { return true; }
 
 bool WriteMapPicture(const hexmap::Scene& s, bool png, double hex_pixels, const std::string& path,
                      std::string& error) {
-    StartOffscreen();
+    // The painter's fonts need a GUI application, a display does not: one on
+    // the offscreen platform for this picture when none runs yet.
+    int argc = 1;
+    char name[] = "qmscn";
+    char* argv[] = {name, nullptr};
+    std::optional<QGuiApplication> app;
+    if (!QGuiApplication::instance()) {
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        app.emplace(argc, argv);
+    }
     hexmap::PictureTiles tiles;
     hexmap::PictureTiles* under = nullptr;
     if (s.backdrop.drawn()) {
