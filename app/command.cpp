@@ -42,10 +42,13 @@ scn::Field FieldOfBox(int id) {
     return id == kIdHour || id == kIdMinute ? scn::Field::Time : scn::Field::Date;
 }
 
-// Sets the record when `s` differs from it.
-void SetRecord(const SCNFILE& s, scn::Field f) {
-    if (!scn::SameRecord(s, scn_file)) scn::DocSetRecord(editor.doc, s, f);
+// Sets the record of the window's scenario when `s` differs from it.
+void SetRecord(Win window, const SCNFILE& s, scn::Field f) {
+    Session& ses = SessionOf(window);
+    if (!scn::SameRecord(s, ses.scn_file)) scn::DocSetRecord(ses.doc, s, f);
 }
+
+const SCNFILE& RecordOf(Win window) { return SessionOf(window).scn_file; }
 
 // A header number box: its number into the record at every change; while
 // the text holds a number out of range the record keeps its value (told of
@@ -53,24 +56,24 @@ void SetRecord(const SCNFILE& s, scn::Field f) {
 int OnNumberBox(Win window, int id, int) {
     if (NumberBoxOutOfRange(window, id))
         return 0;
-    SCNFILE s = scn_file;
+    SCNFILE s = RecordOf(window);
     HeaderNumberField(s, id) = ReadNumberBox(window, id);
-    SetRecord(s, FieldOfBox(id));
+    SetRecord(window, s, FieldOfBox(id));
     return 0;
 }
 
 int OnTitleBox(Win window, int, int) {
-    SCNFILE s = scn_file;
+    SCNFILE s = RecordOf(window);
     s.title = pf::get_item_text(window, kIdTitle, kTitleMax + 1);
-    SetRecord(s, scn::Field::Title);
+    SetRecord(window, s, scn::Field::Title);
     return 0;
 }
 
-int OnFirstTurn(Win, int id, int) {
-    SCNFILE s = scn_file;
+int OnFirstTurn(Win window, int id, int) {
+    SCNFILE s = RecordOf(window);
     s.first_side = static_cast<std::int16_t>((id - kIdUnionMove) / 3);
     s.first_phase = static_cast<std::int16_t>((id - kIdUnionMove) % 3);
-    SetRecord(s, scn::Field::FirstTurn);
+    SetRecord(window, s, scn::Field::FirstTurn);
     return 0;
 }
 
@@ -79,14 +82,15 @@ int OnExit(Win window, int, int) {
     return 0;
 }
 
-int OnHelp(Win, int, int) {
-    pf::help(EditorModel(), "QMEDT.HLP", 3, 0); // contents
+int OnHelp(Win window, int, int) {
+    pf::help(*window.model(), "QMEDT.HLP", 3, 0); // contents
     return 0;
 }
 
 int OnAbout(Win window, int, int) {
-    const int result = Dialog(window, kTmplAbout, dpAbout);
-    if (!frame.ending) CheckRecovery(window); // once, after the About box of the start
+    Session& s = SessionOf(window);
+    const int result = Dialog(window, kTmplAbout, s.dpAbout);
+    if (!s.app.ending) CheckRecovery(window); // once, after the About box of the start
     return result;
 }
 
@@ -101,19 +105,20 @@ int Undo(Win window, int, int) { return OnUndo(window); }
 int Redo(Win window, int, int) { return OnRedo(window); }
 int OnSave(Win window, int, int) { return OnSaveFile(window, 0); }
 int OnSaveAs(Win window, int, int) { return OnSaveFile(window, 1); }
-int OnVictory(Win window, int, int) { return Dialog(window, kTmplVictory, dpVictory); }
-int OnObjectives(Win window, int, int) { return Dialog(window, kTmplObj, dpObj); }
+int OnVictory(Win window, int, int) { return Dialog(window, kTmplVictory, SessionOf(window).dpVictory); }
+int OnObjectives(Win window, int, int) { return Dialog(window, kTmplObj, SessionOf(window).dpObj); }
 int OnCheck(Win window, int, int) { return OnCheckScenario(window); }
 int OnChanges(Win window, int, int) { return OnChangesSinceSaved(window); }
 
 // Handlers of the lists and buttons, each owned by its subsystem. The map
 // follows what the user selects in the Units and Reserves lists.
 int Units(Win w, int, int code) {
-    if (code == pf::kNotifySelChange) MapListPicked(scn::List::Units, pf::lb_selected(w, kIdUnits));
+    if (code == pf::kNotifySelChange) MapListPicked(SessionOf(w), scn::List::Units, pf::lb_selected(w, kIdUnits));
     return OnUnitsList(w, code);
 }
 int Reserves(Win w, int, int code) {
-    if (code == pf::kNotifySelChange) MapListPicked(scn::List::Reserves, pf::lb_selected(w, kIdReserves));
+    if (code == pf::kNotifySelChange)
+        MapListPicked(SessionOf(w), scn::List::Reserves, pf::lb_selected(w, kIdReserves));
     return OnReservesList(w, code);
 }
 int Oob(Win w, int, int code) { return OnOobList(w, code); }
@@ -130,35 +135,89 @@ int OddColumns(Win w, int, int) { return OnOddColumns(w); }
 int Find(Win w, int, int) { return OnFind(w); }
 int Recent(Win w, int id, int) { return OnRecentCommand(w, id); }
 
+// What the Edit menu calls a command's step; "" for commands that change no
+// entry and no field of the record. The Delete key on a list runs the Del
+// command of what is selected there: `on_delete` for a unit or a group,
+// `on_delete_member` for a group's member.
+struct Label {
+    const char* text = "";
+    const char* on_delete = nullptr;
+    const char* on_delete_member = nullptr;
+};
+
 struct Entry {
     int id;
     Handler handler;
+    Label label;
 };
 
 constexpr Entry kCommands[] = {
-    {kIdTitle, OnTitleBox},         {kIdMonth, OnNumberBox},        {kIdDay, OnNumberBox},
-    {kIdYear, OnNumberBox},         {kIdHour, OnNumberBox},         {kIdMinute, OnNumberBox},
-    {kIdUnits, Units},              {kIdReserves, Reserves},        {kIdOob, Oob},
-    {kIdUnion, Side},               {kIdRebs, Side},                {kIdUnionMove, OnFirstTurn},
-    {kIdUnionDefFire, OnFirstTurn}, {kIdUnionOffFire, OnFirstTurn}, {kIdRebMove, OnFirstTurn},
-    {kIdRebDefFire, OnFirstTurn},   {kIdRebOffFire, OnFirstTurn},   {kIdTurns, OnNumberBox},
-    {kIdAddUnit, AddUnit},          {kIdDelUnit, DelUnit},          {kIdAddRsv, AddRsv},
-    {kIdDelRsv, DelRsv},            {kIdAddRsvUnit, AddRsvUnit},    {kIdDelRsvUnit, DelRsvUnit},
-    {kCmdExit, OnExit},             {kCmdHelp, OnHelp},             {kCmdAbout, OnAbout},
-    {kCmdNew, OnNew},               {kCmdOpen, OnOpen},             {kCmdSave, OnSave},
-    {kCmdSaveAs, OnSaveAs},         {kCmdVictory, OnVictory},       {kCmdObjectives, OnObjectives},
-    {kCmdFind, Find},               {kCmdUndo, Undo},               {kCmdRedo, Redo},
-    {kCmdChangeOob, ChangeOob},     {kCmdCheck, OnCheck},           {kCmdMap, Map},
-    {kCmdOddColumns, OddColumns},   {kCmdChanges, OnChanges},
-    {kCmdRecentFirst, Recent},      {kCmdRecentFirst + 1, Recent},  {kCmdRecentFirst + 2, Recent},
-    {kCmdRecentFirst + 3, Recent},  {kCmdRecentFirst + 4, Recent},  {kCmdRecentFirst + 5, Recent},
-    {kCmdRecentFirst + 6, Recent},  {kCmdRecentLast, Recent},       {kCmdRecentClear, Recent},
+    {kIdTitle, OnTitleBox, {"Title"}},
+    {kIdMonth, OnNumberBox, {"Month"}},
+    {kIdDay, OnNumberBox, {"Day"}},
+    {kIdYear, OnNumberBox, {"Year"}},
+    {kIdHour, OnNumberBox, {"Hour"}},
+    {kIdMinute, OnNumberBox, {"Minute"}},
+    {kIdUnits, Units, {"Unit Edit", "Del Unit"}},
+    {kIdReserves, Reserves, {"Reserves", "Del RSV", "Del Unit"}},
+    {kIdOob, Oob, {}},
+    {kIdUnion, Side, {}},
+    {kIdRebs, Side, {}},
+    {kIdUnionMove, OnFirstTurn, {"First Turn"}},
+    {kIdUnionDefFire, OnFirstTurn, {"First Turn"}},
+    {kIdUnionOffFire, OnFirstTurn, {"First Turn"}},
+    {kIdRebMove, OnFirstTurn, {"First Turn"}},
+    {kIdRebDefFire, OnFirstTurn, {"First Turn"}},
+    {kIdRebOffFire, OnFirstTurn, {"First Turn"}},
+    {kIdTurns, OnNumberBox, {"Turns"}},
+    {kIdAddUnit, AddUnit, {"Add Unit"}},
+    {kIdDelUnit, DelUnit, {"Del Unit"}},
+    {kIdAddRsv, AddRsv, {"Add RSV"}},
+    {kIdDelRsv, DelRsv, {"Del RSV"}},
+    {kIdAddRsvUnit, AddRsvUnit, {"Add Unit"}},
+    {kIdDelRsvUnit, DelRsvUnit, {"Del Unit"}},
+    {kCmdExit, OnExit, {}},
+    {kCmdHelp, OnHelp, {}},
+    {kCmdAbout, OnAbout, {}},
+    {kCmdNew, OnNew, {}},
+    {kCmdOpen, OnOpen, {}},
+    {kCmdSave, OnSave, {}},
+    {kCmdSaveAs, OnSaveAs, {}},
+    {kCmdVictory, OnVictory, {"Victory"}},
+    {kCmdObjectives, OnObjectives, {"Objectives"}},
+    {kCmdFind, Find, {}},
+    {kCmdUndo, Undo, {}},
+    {kCmdRedo, Redo, {}},
+    {kCmdChangeOob, ChangeOob, {}},
+    {kCmdCheck, OnCheck, {}},
+    {kCmdMap, Map, {}},
+    {kCmdOddColumns, OddColumns, {}},
+    {kCmdChanges, OnChanges, {}},
+    {kCmdRecentFirst, Recent, {}},
+    {kCmdRecentFirst + 1, Recent, {}},
+    {kCmdRecentFirst + 2, Recent, {}},
+    {kCmdRecentFirst + 3, Recent, {}},
+    {kCmdRecentFirst + 4, Recent, {}},
+    {kCmdRecentFirst + 5, Recent, {}},
+    {kCmdRecentFirst + 6, Recent, {}},
+    {kCmdRecentLast, Recent, {}},
+    {kCmdRecentClear, Recent, {}},
 };
 
 const Entry* Find(int id) {
     auto it = std::find_if(std::begin(kCommands), std::end(kCommands),
                            [id](const Entry& e) { return e.id == id; });
     return it == std::end(kCommands) ? nullptr : it;
+}
+
+// The step's name: the Delete key on a list names the command it runs.
+const char* StepLabel(Win window, const Entry& e, int code) {
+    if (code != pf::kNotifyDelete || !e.label.on_delete) return e.label.text;
+    if (!e.label.on_delete_member) return e.label.on_delete;
+    std::string entry;
+    const int at = pf::lb_selected(window, e.id);
+    const bool member = at >= 0 && pf::lb_text(window, e.id, at, entry) >= 0 && IsMemberEntry(entry);
+    return member ? e.label.on_delete_member : e.label.on_delete;
 }
 
 } // namespace
@@ -171,15 +230,16 @@ int OnCommand(Win window, int id, Win, int code) {
     if (!IsHeaderBox(id)) CheckFocusedHeaderBox(window);
     int result = 0;
     std::exception_ptr failed;
+    const char* label = StepLabel(window, *e, code);
     {
-        CommandStep step(window, id, code); // what the command changes is one undo step
+        CommandStep step(window, id, code, label); // what the command changes is one undo step
         try {
             result = e->handler(window, id, code);
         } catch (...) {
             failed = std::current_exception(); // what it changed so far stays one step
         }
     }
-    if (failed) TellCommandFailed(window, id, code, failed);
+    if (failed) TellCommandFailed(window, id, label, failed);
     TellRecoveryTrouble(window);
     return result;
 }

@@ -43,7 +43,7 @@ int answer_early(const std::vector<std::string>& args, const std::string& start_
 
 } // namespace
 
-int EditorMain(int argc, char** argv, const std::function<void()>& started) {
+int EditorMain(int argc, char** argv, const std::function<void(App&)>& started) {
     pf::share_one_heap();
     const std::string start_folder = pf::current_folder(); // before anything changes it
     if (int answered = answer_early(arguments(argc, argv), start_folder); answered >= 0) return answered;
@@ -67,36 +67,35 @@ int EditorMain(int argc, char** argv, const std::function<void()>& started) {
         first = lock.acquire(kName, &refusal); // it may have ended meanwhile
     }
 
-    // The one window model of this run; the editor's windows live in it.
-    pf::Model model;
-    pf::Model* const outer = frame.model; // a test's, when it drives this program
-    frame.model = &model;
+    // The application of this run: its sessions and the window model their
+    // windows live in.
+    App editor;
     pf::QtBackend backend;
     backend.set_start_folder(start_folder);
     hexmap::InstallMapView(backend);
-    pf::install_backend(model, &backend);
+    pf::install_backend(editor.model, &backend);
     if (!first && refusal.kind != pf::LockRefusal::Kind::Running) {
-        if (started) started();
-        const int refused = RefuseStart(refusal.text);
-        pf::install_backend(model, nullptr);
-        frame.model = outer;
+        if (started) started(editor);
+        const int refused = RefuseStart(editor, refusal.text);
+        pf::install_backend(editor.model, nullptr);
         return refused;
     }
     pf::Handoff handoff;
     const int listen_fd = first ? handoff.listen(kName) : -1;
     int result = 0;
     {
+        AppShared& shared = editor.shared;
+        auto front = [&shared] { return FrontSession(shared).hwndMain; };
         // Ends before the socket it reads from is closed.
-        pf::OutsideRequests outside(&backend, listen_fd, [] { return hwndMain; }, OpenGivenFile, OnEndRequest);
+        pf::OutsideRequests outside(&backend, listen_fd, front, OpenGivenFile, OnEndRequest);
         if (first && !cl.file.empty()) {
             const std::string file = cl.file;
-            pf::post_call(model, [file] { OpenGivenFile(hwndMain, file); }); // once the window is up
+            pf::post_call(editor.model, [file, front] { OpenGivenFile(front(), file); }); // once the window is up
         }
-        if (started) started();
-        result = WINMAIN(1, first ? 0 : 1);
+        if (started) started(editor);
+        result = WINMAIN(editor, first ? 0 : 1);
     }
-    pf::install_backend(model, nullptr);
-    frame.model = outer;
+    pf::install_backend(editor.model, nullptr);
     handoff.stop();
     lock.release();
     return result;

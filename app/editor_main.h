@@ -4,6 +4,8 @@
 
 #include <functional>
 
+struct App;
+
 // `started` runs once the backend is installed, before the main window is
-// made.
-int EditorMain(int argc, char** argv, const std::function<void()>& started = {});
+// made, with the application of the run.
+int EditorMain(int argc, char** argv, const std::function<void(App&)>& started = {});

@@ -3,6 +3,7 @@
 // memory, and one Add Unit in the editor with the checker window open, at
 // 10^3 and 10^6 units. Files live in $QM_BENCH_DIR (default /tmp).
 #include "app/frame.h"
+#include "tests/support/test_app.h"
 #include "editor/check_window.h"
 #include "editor/files.h"
 #include "editor/mainview.h"
@@ -92,21 +93,18 @@ int PlainDP(pf::Win, pf::Msg, int, int) { return 0; }
 // The editor on the headless backend with the scenario of n units open and
 // the army as its order of battle; everything reset again at the end.
 struct OpenEditor {
-    pf::Model model;
+    qmtest::TestApp app; // the application of this run, with its window model
+    pf::Model& model = app.app().model;
     pf::Headless hl;
     explicit OpenEditor(int n) {
-        frame.model = &model;
-        ResetAll();
         pf::install_backend(model, &hl);
-        hwndMain = pf::create_dialog(model, kTmplMain, 0, PlainDP);
-        File_OOB = oob_file();
-        if (OnOpenFile(hwndMain, scenario_file(n).c_str()) != 1) std::abort();
+        qmtest::Attach(qmtest::MainWindow(PlainDP));
+        Cur().File_OOB = oob_file();
+        if (OnOpenFile(Cur().hwndMain, scenario_file(n).c_str()) != 1) std::abort();
     }
     ~OpenEditor() {
-        CloseCheckWindow();
+        CloseCheckWindow(Cur());
         pf::install_backend(model, nullptr);
-        ResetAll();
-        frame.model = nullptr;
     }
     OpenEditor(const OpenEditor&) = delete;
     OpenEditor& operator=(const OpenEditor&) = delete;
@@ -119,33 +117,33 @@ void BM_AddUnitWithCheckerOpen(benchmark::State& state) {
     const bool open = state.range(1) != 0;
     int added = -1; // outlives the editor, whose reset the observer below still sees
     OpenEditor ed(static_cast<int>(state.range(0)));
-    if (open) OnCheckScenario(hwndMain);
-    if (open != (CheckWindow() != 0)) std::abort();
-    curr_oob_unit = "1.7.77";
-    curr_oob_type = 'U';
-    curr_oob_st = 5;
-    scn::DocObserve(editor.doc, [&](const scn::Document&, const scn::DocChange& c) {
+    if (open) OnCheckScenario(Cur().hwndMain);
+    if (open != (CheckWindow(Cur()) != 0)) std::abort();
+    Cur().curr_oob_unit = "1.7.77";
+    Cur().curr_oob_type = 'U';
+    Cur().curr_oob_st = 5;
+    scn::DocObserve(Cur().doc, [&](const scn::Document&, const scn::DocChange& c) {
         if (c.kind == scn::ChangeKind::Inserted) added = c.index;
     });
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        OnAddUnit(hwndMain);
+        OnAddUnit(Cur().hwndMain);
         const auto end = std::chrono::steady_clock::now();
         state.SetIterationTime(std::chrono::duration<double>(end - start).count());
-        scn::DocErase(editor.doc, scn::List::Units, added);
+        scn::DocErase(Cur().doc, scn::List::Units, added);
     }
-    state.counters["units"] = pf::lb_count(hwndMain, kIdUnits);
-    state.counters["rows"] = open ? pf::lb_count(CheckWindow(), ids::check::kFindings) : 0;
+    state.counters["units"] = pf::lb_count(Cur().hwndMain, kIdUnits);
+    state.counters["rows"] = open ? pf::lb_count(CheckWindow(Cur()), ids::check::kFindings) : 0;
 }
 
 // F7 on a scenario that is open: the window lists every finding.
 void BM_CheckerWindowOpens(benchmark::State& state) {
     OpenEditor ed(static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        OnCheckScenario(hwndMain);
+        OnCheckScenario(Cur().hwndMain);
         state.PauseTiming();
-        state.counters["rows"] = pf::lb_count(CheckWindow(), ids::check::kFindings);
-        CloseCheckWindow();
+        state.counters["rows"] = pf::lb_count(CheckWindow(Cur()), ids::check::kFindings);
+        CloseCheckWindow(Cur());
         state.ResumeTiming();
     }
 }

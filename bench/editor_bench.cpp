@@ -2,6 +2,7 @@
 // Unit Edit's put-back cost the same whatever the list's size, and Open of a
 // large file against the document reader alone (what qmscn dump runs).
 #include "app/frame.h"
+#include "tests/support/test_app.h"
 #include "dialogs/unitedit.h"
 #include "editor/files.h"
 #include "editor/mainview.h"
@@ -25,35 +26,32 @@ int PlainDP(pf::Win, pf::Msg, int, int) { return 0; }
 
 // A fresh editor with a main window whose Units list holds n entries.
 struct Editor {
-    pf::Model model;
+    qmtest::TestApp app; // the application of this run, with its window model
+    pf::Model& model = app.app().model;
     pf::Headless hl;
     pf::Win win = 0;
     explicit Editor(int n) {
-        frame.model = &model;
-        ResetAll();
         pf::install_backend(model, &hl);
-        win = pf::create_dialog(model, kTmplMain, 0, PlainDP);
+        win = qmtest::MainWindow(PlainDP);
         NewScn(win);
         pf::ListStore units;
         for (int i = 0; i < n; ++i) {
             std::string id = "1." + std::to_string(1 + i / 1000) + "." + std::to_string(i % 1000);
-            units.insert(units.size(), OobUnitEntry(id, 5), scn::DocNewId(scn_doc));
+            units.insert(units.size(), OobUnitEntry(id, 5), scn::DocNewId(Cur().doc));
         }
-        scn::DocLoad(scn_doc, scn::List::Units, std::move(units));
+        scn::DocLoad(Cur().doc, scn::List::Units, std::move(units));
         hl.repaints.clear();
     }
     ~Editor() {
         pf::install_backend(model, nullptr);
-        ResetAll();
-        frame.model = nullptr;
     }
 };
 
 void BM_AddUnitThenDelUnit(benchmark::State& state) {
     Editor e(static_cast<int>(state.range(0)));
-    curr_oob_unit = "1.500.5";
-    curr_oob_type = 'I';
-    curr_oob_st = 3;
+    Cur().curr_oob_unit = "1.500.5";
+    Cur().curr_oob_type = 'I';
+    Cur().curr_oob_st = 3;
     for (auto _ : state) {
         OnAddUnit(e.win);
         pf::lb_select(e.win, kIdUnits, pf::lb_count(e.win, kIdUnits) / 2);
@@ -72,7 +70,7 @@ void BM_UnitEditPutBack(benchmark::State& state) {
     b[b.size() - 1] = '9';
     bool flip = false;
     for (auto _ : state) {
-        scn::DocReplace(scn_doc, scn::List::Units, at, (flip = !flip) ? b : a);
+        scn::DocReplace(Cur().doc, scn::List::Units, at, (flip = !flip) ? b : a);
         pf::lb_select(e.win, kIdUnits, at);
     }
 }

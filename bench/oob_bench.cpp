@@ -1,6 +1,7 @@
 // Listing speed of the order-of-battle parser: a 3,000-element outline,
 // and growing outlines up to a million lines to show the cost is linear.
 #include "app/frame.h"
+#include "tests/support/test_app.h"
 #include "oob/parser.h"
 #include "platform/headless/headless.h"
 #include "os/textfile.h"
@@ -109,31 +110,28 @@ std::string WriteTemp(const Outline& o, const char* name)
     return path.string();
 }
 
-// The editor's path: File_OOB read from disk into list 109 of the main
+// The editor's path: Cur().File_OOB read from disk into list 109 of the main
 // window (headless), with the frame's suspend, clear and repaint.
 void BM_LoadListBox3000Elements(benchmark::State& state)
 {
     const Outline o = MakeOutline(16);
-    pf::Model model;
+    qmtest::TestApp app; // the application of this run, with its window model
+    pf::Model& model = app.app().model;
     pf::Headless hl;
-    frame.model = &model;
-    ResetAll();
     pf::install_backend(model, &hl);
-    File_OOB = WriteTemp(o, "qm-bench-oob");
-    if (INITWINDOWS() != 1) {
+    Cur().File_OOB = WriteTemp(o, "qm-bench-oob");
+    if (INITWINDOWS(TheApp()) != 1) {
         state.SkipWithError("no main window");
         return;
     }
-    const pf::Win list = pf::get_item(hwndMain, kIdOob);
+    const pf::Win list = pf::get_item(Cur().hwndMain, kIdOob);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(LoadListBox(hwndMain, list, kIdOob, 1, nullptr));
+        benchmark::DoNotOptimize(LoadListBox(Cur().hwndMain, list, kIdOob, 1, nullptr));
         hl.repaints.clear();
     }
-    state.counters["listed"] = pf::lb_count(hwndMain, kIdOob);
-    std::filesystem::remove(File_OOB);
+    state.counters["listed"] = pf::lb_count(Cur().hwndMain, kIdOob);
+    std::filesystem::remove(Cur().File_OOB);
     pf::install_backend(model, nullptr);
-    ResetAll();
-    frame.model = nullptr;
 }
 BENCHMARK(BM_LoadListBox3000Elements)->Unit(benchmark::kMillisecond);
 
@@ -149,39 +147,36 @@ double HeapInUse()
 void BM_LoadListBoxMillionLines(benchmark::State& state)
 {
     const Outline o = MakeOutline((1'000'000 - 7 + 239) / 240);
-    pf::Model model;
+    qmtest::TestApp app; // the application of this run, with its window model
+    pf::Model& model = app.app().model;
     pf::Headless hl;
-    frame.model = &model;
-    ResetAll();
     pf::install_backend(model, &hl);
-    File_OOB = WriteTemp(o, "qm-bench-oob-1m-list");
-    if (INITWINDOWS() != 1) {
+    Cur().File_OOB = WriteTemp(o, "qm-bench-oob-1m-list");
+    if (INITWINDOWS(TheApp()) != 1) {
         state.SkipWithError("no main window");
         return;
     }
-    const pf::Win list = pf::get_item(hwndMain, kIdOob);
-    pf::lb_clear(hwndMain, kIdOob);
+    const pf::Win list = pf::get_item(Cur().hwndMain, kIdOob);
+    pf::lb_clear(Cur().hwndMain, kIdOob);
     // Heap held after the listing, less the heap held before it: what the
     // list keeps for its entries (the listing itself keeps nothing).
     double growth = 0;
     for (auto _ : state) {
-        pf::lb_clear(hwndMain, kIdOob);
+        pf::lb_clear(Cur().hwndMain, kIdOob);
         const double before = HeapInUse();
-        benchmark::DoNotOptimize(LoadListBox(hwndMain, list, kIdOob, 1, nullptr));
+        benchmark::DoNotOptimize(LoadListBox(Cur().hwndMain, list, kIdOob, 1, nullptr));
         growth = HeapInUse() - before;
     }
     double entry_bytes = 0;
     std::string text;
-    for (int i = 0; i < pf::lb_count(hwndMain, kIdOob); ++i)
-        entry_bytes += pf::lb_text(hwndMain, kIdOob, i, text);
+    for (int i = 0; i < pf::lb_count(Cur().hwndMain, kIdOob); ++i)
+        entry_bytes += pf::lb_text(Cur().hwndMain, kIdOob, i, text);
     state.counters["lines"] = static_cast<double>(o.lines);
-    state.counters["listed"] = pf::lb_count(hwndMain, kIdOob);
+    state.counters["listed"] = pf::lb_count(Cur().hwndMain, kIdOob);
     state.counters["entry_MB"] = entry_bytes / 1e6;
     state.counters["heap_growth_MB"] = growth / 1e6;
-    std::filesystem::remove(File_OOB);
+    std::filesystem::remove(Cur().File_OOB);
     pf::install_backend(model, nullptr);
-    ResetAll();
-    frame.model = nullptr;
 }
 BENCHMARK(BM_LoadListBoxMillionLines)->Unit(benchmark::kMillisecond);
 

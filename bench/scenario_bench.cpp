@@ -5,6 +5,7 @@
 // before it.
 #include "editor/files.h"
 #include "app/frame.h"
+#include "tests/support/test_app.h"
 #include "platform/headless/headless.h"
 #include "os/textfile.h"
 #include "editor/mainview.h"
@@ -40,20 +41,17 @@ const std::string& BenchDir() {
 // A main window of its own for one benchmark run, on a fresh model with the
 // headless backend, whatever another benchmark left behind.
 struct Editor {
-    pf::Model model;
+    qmtest::TestApp app; // the application of this run, with its window model
+    pf::Model& model = app.app().model;
     pf::Headless hl;
     pf::Win win = 0;
     Editor() {
-        frame.model = &model;
-        ResetAll();
         pf::install_backend(model, &hl);
-        win = pf::create_dialog(model, kTmplMain, 0, PlainDP);
+        win = qmtest::MainWindow(PlainDP);
         NewScn(win);
     }
     ~Editor() {
         pf::install_backend(model, nullptr);
-        ResetAll();
-        frame.model = nullptr;
     }
     Editor(const Editor&) = delete;
     Editor& operator=(const Editor&) = delete;
@@ -68,7 +66,7 @@ struct Editor {
     // Opens path as File, Open does; false when it did not open.
     bool open(const std::string& path) {
         NewScn(win);
-        const bool ok = OnOpenFile(win, path.c_str()) == 1 && ScnFileOpen == 1;
+        const bool ok = OnOpenFile(win, path.c_str()) == 1 && Cur().ScnFileOpen == 1;
         forget();
         return ok;
     }

@@ -21,14 +21,15 @@ std::int16_t ReadBox(pf::Win dlg, int id) {
 }
 
 int OnObjInit(pf::Win dlg) {
-    int n = scn_file.num_obj;
+    Session& ses = SessionOf(dlg);
+    int n = ses.scn_file.num_obj;
     if (n > kMaxObj) n = kMaxObj; // never read past the array
-    for (int i = 0; i < n; ++i) pf::lb_append(dlg, kList, FormatObjEntry(scn_file.obj[i]));
-    if (editor.obj_start) {
+    for (int i = 0; i < n; ++i) pf::lb_append(dlg, kList, FormatObjEntry(ses.scn_file.obj[i]));
+    if (ses.obj_start) {
         // As the boxes read numbers back: the 16-bit pattern, so a negative hex stays itself.
-        pf::set_item_int(dlg, kX, static_cast<std::uint16_t>(editor.obj_start->first), false);
-        pf::set_item_int(dlg, kY, static_cast<std::uint16_t>(editor.obj_start->second), false);
-        editor.obj_start.reset();
+        pf::set_item_int(dlg, kX, static_cast<std::uint16_t>(ses.obj_start->first), false);
+        pf::set_item_int(dlg, kY, static_cast<std::uint16_t>(ses.obj_start->second), false);
+        ses.obj_start.reset();
     }
     return 1;
 }
@@ -59,7 +60,8 @@ int OnDelObj(pf::Win dlg) {
 }
 
 int OnObjOk(pf::Win dlg) {
-    SCNFILE s = scn_file;
+    Session& ses = SessionOf(dlg);
+    SCNFILE s = ses.scn_file;
     const int n = pf::lb_count(dlg, kList);
     int stored = 0;
     for (int i = 0; i < n && i < kMaxObj; ++i) {
@@ -71,8 +73,8 @@ int OnObjOk(pf::Win dlg) {
         ++stored;
     }
     s.num_obj = static_cast<std::int16_t>(stored);
-    if (!scn::SameRecord(s, scn_file))
-        scn::DocSetRecord(editor.doc, s, scn::Field::Objectives);
+    if (!scn::SameRecord(s, ses.scn_file))
+        scn::DocSetRecord(ses.doc, s, scn::Field::Objectives);
     return EndEditDialog(dlg);
 }
 

@@ -26,39 +26,42 @@ constexpr NumberBox kNumbers[] = {{kMonth, "Month"}, {kDay, "Day"}, {kYear, "Yea
 std::int16_t ReadBox(pf::Win dlg, int id) { return ReadNumberBox(dlg, id); }
 
 int OnRsvInit(pf::Win dlg) {
-    rsv_hdr = RSVHDR{};
-    ParseRsvHdr(pass_unit.text, rsv_hdr);
-    pf::set_item_int(dlg, kX, rsv_hdr.x, true);
-    pf::set_item_int(dlg, kY, rsv_hdr.y, true);
-    pf::set_item_int(dlg, kMonth, rsv_hdr.month, true);
-    pf::set_item_int(dlg, kYear, rsv_hdr.year, true);
-    pf::set_item_int(dlg, kDay, rsv_hdr.day, true);
-    pf::set_item_int(dlg, kHour, rsv_hdr.hour, true);
-    pf::set_item_int(dlg, kMinute, rsv_hdr.minute, true);
-    pf::set_item_int(dlg, kProt, rsv_hdr.prot, true);
-    pf::set_item_int(dlg, kRsvQ, rsv_hdr.rsv_q, true);
+    Session& ses = SessionOf(dlg);
+    ses.rsv_hdr = RSVHDR{};
+    ParseRsvHdr(ses.pass_unit.text, ses.rsv_hdr);
+    pf::set_item_int(dlg, kX, ses.rsv_hdr.x, true);
+    pf::set_item_int(dlg, kY, ses.rsv_hdr.y, true);
+    pf::set_item_int(dlg, kMonth, ses.rsv_hdr.month, true);
+    pf::set_item_int(dlg, kYear, ses.rsv_hdr.year, true);
+    pf::set_item_int(dlg, kDay, ses.rsv_hdr.day, true);
+    pf::set_item_int(dlg, kHour, ses.rsv_hdr.hour, true);
+    pf::set_item_int(dlg, kMinute, ses.rsv_hdr.minute, true);
+    pf::set_item_int(dlg, kProt, ses.rsv_hdr.prot, true);
+    pf::set_item_int(dlg, kRsvQ, ses.rsv_hdr.rsv_q, true);
     return 1;
 }
 
 int OnRsvOk(pf::Win dlg) {
+    Session& ses = SessionOf(dlg);
     if (!NumberBoxesInRange(dlg, kNumbers)) return 1;
-    rsv_hdr.x = ReadBox(dlg, kX);
-    rsv_hdr.y = ReadBox(dlg, kY);
-    rsv_hdr.month = ReadBox(dlg, kMonth);
-    rsv_hdr.year = ReadBox(dlg, kYear);
-    rsv_hdr.day = ReadBox(dlg, kDay);
-    rsv_hdr.hour = ReadBox(dlg, kHour);
-    rsv_hdr.minute = ReadBox(dlg, kMinute);
-    rsv_hdr.prot = ReadBox(dlg, kProt);
-    rsv_hdr.rsv_q = ReadBox(dlg, kRsvQ);
-    pass_unit.text = FormatRsvHdr(rsv_hdr);
+    ses.rsv_hdr.x = ReadBox(dlg, kX);
+    ses.rsv_hdr.y = ReadBox(dlg, kY);
+    ses.rsv_hdr.month = ReadBox(dlg, kMonth);
+    ses.rsv_hdr.year = ReadBox(dlg, kYear);
+    ses.rsv_hdr.day = ReadBox(dlg, kDay);
+    ses.rsv_hdr.hour = ReadBox(dlg, kHour);
+    ses.rsv_hdr.minute = ReadBox(dlg, kMinute);
+    ses.rsv_hdr.prot = ReadBox(dlg, kProt);
+    ses.rsv_hdr.rsv_q = ReadBox(dlg, kRsvQ);
+    ses.pass_unit.text = FormatRsvHdr(ses.rsv_hdr);
     return EndEditDialog(dlg);
 }
 
 // Runs the Reserves dialog on pass_unit.text; false when it cannot run.
 bool RunReserveDialog(pf::Win window) {
-    if (!dpReserve) return false; // the frame could not make the dialog's instance
-    Dialog(window, kTmplReserve, dpReserve);
+    Session& ses = SessionOf(window);
+    if (!ses.dpReserve) return false; // the frame could not make the dialog's instance
+    Dialog(window, kTmplReserve, ses.dpReserve);
     return true;
 }
 
@@ -91,6 +94,7 @@ int GetRsvHdr(pf::Win window, int index) {
 }
 
 void UpdRsvHdr(pf::Win window, int index, std::int16_t delta) {
+    Session& ses = SessionOf(window);
     std::string entry;
     if (pf::lb_text(window, kIdReserves, index, entry) < 0) return;
     RSVHDR h{};
@@ -98,66 +102,72 @@ void UpdRsvHdr(pf::Win window, int index, std::int16_t delta) {
     int count = h.count + delta;
     if (count < 0) count = 0;
     h.count = static_cast<std::int16_t>(count);
-    scn::DocReplace(editor.doc, List::Reserves, index, FormatRsvHdr(h));
+    scn::DocReplace(ses.doc, List::Reserves, index, FormatRsvHdr(h));
 }
 
 void DelRsvHdr(pf::Win window, int index) {
+    Session& ses = SessionOf(window);
     std::string entry;
     if (pf::lb_text(window, kIdReserves, index, entry) < 0) return;
     RSVHDR h{};
     ParseRsvHdr(entry, h);
-    for (int i = 0; i < h.count; ++i) scn::DocErase(editor.doc, List::Reserves, index + 1);
+    for (int i = 0; i < h.count; ++i) scn::DocErase(ses.doc, List::Reserves, index + 1);
 }
 
 int OnReservesList(pf::Win window, int code) {
+    Session& ses = SessionOf(window);
     // Delete removes a member as Del Unit does, else a header as Del RSV does.
     if (code == pf::kNotifyDelete) return OnDelRsvUnit(window) || OnDelRsv(window);
     if (code != pf::kNotifyDblClk && code != pf::kNotifyEnter) return 0;
     int index;
     std::string entry;
     if (!SelectedEntry(window, index, entry) || IsMemberEntry(entry)) return 0;
-    pass_unit.text = entry;
+    ses.pass_unit.text = entry;
     if (!RunReserveDialog(window)) return 0;
-    if (pass_unit.text != entry) scn::DocReplace(editor.doc, List::Reserves, index, pass_unit.text);
+    if (ses.pass_unit.text != entry) scn::DocReplace(ses.doc, List::Reserves, index, ses.pass_unit.text);
     pf::lb_select(window, kIdReserves, index);
     return 1;
 }
 
 int OnAddRsv(pf::Win window) {
-    pass_unit.text = kDefaultRsvHdr;
+    Session& ses = SessionOf(window);
+    ses.pass_unit.text = kDefaultRsvHdr;
     if (!RunReserveDialog(window)) return 0;
     // Appended however the dialog ended; a new group has no members.
-    pf::lb_show(window, kIdReserves, scn::DocAdd(editor.doc, List::Reserves, pass_unit.text));
+    pf::lb_show(window, kIdReserves, scn::DocAdd(ses.doc, List::Reserves, ses.pass_unit.text));
     return 1;
 }
 
 int OnDelRsv(pf::Win window) {
+    Session& ses = SessionOf(window);
     int index;
     std::string entry;
     if (!SelectedEntry(window, index, entry) || IsMemberEntry(entry)) return 0;
     DelRsvHdr(window, index);
-    scn::DocErase(editor.doc, List::Reserves, index);
+    scn::DocErase(ses.doc, List::Reserves, index);
     pf::lb_select(window, kIdReserves, -1);
     return 1;
 }
 
 int OnAddRsvUnit(pf::Win window) {
-    if (curr_oob_unit.empty() || curr_oob_type == ' ') return 0;
+    Session& ses = SessionOf(window);
+    if (ses.curr_oob_unit.empty() || ses.curr_oob_type == ' ') return 0;
     const int index = pf::lb_selected(window, kIdReserves);
     if (index < 0) return 0;
     const int pos = index + 1;
-    scn::DocInsert(editor.doc, List::Reserves, pos, FormatMember(curr_oob_unit));
+    scn::DocInsert(ses.doc, List::Reserves, pos, FormatMember(ses.curr_oob_unit));
     UpdRsvHdr(window, GetRsvHdr(window, pos), 1);
     pf::lb_select(window, kIdReserves, pos);
     return 1;
 }
 
 int OnDelRsvUnit(pf::Win window) {
+    Session& ses = SessionOf(window);
     int index;
     std::string entry;
     if (!SelectedEntry(window, index, entry) || !IsMemberEntry(entry)) return 0;
     UpdRsvHdr(window, GetRsvHdr(window, index), -1);
-    scn::DocErase(editor.doc, List::Reserves, index);
+    scn::DocErase(ses.doc, List::Reserves, index);
     pf::lb_select(window, kIdReserves, index - 1);
     return 1;
 }

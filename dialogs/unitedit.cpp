@@ -35,8 +35,9 @@ std::int16_t HexValue(pf::Win dlg, int first, std::int16_t opened) {
 constexpr NumberBox kNumbers[] = {{kSt, "ST"}, {kFa, "FA"}, {kMv, "MV"}, {kX, "X"}, {kY, "Y"}};
 
 int OnUnitInit(pf::Win dlg) {
+    Session& ses = SessionOf(dlg);
     UNITREC u{};
-    ParseUnitEntry(pass_unit.text, u);
+    ParseUnitEntry(ses.pass_unit.text, u);
     pf::set_item_text(dlg, kName, u.name);
     pf::check_radio(dlg, kDirFirst, kDirFirst + 5, HexButton(kDirFirst, u.dir));
     pf::check_radio(dlg, kLocFirst, kLocFirst + 5, HexButton(kLocFirst, u.loc));
@@ -51,9 +52,10 @@ int OnUnitInit(pf::Win dlg) {
 }
 
 int OnUnitOk(pf::Win dlg) {
+    Session& ses = SessionOf(dlg);
     if (!NumberBoxesInRange(dlg, kNumbers)) return 1;
     UNITREC opened{};
-    ParseUnitEntry(pass_unit.text, opened);
+    ParseUnitEntry(ses.pass_unit.text, opened);
     UNITREC u{};
     // The identifier is kept whole: cutting it would rename the unit.
     u.name = pf::get_item_text(dlg, kName);
@@ -69,7 +71,7 @@ int OnUnitOk(pf::Win dlg) {
     u.fa = ReadNumberBox(dlg, kFa);
     u.x = ReadNumberBox(dlg, kX);
     u.y = ReadNumberBox(dlg, kY);
-    pass_unit.text = FormatUnitEntry(u);
+    ses.pass_unit.text = FormatUnitEntry(u);
     return EndEditDialog(dlg);
 }
 
@@ -81,25 +83,27 @@ int UNITEDITDP(pf::Win dlg, pf::Msg msg, int id, int code) {
 }
 
 int OnUnitsList(pf::Win window, int code) {
+    Session& ses = SessionOf(window);
     if (code == pf::kNotifyDelete) return OnDelUnit(window);
     if (code != pf::kNotifyDblClk && code != pf::kNotifyEnter) return 0;
     const int index = pf::lb_selected(window, kIdUnits);
     if (index < 0) return 0;
     std::string entry;
     if (pf::lb_text(window, kIdUnits, index, entry) < 0) return 0;
-    if (!dpUnitEdit) return 0; // the frame could not make the dialog's instance
-    pass_unit.text = entry;
-    Dialog(window, kTmplUnitEdit, dpUnitEdit);
+    if (!ses.dpUnitEdit) return 0; // the frame could not make the dialog's instance
+    ses.pass_unit.text = entry;
+    Dialog(window, kTmplUnitEdit, ses.dpUnitEdit);
     // Put back at the same index, unsorted; after Cancel the text is unchanged.
-    if (pass_unit.text != entry) scn::DocReplace(editor.doc, scn::List::Units, index, pass_unit.text);
+    if (ses.pass_unit.text != entry) scn::DocReplace(ses.doc, scn::List::Units, index, ses.pass_unit.text);
     pf::lb_select(window, kIdUnits, index);
     return 1;
 }
 
 int OnDelUnit(pf::Win window) {
+    Session& ses = SessionOf(window);
     const int index = pf::lb_selected(window, kIdUnits);
     if (index < 0) return 0;
-    scn::DocErase(editor.doc, scn::List::Units, index);
+    scn::DocErase(ses.doc, scn::List::Units, index);
     pf::lb_select(window, kIdUnits, -1);
     return 1;
 }

@@ -42,18 +42,20 @@ constexpr VictoryBox kBoxes[] = {
 };
 
 int OnVictoryInit(pf::Win dlg) {
+    Session& ses = SessionOf(dlg);
     for (const VictoryBox& b : kBoxes)
-        pf::set_item_int(dlg, b.id, static_cast<std::uint16_t>(scn_file.*b.field), false);
+        pf::set_item_int(dlg, b.id, static_cast<std::uint16_t>(ses.scn_file.*b.field), false);
     return 1;
 }
 
 int OnVictoryOk(pf::Win dlg) {
+    Session& ses = SessionOf(dlg);
     NumberBox numbers[std::size(kBoxes)];
     for (std::size_t i = 0; i < std::size(kBoxes); ++i) numbers[i] = {kBoxes[i].id, kBoxes[i].name};
     if (!NumberBoxesInRange(dlg, numbers)) return 1;
-    SCNFILE s = scn_file;
+    SCNFILE s = ses.scn_file;
     for (const VictoryBox& b : kBoxes) s.*b.field = ReadNumberBox(dlg, b.id);
-    if (!scn::SameRecord(s, scn_file)) scn::DocSetRecord(editor.doc, s, scn::Field::Victory);
+    if (!scn::SameRecord(s, ses.scn_file)) scn::DocSetRecord(ses.doc, s, scn::Field::Victory);
     return EndEditDialog(dlg);
 }
 

@@ -28,15 +28,17 @@ public:
 };
 
 struct ChangesWindow : scn::ChangeList::Listener {
-    void inserted(int row, int count) override { pf::store_inserted(EditorModel(), &list.rows(), row, count); }
-    void removed(int row, int count) override { pf::store_removed(EditorModel(), &list.rows(), row, count); }
-    void retold(int row, int count) override { pf::store_changed(EditorModel(), &list.rows(), row, count); }
-    void reset() override { pf::store_reset(EditorModel(), &list.rows()); }
+    explicit ChangesWindow(pf::Model& m) : model(m) {}
+    void inserted(int row, int count) override { pf::store_inserted(model, &list.rows(), row, count); }
+    void removed(int row, int count) override { pf::store_removed(model, &list.rows(), row, count); }
+    void retold(int row, int count) override { pf::store_changed(model, &list.rows(), row, count); }
+    void reset() override { pf::store_reset(model, &list.rows()); }
 
     void show_count() const {
         if (hwnd) pf::set_window_text(hwnd, ChangesCaption(list.size()));
     }
 
+    pf::Model& model;
     pf::Win hwnd = 0;
     int observer = 0;
     // A list was replaced as a whole (Open, New): the saved state and the
@@ -48,91 +50,93 @@ struct ChangesWindow : scn::ChangeList::Listener {
 
 namespace {
 
-ChangesWindow* win() { return editor.changes.get(); }
+ChangesWindow* win(Session& s) { return s.changes.get(); }
 
 // What the scenario is compared with: the document itself when it is as
 // last read or saved, else its file as Open reads it (a new scenario's
 // defaults when there is none).
-void list_again() {
-    ChangesWindow* w = win();
+void list_again(Session& s) {
+    ChangesWindow* w = win(s);
     if (!w) return;
     w->stale = false;
-    if (!scn::HistoryModified(editor.history)) {
-        w->list.reset(editor.doc, editor.doc);
+    if (!scn::HistoryModified(s.history)) {
+        w->list.reset(s.doc, s.doc);
     } else {
         scn::Document saved;
         ScnDefaults(saved.scn_file);
         pf::TextReader f;
-        if (!szScnFile.empty() && f.open(szScnFile)) {
+        if (!s.szScnFile.empty() && f.open(s.szScnFile)) {
             scn::SourceOf<pf::TextReader> in(f);
             if (scn::ReadScenario(in, saved) != scn::ReadResult::Ok) {
                 saved = scn::Document{};
                 ScnDefaults(saved.scn_file);
             }
         }
-        w->list.reset(saved, editor.doc);
+        w->list.reset(saved, s.doc);
     }
     w->show_count();
 }
 
-void select_in(scn::List l, int index) {
-    pf::lb_select(hwndMain, l == scn::List::Units ? kIdUnits : kIdReserves, index);
-    MapListPicked(l, index);
+void select_in(Session& s, scn::List l, int index) {
+    pf::lb_select(s.hwndMain, l == scn::List::Units ? kIdUnits : kIdReserves, index);
+    MapListPicked(s, l, index);
 }
 
-void go_to_unit(const scn::ChangeList::Target& t) {
+void go_to_unit(Session& s, const scn::ChangeList::Target& t) {
     std::vector<int> now;
-    scn::UnitsNamed(editor.doc.units, t.entry, now);
+    scn::UnitsNamed(s.doc.units, t.entry, now);
     const std::size_t k = t.occurrence > 0 ? static_cast<std::size_t>(t.occurrence - 1) : 0;
-    if (k < now.size()) select_in(scn::List::Units, now[k]);
+    if (k < now.size()) select_in(s, scn::List::Units, now[k]);
 }
 
 // A group is named by one of its members, or by its header when it has none.
-void go_to_group(const scn::ChangeList::Target& t) {
-    const pf::ListStore& r = editor.doc.reserves;
+void go_to_group(Session& s, const scn::ChangeList::Target& t) {
+    const pf::ListStore& r = s.doc.reserves;
     if (r.size() == 0) return;
     int found = r.find(0, true, [&](std::string_view e) {
         return IsMemberEntry(e) ? MemberName(e) == t.entry : e == t.entry;
     });
     if (found < 0) return;
     while (found > 0 && IsMemberEntry(r.at(found))) --found;
-    select_in(scn::List::Reserves, found);
+    select_in(s, scn::List::Reserves, found);
 }
 
 // An objective is named by its hex "x,y".
-void go_to_objective(const scn::ChangeList::Target& t) {
+void go_to_objective(Session& s, const scn::ChangeList::Target& t) {
     int seen = 0;
-    for (int i = 0; i < scn_file.num_obj && i < kMaxObj; ++i) {
-        const std::string hex = std::to_string(scn_file.obj[i].x) + "," + std::to_string(scn_file.obj[i].y);
+    for (int i = 0; i < s.scn_file.num_obj && i < kMaxObj; ++i) {
+        const std::string hex = std::to_string(s.scn_file.obj[i].x) + "," + std::to_string(s.scn_file.obj[i].y);
         if (hex == t.entry && ++seen >= std::max(1, t.occurrence)) {
-            MapObjectivePicked(i);
+            MapObjectivePicked(s, i);
             return;
         }
     }
 }
 
-void go_to(int row) {
-    ChangesWindow* w = win();
+void go_to(Session& s, int row) {
+    ChangesWindow* w = win(s);
     if (!w || row < 0 || row >= w->list.size()) return;
     const scn::ChangeList::Target t = w->list.target(row);
     switch (t.section) {
-    case scn::DiffSection::Units: go_to_unit(t); break;
-    case scn::DiffSection::Reserves: go_to_group(t); break;
-    case scn::DiffSection::Objectives: go_to_objective(t); break;
+    case scn::DiffSection::Units: go_to_unit(s, t); break;
+    case scn::DiffSection::Reserves: go_to_group(s, t); break;
+    case scn::DiffSection::Objectives: go_to_objective(s, t); break;
     case scn::DiffSection::Header:
     case scn::DiffSection::Later: break;
     }
 }
 
 void on_init(pf::Win dlg) {
-    ChangesWindow* w = win();
+    Session& s = SessionOf(dlg);
+    ChangesWindow* w = win(s);
     w->hwnd = dlg;
-    if (hfont) pf::set_font(pf::get_item(dlg, ids::changes::kRows), hfont);
-    PlaceOwnedWindow(dlg, editor.diffwin_placed, editor.diffwin);
+    if (s.app.hfont) pf::set_font(pf::get_item(dlg, ids::changes::kRows), s.app.hfont);
+    PlaceOwnedWindow(dlg, s.app.diffwin_placed, s.app.diffwin);
     w->list.set_listener(w);
-    list_again();
-    w->observer = scn::DocObserve(editor.doc, [](const scn::Document& d, const scn::DocChange& c) {
-        ChangesWindow* w = win();
+    list_again(s);
+    Session* self = &s;
+    w->observer = scn::DocObserve(s.doc, [self](const scn::Document& d, const scn::DocChange& c) {
+        ChangesWindow* w = win(*self);
         if (!w || w->stale) return;
         if (c.kind == scn::ChangeKind::Reset && c.list == scn::List::Units) {
             w->stale = true;
@@ -144,11 +148,11 @@ void on_init(pf::Win dlg) {
     });
 }
 
-void on_destroy() {
-    ChangesRememberPlace();
-    if (ChangesWindow* w = win()) scn::DocUnobserve(editor.doc, w->observer);
-    pf::bind_list(EditorModel(), kTmplChanges, ids::changes::kRows, nullptr, nullptr);
-    editor.changes.reset();
+void on_destroy(Session& s) {
+    ChangesRememberPlace(s);
+    if (ChangesWindow* w = win(s)) scn::DocUnobserve(s.doc, w->observer);
+    pf::bind_list(ModelOf(s), kTmplChanges, ids::changes::kRows, nullptr, nullptr);
+    s.changes.reset();
 }
 
 } // namespace
@@ -158,21 +162,22 @@ std::string ChangesCaption(int rows) {
     return "Changes since saved: " + std::to_string(rows) + (rows == 1 ? " change" : " changes");
 }
 
-pf::Win ChangesWindowOpen() {
-    ChangesWindow* w = win();
+pf::Win ChangesWindowOpen(Session& s) {
+    ChangesWindow* w = win(s);
     return w && pf::is_window(w->hwnd) ? w->hwnd : 0;
 }
 
 int OnChangesSinceSaved(pf::Win main) {
-    if (pf::Win open = ChangesWindowOpen()) {
+    Session& s = SessionOf(main);
+    if (pf::Win open = ChangesWindowOpen(s)) {
         pf::set_focus(pf::get_item(open, ids::changes::kRows));
         return 1;
     }
-    editor.changes = std::make_shared<ChangesWindow>();
-    pf::bind_list(EditorModel(), kTmplChanges, ids::changes::kRows, &editor.changes->list.rows(), &editor.changes->owner);
+    s.changes = std::make_shared<ChangesWindow>(ModelOf(s));
+    pf::bind_list(ModelOf(s), kTmplChanges, ids::changes::kRows, &s.changes->list.rows(), &s.changes->owner);
     if (!pf::create_dialog(kTmplChanges, main, CHANGESDP)) {
-        pf::bind_list(EditorModel(), kTmplChanges, ids::changes::kRows, nullptr, nullptr);
-        editor.changes.reset();
+        pf::bind_list(ModelOf(s), kTmplChanges, ids::changes::kRows, nullptr, nullptr);
+        s.changes.reset();
     }
     return 1;
 }
@@ -182,33 +187,27 @@ int CHANGESDP(pf::Win dlg, pf::Msg msg, int id, int code) {
     case pf::Msg::InitDialog: on_init(dlg); return 1;
     case pf::Msg::Command:
         if (id == ids::changes::kListAgain)
-            list_again();
+            list_again(SessionOf(dlg));
         else if (id == ids::changes::kRows && (code == pf::kNotifySelChange || code == pf::kNotifyDblClk))
-            go_to(pf::lb_selected(dlg, ids::changes::kRows));
+            go_to(SessionOf(dlg), pf::lb_selected(dlg, ids::changes::kRows));
         else if (id == pf::kIdCancel)
             pf::destroy_window(dlg);
         return 1;
     case pf::Msg::Close: pf::destroy_window(dlg); return 1;
-    case pf::Msg::Destroy: on_destroy(); return 1;
+    case pf::Msg::Destroy: on_destroy(SessionOf(dlg)); return 1;
     default: return 0;
     }
 }
 
-void ChangesSaved() {
-    ChangesWindow* w = win();
-    if (!ChangesWindowOpen() || w->stale) return;
-    w->list.reset(editor.doc, editor.doc);
+void ChangesSaved(Session& s) {
+    ChangesWindow* w = win(s);
+    if (!ChangesWindowOpen(s) || w->stale) return;
+    w->list.reset(s.doc, s.doc);
     w->show_count();
 }
 
-void ChangesRememberPlace() {
-    if (ChangesWindowOpen() && RememberPlace(win()->hwnd, editor.diffwin)) editor.diffwin_placed = true;
+void ChangesRememberPlace(Session& s) {
+    if (ChangesWindowOpen(s) && RememberPlace(win(s)->hwnd, s.app.diffwin)) s.app.diffwin_placed = true;
 }
 
-void ResetChangesWindow() {
-    if (ChangesWindow* w = win()) w->list.set_listener(nullptr);
-    editor.changes.reset();
-    pf::bind_list(EditorModel(), kTmplChanges, ids::changes::kRows, nullptr, nullptr);
-}
-
-std::size_t ChangesSavedBytes() { return ChangesWindowOpen() ? win()->list.saved_bytes() : 0; }
+std::size_t ChangesSavedBytes(Session& s) { return ChangesWindowOpen(s) ? win(s)->list.saved_bytes() : 0; }

@@ -10,17 +10,17 @@
 #include <cstddef>
 #include <string>
 
+struct Session;
+
 // Opens the window, or gives it the focus when it is open. 1.
 int OnChangesSinceSaved(pf::Win main);
 int CHANGESDP(pf::Win dlg, pf::Msg msg, int id, int code);
 // The scenario was saved as it is now: it is the saved state from now on.
-void ChangesSaved();
+void ChangesSaved(Session& s);
 // Keeps the open window's place in the settings record.
-void ChangesRememberPlace();
-// The window's state back to its start (the window model was reset).
-void ResetChangesWindow();
-pf::Win ChangesWindowOpen();
+void ChangesRememberPlace(Session& s);
+pf::Win ChangesWindowOpen(Session& s);
 // Memory the saved state takes while the window is open (0 when closed).
-std::size_t ChangesSavedBytes();
+std::size_t ChangesSavedBytes(Session& s);
 // "Changes since saved: 3 changes"
 std::string ChangesCaption(int rows);

@@ -44,21 +44,23 @@ public:
     void clear() override {}
 };
 
+} // namespace
+
 // The rows are the checker's findings, after one row that says what could
 // not be checked when the order of battle could not be read.
-class Window : public scn::Checker::Listener {
-public:
+struct CheckerWindow : scn::Checker::Listener {
+    explicit CheckerWindow(Session& owner) : s(owner) {}
     void added(int place, const scn::Key& k) override {
         rows.insert(head() + place, row(k));
-        pf::store_inserted(EditorModel(), &rows, head() + place, 1);
+        pf::store_inserted(ModelOf(s), &rows, head() + place, 1);
     }
     void removed(int place, const scn::Key&) override {
         rows.erase(head() + place);
-        pf::store_removed(EditorModel(), &rows, head() + place, 1);
+        pf::store_removed(ModelOf(s), &rows, head() + place, 1);
     }
     void retold(int place, const scn::Key& k) override {
         rows.replace(head() + place, row(k));
-        pf::store_changed(EditorModel(), &rows, head() + place, 1);
+        pf::store_changed(ModelOf(s), &rows, head() + place, 1);
     }
     int head() const { return unchecked.empty() ? 0 : 1; }
     // Every row again, appended a whole block at a time; the finding and
@@ -84,26 +86,26 @@ public:
             n = 0;
         };
         checker.each([&](const scn::Key& k) {
-            checker.describe(editor.doc, k, f);
+            checker.describe(s.doc, k, f);
             row_text(f, texts[static_cast<std::size_t>(n++)]);
             if (n == kBlock)
                 flush();
         });
         flush();
-        pf::store_reset(EditorModel(), &rows);
+        pf::store_reset(ModelOf(s), &rows);
     }
     std::string row(const scn::Key& k) const {
         std::string r;
-        row_text(checker.describe(editor.doc, k), r);
+        row_text(checker.describe(s.doc, k), r);
         return r;
     }
 
     void read_context() {
         oob = scn::OobIndex{};
         scn::CheckContext ctx;
-        if (ReadOobIndex(OobPath(), oob))
+        if (ReadOobIndex(OobPath(s), oob))
             ctx.oob = &oob;
-        unchecked = ctx.oob ? std::string() : OobUnchecked(OobPath());
+        unchecked = ctx.oob ? std::string() : OobUnchecked(OobPath(s));
         ctx.map = scn::ParseMapSize(pf::ini_get(pf::settings_path(), "QMW", "mapsize", "", 100));
         checker.set_context(ctx);
     }
@@ -113,6 +115,7 @@ public:
                                           (unchecked.empty() ? "" : " - " + unchecked));
     }
 
+    Session& s;
     pf::Win hwnd = 0;
     int observer = 0;
     // A list was replaced as a whole (Open, New): the findings are worked
@@ -126,9 +129,13 @@ public:
     Rows owner;
 };
 
-Window& win() {
-    static Window w;
-    return w;
+namespace {
+
+using Window = CheckerWindow;
+
+Window& win(Session& s) {
+    if (!s.check) s.check = std::make_shared<CheckerWindow>(s);
+    return *s.check;
 }
 
 // Index of entry `id` in its list; -1 when it is gone.
@@ -139,13 +146,13 @@ int index_of(const pf::ListStore& s, scn::EntryId id) {
     return -1;
 }
 
-void select_entry(scn::List l, scn::EntryId id) {
+void select_entry(Session& s, scn::List l, scn::EntryId id) {
     const int list = l == scn::List::Units ? kIdUnits : kIdReserves;
-    const int at = index_of(scn::Entries(editor.doc, l), id);
+    const int at = index_of(scn::Entries(s.doc, l), id);
     if (at < 0)
         return;
-    pf::lb_select(hwndMain, list, at);
-    pf::set_focus(pf::get_item(hwndMain, list));
+    pf::lb_select(s.hwndMain, list, at);
+    pf::set_focus(pf::get_item(s.hwndMain, list));
 }
 
 int header_box(const scn::Finding& f) {
@@ -164,15 +171,16 @@ int header_box(const scn::Finding& f) {
 
 // A double-click: the finding's entry selected in its list, its header box
 // given the focus, or its dialog opened.
-void go_to(int row) {
-    Window& w = win();
+void go_to(Session& s, int row) {
+    Window& w = win(s);
+    const pf::Win hwndMain = s.hwndMain;
     const int place = row - w.head();
     if (place < 0 || place >= w.checker.size())
         return;
-    const scn::Finding f = w.checker.describe(editor.doc, w.checker.at(place));
+    const scn::Finding f = w.checker.describe(s.doc, w.checker.at(place));
     switch (f.key.subject) {
-    case scn::Subject::Unit: select_entry(scn::List::Units, f.key.item); break;
-    case scn::Subject::Reserve: select_entry(scn::List::Reserves, f.key.item); break;
+    case scn::Subject::Unit: select_entry(s, scn::List::Units, f.key.item); break;
+    case scn::Subject::Reserve: select_entry(s, scn::List::Reserves, f.key.item); break;
     case scn::Subject::Title:
     case scn::Subject::Date:
     case scn::Subject::Time: pf::set_focus(pf::get_item(hwndMain, header_box(f))); break;
@@ -188,13 +196,13 @@ void go_to(int row) {
 // Every finding worked out again, as work that may take long. When the
 // user cancels it the window closes: a part of the findings would tell
 // wrong counts. False then.
-bool check_again() {
-    Window& w = win();
+bool check_again(Session& s) {
+    Window& w = win(s);
     w.stale = false;
     bool done;
     {
-        pf::Progress progress(w.hwnd, "Checking the scenario", editor.clock);
-        done = w.checker.check_all(editor.doc, [&](double share) { return progress.step(share); });
+        pf::Progress progress(w.hwnd, "Checking the scenario", s.app.clock);
+        done = w.checker.check_all(s.doc, [&](double share) { return progress.step(share); });
     }
     if (!done) {
         pf::destroy_window(w.hwnd);
@@ -205,17 +213,19 @@ bool check_again() {
 }
 
 void on_init(pf::Win dlg) {
-    Window& w = win();
+    Session& s = SessionOf(dlg);
+    Window& w = win(s);
     w.hwnd = dlg;
-    PlaceOwnedWindow(dlg, editor.check_placed, editor.check_place);
-    if (hfont)
-        pf::set_font(pf::get_item(dlg, ids::check::kFindings), hfont);
+    PlaceOwnedWindow(dlg, s.app.check_placed, s.app.check_place);
+    if (s.app.hfont)
+        pf::set_font(pf::get_item(dlg, ids::check::kFindings), s.app.hfont);
     w.read_context();
     w.checker.set_listener(&w);
     // The findings are worked out once the window shows (OnCheckScenario).
     w.stale = true;
-    w.observer = scn::DocObserve(editor.doc, [](const scn::Document& d, const scn::DocChange& c) {
-        Window& w = win();
+    Window* self = &w;
+    w.observer = scn::DocObserve(s.doc, [self](const scn::Document& d, const scn::DocChange& c) {
+        Window& w = *self;
         if (w.stale)
             return;
         if (c.kind == scn::ChangeKind::Reset) {
@@ -229,10 +239,10 @@ void on_init(pf::Win dlg) {
     w.show_counts();
 }
 
-void on_destroy() {
-    Window& w = win();
-    if (RememberPlace(w.hwnd, editor.check_place)) editor.check_placed = true;
-    scn::DocUnobserve(editor.doc, w.observer);
+void on_destroy(Session& s) {
+    Window& w = win(s);
+    if (RememberPlace(w.hwnd, s.app.check_place)) s.app.check_placed = true;
+    scn::DocUnobserve(s.doc, w.observer);
     w.observer = 0;
     w.stale = false;
     w.checker.set_listener(nullptr);
@@ -240,7 +250,7 @@ void on_destroy() {
     w.rows = pf::ListStore{};
     w.oob = scn::OobIndex{};
     w.hwnd = 0;
-    pf::bind_list(EditorModel(), kTmplCheck, ids::check::kFindings, nullptr, nullptr);
+    pf::bind_list(ModelOf(s), kTmplCheck, ids::check::kFindings, nullptr, nullptr);
     pf::release_free_memory();
 }
 
@@ -257,20 +267,21 @@ std::string CheckCaption(int errors, int warnings) {
     return "Check scenario: " + count(errors, "error") + ", " + count(warnings, "warning");
 }
 
-pf::Win CheckWindow() { return pf::is_window(win().hwnd) ? win().hwnd : 0; }
+pf::Win CheckWindow(Session& s) { return s.check && pf::is_window(s.check->hwnd) ? s.check->hwnd : 0; }
 
 int OnCheckScenario(pf::Win main) {
-    if (pf::Win open = CheckWindow()) {
+    Session& s = SessionOf(main);
+    if (pf::Win open = CheckWindow(s)) {
         pf::set_focus(pf::get_item(open, ids::check::kFindings));
         return 1;
     }
-    Window& w = win();
-    pf::bind_list(EditorModel(), kTmplCheck, ids::check::kFindings, &w.rows, &w.owner);
+    Window& w = win(s);
+    pf::bind_list(ModelOf(s), kTmplCheck, ids::check::kFindings, &w.rows, &w.owner);
     if (!pf::create_dialog(kTmplCheck, main, CHECKDP)) {
-        pf::bind_list(EditorModel(), kTmplCheck, ids::check::kFindings, nullptr, nullptr);
+        pf::bind_list(ModelOf(s), kTmplCheck, ids::check::kFindings, nullptr, nullptr);
         return 1;
     }
-    check_again();
+    check_again(s);
     return 1;
 }
 
@@ -279,40 +290,27 @@ int CHECKDP(pf::Win dlg, pf::Msg msg, int id, int code) {
     case pf::Msg::InitDialog: on_init(dlg); return 1;
     case pf::Msg::Command:
         if (id == ids::check::kCheckAgain)
-            check_again();
+            check_again(SessionOf(dlg));
         else if (id == ids::check::kFindings && code == pf::kNotifyDblClk)
-            go_to(pf::lb_selected(dlg, ids::check::kFindings));
+            go_to(SessionOf(dlg), pf::lb_selected(dlg, ids::check::kFindings));
         else if (id == pf::kIdCancel)
             pf::destroy_window(dlg);
         return 1;
     case pf::Msg::Close: pf::destroy_window(dlg); return 1;
-    case pf::Msg::Destroy: on_destroy(); return 1;
+    case pf::Msg::Destroy: on_destroy(SessionOf(dlg)); return 1;
     case pf::Msg::KeyDown: return OnFindAgainKey(pf::owner_of(dlg), id);
     default: return 0;
     }
 }
 
-void CheckOobChanged() {
-    Window& w = win();
-    if (!CheckWindow())
+void CheckOobChanged(Session& s) {
+    if (!CheckWindow(s))
         return;
-    w.read_context();
-    check_again();
+    win(s).read_context();
+    check_again(s);
 }
 
-void CloseCheckWindow() {
-    if (pf::Win open = CheckWindow())
+void CloseCheckWindow(Session& s) {
+    if (pf::Win open = CheckWindow(s))
         pf::destroy_window(open);
-}
-
-void ResetCheckWindow() {
-    Window& w = win();
-    w.checker.set_listener(nullptr);
-    w.checker.clear();
-    w.rows.clear();
-    w.hwnd = 0;
-    w.observer = 0;
-    w.stale = false;
-    w.unchecked.clear();
-    pf::bind_list(EditorModel(), kTmplCheck, ids::check::kFindings, nullptr, nullptr);
 }

@@ -9,17 +9,18 @@
 
 #include <string>
 
+struct Session;
+
 // Opens the window, or gives it the focus when it is open. 1.
 int OnCheckScenario(pf::Win main);
 int CHECKDP(pf::Win dlg, pf::Msg msg, int id, int code);
 // The order-of-battle file was changed: it is read again and every finding
 // worked out again.
-void CheckOobChanged();
+void CheckOobChanged(Session& s);
 // Closes the window when it is open.
-void CloseCheckWindow();
-// The window's state back to its start (the window model was reset).
-void ResetCheckWindow();
-pf::Win CheckWindow();
+void CloseCheckWindow(Session& s);
+// The session's open checker window; 0 when none is open.
+pf::Win CheckWindow(Session& s);
 // "Check scenario: 2 errors, 1 warning"; while the order of battle cannot be
 // read, " - " and OobUnchecked follow.
 std::string CheckCaption(int errors, int warnings);

@@ -18,8 +18,8 @@ std::string plain(std::string text) {
     return out;
 }
 
-std::string CommandName(pf::Win window, int id, int code) {
-    if (const char* step = CommandLabel(window, id, code); step && *step) return step;
+std::string CommandName(pf::Win window, int id, const char* label) {
+    if (label && *label) return label;
     if (std::string item = plain(pf::menu_item_text(window, id)); !item.empty()) return item;
     if (pf::Win ctl = pf::get_item(window, id))
         if (std::string text = plain(pf::window_text(ctl)); !text.empty()) return text;
@@ -44,7 +44,7 @@ std::string CommandFailedText(const std::string& name, std::exception_ptr failed
     return "Could not finish " + name + "\n" + Reason(failed);
 }
 
-void TellCommandFailed(pf::Win window, int id, int code, std::exception_ptr failed) {
+void TellCommandFailed(pf::Win window, int id, const char* label, std::exception_ptr failed) {
     if (pf::Model* m = window.model()) pf::set_cursor(*m, pf::Cursor::Arrow);
-    pf::message_box(window, CommandFailedText(CommandName(window, id, code), failed), "Quillmoor", pf::Icon::Error);
+    pf::message_box(window, CommandFailedText(CommandName(window, id, label), failed), "Quillmoor", pf::Icon::Error);
 }

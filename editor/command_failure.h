@@ -11,5 +11,6 @@
 // "Could not finish NAME" and the reason `failed` gives.
 std::string CommandFailedText(const std::string& name, std::exception_ptr failed);
 // Tells it in a message box owned by `window`, the command named by its undo
-// step, else by its menu item, else by its control. The wait cursor goes.
-void TellCommandFailed(pf::Win window, int id, int code, std::exception_ptr failed);
+// step's `label`, else by its menu item, else by its control. The wait
+// cursor goes.
+void TellCommandFailed(pf::Win window, int id, const char* label, std::exception_ptr failed);

@@ -3,7 +3,7 @@
 #include "editor/state.h"
 
 int Dialog(pf::Win owner, int tmpl, pf::Handle proc) {
-    pf::Model& m = EditorModel();
+    pf::Model& m = ModelOf(SessionOf(owner));
     pf::DlgProc p = pf::proc_of(m, proc);
     pf::Handle inst = p ? pf::make_proc_instance(m, p) : 0;
     if (!inst) return -1;

@@ -34,12 +34,13 @@ const std::vector<pf::FileFilter>& OobFilters() {
 
 int FileDialog(pf::Win owner, std::string& buffer, std::size_t size,
                const std::vector<pf::FileFilter>& filters, int mode) {
+    Session& ses = SessionOf(owner);
     pf::FileRequest req;
     req.owner = owner;
     req.save = mode == 1;
     req.filters = filters;
     req.filter_index = 0;
-    req.initial_dir = szDir;
+    req.initial_dir = ses.szDir;
     req.proposed = buffer;
     req.must_exist = mode != 1;
     req.overwrite_prompt = mode == 1;
@@ -56,11 +57,13 @@ int FileDialog(pf::Win owner, std::string& buffer, std::size_t size,
 }
 
 void OnCloseFile(pf::Win window) {
+    Session& ses = SessionOf(window);
     (void)window;
-    scn::DocSetFile(editor.doc, szScnFile, 0, szDir);
+    scn::DocSetFile(ses.doc, ses.szScnFile, 0, ses.szDir);
 }
 
 int OnOpenFile(pf::Win window, const char* name) {
+    Session& ses = SessionOf(window);
     std::string chosen;
     if (name) {
         chosen = name;
@@ -72,7 +75,7 @@ int OnOpenFile(pf::Win window, const char* name) {
         return 0;
     }
     // The busy cursor and the progress window come when the reading takes long.
-    pf::Progress progress(window, "Opening " + chosen.substr(chosen.rfind('/') + 1), editor.clock);
+    pf::Progress progress(window, "Opening " + chosen.substr(chosen.rfind('/') + 1), ses.app.clock);
     // The full path: a relative name would no longer hold once its
     // directory is current.
     std::string full = pf::full_path(chosen);
@@ -87,13 +90,13 @@ int OnOpenFile(pf::Win window, const char* name) {
     // read leaves the scenario shown, and what Save writes over, as it was.
     bool read;
     {
-        QuietChanges quiet; // a file read is no step; it starts an empty history
+        QuietChanges quiet(ses); // a file read is no step; it starts an empty history
         read = ReadScnFile(window, full, dir, true, &progress) == 1;
     }
     if (read) {
         pf::change_dir(dir); // it holds the file just read
         LoadMainData(window);
-        ResetHistory(true);
+        ResetHistory(ses, true);
         NoteRecent(window, full);
         // The lists start at their first entries.
         pf::lb_show(window, kIdUnits, 0);

@@ -10,16 +10,17 @@
 #include <cstdint>
 
 int NewScn(pf::Win window) {
-    QuietChanges quiet; // a new scenario starts an empty history
-    editor.doc.notes = scn::ReadNotes{}; // a new scenario was read from no file
-    scn::DocSetFile(editor.doc, "", 0, szDir);
-    SCNFILE s = scn_file;
+    Session& ss = SessionOf(window);
+    QuietChanges quiet(ss); // a new scenario starts an empty history
+    ss.doc.notes = scn::ReadNotes{}; // a new scenario was read from no file
+    scn::DocSetFile(ss.doc, "", 0, ss.szDir);
+    SCNFILE s = ss.scn_file;
     ScnDefaults(s); // the objective slots themselves stay as they are
-    scn::DocSetRecord(editor.doc, s, scn::Field::All);
-    scn::DocClear(editor.doc, scn::List::Units);
-    scn::DocClear(editor.doc, scn::List::Reserves);
+    scn::DocSetRecord(ss.doc, s, scn::Field::All);
+    scn::DocClear(ss.doc, scn::List::Units);
+    scn::DocClear(ss.doc, scn::List::Reserves);
     SetCaption(window, "NONAME.SCN", false);
-    ResetHistory(true);
+    ResetHistory(ss, true);
     return 1;
 }
 
@@ -41,8 +42,8 @@ int first_turn_button(std::int16_t side, std::int16_t phase) {
 int LoadMainData(pf::Win window) {
     // The boxes report every change; the copy keeps the record they show
     // while each box is filled. What they store back is no step.
-    QuietChanges quiet;
-    const SCNFILE s = scn_file;
+    QuietChanges quiet(SessionOf(window));
+    const SCNFILE s = SessionOf(window).scn_file;
     pf::set_item_text(window, kIdTitle, s.title);
     show_unsigned(window, kIdYear, s.year);
     show_unsigned(window, kIdMonth, s.month);
@@ -76,23 +77,27 @@ const HeaderBox* header_box(int id) {
 }
 
 void ShowCaption(pf::Win window, bool unsaved) {
-    if (editor.caption.empty() || !pf::is_window(window)) return;
-    const std::string text = unsaved ? editor.caption + " *" : editor.caption;
+    if (!pf::is_window(window)) return;
+    const std::string& caption = SessionOf(window).caption;
+    if (caption.empty()) return;
+    const std::string text = unsaved ? caption + " *" : caption;
     if (pf::window_text(window) != text) pf::set_window_text(window, text);
 }
 
 } // namespace
 
 void SetCaption(pf::Win window, const std::string& name, bool unsaved) {
-    editor.caption = name;
+    SessionOf(window).caption = name;
     ShowCaption(window, unsaved);
 }
 
-void ShowUnsavedMark(pf::Win window) { ShowCaption(window, DocumentModified()); }
+void ShowUnsavedMark(pf::Win window) {
+    if (const Session* s = FindSession(window)) ShowCaption(window, DocumentModified(*s));
+}
 
 void PlaceOwnedWindow(pf::Win dlg, bool placed, const pf::Place& saved) {
     if (placed)
-        pf::set_window_place(dlg, pf::onto_screen(saved, pf::screens(EditorModel())));
+        pf::set_window_place(dlg, pf::onto_screen(saved, pf::screens(*dlg.model())));
     else
         pf::place_beside_owner(dlg);
 }
@@ -112,25 +117,25 @@ bool CheckHeaderNumberBox(pf::Win window, int id) {
     const HeaderBox* b = header_box(id);
     if (!b || !NumberBoxOutOfRange(window, id))
         return true;
+    Session& s = SessionOf(window);
     {
-        QuietChanges quiet; // the box shows the record again: no change, no step
-        show_unsigned(window, id, scn_file.*b->field);
+        QuietChanges quiet(s); // the box shows the record again: no change, no step
+        show_unsigned(window, id, s.scn_file.*b->field);
     }
-    if (!frame.ending) // ended from outside: nobody would answer
+    if (!s.app.ending) // ended from outside: nobody would answer
         TellNumberRange(window, b->name);
     return false;
 }
 
 bool CheckFocusedHeaderBox(pf::Win window) {
-    const pf::Win f = pf::focus(EditorModel());
+    const pf::Win f = window ? pf::focus(*window.model()) : pf::Win();
     if (!f || pf::parent_of(f) != window)
         return true;
     return CheckHeaderNumberBox(window, pf::item_id(f));
 }
 
-void BindHeaderBoxes() {
-    pf::set_edit_left_listener(EditorModel(), [](pf::Win dlg, int id) {
-        if (dlg == hwndMain && IsHeaderNumberBox(id))
-            CheckHeaderNumberBox(dlg, id);
-    });
+void HeaderBoxLeft(pf::Win dlg, int id) {
+    const Session* s = FindSession(dlg);
+    if (s && dlg == s->hwndMain && IsHeaderNumberBox(id))
+        CheckHeaderNumberBox(dlg, id);
 }

@@ -34,5 +34,6 @@ std::int16_t& HeaderNumberField(SCNFILE& s, int id);
 bool CheckHeaderNumberBox(pf::Win window, int id);
 // The same of the box of `window` that has the focus, if it is one.
 bool CheckFocusedHeaderBox(pf::Win window);
-// Checks each header number box of the main window as the focus leaves it.
-void BindHeaderBoxes();
+// The focus left control `id` of `dlg`: a header number box of a main
+// window is checked.
+void HeaderBoxLeft(pf::Win dlg, int id);

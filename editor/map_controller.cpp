@@ -18,25 +18,26 @@ constexpr int kRedrawSlack = 4; // pixels around a hex: selection outlines and s
 } // namespace
 
 MapController::MapController(pf::Win main, pf::Win dlg)
-    : main_(main), dlg_(dlg), canvas_(pf::get_item(dlg, ids::mapwin::kCanvas)), scene_(editor.doc) {
-    scene_.set_odd_lower(editor.map.odd_lower);
-    scene_.set_size({editor.map.cols, editor.map.rows});
+    : main_(main), dlg_(dlg), canvas_(pf::get_item(dlg, ids::mapwin::kCanvas)), s_(SessionOf(main)),
+      scene_(s_.doc) {
+    scene_.set_odd_lower(s_.app.map.odd_lower);
+    scene_.set_size({s_.app.map.cols, s_.app.map.rows});
     scene_.rebuild();
     scene_.view.fit(scene_.world());
     load_names();
     pf::set_canvas_client(canvas_, this);
-    token_ = scn::DocObserve(editor.doc, [this](const scn::Document&, const scn::DocChange& c) { on_change(c); });
+    token_ = scn::DocObserve(s_.doc, [this](const scn::Document&, const scn::DocChange& c) { on_change(c); });
     const pf::PixelRect size = pf::canvas_size(canvas_);
     if (size.w > 0 && size.h > 0) resized(canvas_, size.w, size.h);
 }
 
 MapController::~MapController() {
-    scn::DocUnobserve(editor.doc, token_);
+    scn::DocUnobserve(s_.doc, token_);
     if (pf::canvas_client(canvas_) == this) pf::set_canvas_client(canvas_, nullptr);
 }
 
 void MapController::load_names() {
-    names_.load_file(OobPath());
+    names_.load_file(OobPath(s_));
     scene_.names = &names_;
 }
 
@@ -106,7 +107,7 @@ void MapController::point_at(std::optional<hexmap::Hex> h) {
 }
 
 void MapController::show_status() {
-    const std::string now = pointer_hex_ ? hexmap::HexStatus(editor.doc, scene_.index(), *pointer_hex_) : std::string();
+    const std::string now = pointer_hex_ ? hexmap::HexStatus(s_.doc, scene_.index(), *pointer_hex_) : std::string();
     if (now == status_) return;
     status_ = now;
     pf::set_item_text(dlg_, ids::mapwin::kStatus, status_);
@@ -136,7 +137,7 @@ void MapController::select(std::optional<ItemRef> item, bool tell_lists) {
         if (const Item* o = scene_.index().find(*item)) selected_objective_ = *o;
     if (!tell_lists || !item || item->kind == ItemKind::Objective) return;
     const Item* it = scene_.index().find(*item);
-    const int index = it ? scene_.index().list_index(editor.doc, *it) : -1;
+    const int index = it ? scene_.index().list_index(s_.doc, *it) : -1;
     if (index < 0) return;
     telling_lists_ = true;
     pf::lb_select(main_, item->kind == ItemKind::Counter ? kIdUnits : kIdReserves, index);
@@ -160,7 +161,7 @@ void MapController::show_objective(int slot) {
 
 void MapController::follow_list(scn::List list, int index) {
     if (telling_lists_) return;
-    const pf::ListStore& s = scn::Entries(editor.doc, list);
+    const pf::ListStore& s = scn::Entries(s_.doc, list);
     const ItemKind kind = list == scn::List::Units ? ItemKind::Counter : ItemKind::Reserve;
     if (index < 0 || index >= s.size()) {
         if (scene_.selected && scene_.selected->kind == kind) select(std::nullopt, false);

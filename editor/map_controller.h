@@ -11,6 +11,8 @@
 
 #include <optional>
 
+struct Session;
+
 class MapController : public pf::CanvasClient, public hexmap::MapClient {
 public:
     MapController(pf::Win main, pf::Win dlg);
@@ -71,6 +73,7 @@ private:
     std::optional<hexmap::ItemRef> pick(int x, int y);
 
     pf::Win main_, dlg_, canvas_;
+    Session& s_;
     hexmap::Scene scene_;
     hexmap::OobNames names_;
     int token_ = 0;

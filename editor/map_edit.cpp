@@ -28,43 +28,43 @@ void MapController::move_item(hexmap::ItemRef item, hexmap::Hex h) {
     if (!it) return;
     const int x = Clamp16(h.x), y = Clamp16(h.y);
     if (it->x == x && it->y == y) return;
-    CommandStep step(main_, ids::mapwin::kMove, 0);
+    CommandStep step(main_, ids::mapwin::kMove, 0, "Move");
     if (item.kind == ItemKind::Objective) {
-        SCNFILE s = scn_file;
+        SCNFILE s = s_.scn_file;
         const auto slot = static_cast<std::size_t>(item.id);
         if (slot >= static_cast<std::size_t>(std::clamp<int>(s.num_obj, 0, kMaxObj))) return;
         s.obj[slot].x = static_cast<std::int16_t>(x);
         s.obj[slot].y = static_cast<std::int16_t>(y);
-        scn::DocSetRecord(editor.doc, s, scn::Field::Objectives);
+        scn::DocSetRecord(s_.doc, s, scn::Field::Objectives);
         return;
     }
     const scn::List list = item.kind == ItemKind::Counter ? scn::List::Units : scn::List::Reserves;
-    const int index = scene_.index().list_index(editor.doc, *it);
+    const int index = scene_.index().list_index(s_.doc, *it);
     if (index < 0) return;
-    const std::string_view entry = scn::Entries(editor.doc, list).at(index);
+    const std::string_view entry = scn::Entries(s_.doc, list).at(index);
     const std::optional<std::string> moved =
         list == scn::List::Units ? hexmap::UnitEntryAt(entry, x, y) : hexmap::HeaderEntryAt(entry, x, y);
-    if (moved && *moved != entry) scn::DocReplace(editor.doc, list, index, *moved);
+    if (moved && *moved != entry) scn::DocReplace(s_.doc, list, index, *moved);
 }
 
 void MapController::add_unit_at(hexmap::Hex h) {
-    if (curr_oob_unit.empty() || curr_oob_type == ' ') return;
+    if (s_.curr_oob_unit.empty() || s_.curr_oob_type == ' ') return;
     const std::optional<std::string> entry =
-        hexmap::UnitEntryAt(OobUnitEntry(curr_oob_unit, curr_oob_st), Clamp16(h.x), Clamp16(h.y));
+        hexmap::UnitEntryAt(OobUnitEntry(s_.curr_oob_unit, s_.curr_oob_st), Clamp16(h.x), Clamp16(h.y));
     if (!entry) return;
-    CommandStep step(main_, ids::mapwin::kCmdAddUnitHere, 0);
-    scn::DocAdd(editor.doc, scn::List::Units, *entry);
+    CommandStep step(main_, ids::mapwin::kCmdAddUnitHere, 0, "Add Unit");
+    scn::DocAdd(s_.doc, scn::List::Units, *entry);
 }
 
 void MapController::add_objective_at(hexmap::Hex h) {
-    CommandStep step(main_, ids::mapwin::kCmdAddObjectiveHere, 0);
-    editor.obj_start = {Clamp16(h.x), Clamp16(h.y)};
+    CommandStep step(main_, ids::mapwin::kCmdAddObjectiveHere, 0, "Add Objective");
+    s_.obj_start = {Clamp16(h.x), Clamp16(h.y)};
     pf::send_command(main_, kCmdObjectives);
-    editor.obj_start.reset(); // taken by the dialog, or left when it could not run
+    s_.obj_start.reset(); // taken by the dialog, or left when it could not run
 }
 
 int MapController::selected_group() const {
-    const pf::ListStore& s = editor.doc.reserves;
+    const pf::ListStore& s = s_.doc.reserves;
     int at = pf::lb_selected(main_, kIdReserves);
     if (at < 0 || at >= s.size()) return -1;
     while (at > 0 && IsMemberEntry(s.at(at))) --at; // a member stands for its group
@@ -74,9 +74,9 @@ int MapController::selected_group() const {
 void MapController::reserve_arrives_at(hexmap::Hex h) {
     const int header = selected_group();
     if (header < 0) return;
-    const std::string_view entry = editor.doc.reserves.at(header);
+    const std::string_view entry = s_.doc.reserves.at(header);
     const std::optional<std::string> moved = hexmap::HeaderEntryAt(entry, Clamp16(h.x), Clamp16(h.y));
     if (!moved || *moved == entry) return;
-    CommandStep step(main_, ids::mapwin::kCmdReserveHere, 0);
-    scn::DocReplace(editor.doc, scn::List::Reserves, header, *moved);
+    CommandStep step(main_, ids::mapwin::kCmdReserveHere, 0, "Arrival");
+    scn::DocReplace(s_.doc, scn::List::Reserves, header, *moved);
 }

@@ -215,8 +215,8 @@ void MapController::context_menu(const pf::CanvasInput& in) {
     std::vector<pf::PopupItem> items;
     for (const res::MenuItem& m : res::menu(res::kHexMenu)) {
         bool enabled = true;
-        if (m.command == ids::mapwin::kCmdAddUnitHere) enabled = !curr_oob_unit.empty() && curr_oob_type != ' ';
-        if (m.command == ids::mapwin::kCmdAddObjectiveHere) enabled = scn_file.num_obj < kMaxObj;
+        if (m.command == ids::mapwin::kCmdAddUnitHere) enabled = !s_.curr_oob_unit.empty() && s_.curr_oob_type != ' ';
+        if (m.command == ids::mapwin::kCmdAddObjectiveHere) enabled = s_.scn_file.num_obj < kMaxObj;
         if (m.command == ids::mapwin::kCmdReserveHere) enabled = selected_group() >= 0;
         items.push_back({m.text, m.command, enabled});
     }

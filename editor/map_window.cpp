@@ -11,75 +11,84 @@
 
 namespace {
 
-std::unique_ptr<MapController> g_map;
+MapController* Map(Session& s) { return s.map.get(); }
 
 } // namespace
 
-pf::Win MapWindow() { return g_map && pf::is_window(g_map->dlg()) ? g_map->dlg() : 0; }
+pf::Win MapWindow(Session& s) { return s.map && pf::is_window(s.map->dlg()) ? s.map->dlg() : 0; }
 
 int OnMapCommand(pf::Win main) {
-    if (pf::Win open = MapWindow()) {
+    Session& s = SessionOf(main);
+    if (pf::Win open = MapWindow(s)) {
         pf::raise_window(open);
-        pf::set_focus(g_map->canvas());
+        pf::set_focus(s.map->canvas());
         return 1;
     }
     return pf::create_dialog(res::kMapTemplate, main, MAPDP) ? 1 : 0;
 }
 
 int OnOddColumns(pf::Win main) {
-    editor.map.odd_lower = !editor.map.odd_lower;
-    editor.map.odd_set = true;
-    pf::check_menu_item(main, kCmdOddColumns, editor.map.odd_lower);
-    if (g_map) g_map->set_odd_lower(editor.map.odd_lower);
+    Session& s = SessionOf(main);
+    MapSettings& m = s.app.map;
+    m.odd_lower = !m.odd_lower;
+    m.odd_set = true;
+    // The setting is the application's: every window's item and map follow it.
+    for (const auto& other : s.app.sessions) {
+        if (other->hwndMain) pf::check_menu_item(other->hwndMain, kCmdOddColumns, m.odd_lower);
+        if (MapController* c = Map(*other)) c->set_odd_lower(m.odd_lower);
+    }
+    pf::check_menu_item(main, kCmdOddColumns, m.odd_lower);
+    if (MapController* c = Map(s)) c->set_odd_lower(m.odd_lower);
     return 1;
 }
 
-void MapRememberPlace() {
-    if (MapWindow() && RememberPlace(g_map->dlg(), editor.map.place)) editor.map.placed = true;
+void MapRememberPlace(Session& s) {
+    if (MapWindow(s) && RememberPlace(s.map->dlg(), s.app.map.place)) s.app.map.placed = true;
 }
 
-void MapClose() {
-    if (pf::Win open = MapWindow()) pf::destroy_window(open);
-    g_map.reset();
+void MapClose(Session& s) {
+    if (pf::Win open = MapWindow(s)) pf::destroy_window(open);
+    s.map.reset();
 }
 
-void MapForget() {
-    g_map.reset(); // its window is gone with the model; the controller lets go of nothing else
+void MapForget(Session& s) {
+    s.map.reset(); // its window is gone with the model; the controller lets go of nothing else
 }
 
-void MapListPicked(scn::List list, int index) {
-    if (MapWindow()) g_map->follow_list(list, index);
+void MapListPicked(Session& s, scn::List list, int index) {
+    if (MapWindow(s)) s.map->follow_list(list, index);
 }
 
-void MapObjectivePicked(int slot) {
-    if (MapWindow()) g_map->show_objective(slot);
+void MapObjectivePicked(Session& s, int slot) {
+    if (MapWindow(s)) s.map->show_objective(slot);
 }
 
-void MapOobChanged() {
-    if (MapWindow()) g_map->load_names();
+void MapOobChanged(Session& s) {
+    if (MapWindow(s)) s.map->load_names();
 }
 
 int MAPDP(pf::Win dlg, pf::Msg msg, int id, int code) {
     (void)code;
+    Session& s = SessionOf(dlg);
     switch (msg) {
     case pf::Msg::InitDialog:
-        g_map = std::make_unique<MapController>(pf::owner_of(dlg), dlg);
-        PlaceOwnedWindow(dlg, editor.map.placed, editor.map.place);
+        s.map = std::make_shared<MapController>(pf::owner_of(dlg), dlg);
+        PlaceOwnedWindow(dlg, s.app.map.placed, s.app.map.place);
         return 1;
     case pf::Msg::Command:
-        if (!g_map) return 0;
+        if (!s.map) return 0;
         switch (id) {
-        case ids::mapwin::kCmdSaveMap: g_map->save_as(); return 1;
-        case ids::mapwin::kCmdClose: MapRememberPlace(); MapClose(); return 1;
-        case pf::kIdCancel: g_map->cancel_drag(); return 1; // Escape
+        case ids::mapwin::kCmdSaveMap: s.map->save_as(); return 1;
+        case ids::mapwin::kCmdClose: MapRememberPlace(s); MapClose(s); return 1;
+        case pf::kIdCancel: s.map->cancel_drag(); return 1; // Escape
         default: return 0;
         }
     case pf::Msg::Close:
-        MapRememberPlace();
-        MapClose();
+        MapRememberPlace(s);
+        MapClose(s);
         return 1;
     case pf::Msg::Destroy:
-        MapRememberPlace();
+        MapRememberPlace(s);
         return 0;
     case pf::Msg::KeyDown: return OnFindAgainKey(pf::owner_of(dlg), id);
     default:

@@ -7,24 +7,26 @@
 #include "platform/window.h"
 #include "scenario/document.h"
 
+struct Session;
+
 // View, Map: opens the map over `main`, or brings the open one to the front.
 int OnMapCommand(pf::Win main);
 // View, Odd columns lower: which columns sit half a hex lower.
 int OnOddColumns(pf::Win main);
 // The open map window; 0 when there is none.
-pf::Win MapWindow();
+pf::Win MapWindow(Session& s);
 // Closes the map window, keeping its place for the settings.
-void MapClose();
+void MapClose(Session& s);
 // Keeps the open window's place in the settings record.
-void MapRememberPlace();
+void MapRememberPlace(Session& s);
 // Drops the map without touching any window (the window model was reset).
-void MapForget();
+void MapForget(Session& s);
 
 // The user selected entry `index` of the Units or Reserves list.
-void MapListPicked(scn::List list, int index);
+void MapListPicked(Session& s, scn::List list, int index);
 // The objective in slot `slot` was picked elsewhere: the map selects it.
-void MapObjectivePicked(int slot);
+void MapObjectivePicked(Session& s, int slot);
 // The order-of-battle file was listed anew: the map takes its names again.
-void MapOobChanged();
+void MapOobChanged(Session& s);
 
 int MAPDP(pf::Win dlg, pf::Msg msg, int id, int code);

@@ -10,7 +10,7 @@
 int LoadOobList(pf::Win window, int side)
 {
     pf::TextReader in;
-    if (!in.open(OobPath())) {
+    if (!in.open(OobPath(SessionOf(window)))) {
         if (pf::message_box(window, "Could not open oob file\n" + in.reason(), "Quillmoor", pf::Icon::Information,
                             pf::Buttons::Ok) == pf::kResOk)
             pf::post_command(window, kCmdChangeOob);

@@ -33,19 +33,20 @@ std::string FirstWord(const std::string& text)
 
 void TakeSelection(pf::Win window)
 {
+    Session& ses = SessionOf(window);
     const int index = pf::lb_selected(window, kIdOob);
     if (index == -1)
         return;
     std::string text;
     if (pf::lb_text(window, kIdOob, index, text) == -1)
         return;
-    curr_oob_unit = FirstWord(text);
+    ses.curr_oob_unit = FirstWord(text);
     if (text.size() > kStrengthAt) {
-        curr_oob_type = text[kTypeAt];
-        curr_oob_st = static_cast<std::int16_t>(static_cast<signed char>(text[kStrengthAt]) - 48);
+        ses.curr_oob_type = text[kTypeAt];
+        ses.curr_oob_st = static_cast<std::int16_t>(static_cast<signed char>(text[kStrengthAt]) - 48);
     } else {
-        curr_oob_type = 'W';
-        curr_oob_st = 0;
+        ses.curr_oob_type = 'W';
+        ses.curr_oob_st = 0;
     }
 }
 
@@ -75,30 +76,33 @@ int OnOobList(pf::Win window, int code)
 
 int OnSide(pf::Win window, int side)
 {
+    Session& ses = SessionOf(window);
     ListSide(window, side);
-    curr_oob_type = ' ';
+    ses.curr_oob_type = ' ';
     return 1;
 }
 
 int OnAddUnit(pf::Win window)
 {
-    if (curr_oob_unit.empty() || curr_oob_type == ' ')
+    Session& ses = SessionOf(window);
+    if (ses.curr_oob_unit.empty() || ses.curr_oob_type == ' ')
         return 1;
     // The unit added is selected and in view.
-    pf::lb_select(window, kIdUnits, scn::DocAdd(editor.doc, scn::List::Units, OobUnitEntry(curr_oob_unit, curr_oob_st)));
+    pf::lb_select(window, kIdUnits, scn::DocAdd(ses.doc, scn::List::Units, OobUnitEntry(ses.curr_oob_unit, ses.curr_oob_st)));
     return 1;
 }
 
 int OnChangeOob(pf::Win window)
 {
-    std::string chosen = File_OOB;
+    Session& ses = SessionOf(window);
+    std::string chosen = ses.File_OOB;
     if (FileDialog(window, chosen, kOobPathSize, OobFilters(), 0) == 0)
         return 1;
-    SetOobFile(chosen);
+    SetOobFile(ses, chosen);
     ListSide(window, 1);
     // The side listed is the side checked.
     pf::check_radio(window, kIdUnion, kIdRebs, kIdUnion);
-    CheckOobChanged();
-    MapOobChanged();
+    CheckOobChanged(ses);
+    MapOobChanged(ses);
     return 1;
 }

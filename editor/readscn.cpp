@@ -23,31 +23,36 @@ void tell(pf::Win window, const std::string& text) {
 // mistake), or with lines that the reader split. The work's window and
 // cursor stand aside while the user answers.
 bool open_anyway(pf::Win window, const std::string& path, pf::Progress* progress) {
+    Session& ses = SessionOf(window);
     const std::string name = path.substr(path.rfind('/') + 1);
     if (progress)
         progress->hold();
     else
-        pf::restore_cursor(EditorModel(), hcursor);
+        pf::restore_cursor(ModelOf(ses), ses.hcursor);
     const bool yes = pf::message_box(window, name + " does not look like a scenario file. Open it anyway?",
                                      "Quillmoor", pf::Icon::Question, pf::Buttons::YesNo) == pf::kResYes;
     if (progress)
         progress->resume();
     else
-        hcursor = pf::set_cursor(EditorModel(), pf::Cursor::Wait);
+        ses.hcursor = pf::set_cursor(ModelOf(ses), pf::Cursor::Wait);
     return yes;
 }
 
 } // namespace
 
-int ReadScnFile(pf::Win window) { return ReadScnFile(window, szScnFile, szDir, false); }
+int ReadScnFile(pf::Win window) {
+    Session& ses = SessionOf(window);
+    return ReadScnFile(window, ses.szScnFile, ses.szDir, false);
+}
 
 int ReadScnFile(pf::Win window, const std::string& path, const std::string& dir, bool quiet_missing,
                 pf::Progress* progress) {
+    Session& ses = SessionOf(window);
     std::function<bool(double)> step;
     if (progress)
         step = [progress](double read) { return progress->step(read); };
     const scn::OpenReport r = scn::OpenScenario(
-        path, editor.doc, scn::Voice::Box,
+        path, ses.doc, scn::Voice::Box,
         [&](const scn::ReadNotes& n) { return !scn::NotAScenario(n) || open_anyway(window, path, progress); },
         step);
     if (progress)
@@ -60,8 +65,8 @@ int ReadScnFile(pf::Win window, const std::string& path, const std::string& dir,
             tell(window, r.error);
         return 0;
     }
-    scn::DocSetFile(editor.doc, path, 1, dir, {}, r.stamp);
-    if (editor.doc.notes.header_complete)
+    scn::DocSetFile(ses.doc, path, 1, dir, {}, r.stamp);
+    if (ses.doc.notes.header_complete)
         SetCaption(window, path, false);
     for (const std::string& text : scn::InterruptedSavesTexts(path, r.interrupted, scn::Voice::Box))
         tell(window, text);

@@ -6,11 +6,13 @@
 
 #include <string>
 
+struct AppShared;
+
 constexpr int kRecentMax = 8;
 
-void ReadRecent(const std::string& ini_path);
+void ReadRecent(AppShared& app, const std::string& ini_path);
 // Writes the list once it changed in this run.
-void WriteRecent(const std::string& ini_path);
+void WriteRecent(const AppShared& app, const std::string& ini_path);
 // `path` (a full path) goes to the top of the list.
 void NoteRecent(pf::Win window, const std::string& path);
 // The list shown in the window's submenu, Clear greyed while it is empty.

@@ -15,41 +15,51 @@
 
 #include <ctime>
 
+struct Recovery;
 namespace {
+void Stop(Recovery& r, bool remove_files);
+} // namespace
 
+// One window's run: its writer, its files and their lock.
 struct Recovery {
+    explicit Recovery(Session& owner) : s(owner) {}
+    // The session closes without the user: its files stay as they are.
+    ~Recovery() { Stop(*this, false); }
+    Recovery(const Recovery&) = delete;
+    Recovery& operator=(const Recovery&) = delete;
+
+    Session& s;
     RecoveryWriter writer;
     std::string folder, name;
     int lock_fd = -1;
     int token = 0;
-    int delay_ms = 1000;
-    bool checked = false; // the start-up question was asked (or had no reason)
     bool told = false;    // a failed write was told
     bool restored = false;
     RecoveryInfo adopted; // the restored recovery: when its editing began, the runs it holds
 };
 
-Recovery& rec() {
-    static Recovery r;
-    return r;
+namespace {
+
+Recovery& rec(Session& s) {
+    if (!s.recovery) s.recovery = std::make_shared<Recovery>(s);
+    return *s.recovery;
 }
 
-std::string base() { return rec().folder + "/" + rec().name; }
+std::string base(Session& s) { return rec(s).folder + "/" + rec(s).name; }
 
 void Tell(pf::Win window, const std::string& text) {
     pf::message_box(window, text, "Quillmoor", pf::Icon::Information);
 }
 
-void RemoveAdopted() {
-    Recovery& r = rec();
+void RemoveAdopted(Recovery& r) {
     if (!r.restored) return;
     for (const std::string& t : r.adopted.took) RemoveRunFiles(r.folder, t, true);
     r.restored = false;
     r.adopted = RecoveryInfo{};
 }
 
-void ModifiedChanged(bool modified) {
-    Recovery& r = rec();
+void ModifiedChanged(Session& s, bool modified) {
+    Recovery& r = rec(s);
     if (!r.writer.running()) return;
     RecoveryInfo info;
     if (modified) {
@@ -57,18 +67,17 @@ void ModifiedChanged(bool modified) {
         if (r.restored) info.took = r.adopted.took;
     }
     r.writer.set_modified(modified, info);
-    if (!modified) RemoveAdopted(); // saved or dropped: the restored files are done with
+    if (!modified) RemoveAdopted(r); // saved or dropped: the restored files are done with
 }
 
-void Stop(bool remove_files) {
-    Recovery& r = rec();
+void Stop(Recovery& r, bool remove_files) {
     r.writer.stop();
-    scn::DocUnobserve(editor.doc, r.token);
+    scn::DocUnobserve(r.s.doc, r.token);
     r.token = 0;
     if (r.name.empty()) return;
     if (remove_files) {
         RemoveRunFiles(r.folder, r.name, false);
-        RemoveAdopted();
+        RemoveAdopted(r);
     }
     pf::release_locked_file(r.lock_fd);
     r.lock_fd = -1;
@@ -91,87 +100,91 @@ std::string When(std::time_t t) {
 // (the user is told; the file stays).
 bool Restore(pf::Win window, const RecoveryRun& run) {
     if (!AskSaveChanges(window)) return false;
-    hcursor = pf::set_cursor(EditorModel(), pf::Cursor::Wait);
+    Session& ses = SessionOf(window);
+    pf::Handle& hcursor = ses.hcursor;
+    hcursor = pf::set_cursor(ModelOf(ses), pf::Cursor::Wait);
     scn::OpenReport read;
     {
-        QuietChanges quiet;
-        read = scn::OpenScenario(run.scn(), editor.doc, scn::Voice::Box);
+        QuietChanges quiet(ses);
+        read = scn::OpenScenario(run.scn(), ses.doc, scn::Voice::Box);
     }
     if (!read.opened()) {
-        pf::restore_cursor(EditorModel(), hcursor);
+        pf::restore_cursor(ModelOf(ses), hcursor);
         Tell(window, "The recovery file could not be read:\n" + run.scn() + "\nIt is kept as it is.");
         return false;
     }
     const std::string& name = run.info.path;
-    std::string dir = szDir;
+    std::string dir = ses.szDir;
     if (!name.empty()) {
         const std::string own = name.substr(0, name.rfind('/') + 1) + ".";
         if (pf::change_dir(own)) dir = own;
     }
     // Save writes the scenario's own file, merging with what the recovery holds.
     if (name.empty())
-        scn::DocSetFile(editor.doc, name, 0, dir);
+        scn::DocSetFile(ses.doc, name, 0, dir);
     else
-        scn::DocSetFile(editor.doc, name, 1, dir, run.scn(), read.stamp);
+        scn::DocSetFile(ses.doc, name, 1, dir, run.scn(), read.stamp);
     SetCaption(window, name.empty() ? "NONAME.SCN" : name, true);
     LoadMainData(window);
-    Recovery& r = rec();
-    RemoveAdopted();
+    Recovery& r = rec(ses);
+    RemoveAdopted(r);
     r.restored = true;
     r.adopted.began = run.info.began ? run.info.began : std::time(nullptr);
     r.adopted.took = run.info.took;
     r.adopted.took.push_back(run.name);
-    ResetHistory(false);
-    pf::restore_cursor(EditorModel(), hcursor);
+    ResetHistory(ses, false);
+    pf::restore_cursor(ModelOf(ses), hcursor);
     return true;
 }
 
 } // namespace
 
-void StartRecovery() {
-    Recovery& r = rec();
-    Stop(true);
-    r.checked = r.told = r.restored = false;
+void StartRecovery(Session& s) {
+    Recovery& r = rec(s);
+    Stop(r, true);
+    r.told = r.restored = false;
     r.adopted = RecoveryInfo{};
     r.folder = RecoveryFolder();
     r.name = NewRunName(r.folder, std::time(nullptr), r.lock_fd);
     r.writer.fail_with(0);
-    r.writer.start(editor.doc, base(), r.delay_ms);
-    r.token = scn::DocObserve(editor.doc, [](const scn::Document& d, const scn::DocChange& c) {
-        rec().writer.change(d, c);
+    r.writer.start(s.doc, base(s), s.app.recovery_delay_ms);
+    Recovery* self = &r;
+    r.token = scn::DocObserve(s.doc, [self](const scn::Document& d, const scn::DocChange& c) {
+        self->writer.change(d, c);
     });
-    static bool listening = false;
-    if (!listening) OnModifiedChange(ModifiedChanged);
-    listening = true;
-    if (DocumentModified()) ModifiedChanged(true);
+    OnModifiedChange(s, ModifiedChanged);
+    if (DocumentModified(s)) ModifiedChanged(s, true);
 }
 
-void EndRecovery() { Stop(true); }
+void EndRecovery(Session& s) {
+    if (s.recovery) Stop(*s.recovery, true);
+}
 
-std::string KeepRecovery() {
-    Recovery& r = rec();
-    if (!r.writer.running()) return {};
-    CloseTyping();
-    if (!DocumentModified()) {
-        Stop(true);
+std::string KeepRecovery(Session& s) {
+    if (!s.recovery || !s.recovery->writer.running()) return {};
+    Recovery& r = *s.recovery;
+    CloseTyping(s);
+    if (!DocumentModified(s)) {
+        Stop(r, true);
         return {};
     }
-    ModifiedChanged(true);
+    ModifiedChanged(s, true);
     std::string why;
     if (!r.writer.flush()) why = r.writer.last_error();
-    Stop(false);
+    Stop(r, false);
     return why;
 }
 
-void AbandonRecovery() {
-    Stop(false);
-    rec().checked = true;
+void AbandonRecovery(Session& s) {
+    if (s.recovery) Stop(*s.recovery, false);
+    s.app.recovery_checked = true;
 }
 
 void CheckRecovery(pf::Win window) {
-    Recovery& r = rec();
-    if (r.checked || !r.writer.running()) return;
-    r.checked = true;
+    Session& s = SessionOf(window);
+    if (s.app.recovery_checked || !s.recovery || !s.recovery->writer.running()) return;
+    Recovery& r = *s.recovery;
+    s.app.recovery_checked = true;
     const std::vector<RecoveryRun> runs = EndedRuns(r.folder, r.name);
     if (runs.empty()) return;
     const RecoveryRun& run = runs.front();
@@ -186,13 +199,15 @@ void CheckRecovery(pf::Win window) {
 }
 
 void TellRecoveryTrouble(pf::Win window) {
-    Recovery& r = rec();
+    Session* s = FindSession(window);
+    if (!s || !s->recovery) return;
+    Recovery& r = *s->recovery;
     if (r.told || r.writer.failures() == 0 || !pf::is_window(window)) return;
     r.told = true;
     Tell(window, "The recovery file could not be written:\n" + r.writer.last_error() +
                      "\nEditing goes on; it is tried again at the next change.");
 }
 
-void SetRecoveryDelay(int ms) { rec().delay_ms = ms; }
-RecoveryWriter& TheRecoveryWriter() { return rec().writer; }
-std::string RecoveryRunName() { return rec().name; }
+void SetRecoveryDelay(AppShared& app, int ms) { app.recovery_delay_ms = ms; }
+RecoveryWriter& TheRecoveryWriter(Session& s) { return rec(s).writer; }
+std::string RecoveryRunName(Session& s) { return s.recovery ? s.recovery->name : std::string(); }

@@ -8,18 +8,21 @@
 
 #include <string>
 
+struct AppShared;
+struct Session;
+
 // The run takes its name and the writer starts over the document.
-void StartRecovery();
+void StartRecovery(Session& s);
 // The run ends normally: its files (and those of a recovery it restored)
 // are removed.
-void EndRecovery();
+void EndRecovery(Session& s);
 // The run ends without the user (a signal): with unsaved changes the
 // recovery file is written now and kept for the next start. The reason
 // when that write failed, else empty.
-std::string KeepRecovery();
+std::string KeepRecovery(Session& s);
 // The writer stops and the run's lock goes, its files staying as they are,
 // as when the program is killed.
-void AbandonRecovery();
+void AbandonRecovery(Session& s);
 
 // Once per start, after the About box: when editors no longer running left
 // recovery files, asks about the newest whether to restore it.
@@ -28,7 +31,7 @@ void CheckRecovery(pf::Win window);
 void TellRecoveryTrouble(pf::Win window);
 
 // For tests and benchmarks.
-void SetRecoveryDelay(int ms);     // from a change to its write (1000 ms)
+void SetRecoveryDelay(AppShared& app, int ms); // from a change to its write (1000 ms)
 class RecoveryWriter;
-RecoveryWriter& TheRecoveryWriter();
-std::string RecoveryRunName();     // empty before StartRecovery
+RecoveryWriter& TheRecoveryWriter(Session& s);
+std::string RecoveryRunName(Session& s);        // empty before StartRecovery

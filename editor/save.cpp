@@ -20,21 +20,23 @@ void tell(pf::Win window, const std::string& text) {
 // A question of Save (the file it merges with cannot be read, or another
 // program changed it), asked with the busy cursor put away.
 bool asked_yes(pf::Win window, const std::string& question) {
-    pf::restore_cursor(EditorModel(), hcursor);
+    Session& ses = SessionOf(window);
+    pf::restore_cursor(ModelOf(ses), ses.hcursor);
     const bool yes = pf::message_box(window, question, "Quillmoor", pf::Icon::Question, pf::Buttons::YesNo) ==
                      pf::kResYes;
-    hcursor = pf::set_cursor(EditorModel(), pf::Cursor::Wait);
+    ses.hcursor = pf::set_cursor(ModelOf(ses), pf::Cursor::Wait);
     return yes;
 }
 
 // Writes the whole new file; false with the user told when a step failed.
 // `stamp` gets what the new file holds.
 bool write_scenario(pf::Win window, const std::string& target, pf::FileStamp& stamp) {
+    Session& ses = SessionOf(window);
     scn::SaveRequest request;
     request.target = target;
     request.trouble = scn::SourceTrouble::Ask;
     request.ask = [window](const std::string& question) { return asked_yes(window, question); };
-    const scn::SaveReport r = scn::SaveScenario(editor.doc, request, scn::Voice::Box);
+    const scn::SaveReport r = scn::SaveScenario(ses.doc, request, scn::Voice::Box);
     if (!r.error.empty())
         tell(window, r.error);
     if (!r.written)
@@ -48,27 +50,28 @@ bool write_scenario(pf::Win window, const std::string& target, pf::FileStamp& st
 } // namespace
 
 int OnSaveFile(pf::Win window, int save_as) {
+    Session& ses = SessionOf(window);
     std::string target;
-    bool ask = szScnFile.empty() || save_as == 1;
+    bool ask = ses.szScnFile.empty() || save_as == 1;
     if (ask) {
         if (!FileDialog(window, target, kPathMax, ScenarioFilters(), 1))
             return 0;
     } else {
-        target = szScnFile;
+        target = ses.szScnFile;
     }
-    hcursor = pf::set_cursor(EditorModel(), pf::Cursor::Wait);
+    ses.hcursor = pf::set_cursor(ModelOf(ses), pf::Cursor::Wait);
     pf::FileStamp written;
     bool ok = write_scenario(window, target, written);
     // The file written holds every section now: later saves merge with it.
-    if (ok && (ask || !editor.doc.merge_file.empty()))
-        scn::DocSetFile(editor.doc, target, 1, szDir);
+    if (ok && (ask || !ses.doc.merge_file.empty()))
+        scn::DocSetFile(ses.doc, target, 1, ses.szDir);
     if (ok) {
-        scn::DocSetStamp(editor.doc, written);
-        SetCaption(window, szScnFile, false);
-        MarkSaved();
-        ChangesSaved();
-        NoteRecent(window, szScnFile);
+        scn::DocSetStamp(ses.doc, written);
+        SetCaption(window, ses.szScnFile, false);
+        MarkSaved(ses);
+        ChangesSaved(ses);
+        NoteRecent(window, ses.szScnFile);
     }
-    pf::restore_cursor(EditorModel(), hcursor);
+    pf::restore_cursor(ModelOf(ses), ses.hcursor);
     return ok ? 1 : 0;
 }

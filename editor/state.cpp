@@ -1,59 +1,59 @@
-// The editor's records, their one definition, and their reset.
+// The session record, the way from a window to its session, and the
+// session's order-of-battle file.
 #include "editor/state.h"
 
 #include "editor/changes_window.h"
 #include "editor/check_window.h"
-#include "editor/mainview.h"
-#include "editor/undo.h"
-#include "editor/map_window.h"
+#include "editor/map_controller.h"
+#include "editor/recovery.h"
 #include "os/textfile.h"
 
-EditorState editor;
-FrameState frame;
+#include <algorithm>
+#include <cstdlib>
 
-void SetOobFile(const std::string& name) {
-    editor.File_OOB = name;
-    editor.oob_path = pf::full_path(name);
-    editor.oob_path_of = name;
+Session::Session(AppShared& a) : app(a) { File_OOB = a.oob_setting; }
+
+Session::~Session() {
+    if (!app.model) return;
+    // A main window made later shows another session's lists.
+    if (units_owner) {
+        pf::bind_list(*app.model, kTmplMain, kIdUnits, nullptr, nullptr);
+        pf::bind_list(*app.model, kTmplMain, kIdReserves, nullptr, nullptr);
+    }
+    if (pf::is_window(hwndMain)) pf::set_window_data(hwndMain, nullptr);
 }
 
-const std::string& OobPath() {
-    if (editor.oob_path.empty() || editor.oob_path_of != editor.File_OOB)
-        SetOobFile(editor.File_OOB);
-    return editor.oob_path;
+Session* FindSession(pf::Win window) {
+    return window ? static_cast<Session*>(pf::window_data(window)) : nullptr;
 }
 
-void ResetEditor() {
-    MapForget();
-    scn::DocReset(editor.doc);
-    editor.doc.observers.clear();
-    editor.history = scn::History{};
-    // Member by member: the document keeps its place, which the lists and
-    // the references above point into.
-    editor.File_OOB = "MAIN.OOB";
-    editor.oob_path.clear();
-    editor.oob_path_of.clear();
-    editor.curr_oob_unit.clear();
-    editor.curr_oob_type = 0;
-    editor.curr_oob_st = 0;
-    editor.pass_unit = UNITREC{};
-    editor.rsv_hdr = RSVHDR{};
-    editor.hcursor = 0;
-    editor.clock = pf::steady_seconds;
-    editor.map = MapSettings{};
-    editor.recent.clear();
-    editor.recent_changed = false;
-    editor.caption.clear();
-    editor.check_place = {};
-    editor.check_placed = false;
-    pf::Model* model = frame.model; // the model is its owner's, not a record of the editor
-    frame = FrameState{};
-    frame.model = model;
-    ResetCheckWindow();
-    ResetChangesWindow();
-    editor.diffwin_placed = false;
-    editor.diffwin = pf::Place{};
-    BindDocumentLists();
-    BindHistory();
-    BindHeaderBoxes();
+Session& SessionOf(pf::Win window) {
+    Session* s = FindSession(window);
+    if (!s) std::abort(); // every window the editor's code is given belongs to a session
+    return *s;
+}
+
+void AttachWindow(Session& s, pf::Win window) {
+    s.hwndMain = window;
+    if (window) pf::set_window_data(window, &s);
+}
+
+std::string SessionPath(const Session& s, const std::string& name) {
+    if (name.empty() || name.front() == '/') return name;
+    std::string dir = s.szDir;
+    if (dir.size() >= 2 && dir.compare(dir.size() - 2, 2, "/.") == 0) dir.resize(dir.size() - 1);
+    if (dir.empty() || dir.front() != '/') return pf::full_path(name);
+    if (dir.back() != '/') dir += '/';
+    return dir + name;
+}
+
+void SetOobFile(Session& s, const std::string& name) {
+    s.File_OOB = name;
+    s.oob_path = pf::full_path(name);
+    s.oob_path_of = name;
+}
+
+const std::string& OobPath(Session& s) {
+    if (s.oob_path.empty() || s.oob_path_of != s.File_OOB) SetOobFile(s, s.File_OOB);
+    return s.oob_path;
 }

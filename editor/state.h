@@ -1,7 +1,8 @@
-// The editor's process-wide records: the document it edits, its own state
-// (the order-of-battle file and choice, the transfer record of the editing
-// dialogs) and the frame's handles. Each has one definition; the names the
-// system's code uses are references bound to their members.
+// The editor's records: a session owns one open scenario (its main window,
+// dialog instances, document, undo history, order-of-battle choice, checker,
+// change list, map and recovery), and the application's shared part holds
+// what every window shares (the settings' window places, recent files, the
+// list font). The names the system's code uses are members of these.
 #pragma once
 
 #include "platform/progress.h"
@@ -29,11 +30,60 @@ struct MapSettings {
     int cols = 0, rows = 0; // the map size; 0 when not known
 };
 
-struct ChangesWindow; // editor/changes_window.cpp
+struct Session;
+struct ChangesWindow;  // editor/changes_window.cpp
+struct CheckerWindow;    // editor/check_window.cpp
+struct Recovery;       // editor/recovery.cpp
+class MapController;   // editor/map_controller.h
+class DocList;         // editor/lists.cpp
 
-struct EditorState {
+// What the application's windows share: the settings' values, the recent
+// files, the list font, and whether the program is being ended from outside.
+struct AppShared {
+    pf::Model* model = nullptr;        // the window model of the editor's windows (the application's)
+    pf::Clock clock = pf::steady_seconds; // times work that takes long (tests move their own)
+    MapSettings map;
+    std::vector<std::string> recent;   // File, Recent Files: full paths, the newest first
+    bool recent_changed = false;       // changed in this run: written to the settings
+    pf::Place check_place;             // where the checker window stood ("checkwin")
+    bool check_placed = false;
+    bool diffwin_placed = false;       // the change list window's place ("diffwin")
+    pf::Place diffwin;
+    pf::FontDesc logfont{12, 400, true, ""};
+    pf::Handle hfont = 0;
+    std::string qmwdir;                // settings value "dir" as read
+    std::string oob_setting = "MAIN.OOB"; // settings value "oob" as read, for new windows
+    bool ini_unused = false; // the settings file could not be read at start: left as it is
+    bool ending = false;     // ended from outside (a signal): nobody answers any more
+    int recovery_delay_ms = 1000;      // from a change to the recovery file's write
+    bool recovery_checked = false;     // the start-up question about recoveries was asked
+    std::vector<std::unique_ptr<Session>> sessions; // every open session, the front one first
+};
+
+// The undo bookkeeping of one window's commands (editor/undo.cpp).
+struct UndoState {
+    int depth = 0;      // commands running, nested ones included
+    int quiet = 0;      // QuietChanges alive
+    int typing_box = 0; // header box whose typing step is open; 0 for none
+    pf::Win typing_window = 0;
+    int token = 0;
+    std::vector<void (*)(Session&, bool)> listeners;
+    bool modified_told = false;
+};
+
+struct Session {
+    explicit Session(AppShared& app);
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    AppShared& app;
     scn::Document doc;
     scn::History history;              // undo and redo of the document's changes
+    SCNFILE& scn_file = doc.scn_file;
+    std::string& szScnFile = doc.szScnFile;
+    int& ScnFileOpen = doc.ScnFileOpen;
+    std::string& szDir = doc.szDir;
     std::string File_OOB = "MAIN.OOB"; // order-of-battle file, as chosen or written in the settings
     std::string oob_path;              // File_OOB made absolute (OobPath)
     std::string oob_path_of;           // the File_OOB text oob_path was made from
@@ -43,78 +93,45 @@ struct EditorState {
     UNITREC pass_unit{};               // carries one entry into a dialog and back
     RSVHDR rsv_hdr{};                  // the header the Reserves dialog edits
     pf::Handle hcursor = 0;            // cursor saved while the busy cursor shows
-    pf::Clock clock = pf::steady_seconds; // times work that takes long (tests move their own)
-    MapSettings map;
-    std::vector<std::string> recent;   // File, Recent Files: full paths, the newest first
-    bool recent_changed = false;       // changed in this run: written to the settings
     std::string caption;               // the scenario's name in the main window's caption
-    pf::Place check_place;             // where the checker window stood ("checkwin")
-    bool check_placed = false;
-    // The change list window's place ("diffwin" of qmx.ini), and its state
-    // while it is open.
-    bool diffwin_placed = false;
-    pf::Place diffwin;
     std::shared_ptr<ChangesWindow> changes;
     // The hex the Objectives dialog's Location boxes start with (the map's
     // Add Objective here); taken by the dialog.
     std::optional<std::pair<int, int>> obj_start;
-};
 
-struct FrameState {
-    pf::Model* model = nullptr; // the window model the editor's windows live in (not owned)
     pf::Win hwndMain = 0;
     pf::Handle dpMain = 0, dpAbout = 0, dpUnitEdit = 0, dpObj = 0, dpVictory = 0, dpReserve = 0;
-    pf::FontDesc logfont{12, 400, true, ""};
-    pf::Handle hfont = 0;
-    std::string qmwdir; // settings value "dir" as read
-    bool ini_unused = false; // the settings file could not be read at start: left as it is
-    bool ending = false; // ended from outside (a signal): nobody answers any more
+
+    UndoState undo;
+    std::shared_ptr<MapController> map;
+    std::shared_ptr<CheckerWindow> check;
+    std::shared_ptr<Recovery> recovery;
+    std::shared_ptr<DocList> units_owner, reserves_owner;
+    int lists_token = 0;
 };
 
-extern EditorState editor;
-extern FrameState frame;
+// The window model of the session's windows.
+inline pf::Model& ModelOf(const Session& s) { return *s.app.model; }
 
-// The window model of the editor, for code that has no window at hand.
-inline pf::Model& EditorModel() { return *frame.model; }
-
-inline scn::Document& scn_doc = editor.doc;
-inline SCNFILE& scn_file = editor.doc.scn_file;
-inline std::string& szScnFile = editor.doc.szScnFile;
-inline int& ScnFileOpen = editor.doc.ScnFileOpen;
-inline std::string& szDir = editor.doc.szDir;
-inline std::string& File_OOB = editor.File_OOB;
-inline std::string& curr_oob_unit = editor.curr_oob_unit;
-inline char& curr_oob_type = editor.curr_oob_type;
-inline std::int16_t& curr_oob_st = editor.curr_oob_st;
-inline UNITREC& pass_unit = editor.pass_unit;
-inline RSVHDR& rsv_hdr = editor.rsv_hdr;
-inline pf::Handle& hcursor = editor.hcursor;
-
-inline pf::Win& hwndMain = frame.hwndMain;
-inline pf::Handle& dpMain = frame.dpMain;
-inline pf::Handle& dpAbout = frame.dpAbout;
-inline pf::Handle& dpUnitEdit = frame.dpUnitEdit;
-inline pf::Handle& dpObj = frame.dpObj;
-inline pf::Handle& dpVictory = frame.dpVictory;
-inline pf::Handle& dpReserve = frame.dpReserve;
-inline pf::FontDesc& logfont = frame.logfont;
-inline pf::Handle& hfont = frame.hfont;
-inline std::string& qmwdir = frame.qmwdir;
+// The session of `window`, of the window that owns it, or of the main
+// window it is a control of; nullptr when none has one.
+Session* FindSession(pf::Win window);
+// As FindSession, for windows that have one (every window the editor's
+// code is given).
+Session& SessionOf(pf::Win window);
+// `window` becomes the main window of `s` (made for it, or given by a test).
+void AttachWindow(Session& s, pf::Win window);
 
 // The order-of-battle file becomes `name` (kept as written, for the
-// settings), made absolute against the working folder of now: Open changes
-// that folder, and the list, the picking, the map and the checker all read
-// the one file named here.
-void SetOobFile(const std::string& name);
+// settings), made absolute against the session's folder: the list, the
+// picking, the map and the checker all read the one file named here.
+void SetOobFile(Session& s, const std::string& name);
 // The absolute path of File_OOB, as SetOobFile made it (a File_OOB set
 // otherwise is made absolute at its first use).
-const std::string& OobPath();
+const std::string& OobPath(Session& s);
+// `name` made absolute against the session's folder.
+std::string SessionPath(const Session& s, const std::string& name);
 
-// The editor's and the frame's records back to their start values, and the
-// main window's Units and Reserves lists bound to the document (after the
-// window model was reset).
-void ResetEditor();
-
-// Binds list controls 107 and 108 of every main window made from now on to
-// the document's entries, and keeps them told of its changes.
-void BindDocumentLists();
+// Binds list controls 107 and 108 of the main window made next to the
+// session's document, and keeps them told of its changes.
+void BindDocumentLists(Session& s);

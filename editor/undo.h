@@ -6,24 +6,26 @@
 
 #include "platform/window.h"
 
-// Records the document's changes into the editor's history from now on.
-void BindHistory();
+struct Session;
 
-// What the Edit menu calls the step of command `id` with notification
-// `code`; empty for a command that changes nothing of the scenario.
-const char* CommandLabel(pf::Win window, int id, int code);
+// Records the session's document changes into its history from now on.
+void BindHistory(Session& s);
+// The focus left `old_focus`: a header box's typing step ends there.
+void TypingFocusLeft(pf::Win old_focus);
 
 // Wraps one command of the main window (the command table runs each
 // handler inside one). Nested commands belong to the outermost.
 class CommandStep {
 public:
-    CommandStep(pf::Win window, int id, int code);
+    // `label` names the step in the Edit menu ("" for none).
+    CommandStep(pf::Win window, int id, int code, const char* label);
     ~CommandStep();
     CommandStep(const CommandStep&) = delete;
     CommandStep& operator=(const CommandStep&) = delete;
 
 private:
     pf::Win window_;
+    Session& s_;
     bool outer_ = false;
     bool step_ = false;
 };
@@ -32,23 +34,26 @@ private:
 // list alone (the header shown, a file read).
 class QuietChanges {
 public:
-    QuietChanges();
+    explicit QuietChanges(Session& s);
     ~QuietChanges();
     QuietChanges(const QuietChanges&) = delete;
     QuietChanges& operator=(const QuietChanges&) = delete;
+
+private:
+    Session& s_;
 };
 
 // An empty history (Open, New). `clean`: the document is as opened or new;
 // otherwise it is changed until saved (a restored recovery file).
-void ResetHistory(bool clean);
+void ResetHistory(Session& s, bool clean);
 // The document was saved as it is now.
-void MarkSaved();
+void MarkSaved(Session& s);
 // Whether the document differs from what was last opened, saved or new.
-bool DocumentModified();
-// fn(modified) runs whenever the document becomes changed or unchanged.
-void OnModifiedChange(void (*fn)(bool modified));
+bool DocumentModified(const Session& s);
+// fn(s, modified) runs whenever the document becomes changed or unchanged.
+void OnModifiedChange(Session& s, void (*fn)(Session& s, bool modified));
 // Ends the typing step of a header box, if one is pending.
-void CloseTyping();
+void CloseTyping(Session& s);
 
 int OnUndo(pf::Win window); // Edit, Undo
 int OnRedo(pf::Win window); // Edit, Redo

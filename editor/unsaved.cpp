@@ -7,9 +7,10 @@
 #include "platform/backend.h"
 
 int AskSaveChanges(pf::Win window) {
+    Session& ses = SessionOf(window);
     CheckFocusedHeaderBox(window); // what the boxes show is what is saved or dropped
-    if (!DocumentModified()) return 1;
-    const std::string name = editor.caption.empty() ? pf::window_text(window) : editor.caption;
+    if (!DocumentModified(ses)) return 1;
+    const std::string name = ses.caption.empty() ? pf::window_text(window) : ses.caption;
     const std::string text = "Save changes to " + name + "?";
     switch (pf::message_box(window, text, "Quillmoor", pf::Icon::Question, pf::Buttons::YesNoCancel)) {
     case pf::kResYes: return OnSaveFile(window, 0);

@@ -7,6 +7,7 @@
 #include "map/hex.h"
 #include "map/index.h"
 #include "map/oob_names.h"
+#include "map/picture_fit.h"
 #include "map/viewport.h"
 
 #include <optional>
@@ -49,6 +50,21 @@ public:
     };
     std::optional<Ruler> ruler;    // the hex ruler while Ctrl+drag measures
     const OobNames* names = nullptr; // for tool tips; not owned
+    // The picture of the game's map under the grid.
+    struct Backdrop {
+        std::string path;  // absolute; empty for none
+        int w = 0, h = 0;  // its size in pixels, once known
+        PictureFit fit;
+        double opacity = 1;
+        bool shown = false;
+        bool drawn() const { return shown && !path.empty() && w > 0 && h > 0; }
+        // The world box the picture covers.
+        Box world() const {
+            const Pt a = fit.to_world({0, 0}), b = fit.to_world({double(w), double(h)});
+            return {a.x, a.y, b.x, b.y};
+        }
+    };
+    Backdrop backdrop;
 
     // The items under pixel px,py of the view, the top one first.
     std::vector<const Item*> hits(double px, double py) const;

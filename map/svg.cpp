@@ -32,10 +32,10 @@ std::string Colour(std::uint32_t rgb) {
     return buf;
 }
 
-// Text of the scenario (Windows-1252) as escaped UTF-8.
-std::string Text(std::string_view cp1252) {
+// UTF-8 text (a path) escaped for XML.
+std::string Escaped(std::string_view utf8) {
     std::string out;
-    for (char c : pf::cp1252_to_utf8(cp1252)) {
+    for (char c : utf8) {
         switch (c) {
         case '&': out += "&amp;"; break;
         case '<': out += "&lt;"; break;
@@ -47,6 +47,9 @@ std::string Text(std::string_view cp1252) {
     }
     return out;
 }
+
+// Text of the scenario (Windows-1252) as escaped UTF-8.
+std::string Text(std::string_view cp1252) { return Escaped(pf::cp1252_to_utf8(cp1252)); }
 
 class Writer {
 public:
@@ -98,6 +101,7 @@ private:
     }
     void head();
     void grid();
+    void picture();
     void shade();
     void objective(const Item& o);
     void marker(const Item& m);
@@ -114,10 +118,14 @@ const char* SideClass(Side s) { return s == Side::Union ? "u" : s == Side::Reb ?
 
 void Writer::head() {
     char size[96];
-    std::string w, h;
+    std::string w, h, shown_w, shown_h;
     Num(w, (box_.x1 - box_.x0) * kSvgScale);
     Num(h, (box_.y1 - box_.y0) * kSvgScale);
-    std::snprintf(size, sizeof size, " width=\"%s\" height=\"%s\"", w.c_str(), h.c_str());
+    // The picture's size on the page; its drawing keeps its own units.
+    const double shown = o_.hex_pixels > 0 ? o_.hex_pixels / 2 : kSvgScale;
+    Num(shown_w, (box_.x1 - box_.x0) * shown);
+    Num(shown_h, (box_.y1 - box_.y0) * shown);
+    std::snprintf(size, sizeof size, " width=\"%s\" height=\"%s\"", shown_w.c_str(), shown_h.c_str());
     out_ += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\"";
     out_ += size;
     out_ += " viewBox=\"";
@@ -175,6 +183,7 @@ void Writer::grid() {
               std::min(box_.y1, ext.y1)};
     if (!paper.empty()) {
         rect(paper, "paper");
+        picture();
         out_ += "<rect fill=\"url(#hexes)\"";
         attr("x", paper.x0);
         attr("y", paper.y0);
@@ -182,6 +191,21 @@ void Writer::grid() {
         attr("height", paper.y1 - paper.y0);
         out_ += "/>\n";
     }
+}
+
+// The picture under the grid, as a link: the SVG stays small and shows the picture as it is.
+void Writer::picture() {
+    const Scene::Backdrop& b = s_.backdrop;
+    if (!b.drawn() || o_.picture_href.empty()) return;
+    const Box w = b.world();
+    out_ += "<image href=\"" + Escaped(o_.picture_href) + "\" preserveAspectRatio=\"none\"";
+    attr("x", w.x0);
+    attr("y", w.y0);
+    attr("width", w.x1 - w.x0);
+    attr("height", w.y1 - w.y0);
+    char op[48];
+    std::snprintf(op, sizeof op, " opacity=\"%.2f\"/>\n", b.opacity);
+    out_ += op;
 }
 
 void Writer::shade() {

@@ -10,7 +10,7 @@ namespace pf {
 using namespace model;
 
 namespace model {
-Win build_dialog(Model& m, int tmpl, Win owner, DlgProc proc, bool modal);
+Win build_dialog(Model& m, int tmpl, Win owner, DlgProc proc, bool modal, void* data = nullptr);
 }
 
 namespace {

@@ -103,7 +103,7 @@ void fail_create_font_after(Model& m, int n) { m.state().fail_font = n; }
 
 namespace model {
 // Builds a dialog and its controls, sends InitDialog and gives the focus.
-Win build_dialog(Model& m, int tmpl, Win owner, DlgProc proc, bool modal) {
+Win build_dialog(Model& m, int tmpl, Win owner, DlgProc proc, bool modal, void* data = nullptr) {
     const res::Dialog* t = res::find_dialog(tmpl);
     if (!t || !proc || (owner && owner.model() != &m)) return 0;
     Win d = new_window(m);
@@ -117,6 +117,7 @@ Win build_dialog(Model& m, int tmpl, Win owner, DlgProc proc, bool modal) {
         r.text = t->caption ? t->caption : "";
         r.proc = proc;
         r.modal = modal;
+        r.data = owner ? nullptr : data;
         int submenu = 0;
         for (const res::MenuItem& m : res::menu(t->menu)) {
             if (m.level < 2) submenu = 0;
@@ -143,6 +144,10 @@ Win build_dialog(Model& m, int tmpl, Win owner, DlgProc proc, bool modal) {
 } // namespace model
 
 Win create_dialog(Model& m, int tmpl, Win owner, DlgProc proc) { return build_dialog(m, tmpl, owner, proc, false); }
+
+Win create_dialog(Model& m, int tmpl, DlgProc proc, void* data) {
+    return build_dialog(m, tmpl, Win(), proc, false, data);
+}
 
 Win create_dialog(int tmpl, Win owner, DlgProc proc) {
     return owner.model() ? build_dialog(*owner.model(), tmpl, owner, proc, false) : Win();

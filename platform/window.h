@@ -124,6 +124,9 @@ DlgProc proc_of(Model& m, Handle inst);            // nullptr for an unknown ins
 Win create_dialog(Model& m, int tmpl, Win owner, DlgProc proc);
 Win create_dialog(int tmpl, Win owner, DlgProc proc);
 Win create_dialog(int tmpl, std::nullptr_t, DlgProc proc) = delete; // no owner: name the model
+// A top-level dialog whose window data is `data` from the start, so that
+// its procedure finds it from InitDialog on.
+Win create_dialog(Model& m, int tmpl, DlgProc proc, void* data);
 // Modal dialog with its own nested loop; returns end_dialog's value, or -1.
 int dialog_box(Model& m, int tmpl, Win owner, DlgProc proc);
 int dialog_box(int tmpl, Win owner, DlgProc proc);

@@ -5,6 +5,7 @@
 #include "scenario/checker.h"
 
 #include "scenario/entries.h"
+#include "scenario/flagged_table.h"
 #include "scenario/key_order.h"
 #include "scenario/liststore.h"
 
@@ -21,8 +22,6 @@ struct Checker::Order {
 
 namespace {
 
-// How far ahead texts read out of their list order are fetched.
-constexpr std::size_t kAhead = 16;
 // The entries (or identifiers) of one step of check_all().
 constexpr std::size_t kStepEntries = 16384;
 
@@ -62,11 +61,12 @@ std::string_view text_of(const Document& d, List l, EntryId id, std::string_view
 // Sorts `v` by key(item) (below `below`), keeping the order of those with
 // one key: a radix sort of a few passes, each reading the items in order and
 // writing them to as many places as a pass has digits.
-template <class T, class Key>
-void RadixSort(std::vector<T>& v, std::uint32_t below, Key key) {
+template <class Vector, class Key>
+void RadixSort(Vector& v, std::uint32_t below, Key key) {
+    using T = typename Vector::value_type;
     constexpr int kBits = 11;
     constexpr std::uint32_t kDigits = std::uint32_t{1} << kBits;
-    std::vector<T> out(v.size());
+    Vector out(v.size());
     for (int shift = 0; shift < 32 && below > 1 && (below - 1) >> shift; shift += kBits) {
         std::vector<std::size_t> at(kDigits + 1, 0);
         for (const T& x : v)
@@ -95,9 +95,9 @@ struct Ident {
 };
 
 // The identifiers of d's entries by bucket, in list order within one.
-std::vector<Ident> IdentsByBucket(const Document& d, std::uint32_t buckets) {
+pf::BigVector<Ident> IdentsByBucket(const Document& d, std::uint32_t buckets) {
     const int units = d.units.size();
-    std::vector<Ident> idents;
+    pf::BigVector<Ident> idents;
     idents.reserve(static_cast<std::size_t>(units + d.reserves.size()));
     for (List l : {List::Units, List::Reserves}) {
         const int base = l == List::Units ? 0 : units;
@@ -153,10 +153,7 @@ int Checker::place_of(const Key& k) const { return order_->keys.contains(k) ? or
 
 void Checker::each(const std::function<void(const Key&)>& fn) const { order_->keys.each(fn); }
 
-int Checker::uses(std::string_view ident) const {
-    auto it = groups_.find(ident);
-    return it == groups_.end() ? 0 : static_cast<int>(it->second.size());
-}
+int Checker::uses(std::string_view ident) const { return groups_.count(ident); }
 
 Finding Checker::describe(const Document& d, const Key& k) const {
     Finding f{k, Severity::Error, "", {}, {}, 0};
@@ -169,8 +166,8 @@ void Checker::describe(const Document& d, const Key& k, Finding& f) const {
         DescribeInto(d, ctx_, k, {}, 0, f);
         return;
     }
-    auto it = flagged_.find(k.item);
-    std::string_view text = it == flagged_.end() ? std::string_view() : std::string_view(it->second.text);
+    FlaggedTable::Entry e{};
+    const std::string_view text = flagged_.find(k.item, e) ? e.text : std::string_view();
     const List l = k.subject == Subject::Unit ? List::Units : List::Reserves;
     // Only the duplicate rule tells how many entries share the identifier.
     const int n = k.rule == Rule::DuplicateId ? uses(IdentOf(l, text)) : 0;
@@ -180,7 +177,7 @@ void Checker::describe(const Document& d, const Key& k, Finding& f) const {
 void Checker::clear() {
     order_->keys.clear();
     flagged_.clear();
-    groups_.clear();
+    groups_.reset(0);
     record_.clear();
     errors_ = 0;
 }
@@ -188,9 +185,9 @@ void Checker::clear() {
 void Checker::release() {
     order_ = std::make_unique<Order>();
     order_->keys.clear();
-    flagged_ = {};
-    groups_ = {};
-    record_ = {};
+    flagged_.release();
+    groups_.release();
+    std::vector<Key>().swap(record_);
     errors_ = 0;
 }
 
@@ -229,10 +226,10 @@ void Checker::retell(const Key& k) {
 // the ones it keeps are told again.
 void Checker::set_rules(List l, EntryId id, std::string_view text, RuleSet rules) {
     RuleSet before = 0;
-    if (auto it = flagged_.find(id); it != flagged_.end())
-        before = it->second.rules;
+    if (FlaggedTable::Entry e{}; flagged_.find(id, e))
+        before = e.rules;
     if (rules)
-        flagged_[id] = Flagged{l, rules, std::string(text)};
+        flagged_.set(id, l, rules, text);
     else
         flagged_.erase(id);
     const Subject subject = subject_of(l);
@@ -255,9 +252,8 @@ RuleSet Checker::own_rules(const Document& d, List l, EntryId id, std::string_vi
 // ---- entries -------------------------------------------------------------------
 
 void Checker::gain_duplicate(const Document& d, const Use& u, std::string_view ident) {
-    auto it = flagged_.find(u.id);
-    if (it != flagged_.end()) {
-        set_rules(u.list, u.id, std::string(it->second.text), it->second.rules | Bit(Rule::DuplicateId));
+    if (FlaggedTable::Entry e{}; flagged_.find(u.id, e)) {
+        set_rules(u.list, u.id, std::string(e.text), e.rules | Bit(Rule::DuplicateId));
         return;
     }
     set_rules(u.list, u.id, text_of(d, u.list, u.id, ident), Bit(Rule::DuplicateId));
@@ -266,20 +262,18 @@ void Checker::gain_duplicate(const Document& d, const Use& u, std::string_view i
 void Checker::entry_in(const Document& d, List l, EntryId id, std::string_view text) {
     RuleSet rules = own_rules(d, l, id, text);
     const std::string_view ident = IdentOf(l, text);
-    Group* g = nullptr;
+    int carried = 0;
     if (!ident.empty()) {
-        auto it = groups_.find(ident);
-        if (it == groups_.end())
-            it = groups_.emplace(std::string(ident), Group{}).first;
-        g = &it->second;
-        g->push_back({id, l});
-        if (g->size() >= 2)
+        groups_.add(ident, {id, l});
+        carried = groups_.count(ident);
+        if (carried >= 2)
             rules |= Bit(Rule::DuplicateId);
     }
     set_rules(l, id, text, rules);
-    if (!g || g->size() < 2)
+    if (carried < 2)
         return;
-    const Group others(g->begin(), g->end() - 1);
+    Group others = groups_.uses(ident);
+    others.pop_back();
     for (const Use& u : others) {
         if (others.size() == 1)
             gain_duplicate(d, u, ident);
@@ -291,22 +285,16 @@ void Checker::entry_in(const Document& d, List l, EntryId id, std::string_view t
 void Checker::entry_out(List l, EntryId id, std::string_view text) {
     set_rules(l, id, text, 0);
     const std::string_view ident = IdentOf(l, text);
-    auto it = groups_.find(ident);
-    if (ident.empty() || it == groups_.end())
+    if (ident.empty())
         return;
-    Group& g = it->second;
-    auto at = std::find_if(g.begin(), g.end(), [id](const Use& u) { return u.id == id; });
-    if (at != g.end())
-        g.erase(at);
-    if (g.empty()) {
-        groups_.erase(it);
+    groups_.remove(ident, id);
+    const Group g = groups_.uses(ident);
+    if (g.empty())
         return;
-    }
     if (g.size() == 1) {
         const Use last = g.front();
-        auto f = flagged_.find(last.id);
-        if (f != flagged_.end())
-            set_rules(last.list, last.id, std::string(f->second.text), f->second.rules & ~Bit(Rule::DuplicateId));
+        if (FlaggedTable::Entry e{}; flagged_.find(last.id, e))
+            set_rules(last.list, last.id, std::string(e.text), e.rules & ~Bit(Rule::DuplicateId));
         return;
     }
     for (const Use& u : g)
@@ -341,8 +329,8 @@ void Checker::recheck_arrivals(const Document& d) {
             continue;
         const EntryId id = s.tag(i);
         const RuleSet rules = ReserveRules(d, id, e, ctx_);
-        auto it = flagged_.find(id);
-        if (rules || it != flagged_.end())
+        FlaggedTable::Entry was{};
+        if (rules || flagged_.find(id, was))
             set_rules(List::Reserves, id, e, rules);
     }
 }
@@ -351,20 +339,21 @@ void Checker::recheck_arrivals(const Document& d) {
 // battle in the order of the groups' buckets: the groups are then filled
 // bucket after bucket, and the order of battle is never looked up per entry.
 // Entries without an identifier are left to ask it as one change would.
-std::vector<Checker::Match> Checker::match_all(const Document& d, const Step& step, bool& stopped) {
+pf::BigVector<Checker::Match> Checker::match_all(const Document& d, const Step& step, bool& stopped) {
     const int units = d.units.size(), all = units + d.reserves.size();
-    groups_.reserve(static_cast<std::size_t>(all));
-    const auto buckets = static_cast<std::uint32_t>(groups_.bucket_count());
-    const std::vector<Ident> idents = IdentsByBucket(d, buckets);
+    groups_.reset(static_cast<std::size_t>(all));
+    const auto buckets = static_cast<std::uint32_t>(groups_.slot_count());
+    const pf::BigVector<Ident> idents = IdentsByBucket(d, buckets);
     // An order of battle larger than the scenario is asked per identifier
     // instead of being put in order.
     const bool ask = ctx_.oob && ctx_.oob->size() > idents.size();
     const std::vector<Element> army = ArmyByBucket(ask ? nullptr : ctx_.oob, buckets);
     // Written in the order of the walk, put in the order of the places at the end.
-    std::vector<Match> matches(idents.size());
+    pf::BigVector<Match> matches(idents.size());
     std::size_t done = 0;
     std::size_t e = 0;
     std::size_t next_step = kStepEntries;
+    Group g; // one identifier's, its room kept from one to the next
     for (std::size_t i = 0; i < idents.size();) {
         if (step && i >= next_step) {
             next_step = i + kStepEntries;
@@ -392,7 +381,7 @@ std::vector<Checker::Match> Checker::match_all(const Document& d, const Step& st
                 seen = same(a, b);
             if (seen)
                 continue;
-            Group g;
+            g.clear();
             for (std::size_t b = a; b < end; ++b)
                 if (same(a, b))
                     g.push_back({idents[b].entry, list_of(b)});
@@ -407,7 +396,7 @@ std::vector<Checker::Match> Checker::match_all(const Document& d, const Step& st
             for (std::size_t b = a; b < end; ++b)
                 if (same(a, b))
                     matches[done++] = {idents[b].place, static_cast<std::int32_t>(g.size()), st};
-            groups_.emplace(std::string(idents[a].id()), std::move(g));
+            groups_.put(idents[a].id(), idents[a].hash, g);
         }
         i = end;
     }
@@ -418,7 +407,7 @@ std::vector<Checker::Match> Checker::match_all(const Document& d, const Step& st
 bool Checker::check_all(const Document& d, const Step& step) {
     clear();
     bool stopped = false;
-    const std::vector<Match> matches = match_all(d, step, stopped);
+    const pf::BigVector<Match> matches = match_all(d, step, stopped);
     if (stopped) {
         clear();
         return false;
@@ -435,7 +424,7 @@ bool Checker::check_all(const Document& d, const Step& step) {
     const int units = d.units.size();
     // Room for about one finding an entry; pages never written cost nothing.
     const auto entries = static_cast<std::size_t>(units + d.reserves.size());
-    std::vector<Found> found;
+    pf::BigVector<Found> found;
     found.reserve(entries);
     std::vector<Key> keys;
     keys.reserve(entries + entries / 4);
@@ -474,19 +463,12 @@ bool Checker::check_all(const Document& d, const Step& step) {
         clear();
         return false;
     }
-    flagged_.reserve(found.size());
-    const std::size_t buckets = flagged_.bucket_count();
-    // Each entry's bucket above its place in `found`, sorted by the bucket.
-    std::vector<std::uint64_t> order(found.size());
-    for (std::size_t i = 0; i < found.size(); ++i)
-        order[i] = (std::hash<EntryId>{}(found[i].id) % buckets) << 32 | i;
-    RadixSort(order, static_cast<std::uint32_t>(buckets), [](std::uint64_t x) { return static_cast<std::uint32_t>(x >> 32); });
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        if (i + kAhead < order.size())
-            __builtin_prefetch(found[order[i + kAhead] & 0xFFFFFFFFu].text.data());
-        const Found& f = found[order[i] & 0xFFFFFFFFu];
-        flagged_[f.id] = Flagged{f.list, f.rules, std::string(f.text)};
-    }
+    std::size_t chars = 0;
+    for (const Found& f : found)
+        chars += f.text.size();
+    flagged_.reserve(found.size(), chars);
+    for (const Found& f : found)
+        flagged_.set(f.id, f.list, f.rules, f.text);
     record_ = RecordFindings(d, ctx_);
     keys.insert(keys.end(), record_.begin(), record_.end());
     std::sort(keys.begin(), keys.end());

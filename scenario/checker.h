@@ -6,6 +6,8 @@
 #pragma once
 
 #include "scenario/check_rules.h"
+#include "scenario/flagged_table.h"
+#include "scenario/ident_table.h"
 
 #include <cstdint>
 #include <functional>
@@ -66,16 +68,8 @@ public:
 
 private:
     struct Order;
-    struct Flagged {
-        List list;
-        RuleSet rules = 0;
-        std::string text; // the entry's text, to tell its findings again
-    };
-    struct Use {
-        EntryId id;
-        List list;
-    };
-    using Group = std::vector<Use>; // the entries that carry one identifier
+    using Use = IdentTable::Use;
+    using Group = IdentTable::Group; // the entries that carry one identifier
     // What check_all() finds for an entry that carries an identifier: its
     // place (units, then reserves, each in list order), how many entries
     // carry the identifier, and its strength in the order of battle or one
@@ -89,7 +83,7 @@ private:
     };
     // In the order of their places.
     // Empty when `step` stopped it.
-    std::vector<Match> match_all(const Document& d, const Step& step, bool& stopped);
+    pf::BigVector<Match> match_all(const Document& d, const Step& step, bool& stopped);
 
     void add(const Key& k);
     void remove(const Key& k);
@@ -106,8 +100,8 @@ private:
     std::unique_ptr<Order> order_;
     CheckContext ctx_;
     Listener* listener_ = nullptr;
-    std::unordered_map<EntryId, Flagged> flagged_; // entries with findings
-    std::unordered_map<std::string, Group, TextHash, std::equal_to<>> groups_;
+    FlaggedTable flagged_; // entries with findings
+    IdentTable groups_; // each identifier and the entries that carry it
     std::vector<Key> record_;                        // findings of the record and the notes
     int errors_ = 0;
 };

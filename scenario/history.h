@@ -22,6 +22,11 @@ namespace scn {
 struct Selection {
     int units = -1;
     int reserves = -1;
+    // Every selected entry of each list, ascending, when more than one is
+    // selected (`units` and `reserves` then name the focused one); empty
+    // otherwise.
+    std::vector<int> units_set = {};
+    std::vector<int> reserves_set = {};
     bool operator==(const Selection&) const = default;
 };
 

@@ -75,7 +75,7 @@ Lines WholeDiff(const fs::path& file) {
     old.open_memory(bytes);
     scn::SourceOf<pf::TextReader> old_lines(old);
     scn::StringSink out;
-    EXPECT_EQ(scn::WriteScenario(editor.doc, &old_lines, out), scn::WriteResult::Ok);
+    EXPECT_EQ(scn::WriteScenario(Cur().doc, &old_lines, out), scn::WriteResult::Ok);
     pf::TextReader w1, w2;
     w1.open_memory(out.out);
     w2.open_memory(out.out);
@@ -193,18 +193,18 @@ TEST_F(ChangesWindowTest, UnitsOfOneIdentifierAndTheOrderOfTheRows) {
 TEST_F(ChangesWindowTest, AClickSelectsTheUnitTheGroupOrTheObjectiveOnTheMapToo) {
     hl.menu(kTmplMain, kCmdMap);
     Pump();
-    ASSERT_NE(MapWindow(), pf::Win());
+    ASSERT_NE(MapWindow(Cur()), pf::Win());
     OpenChanges();
-    SCNFILE s = scn_file;
+    SCNFILE s = Cur().scn_file;
     s.obj[0].value = 90;
-    scn::DocSetRecord(editor.doc, s, scn::Field::Objectives);
+    scn::DocSetRecord(Cur().doc, s, scn::Field::Objectives);
     pf::lb_append(Main(), kIdUnits, "1.2        00 00 03 00 00 05,05 00");
     pf::lb_append(Main(), kIdReserves, "07/01/1863 10:00 20,21 0 1 0");
     pf::lb_append(Main(), kIdReserves, "  1.3");
     ASSERT_EQ(Rows(), (Lines{"unit 1.2 added: 1.2        00 00 03 00 00 05,05 00",
                              "group 1.3 added: 07/01/1863 10:00 20,21 0 1 0: 1.3",
                              "objective 20,15 changed value 100 -> 90"}));
-    const pf::Win canvas = pf::get_item(MapWindow(), ids::mapwin::kCanvas);
+    const pf::Win canvas = pf::get_item(MapWindow(Cur()), ids::mapwin::kCanvas);
     pf::canvas_resized(canvas, 800, 600);
     const hexmap::Scene& scene = dynamic_cast<const hexmap::MapClient*>(pf::canvas_client(canvas))->scene();
     hl.select(kTmplChanges, ids::changes::kRows, 0);
@@ -212,7 +212,7 @@ TEST_F(ChangesWindowTest, AClickSelectsTheUnitTheGroupOrTheObjectiveOnTheMapToo)
     EXPECT_EQ(pf::lb_selected(Main(), kIdUnits), 1);
     ASSERT_TRUE(scene.selected);
     EXPECT_EQ(scene.selected->kind, hexmap::ItemKind::Counter);
-    EXPECT_EQ(scene.selected->id, editor.doc.units.tag(1));
+    EXPECT_EQ(scene.selected->id, Cur().doc.units.tag(1));
     hl.select(kTmplChanges, ids::changes::kRows, 1);
     Pump();
     EXPECT_EQ(pf::lb_selected(Main(), kIdReserves), 2);
@@ -251,11 +251,11 @@ TEST_F(ChangesWindowTest, NewListsEverythingAsAddedAndOpenComparesWithTheFileOpe
     hl.close(kTmplChanges);
     Pump();
     EXPECT_EQ(Changes(), pf::Win());
-    EXPECT_EQ(ChangesSavedBytes(), 0u);
+    EXPECT_EQ(ChangesSavedBytes(Cur()), 0u);
     OpenChanges(); // the scenario was changed: the file is read to compare with
     EXPECT_EQ(Rows(), (Lines{"unit 1.3 removed: 1.3        02 04 03 03 04 13,20 00"}));
-    EXPECT_GT(ChangesSavedBytes(), 0u);
-    EXPECT_LE(ChangesSavedBytes(), fs::file_size(dir / "a.scn") + sizeof(SCNFILE));
+    EXPECT_GT(ChangesSavedBytes(Cur()), 0u);
+    EXPECT_LE(ChangesSavedBytes(Cur()), fs::file_size(dir / "a.scn") + sizeof(SCNFILE));
 }
 
 class ChangesPlaceTest : public ChangesWindowTest {

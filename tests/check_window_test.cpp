@@ -111,10 +111,10 @@ TEST_F(CheckWindowTest, FollowsEveryChangeOfTheScenario) {
     EXPECT_EQ(RowOf("duplicate-id"), -1);
     // A later start moves the group's arrival before it no more: set an
     // earlier start and the date finding goes.
-    SCNFILE s = scn_file;
+    SCNFILE s = Cur().scn_file;
     s.hour = 7;
     s.major_victory = 700;
-    scn::DocSetRecord(editor.doc, s, scn::Field::Time);
+    scn::DocSetRecord(Cur().doc, s, scn::Field::Time);
     EXPECT_EQ(Summary(), (std::vector<std::string>{"E unknown-id 1.9        02 04 03 03 04 13,20 00"}));
     // New, its question answered No: nothing of the file is left.
     hl.answer_box(pf::kResNo);
@@ -160,16 +160,16 @@ TEST_F(CheckWindowTest, DoubleClickGoesToTheFinding) {
     Pump();
     EXPECT_TRUE(victory);
     // A header field: its box takes the focus.
-    SCNFILE s = scn_file;
+    SCNFILE s = Cur().scn_file;
     s.minute = 60;
-    scn::DocSetRecord(editor.doc, s, scn::Field::Time);
+    scn::DocSetRecord(Cur().doc, s, scn::Field::Time);
     hl.double_click(kTmplCheck, ids::check::kFindings, RowOf("date-time"));
     Pump();
     EXPECT_EQ(pf::focus(model()), pf::get_item(Main(), kIdMinute));
     // An objective: Objectives opens.
-    s = scn_file;
+    s = Cur().scn_file;
     s.obj[0].side = 3;
-    scn::DocSetRecord(editor.doc, s, scn::Field::Objectives);
+    scn::DocSetRecord(Cur().doc, s, scn::Field::Objectives);
     bool objectives = false;
     hl.double_click(kTmplCheck, ids::check::kFindings, RowOf("objective-side"));
     hl.call([&] { objectives = pf::find_dialog(model(), kTmplObj) != 0; });
@@ -272,7 +272,7 @@ TEST_F(RelativeOob, ANameFromTheSettingsStaysTheOneFileAfterOpenElsewhere) {
     EXPECT_EQ(pf::lb_count(Main(), kIdOob), 2); // its Confederate side
     EXPECT_EQ(ListText(kIdOob, 1).substr(0, 4), "2.1 ");
     EXPECT_TRUE(hl.boxes.empty()); // no "Could not open oob file"
-    EXPECT_EQ(File_OOB, "check.oob");
+    EXPECT_EQ(Cur().File_OOB, "check.oob");
     hl.menu(kTmplMain, kCmdExit);
     Pump();
     EXPECT_NE(qmtest::ReadBytes(ini).find("oob=check.oob"), std::string::npos);
@@ -283,7 +283,7 @@ TEST_F(CheckWindowTest, ExitClosesTheWindow) {
     hl.menu(kTmplMain, kCmdExit);
     Pump();
     EXPECT_EQ(Check(), pf::Win());
-    EXPECT_EQ(CheckWindow(), pf::Win());
+    EXPECT_EQ(CheckWindow(Cur()), pf::Win());
 }
 
 // Open of a file that is no scenario asks first; No leaves everything as
@@ -291,7 +291,7 @@ TEST_F(CheckWindowTest, ExitClosesTheWindow) {
 TEST_F(CheckWindowTest, OpenOfAnOrderOfBattleFileAsksFirst) {
     fs::create_directory(dir / "armies");
     fs::copy_file(QM_EXAMPLES "/main.oob", dir / "armies/MAIN.OOB");
-    const std::string file = szScnFile, folder = szDir, cwd = pf::current_dir();
+    const std::string file = Cur().szScnFile, folder = Cur().szDir, cwd = pf::current_dir();
     const std::vector<std::string> units = {ListText(kIdUnits, 0), ListText(kIdUnits, 1)};
     const std::string caption = pf::window_text(Main());
     const std::string before = ReadFile(dir / "armies/MAIN.OOB");
@@ -304,19 +304,19 @@ TEST_F(CheckWindowTest, OpenOfAnOrderOfBattleFileAsksFirst) {
     EXPECT_EQ(hl.boxes[0].text, "MAIN.OOB does not look like a scenario file. Open it anyway?");
     EXPECT_EQ(hl.boxes[0].caption, "Quillmoor");
     EXPECT_EQ(hl.boxes[0].buttons, pf::Buttons::YesNo);
-    EXPECT_EQ(szScnFile, file);
-    EXPECT_EQ(ScnFileOpen, 1);
-    EXPECT_EQ(szDir, folder);
+    EXPECT_EQ(Cur().szScnFile, file);
+    EXPECT_EQ(Cur().ScnFileOpen, 1);
+    EXPECT_EQ(Cur().szDir, folder);
     EXPECT_EQ(pf::current_dir(), cwd);
     EXPECT_EQ(pf::lb_count(Main(), kIdUnits), 2);
     EXPECT_EQ((std::vector<std::string>{ListText(kIdUnits, 0), ListText(kIdUnits, 1)}), units);
     EXPECT_EQ(pf::window_text(Main()), caption);
-    EXPECT_EQ(scn_file.title, "Checked");
+    EXPECT_EQ(Cur().scn_file.title, "Checked");
     EXPECT_TRUE(hl.cursors.empty() || hl.cursors.back() != pf::Cursor::Wait);
 
     hl.answer_box(pf::kResYes);
     EXPECT_EQ(OnOpenFile(Main(), (dir / "armies/MAIN.OOB").c_str()), 1);
-    EXPECT_EQ(szScnFile, (dir / "armies/MAIN.OOB").string());
+    EXPECT_EQ(Cur().szScnFile, (dir / "armies/MAIN.OOB").string());
     EXPECT_EQ(hl.boxes.size(), 2u);
     EXPECT_EQ(ReadFile(dir / "armies/MAIN.OOB"), before);
     // A scenario is opened without a question.

@@ -54,14 +54,14 @@ protected:
     void SetUp() override {
         QmTest::SetUp();
         pf::install_backend(model(), &ui);
-        scn_file = SCNFILE{};
-        pass_unit = UNITREC{};
-        main = pf::create_dialog(model(), kTmplMain, 0, TestMainDP);
-        hwndMain = main;
-        dpUnitEdit = pf::make_proc_instance(model(), UNITEDITDP);
-        dpReserve = pf::make_proc_instance(model(), RESERVEDP);
-        dpVictory = pf::make_proc_instance(model(), VICTORYDP);
-        dpObj = pf::make_proc_instance(model(), OBJDP);
+        Cur().scn_file = SCNFILE{};
+        Cur().pass_unit = UNITREC{};
+        main = qmtest::MainWindow(TestMainDP);
+        qmtest::Attach(main);
+        Cur().dpUnitEdit = pf::make_proc_instance(model(), UNITEDITDP);
+        Cur().dpReserve = pf::make_proc_instance(model(), RESERVEDP);
+        Cur().dpVictory = pf::make_proc_instance(model(), VICTORYDP);
+        Cur().dpObj = pf::make_proc_instance(model(), OBJDP);
     }
     void TearDown() override {
         EXPECT_TRUE(ui.missed.empty()) << "script addressed a missing window: " << ui.missed.front();

@@ -28,10 +28,10 @@ protected:
     }
     void TearDown() override {
         fs::current_path(saved_cwd);
-        curr_oob_unit.clear();
-        curr_oob_type = ' ';
-        szScnFile.clear();
-        ScnFileOpen = 0;
+        Cur().curr_oob_unit.clear();
+        Cur().curr_oob_type = ' ';
+        Cur().szScnFile.clear();
+        Cur().ScnFileOpen = 0;
         DialogTest::TearDown();
     }
 
@@ -46,13 +46,13 @@ protected:
         ui.call([this] {
             EXPECT_EQ(pf::lb_count(main, kIdUnits), 0);
             EXPECT_EQ(pf::lb_count(main, kIdReserves), 0);
-            EXPECT_EQ(scn_file.num_obj, 0);
+            EXPECT_EQ(Cur().scn_file.num_obj, 0);
         });
         ui.answer_file(path);
         ui.call([this] { pf::send_command(main, 2102); }); // Open
         Run();
         for (const auto& b : ui.boxes) ADD_FAILURE() << "message box: " << b.text;
-        EXPECT_EQ(szScnFile, path);
+        EXPECT_EQ(Cur().szScnFile, path);
     }
 
     qmtest::ScratchDir scratch{"qm-dlg"};
@@ -90,7 +90,7 @@ TEST_F(RoundTripTest, UnitEdit) {
 }
 
 TEST_F(RoundTripTest, Reserves) {
-    curr_oob_type = 'B';
+    Cur().curr_oob_type = 'B';
     ui.click(kTmplMain, 122); // Add RSV
     dlgtest::SetReserveBoxes(ui, {"9", "8", "1863", "14", "5", "12", "40", "1", "65535"}); // the last reads -1
     ui.click(kTmplReserve, 5102);
@@ -98,12 +98,12 @@ TEST_F(RoundTripTest, Reserves) {
     ui.click(kTmplReserve, 5102);
     ui.select(kTmplMain, kIdReserves, 0);
     for (const char* id : {"1.1", "1.2", "1.3"}) {
-        ui.call([id] { curr_oob_unit = id; });
+        ui.call([id] { Cur().curr_oob_unit = id; });
         ui.click(kTmplMain, 124); // Add Unit below the selection
     }
     ui.click(kTmplMain, 125); // Del Unit: the member selected last
     ui.select(kTmplMain, kIdReserves, 3);
-    ui.call([] { curr_oob_unit = "4.4"; });
+    ui.call([] { Cur().curr_oob_unit = "4.4"; });
     ui.click(kTmplMain, 124);
     SaveNewOpen();
     EXPECT_EQ(Entries(kIdReserves), (std::vector<std::string>{"09/08/1863 14:05 12,40 1 2 -1", "  1.1",
@@ -125,10 +125,10 @@ TEST_F(RoundTripTest, Victory) {
     for (int i = 0; i < 15; ++i) ui.set_text(kTmplVictory, ids[i], std::to_string(i == 0 ? 65535 : 7 * i));
     ui.click(kTmplVictory, 5102);
     SaveNewOpen();
-    const std::int16_t got[] = {scn_file.major_defeat, scn_file.minor_defeat, scn_file.major_victory,
-                                scn_file.minor_victory, scn_file.inf_pts, scn_file.cav_pts,
-                                scn_file.art_pts, scn_file.inf_q, scn_file.cav_q, scn_file.art_q,
-                                scn_file.q1a, scn_file.q1b, scn_file.q1c, scn_file.q2a, scn_file.q2b};
+    const std::int16_t got[] = {Cur().scn_file.major_defeat, Cur().scn_file.minor_defeat, Cur().scn_file.major_victory,
+                                Cur().scn_file.minor_victory, Cur().scn_file.inf_pts, Cur().scn_file.cav_pts,
+                                Cur().scn_file.art_pts, Cur().scn_file.inf_q, Cur().scn_file.cav_q, Cur().scn_file.art_q,
+                                Cur().scn_file.q1a, Cur().scn_file.q1b, Cur().scn_file.q1c, Cur().scn_file.q2a, Cur().scn_file.q2b};
     for (int i = 0; i < 15; ++i) EXPECT_EQ(got[i], i == 0 ? -1 : 7 * i) << ids[i];
     ui.call([this] { pf::send_command(main, 2105); });
     ui.call([&] {
@@ -153,10 +153,10 @@ TEST_F(RoundTripTest, Objectives) {
     add("7", "3", "1", 104);
     ui.click(kTmplObj, 5102);
     SaveNewOpen();
-    ASSERT_EQ(scn_file.num_obj, 3);
+    ASSERT_EQ(Cur().scn_file.num_obj, 3);
     const std::vector<std::string> want = {" 5,10 -25536 Reb", " 7, 3   1 Union", "20,15 100 Union"};
     std::vector<std::string> got;
-    for (int i = 0; i < 3; ++i) got.push_back(FormatObjEntry(scn_file.obj[i]));
+    for (int i = 0; i < 3; ++i) got.push_back(FormatObjEntry(Cur().scn_file.obj[i]));
     EXPECT_EQ(got, want);
     ui.call([this] { pf::send_command(main, 2106); });
     ui.call([&] { EXPECT_EQ(Entries(pf::find_dialog(model(), kTmplObj), 101), want); });

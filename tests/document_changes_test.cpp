@@ -36,16 +36,16 @@ protected:
         DialogTest::SetUp();
         Fill(kIdUnits, {"1.1        00 00 05 00 00 00,00 00", "1.2        00 00 03 00 00 00,00 00"});
         Fill(kIdReserves, {"07/01/1863 08:00 0,0 0 1 0", "  2.1"});
-        curr_oob_unit = "1.5";
-        curr_oob_type = 'I';
-        curr_oob_st = 4;
-        token = scn::DocObserve(scn_doc, [this](const scn::Document&, const scn::DocChange& c) {
+        Cur().curr_oob_unit = "1.5";
+        Cur().curr_oob_type = 'I';
+        Cur().curr_oob_st = 4;
+        token = scn::DocObserve(Cur().doc, [this](const scn::Document&, const scn::DocChange& c) {
             seen.push_back(Describe(c));
             all.push_back(c);
         });
     }
     void TearDown() override {
-        scn::DocUnobserve(scn_doc, token);
+        scn::DocUnobserve(Cur().doc, token);
         DialogTest::TearDown();
     }
     int token = 0;
@@ -148,7 +148,7 @@ TEST_F(Changes, EachCommandTellsWhatItChanged) {
 // Removals carry the old text and the entry's identity; an entry keeps its
 // identity while the entries before it come and go, and through an edit.
 TEST_F(Changes, IdentitiesSurviveIndexShifts) {
-    const scn::EntryId second = scn_doc.units.tag(1);
+    const scn::EntryId second = Cur().doc.units.tag(1);
     ui.click(kTmplMain, kIdAddUnit); // "1.5" sorts after both
     ui.select(kTmplMain, kIdUnits, 0);
     ui.click(kTmplMain, kIdDelUnit);
@@ -156,7 +156,7 @@ TEST_F(Changes, IdentitiesSurviveIndexShifts) {
     ASSERT_EQ(all.size(), 4u); // added, selected, removed, selection gone
     EXPECT_EQ(all[2].kind, scn::ChangeKind::Removed);
     EXPECT_EQ(all[2].old_text, "1.1        00 00 05 00 00 00,00 00");
-    EXPECT_EQ(scn_doc.units.tag(0), second);
+    EXPECT_EQ(Cur().doc.units.tag(0), second);
 
     all.clear();
     ui.double_click(kTmplMain, kIdUnits, 0);
@@ -172,9 +172,9 @@ TEST_F(Changes, IdentitiesSurviveIndexShifts) {
 
 // A record change carries the record as it was before.
 TEST_F(Changes, RecordChangesCarryTheOldRecord) {
-    const std::int16_t before = scn_file.inf_pts;
+    const std::int16_t before = Cur().scn_file.inf_pts;
     std::int16_t told = -1;
-    scn::DocObserve(scn_doc, [&](const scn::Document&, const scn::DocChange& c) {
+    scn::DocObserve(Cur().doc, [&](const scn::Document&, const scn::DocChange& c) {
         if (c.kind == scn::ChangeKind::Record) told = c.old_record->inf_pts;
     });
     ui.menu(kTmplMain, kCmdVictory);
@@ -182,7 +182,7 @@ TEST_F(Changes, RecordChangesCarryTheOldRecord) {
     ui.click(kTmplVictory, kOk);
     Run();
     EXPECT_EQ(told, before);
-    EXPECT_EQ(scn_file.inf_pts, 77);
+    EXPECT_EQ(Cur().scn_file.inf_pts, 77);
 }
 
 } // namespace

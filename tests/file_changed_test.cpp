@@ -37,9 +37,9 @@ protected:
     void open_and_change() {
         spit(file, big_scenario(200, "a later section\n"));
         ASSERT_EQ(OnOpenFile(win, file.c_str()), 1);
-        ResetHistory(true);
-        scn::DocErase(editor.doc, scn::List::Units, 0);
-        ASSERT_TRUE(DocumentModified());
+        ResetHistory(Cur(), true);
+        scn::DocErase(Cur().doc, scn::List::Units, 0);
+        ASSERT_TRUE(DocumentModified(Cur()));
     }
     std::string file = path("a.scn");
 };
@@ -81,7 +81,7 @@ TEST_F(FileChanged, SaveAsksBeforeMergingWithAFileChangedSinceOpen) {
         EXPECT_EQ(hl.boxes[0].caption, "Quillmoor");
         EXPECT_EQ(hl.boxes[0].buttons, pf::Buttons::YesNo);
         EXPECT_EQ(slurp(file), changed);
-        EXPECT_TRUE(DocumentModified());
+        EXPECT_TRUE(DocumentModified(Cur()));
 
         // Yes saves, carrying over what the file holds now; the file written
         // is what the next Save compares with.
@@ -89,7 +89,7 @@ TEST_F(FileChanged, SaveAsksBeforeMergingWithAFileChangedSinceOpen) {
         hl.answer_box(pf::kResYes);
         EXPECT_EQ(OnSaveFile(win, 0), 1);
         EXPECT_EQ(hl.boxes.size(), 1u);
-        EXPECT_FALSE(DocumentModified());
+        EXPECT_FALSE(DocumentModified(Cur()));
         hl.boxes.clear();
         EXPECT_EQ(OnSaveFile(win, 0), 1);
         EXPECT_TRUE(hl.boxes.empty());
@@ -127,9 +127,9 @@ TEST_F(FileChanged, OpenOfAFileCutWhileItIsReadChangesNothing) {
     pf::file_faults() = pf::FileFaults{};
     ASSERT_EQ(hl.boxes.size(), 1u);
     EXPECT_EQ(hl.boxes[0].text, file + " changed while it was read");
-    EXPECT_EQ(scn_file.title, "First");
+    EXPECT_EQ(Cur().scn_file.title, "First");
     EXPECT_EQ(units().size(), 1u);
-    EXPECT_EQ(szScnFile, path("first.scn"));
+    EXPECT_EQ(Cur().szScnFile, path("first.scn"));
 }
 
 // The recovery writer merges only with the file as it was read: once it
@@ -138,9 +138,9 @@ TEST_F(FileChanged, TheRecoveryFileIsNotMergedWithAChangedFile) {
     open_and_change();
     ASSERT_EQ(::truncate(file.c_str(), 1500), 0);
     scn::StringSink sink;
-    scn::WriteScenario(editor.doc, nullptr, sink);
+    scn::WriteScenario(Cur().doc, nullptr, sink);
     RecoveryWriter w;
-    w.start(editor.doc, path("run"), 0);
+    w.start(Cur().doc, path("run"), 0);
     w.set_modified(true, RecoveryInfo{});
     ASSERT_TRUE(w.flush()) << w.last_error();
     w.stop();

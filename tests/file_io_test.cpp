@@ -60,7 +60,7 @@ TEST_P(SameBytes, TheEditorTheRecoveryWriterAndQmscnWriteOneFile) {
     ASSERT_EQ(OnOpenFile(win, in.c_str()), 1);
 
     RecoveryWriter rec;
-    rec.start(editor.doc, path("run"), 0);
+    rec.start(Cur().doc, path("run"), 0);
     rec.set_modified(true, RecoveryInfo{});
     ASSERT_TRUE(rec.flush()) << rec.last_error();
     rec.stop();
@@ -90,15 +90,15 @@ TEST_F(FileIo, ALineTooLongKeepsTheRecoveryFileWrittenBefore) {
     spit(in, slurp(QM_TEST_DATA "/example.scn"));
     ASSERT_EQ(OnOpenFile(win, in.c_str()), 1);
     RecoveryWriter rec;
-    rec.start(editor.doc, path("run"), 0);
+    rec.start(Cur().doc, path("run"), 0);
     rec.set_modified(true, RecoveryInfo{});
     ASSERT_TRUE(rec.flush()) << rec.last_error();
     const std::string before = slurp(path("run.scn"));
     const std::string entry = std::string(81, 'b') + " 01 02 03 04 05 07,08 06"; // a line of 99
     const int token =
-        scn::DocObserve(editor.doc, [&](const scn::Document& d, const scn::DocChange& c) { rec.change(d, c); });
-    scn::DocAdd(editor.doc, scn::List::Units, entry);
-    scn::DocUnobserve(editor.doc, token);
+        scn::DocObserve(Cur().doc, [&](const scn::Document& d, const scn::DocChange& c) { rec.change(d, c); });
+    scn::DocAdd(Cur().doc, scn::List::Units, entry);
+    scn::DocUnobserve(Cur().doc, token);
     const std::string why = "Could not save: the line of unit " + std::string(16, 'b') +
                             "... would be longer than 98 characters, which is read back as two lines.";
     EXPECT_FALSE(rec.flush());
@@ -118,7 +118,7 @@ TEST_F(FileIo, OpenOfAFileThatIsNoScenarioReadsItOnceAndSetsTheFileOnce) {
     std::vector<long> reads; // what each read of a file had given so far
     pf::file_faults().after_read = [&](long given) { reads.push_back(given); };
     int file_changes = 0;
-    const int token = scn::DocObserve(editor.doc, [&](const scn::Document&, const scn::DocChange& c) {
+    const int token = scn::DocObserve(Cur().doc, [&](const scn::Document&, const scn::DocChange& c) {
         file_changes += c.kind == scn::ChangeKind::File;
     });
     struct Answer {
@@ -136,10 +136,10 @@ TEST_F(FileIo, OpenOfAFileThatIsNoScenarioReadsItOnceAndSetsTheFileOnce) {
         EXPECT_EQ(hl.boxes[0].text, "army.oob does not look like a scenario file. Open it anyway?");
         EXPECT_EQ(reads, std::vector<long>{static_cast<long>(bytes.size())});
         EXPECT_EQ(file_changes, a.opened);
-        EXPECT_EQ(szScnFile, a.opened ? file : "");
-        EXPECT_EQ(ScnFileOpen, a.opened);
+        EXPECT_EQ(Cur().szScnFile, a.opened ? file : "");
+        EXPECT_EQ(Cur().ScnFileOpen, a.opened);
     }
-    scn::DocUnobserve(editor.doc, token);
+    scn::DocUnobserve(Cur().doc, token);
     pf::file_faults() = pf::FileFaults{};
 }
 

@@ -18,7 +18,7 @@ class FilesTest : public ScnTest {};
 TEST_F(FilesTest, OpenDialogRequestAndItsResult) {
     std::filesystem::create_directory(path("scn"));
     spit(path("scn/a.scn"), crlf(kFile));
-    szDir = "/somewhere/.";
+    Cur().szDir = "/somewhere/.";
     hl.answer_file(path("scn/a.scn"));
     ASSERT_EQ(OnOpenFile(win, nullptr), 1);
     ASSERT_EQ(hl.file_requests.size(), 1u);
@@ -36,12 +36,12 @@ TEST_F(FilesTest, OpenDialogRequestAndItsResult) {
     EXPECT_EQ(r.filters[1].description, "All Files");
     EXPECT_EQ(r.filters[1].pattern, "*.*");
 
-    EXPECT_EQ(szScnFile, path("scn/a.scn"));
-    EXPECT_EQ(ScnFileOpen, 1);
-    EXPECT_EQ(szDir, path("scn/."));
+    EXPECT_EQ(Cur().szScnFile, path("scn/a.scn"));
+    EXPECT_EQ(Cur().ScnFileOpen, 1);
+    EXPECT_EQ(Cur().szDir, path("scn/."));
     EXPECT_EQ(pf::full_path(pf::current_dir()), path("scn"));
-    EXPECT_EQ(pf::window_text(win), szScnFile);
-    EXPECT_EQ(scn_file.title, "Opened");
+    EXPECT_EQ(pf::window_text(win), Cur().szScnFile);
+    EXPECT_EQ(Cur().scn_file.title, "Opened");
     // The header is shown: unsigned numbers and the First Turn button.
     EXPECT_EQ(pf::get_item_text(win, kIdTitle), "Opened");
     EXPECT_EQ(pf::get_item_text(win, kIdYear), "1900");
@@ -65,8 +65,8 @@ TEST_F(FilesTest, OrderOfBattleFilterList) {
 
 TEST_F(FilesTest, FailedOpensLeaveTheScenario) {
     ASSERT_EQ(read_bytes(crlf(kFile), "first.scn"), 1);
-    std::string first = szScnFile;
-    szDir = "/before/.";
+    std::string first = Cur().szScnFile;
+    Cur().szDir = "/before/.";
     std::string cwd = pf::current_dir();
     hl.cursors.clear();
 
@@ -74,10 +74,10 @@ TEST_F(FilesTest, FailedOpensLeaveTheScenario) {
     hl.answer_file(std::nullopt);
     EXPECT_EQ(OnOpenFile(win, nullptr), 0);
     EXPECT_TRUE(hl.cursors.empty());
-    // Missing file: no message, szDir and the directory unchanged.
+    // Missing file: no message, Cur().szDir and the directory unchanged.
     EXPECT_EQ(OnOpenFile(win, path("none.scn").c_str()), 0);
     EXPECT_TRUE(hl.boxes.empty());
-    EXPECT_EQ(szDir, "/before/.");
+    EXPECT_EQ(Cur().szDir, "/before/.");
     EXPECT_EQ(pf::current_dir(), cwd);
     // A path longer than the file system takes is refused, not cut.
     hl.answer_file("/" + std::string(kPathMax, 'p') + ".scn");
@@ -85,8 +85,8 @@ TEST_F(FilesTest, FailedOpensLeaveTheScenario) {
     ASSERT_EQ(hl.boxes.size(), 1u);
     EXPECT_EQ(hl.boxes[0].caption, "Quillmoor");
 
-    EXPECT_EQ(szScnFile, first);
-    EXPECT_EQ(ScnFileOpen, 1);
+    EXPECT_EQ(Cur().szScnFile, first);
+    EXPECT_EQ(Cur().ScnFileOpen, 1);
     EXPECT_EQ(units().size(), 1u);
     EXPECT_TRUE(hl.cursors.empty() || hl.cursors.back() != pf::Cursor::Wait);
 }
@@ -104,9 +104,9 @@ TEST_F(FilesTest, ReaderFailureKeepsTheFileStateOfBefore) {
     EXPECT_EQ(OnOpenFile(win, path("dir.scn").c_str()), 0);
     ASSERT_EQ(hl.boxes.size(), 1u);
     EXPECT_EQ(hl.boxes[0].text, "Could not open scn file\nIs a directory");
-    EXPECT_EQ(ScnFileOpen, 1);
-    EXPECT_EQ(szScnFile, path("a/first.scn"));
-    EXPECT_EQ(szDir, path("a/."));
+    EXPECT_EQ(Cur().ScnFileOpen, 1);
+    EXPECT_EQ(Cur().szScnFile, path("a/first.scn"));
+    EXPECT_EQ(Cur().szDir, path("a/."));
     EXPECT_EQ(pf::full_path(pf::current_dir()), path("a"));
     EXPECT_EQ(units().size(), 1u); // the previous scenario stays shown
     EXPECT_EQ(pf::window_text(win), path("a/first.scn"));
@@ -127,10 +127,10 @@ TEST_F(FilesTest, ReadErrorLeavesTheScenarioAsItWas) {
     pf::file_faults() = pf::FileFaults{};
     ASSERT_EQ(hl.boxes.size(), 1u);
     EXPECT_EQ(hl.boxes[0].text.rfind("Could not read scn file", 0), 0u) << hl.boxes[0].text;
-    EXPECT_EQ(scn_file.title, "Opened");
+    EXPECT_EQ(Cur().scn_file.title, "Opened");
     EXPECT_EQ(units(), std::vector<std::string>{"1.1        00 00 00 00 00 00,00 00"});
-    EXPECT_EQ(szScnFile, path("good.scn"));
-    EXPECT_EQ(ScnFileOpen, 1);
+    EXPECT_EQ(Cur().szScnFile, path("good.scn"));
+    EXPECT_EQ(Cur().ScnFileOpen, 1);
 }
 
 // Anything but a regular file is refused at once (a pipe would hang the
@@ -156,10 +156,10 @@ TEST_F(FilesTest, OpenRefusesWhatIsNoRegularFile) {
         EXPECT_EQ(OnOpenFile(win, c.file.c_str()), 0);
         ASSERT_EQ(hl.boxes.size(), 1u);
         EXPECT_EQ(hl.boxes[0].text, c.message);
-        EXPECT_EQ(szScnFile, path("good.scn"));
-        EXPECT_EQ(ScnFileOpen, 1);
+        EXPECT_EQ(Cur().szScnFile, path("good.scn"));
+        EXPECT_EQ(Cur().ScnFileOpen, 1);
         EXPECT_EQ(pf::full_path(pf::current_dir()), dir);
-        EXPECT_EQ(scn_file.title, "Opened");
+        EXPECT_EQ(Cur().scn_file.title, "Opened");
         EXPECT_EQ(units().size(), 1u);
     }
 }
@@ -169,9 +169,9 @@ TEST_F(FilesTest, RelativeNameIsOpenedAgainstTheCurrentDirectory) {
     spit(path("sub/r.scn"), crlf(kFile));
     ASSERT_TRUE(pf::change_dir(dir));
     ASSERT_EQ(OnOpenFile(win, "sub/r.scn"), 1);
-    EXPECT_EQ(ScnFileOpen, 1);
-    EXPECT_EQ(szScnFile, path("sub/r.scn"));
-    EXPECT_EQ(scn_file.title, "Opened");
+    EXPECT_EQ(Cur().ScnFileOpen, 1);
+    EXPECT_EQ(Cur().szScnFile, path("sub/r.scn"));
+    EXPECT_EQ(Cur().scn_file.title, "Opened");
 }
 
 TEST_F(FilesTest, LongPathsAreKeptWhole) {
@@ -182,22 +182,22 @@ TEST_F(FilesTest, LongPathsAreKeptWhole) {
     spit(deep + "/x.scn", crlf(kFile));
     ASSERT_TRUE(pf::change_dir(deep));
     ASSERT_EQ(OnOpenFile(win, "x.scn"), 1);
-    EXPECT_EQ(szScnFile, deep + "/x.scn");
-    EXPECT_EQ(szDir, deep + "/.");
+    EXPECT_EQ(Cur().szScnFile, deep + "/x.scn");
+    EXPECT_EQ(Cur().szDir, deep + "/.");
     EXPECT_EQ(pf::current_dir(), deep);
-    EXPECT_EQ(ScnFileOpen, 1);
+    EXPECT_EQ(Cur().ScnFileOpen, 1);
     EXPECT_TRUE(hl.boxes.empty());
 }
 
 TEST_F(FilesTest, NewScnDefaultsAndHeaderDisplay) {
     ASSERT_EQ(read_bytes(crlf(kFile.substr(0, kFile.size() - 2) + "7 1 1 1 1\n0\n")), 1);
-    ASSERT_EQ(scn_file.num_obj, 1);
+    ASSERT_EQ(Cur().scn_file.num_obj, 1);
     pf::lb_append(win, kIdReserves, "07/01/1863 08:00 0,0 0 0 0");
     ASSERT_EQ(NewScn(win), 1);
-    EXPECT_EQ(szScnFile, "");
-    EXPECT_EQ(ScnFileOpen, 0);
-    EXPECT_EQ(scn_file.num_obj, 0);
-    EXPECT_EQ(scn_file.obj[0].side, 1); // slots stay as they are
+    EXPECT_EQ(Cur().szScnFile, "");
+    EXPECT_EQ(Cur().ScnFileOpen, 0);
+    EXPECT_EQ(Cur().scn_file.num_obj, 0);
+    EXPECT_EQ(Cur().scn_file.obj[0].side, 1); // slots stay as they are
     EXPECT_EQ(pf::lb_count(win, kIdUnits), 0);
     EXPECT_EQ(pf::lb_count(win, kIdReserves), 0);
     EXPECT_EQ(pf::window_text(win), "NONAME.SCN");
@@ -217,13 +217,13 @@ TEST_F(FilesTest, NewScnDefaultsAndHeaderDisplay) {
         int side, phase, button; // 0: none checked
     };
     for (Turn t : {Turn{0, 2, 115}, Turn{5, 1, 117}, Turn{-1, 0, 116}, Turn{0, 3, 0}}) {
-        scn_file.first_side = static_cast<std::int16_t>(t.side);
-        scn_file.first_phase = static_cast<std::int16_t>(t.phase);
+        Cur().scn_file.first_side = static_cast<std::int16_t>(t.side);
+        Cur().scn_file.first_phase = static_cast<std::int16_t>(t.phase);
         LoadMainData(win);
         for (int b = kIdUnionMove; b <= kIdRebOffFire; ++b)
             EXPECT_EQ(pf::is_checked(win, b), b == t.button) << t.side << "," << t.phase << " " << b;
     }
-    scn_file.year = -1;
+    Cur().scn_file.year = -1;
     LoadMainData(win);
     EXPECT_EQ(pf::get_item_text(win, kIdYear), "65535");
 }

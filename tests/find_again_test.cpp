@@ -25,8 +25,8 @@ protected:
         ASSERT_EQ(OnOpenFile(Main(), (dir / "a.scn").c_str()), 1);
         ASSERT_EQ(OnMapCommand(Main()), 1);
         ASSERT_EQ(OnCheckScenario(Main()), 1);
-        ASSERT_TRUE(MapWindow());
-        ASSERT_TRUE(CheckWindow());
+        ASSERT_TRUE(MapWindow(Cur()));
+        ASSERT_TRUE(CheckWindow(Cur()));
     }
     pf::Win Box() const { return pf::find_dialog(model(), ids::kTmplFind); }
     int Selected() const { return pf::lb_selected(Main(), kIdUnits); }

@@ -110,8 +110,8 @@ protected:
         pf::set_focus(pf::get_item(main, kIdTitle));
     }
     void TearDown() override {
-        curr_oob_unit.clear();
-        curr_oob_type = ' ';
+        Cur().curr_oob_unit.clear();
+        Cur().curr_oob_type = ' ';
         DialogTest::TearDown();
     }
     static pf::Win Box() { return pf::find_dialog(EditorModel(), ids::kTmplFind); }
@@ -164,7 +164,7 @@ TEST_F(FindBox, WhatItFindsCountsAsTheUsersPickSoAddUnitAddsIt) {
     Find("bravo");
     ui.click(kTmplMain, 120); // Add Unit
     Run();
-    EXPECT_EQ(curr_oob_unit, "1.1.1.1");
+    EXPECT_EQ(Cur().curr_oob_unit, "1.1.1.1");
     EXPECT_EQ(Entries(kIdUnits).size(), 4u);
     EXPECT_EQ(Entries(kIdUnits)[2], OobUnitEntry("1.1.1.1", 4)); // sorted in
     EXPECT_TRUE(pf::lb_is_selected(main, kIdOob, 3)); // the found entry alone is selected

@@ -23,7 +23,7 @@ protected:
         std::ofstream(dir / "quiet.oob") << "Opening line\n";
         std::ofstream(ini) << "[QMW]\ndir=" << dir.string() << "\noob=" << (dir / "quiet.oob").string() << "\n";
     }
-    int RunMain(int previous = 0) { return WINMAIN(1, previous); }
+    int RunMain(int previous = 0) { return WINMAIN(TheApp(), previous); }
 };
 
 } // namespace
@@ -33,19 +33,19 @@ TEST_F(Frame, StartShowsNewScenarioThenTheAboutBoxOverIt) {
     bool about_seen = false;
     hl.call([&] {
         about_seen = pf::find_dialog(model(), kTmplAbout) != 0;
-        EXPECT_EQ(pf::window_text(hwndMain), "NONAME.SCN");
-        EXPECT_EQ(pf::get_item_text(hwndMain, kIdTitle), "Quillmoor");
-        EXPECT_EQ(pf::get_item_text(hwndMain, kIdMonth), "7");
-        EXPECT_EQ(pf::get_item_text(hwndMain, kIdDay), "1");
-        EXPECT_EQ(pf::get_item_text(hwndMain, kIdYear), "1863");
-        EXPECT_EQ(pf::get_item_text(hwndMain, kIdHour), "8");
-        EXPECT_EQ(pf::get_item_text(hwndMain, kIdMinute), "0");
-        EXPECT_EQ(pf::get_item_text(hwndMain, kIdTurns), "8");
-        EXPECT_TRUE(pf::is_checked(hwndMain, kIdUnionMove));
-        EXPECT_TRUE(pf::is_checked(hwndMain, kIdUnion));
-        EXPECT_EQ(pf::lb_count(hwndMain, kIdUnits), 0);
-        EXPECT_EQ(pf::lb_count(hwndMain, kIdReserves), 0);
-        EXPECT_FALSE(pf::is_enabled(hwndMain)); // the About box is modal
+        EXPECT_EQ(pf::window_text(Cur().hwndMain), "NONAME.SCN");
+        EXPECT_EQ(pf::get_item_text(Cur().hwndMain, kIdTitle), "Quillmoor");
+        EXPECT_EQ(pf::get_item_text(Cur().hwndMain, kIdMonth), "7");
+        EXPECT_EQ(pf::get_item_text(Cur().hwndMain, kIdDay), "1");
+        EXPECT_EQ(pf::get_item_text(Cur().hwndMain, kIdYear), "1863");
+        EXPECT_EQ(pf::get_item_text(Cur().hwndMain, kIdHour), "8");
+        EXPECT_EQ(pf::get_item_text(Cur().hwndMain, kIdMinute), "0");
+        EXPECT_EQ(pf::get_item_text(Cur().hwndMain, kIdTurns), "8");
+        EXPECT_TRUE(pf::is_checked(Cur().hwndMain, kIdUnionMove));
+        EXPECT_TRUE(pf::is_checked(Cur().hwndMain, kIdUnion));
+        EXPECT_EQ(pf::lb_count(Cur().hwndMain, kIdUnits), 0);
+        EXPECT_EQ(pf::lb_count(Cur().hwndMain, kIdReserves), 0);
+        EXPECT_FALSE(pf::is_enabled(Cur().hwndMain)); // the About box is modal
     });
     hl.mouse_down(kTmplAbout, 20, 30); // a click anywhere closes it
     hl.call([&] { EXPECT_EQ(pf::find_dialog(model(), kTmplAbout), pf::Win()); });
@@ -96,24 +96,24 @@ TEST_F(Frame, ExitAndCloseWriteSettingsAndEndWithZero) {
         std::string text = ReadFile(ini);
         EXPECT_NE(text.find("dir=c:\\qmw"), std::string::npos) << text;
         EXPECT_NE(text.find("oob=main.oob"), std::string::npos) << text;
-        EXPECT_EQ(ScnFileOpen, 0);
+        EXPECT_EQ(Cur().ScnFileOpen, 0);
     }
 }
 
 TEST_F(Frame, SettingsAreReadAtStartAndWrittenBack) {
     std::ofstream(ini) << "; kept\n[Other]\nx=1\n[qmw]\nDIR=d:\\games\\scn\\.\nOOB=army.oob\n";
-    ReadIni();
-    EXPECT_EQ(szDir, "d:\\games\\scn\\.");
-    EXPECT_EQ(File_OOB, "army.oob");
+    ReadIni(Cur().app);
+    EXPECT_EQ(Cur().szDir, "d:\\games\\scn\\.");
+    EXPECT_EQ(Cur().File_OOB, "army.oob");
     const std::string deep = "/home/u/" + std::string(150, 's') + "/.";
-    szDir = deep; // well over 65 characters: kept whole
-    WriteIni();
+    Cur().szDir = deep; // well over 65 characters: kept whole
+    WriteIni(Cur().app);
     std::string text = ReadFile(ini);
     EXPECT_NE(text.find("; kept"), std::string::npos);
     EXPECT_NE(text.find("x=1"), std::string::npos);
     EXPECT_NE(text.find(deep), std::string::npos);
-    ReadIni();
-    EXPECT_EQ(szDir, deep);
+    ReadIni(Cur().app);
+    EXPECT_EQ(Cur().szDir, deep);
 }
 
 // Settings that cannot be used are told of once, at start; the defaults
@@ -128,7 +128,7 @@ TEST_F(Frame, UnusableSettingsAreToldOnceAndLeftAsTheyAre) {
                                         "\nIs larger than 1 MB"
                                         "\nThe defaults are used, and the file is left as it is.");
         EXPECT_EQ(hl.boxes[0].owner, pf::Win());
-        EXPECT_EQ(szDir, "c:\\qmw");
+        EXPECT_EQ(Cur().szDir, "c:\\qmw");
     });
     hl.menu(kTmplMain, 2001);
     EXPECT_EQ(RunMain(), 0);
@@ -142,10 +142,10 @@ TEST_F(Frame, UnusableSettingsAreToldOnceAndLeftAsTheyAre) {
     std::filesystem::remove(ini);
     ASSERT_EQ(::mkfifo(ini.c_str(), 0600), 0);
     hl.boxes.clear();
-    ReadIni();
+    ReadIni(Cur().app);
     ASSERT_EQ(hl.boxes.size(), 1u);
     EXPECT_NE(hl.boxes[0].text.find("\nIs a named pipe (FIFO), not a regular file\n"), std::string::npos);
-    WriteIni();
+    WriteIni(Cur().app);
     EXPECT_EQ(hl.boxes.size(), 1u);
     EXPECT_TRUE(std::filesystem::is_fifo(ini));
 }
@@ -169,10 +169,10 @@ TEST_F(Frame, SettingsThatCannotBeWrittenAtExitAreToldOnce) {
         SCOPED_TRACE(c.name);
         std::filesystem::remove_all(ini);
         pf::file_faults() = pf::FileFaults{};
-        ReadIni();
+        ReadIni(Cur().app);
         c.arrange(ini);
         hl.boxes.clear();
-        WriteIni();
+        WriteIni(Cur().app);
         pf::file_faults() = pf::FileFaults{};
         ASSERT_EQ(hl.boxes.size(), 1u);
         EXPECT_EQ(hl.boxes[0].text.rfind("Could not save the settings to " + ini.string() + "\n", 0), 0u)
@@ -188,10 +188,10 @@ TEST_F(Frame, UnchangedSettingsKeepTheirBytes) {
     const std::string text = "\xEF\xBB\xBF[QMW]\r\ndir = /games/" + std::string(5000, 's') +
                              "/. \r\noob =\tarmy.oob\r\n";
     std::ofstream(ini, std::ios::binary) << text;
-    ReadIni();
-    EXPECT_EQ(szDir, "/games/" + std::string(5000, 's') + "/.");
-    EXPECT_EQ(File_OOB, "army.oob");
-    WriteIni();
+    ReadIni(Cur().app);
+    EXPECT_EQ(Cur().szDir, "/games/" + std::string(5000, 's') + "/.");
+    EXPECT_EQ(Cur().File_OOB, "army.oob");
+    WriteIni(Cur().app);
     EXPECT_TRUE(hl.boxes.empty());
     EXPECT_TRUE(ReadFile(ini) == text);
 }
@@ -201,9 +201,9 @@ TEST_F(Frame, HeaderNumberBoxesFollowEveryKeystroke) {
     Start();
     hl.set_text(kTmplMain, kIdMonth, "");
     hl.type(kTmplMain, kIdMonth, "1");
-    hl.call([] { EXPECT_EQ(scn_file.month, 1); });
+    hl.call([] { EXPECT_EQ(Cur().scn_file.month, 1); });
     hl.type(kTmplMain, kIdMonth, "2");
-    hl.call([] { EXPECT_EQ(scn_file.month, 12); });
+    hl.call([] { EXPECT_EQ(Cur().scn_file.month, 12); });
     Pump();
     struct Case {
         int id;
@@ -218,13 +218,13 @@ TEST_F(Frame, HeaderNumberBoxesFollowEveryKeystroke) {
         {kIdMinute, "75", 75, &SCNFILE::minute},
     };
     for (const Case& c : cases) {
-        scn_file.*c.field = 99;
+        Cur().scn_file.*c.field = 99;
         hl.set_text(kTmplMain, c.id, c.text);
         Pump();
-        EXPECT_EQ(scn_file.*c.field, c.value) << c.text;
+        EXPECT_EQ(Cur().scn_file.*c.field, c.value) << c.text;
     }
-    LoadMainData(hwndMain);
-    EXPECT_EQ(pf::get_item_text(hwndMain, kIdYear), "40000"); // shown unsigned
+    LoadMainData(Cur().hwndMain);
+    EXPECT_EQ(pf::get_item_text(Cur().hwndMain, kIdYear), "40000"); // shown unsigned
 }
 
 const char* const kYearRange = "\"Year\" must be a number from -32768 to 65535.";
@@ -239,8 +239,8 @@ TEST_F(Frame, HeaderNumberOutOfRangeIsToldWhenTheBoxIsLeft) {
     hl.type(kTmplMain, kIdYear, "7000");
     hl.type(kTmplMain, kIdYear, "0");
     hl.call([&] {
-        EXPECT_EQ(scn_file.year, 7000);
-        EXPECT_EQ(pf::get_item_text(hwndMain, kIdYear), "70000");
+        EXPECT_EQ(Cur().scn_file.year, 7000);
+        EXPECT_EQ(pf::get_item_text(Cur().hwndMain, kIdYear), "70000");
         EXPECT_TRUE(hl.boxes.empty()); // nothing said while typing
     });
     hl.focus(kTmplMain, kIdTurns);
@@ -248,9 +248,9 @@ TEST_F(Frame, HeaderNumberOutOfRangeIsToldWhenTheBoxIsLeft) {
         ASSERT_EQ(hl.boxes.size(), 1u);
         EXPECT_EQ(hl.boxes[0].text, kYearRange);
         EXPECT_EQ(hl.boxes[0].caption, "Quillmoor");
-        EXPECT_EQ(hl.boxes[0].owner, hwndMain);
-        EXPECT_EQ(pf::get_item_text(hwndMain, kIdYear), "7000");
-        EXPECT_EQ(scn_file.year, 7000);
+        EXPECT_EQ(hl.boxes[0].owner, Cur().hwndMain);
+        EXPECT_EQ(pf::get_item_text(Cur().hwndMain, kIdYear), "7000");
+        EXPECT_EQ(Cur().scn_file.year, 7000);
     });
     // Below the range too; a box left in range says nothing.
     hl.set_text(kTmplMain, kIdTurns, "-32769");
@@ -259,8 +259,8 @@ TEST_F(Frame, HeaderNumberOutOfRangeIsToldWhenTheBoxIsLeft) {
     Pump();
     ASSERT_EQ(hl.boxes.size(), 2u);
     EXPECT_EQ(hl.boxes[1].text, "\"Turns\" must be a number from -32768 to 65535.");
-    EXPECT_EQ(pf::get_item_text(hwndMain, kIdTurns), "8");
-    EXPECT_EQ(scn_file.turns, 8);
+    EXPECT_EQ(pf::get_item_text(Cur().hwndMain, kIdTurns), "8");
+    EXPECT_EQ(Cur().scn_file.turns, 8);
 }
 
 // New, Open, Save, Exit and closing look at the focused box before they act:
@@ -279,15 +279,15 @@ TEST_P(HeaderBoxFirst, TheFocusedBoxIsLookedAtFirst) {
     hl.set_text(kTmplMain, kIdYear, "99999");
     hl.call([&] {
         EXPECT_TRUE(hl.boxes.empty());
-        EXPECT_EQ(scn_file.year, 1863);
+        EXPECT_EQ(Cur().scn_file.year, 1863);
     });
     GetParam().act(hl, dir);
     Pump();
     ASSERT_FALSE(hl.boxes.empty());
     EXPECT_EQ(hl.boxes[0].text, kYearRange);
-    if (pf::is_window(hwndMain)) { // Exit destroyed it
-        EXPECT_EQ(pf::get_item_text(hwndMain, kIdYear), "1863");
-        EXPECT_EQ(scn_file.year, 1863);
+    if (pf::is_window(Cur().hwndMain)) { // Exit destroyed it
+        EXPECT_EQ(pf::get_item_text(Cur().hwndMain, kIdYear), "1863");
+        EXPECT_EQ(Cur().scn_file.year, 1863);
     }
 }
 
@@ -316,7 +316,7 @@ TEST_F(Frame, TitleKeepsAtMost79Characters) {
     long_title[0] = '\xe9';
     hl.set_text(kTmplMain, kIdTitle, long_title);
     Pump();
-    EXPECT_EQ(scn_file.title, long_title.substr(0, 79));
+    EXPECT_EQ(Cur().scn_file.title, long_title.substr(0, 79));
 }
 
 TEST_F(Frame, FirstTurnButtons) {
@@ -328,22 +328,22 @@ TEST_F(Frame, FirstTurnButtons) {
     for (const Case& c : cases) {
         hl.click(kTmplMain, c.id);
         Pump();
-        EXPECT_EQ(scn_file.first_side, c.side) << c.id;
-        EXPECT_EQ(scn_file.first_phase, c.phase) << c.id;
+        EXPECT_EQ(Cur().scn_file.first_side, c.side) << c.id;
+        EXPECT_EQ(Cur().scn_file.first_phase, c.phase) << c.id;
     }
 }
 
 TEST_F(Frame, EnterAndEscapeChangeNothing) {
     QuietOob();
     Start();
-    SCNFILE before = scn_file;
+    SCNFILE before = Cur().scn_file;
     hl.focus(kTmplMain, kIdTitle);
     hl.key(kTmplMain, pf::Key::Enter);
     hl.key(kTmplMain, pf::Key::Escape);
     Pump();
-    EXPECT_EQ(scn_file.title, before.title);
-    EXPECT_EQ(scn_file.year, before.year);
-    EXPECT_TRUE(pf::is_window(hwndMain));
+    EXPECT_EQ(Cur().scn_file.title, before.title);
+    EXPECT_EQ(Cur().scn_file.year, before.year);
+    EXPECT_TRUE(pf::is_window(Cur().hwndMain));
     EXPECT_FALSE(IsCommand(1));
     EXPECT_FALSE(IsCommand(2));
     EXPECT_FALSE(IsCommand(112));
@@ -356,18 +356,18 @@ TEST_F(Frame, ListFontHeightFollowsScreenWidth) {
         hl.width = width;
         Start();
         for (int id : {kIdUnits, kIdReserves, kIdOob}) {
-            const pf::FontDesc* f = pf::font_desc(model(), pf::font_of(pf::get_item(hwndMain, id)));
+            const pf::FontDesc* f = pf::font_desc(model(), pf::font_of(pf::get_item(Cur().hwndMain, id)));
             ASSERT_NE(f, nullptr);
             EXPECT_EQ(f->height, width == 640 ? 12 : 15);
             EXPECT_TRUE(f->fixed_pitch);
         }
-        EXPECT_EQ(pf::font_of(pf::get_item(hwndMain, kIdTitle)), 0u);
+        EXPECT_EQ(pf::font_of(pf::get_item(Cur().hwndMain, kIdTitle)), 0u);
     }
 }
 
 TEST_F(Frame, OnCreateFailureLeavesABareWindow) {
     QuietOob();
-    // Call 1 makes dpMain; calls 2-6 the five dialog instances; then the font.
+    // Call 1 makes Cur().dpMain; calls 2-6 the five dialog instances; then the font.
     for (int step = 2; step <= 7; ++step) {
         NewRun(hl);
         hl.boxes.clear();
@@ -376,13 +376,13 @@ TEST_F(Frame, OnCreateFailureLeavesABareWindow) {
         else
             pf::fail_create_font_after(model(), 1);
         Start();
-        ASSERT_TRUE(pf::is_window(hwndMain)) << step;
-        EXPECT_EQ(pf::window_text(hwndMain), "Quillmoor Scenerio Editor") << step;
-        EXPECT_EQ(pf::font_of(pf::get_item(hwndMain, kIdOob)), 0u);
-        EXPECT_EQ(pf::lb_count(hwndMain, kIdOob), 0);
-        EXPECT_FALSE(pf::is_checked(hwndMain, kIdUnion));
-        EXPECT_EQ(dpAbout | dpUnitEdit | dpObj | dpVictory | dpReserve | hfont, 0u);
-        EXPECT_EQ(Dialog(hwndMain, kTmplAbout, dpAbout), -1); // nothing to run
+        ASSERT_TRUE(pf::is_window(Cur().hwndMain)) << step;
+        EXPECT_EQ(pf::window_text(Cur().hwndMain), "Quillmoor Scenerio Editor") << step;
+        EXPECT_EQ(pf::font_of(pf::get_item(Cur().hwndMain, kIdOob)), 0u);
+        EXPECT_EQ(pf::lb_count(Cur().hwndMain, kIdOob), 0);
+        EXPECT_FALSE(pf::is_checked(Cur().hwndMain, kIdUnion));
+        EXPECT_EQ(Cur().dpAbout | Cur().dpUnitEdit | Cur().dpObj | Cur().dpVictory | Cur().dpReserve | Cur().app.hfont, 0u);
+        EXPECT_EQ(Dialog(Cur().hwndMain, kTmplAbout, Cur().dpAbout), -1); // nothing to run
     }
 }
 

@@ -18,16 +18,16 @@ void Harness::TearDown() {
 void Harness::Pump() {
     pf::QMsg m;
     while (pf::get_message(model(), m))
-        if (!hwndMain || !pf::is_dialog_message(hwndMain, m)) pf::dispatch_message(model(), m);
+        if (!Cur().hwndMain || !pf::is_dialog_message(Cur().hwndMain, m)) pf::dispatch_message(model(), m);
 }
 
 void Harness::Start() {
-    ReadIni();
-    ASSERT_EQ(INITWINDOWS(), 1);
+    ReadIni(Cur().app);
+    ASSERT_EQ(INITWINDOWS(TheApp()), 1);
     Pump(); // the About box closes when the script runs out
 }
 
 std::string Harness::ListText(int id, int index) const {
     std::string s;
-    return pf::lb_text(hwndMain, id, index, s) < 0 ? std::string("<none>") : s;
+    return pf::lb_text(Cur().hwndMain, id, index, s) < 0 ? std::string("<none>") : s;
 }

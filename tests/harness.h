@@ -25,7 +25,7 @@ protected:
     void Start();
     // Runs queued messages and scripted input until the script is used up.
     void Pump();
-    pf::Win Main() const { return hwndMain; }
+    pf::Win Main() const { return Cur().hwndMain; }
     std::string ListText(int id, int index) const;
     std::string ReadFile(const std::filesystem::path& p) const { return qmtest::ReadBytes(p); }
 

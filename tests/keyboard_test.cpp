@@ -162,8 +162,8 @@ TEST_F(Keyboard, EnterOnTheOrderOfBattleListAddsTheChosenElement) {
     ui.key(kTmplMain, pf::Key::Enter);
     Run();
     EXPECT_EQ(Entries(kIdUnits), std::vector<std::string>{OobUnitEntry("1.1.1", 3)});
-    curr_oob_unit.clear();
-    curr_oob_type = ' ';
+    Cur().curr_oob_unit.clear();
+    Cur().curr_oob_type = ' ';
 }
 
 // ---- Escape in the editing dialogs ------------------------------------------------
@@ -177,16 +177,16 @@ struct EscapeCase {
 TEST_F(Keyboard, EscapeInEachEditingDialogIsItsCancel) {
     Fill(kIdUnits, {kUnitA});
     Fill(kIdReserves, kGroups);
-    scn_file.num_obj = 1;
-    scn_file.obj[0] = OBJECTIVE{20, 0, 5, 10};
-    scn_file.major_defeat = 3;
+    Cur().scn_file.num_obj = 1;
+    Cur().scn_file.obj[0] = OBJECTIVE{20, 0, 5, 10};
+    Cur().scn_file.major_defeat = 3;
     const EscapeCase cases[] = {
         {"Unit Edit", [](pf::Headless& u) { u.double_click(kTmplMain, kIdUnits, 0); }, kTmplUnitEdit, 116},
         {"Reserves", [](pf::Headless& u) { u.double_click(kTmplMain, kIdReserves, 0); }, kTmplReserve, 119},
         {"Victory Conditions", [](pf::Headless& u) { u.menu(kTmplMain, 2105); }, kTmplVictory, 3101},
         {"Objectives", [](pf::Headless& u) { u.menu(kTmplMain, 2106); }, kTmplObj, 106},
     };
-    const SCNFILE before = scn_file;
+    const SCNFILE before = Cur().scn_file;
     for (const EscapeCase& c : cases) {
         SCOPED_TRACE(c.what);
         c.open(ui);
@@ -199,9 +199,9 @@ TEST_F(Keyboard, EscapeInEachEditingDialogIsItsCancel) {
     }
     EXPECT_EQ(Entries(kIdUnits), std::vector<std::string>{kUnitA});
     EXPECT_EQ(Entries(kIdReserves), kGroups);
-    EXPECT_EQ(scn_file.num_obj, before.num_obj);
-    EXPECT_EQ(scn_file.obj[0].x, 5);
-    EXPECT_EQ(scn_file.major_defeat, 3);
+    EXPECT_EQ(Cur().scn_file.num_obj, before.num_obj);
+    EXPECT_EQ(Cur().scn_file.obj[0].x, 5);
+    EXPECT_EQ(Cur().scn_file.major_defeat, 3);
 }
 
 // ---- Add Unit brings the new entry into view ----------------------------------------
@@ -229,9 +229,9 @@ TEST_F(Keyboard, AddUnitSelectsTheNewUnitAndAddRsvBringsTheNewEntryIntoView) {
     pf::lb_select(main, kIdUnits, 1);
     Fill(kIdReserves, kGroups);
     pf::lb_select(main, kIdReserves, 3);
-    curr_oob_unit = "5.5";
-    curr_oob_type = 'I';
-    curr_oob_st = 2;
+    Cur().curr_oob_unit = "5.5";
+    Cur().curr_oob_type = 'I';
+    Cur().curr_oob_st = 2;
     shows.menu(kTmplMain, 120); // Add Unit: sorted in at 1, and selected
     shows.menu(kTmplMain, 124); // Add Unit of the reserves: the new member is selected, which shows it
     shows.menu(kTmplMain, 122); // Add RSV: appended at 6
@@ -245,8 +245,8 @@ TEST_F(Keyboard, AddUnitSelectsTheNewUnitAndAddRsvBringsTheNewEntryIntoView) {
     EXPECT_EQ(pf::lb_selected(main, kIdUnits), 1); // the unit added
     EXPECT_EQ(Entries(kIdReserves)[4], "  5.5");
     EXPECT_EQ(pf::lb_selected(main, kIdReserves), 4);
-    curr_oob_unit.clear();
-    curr_oob_type = ' ';
+    Cur().curr_oob_unit.clear();
+    Cur().curr_oob_type = ' ';
 }
 
 } // namespace

@@ -49,10 +49,10 @@ protected:
     // Starts the editor, opens `scn` and the map, and gives the canvas a size.
     void Open(const std::string& scn = kSample) {
         Start();
-        ASSERT_EQ(OnOpenFile(hwndMain, scn.c_str()), 1);
+        ASSERT_EQ(OnOpenFile(Cur().hwndMain, scn.c_str()), 1);
         hl.menu(kTmplMain, kCmdMap);
         Pump();
-        map = MapWindow();
+        map = MapWindow(Cur());
         ASSERT_NE(map, pf::Win());
         canvas = pf::get_item(map, ids::mapwin::kCanvas);
         pf::canvas_resized(canvas, 800, 600);
@@ -62,16 +62,16 @@ protected:
         return dynamic_cast<const hexmap::MapClient*>(pf::canvas_client(canvas))->scene();
     }
     int UnitIndex(const std::string& id) const {
-        for (int i = 0; i < editor.doc.units.size(); ++i)
-            if (hexmap::ReadUnitFields(editor.doc.units.at(i)).id == id) return i;
+        for (int i = 0; i < Cur().doc.units.size(); ++i)
+            if (hexmap::ReadUnitFields(Cur().doc.units.at(i)).id == id) return i;
         return -1;
     }
     const Item* Counter(const std::string& id) const {
         const int i = UnitIndex(id);
-        return i < 0 ? nullptr : scene().index().find({ItemKind::Counter, editor.doc.units.tag(i)});
+        return i < 0 ? nullptr : scene().index().find({ItemKind::Counter, Cur().doc.units.tag(i)});
     }
     const Item* Marker(int header) const {
-        return scene().index().find({ItemKind::Reserve, editor.doc.reserves.tag(header)});
+        return scene().index().find({ItemKind::Reserve, Cur().doc.reserves.tag(header)});
     }
     Pt PixelOf(const Item& it) const {
         const hexmap::Box b = hexmap::ItemBox(scene().grid(), it);
@@ -101,11 +101,11 @@ protected:
     }
     void SaveAs(const std::string& name) {
         hl.answer_file((dir / name).string());
-        ASSERT_EQ(OnSaveFile(hwndMain, 1), 1);
+        ASSERT_EQ(OnSaveFile(Cur().hwndMain, 1), 1);
     }
     // Every change the document tells, from now on.
     std::vector<scn::ChangeKind>& Changes() {
-        scn::DocObserve(editor.doc, [this](const scn::Document&, const scn::DocChange& c) {
+        scn::DocObserve(Cur().doc, [this](const scn::Document&, const scn::DocChange& c) {
             if (c.kind != scn::ChangeKind::Selected) changes.push_back(c.kind);
         });
         return changes;
@@ -117,17 +117,17 @@ protected:
 
 TEST_F(MapWin, ViewMenuOpensOneMapWindowAndRaisesIt) {
     Open();
-    EXPECT_TRUE(pf::menu_item_checked(hwndMain, kCmdOddColumns));
+    EXPECT_TRUE(pf::menu_item_checked(Cur().hwndMain, kCmdOddColumns));
     hl.dialog_changes.clear();
     hl.menu(kTmplMain, kCmdMap);
     Pump();
-    EXPECT_EQ(MapWindow(), map); // the same window, brought to the front
+    EXPECT_EQ(MapWindow(Cur()), map); // the same window, brought to the front
     EXPECT_NE(std::find(hl.dialog_changes.begin(), hl.dialog_changes.end(), std::make_pair(map, pf::Change::Raise)),
               hl.dialog_changes.end());
     EXPECT_EQ(pf::window_text(map), "Map");
     hl.close(res::kMapTemplate);
     Pump();
-    EXPECT_EQ(MapWindow(), pf::Win());
+    EXPECT_EQ(MapWindow(Cur()), pf::Win());
     EXPECT_FALSE(pf::is_window(map));
 }
 
@@ -135,10 +135,10 @@ TEST_F(MapWin, ViewMenuOpensOneMapWindowAndRaisesIt) {
 TEST_F(MapWin, ShowsEveryUnitReserveAndObjectiveOfTheSample) {
     Open();
     const hexmap::MapIndex& ix = scene().index();
-    EXPECT_EQ(ix.counters(), std::size_t(editor.doc.units.size()));
-    for (int i = 0; i < editor.doc.units.size(); ++i) {
-        const hexmap::UnitFields u = hexmap::ReadUnitFields(editor.doc.units.at(i));
-        const Item* c = ix.find({ItemKind::Counter, editor.doc.units.tag(i)});
+    EXPECT_EQ(ix.counters(), std::size_t(Cur().doc.units.size()));
+    for (int i = 0; i < Cur().doc.units.size(); ++i) {
+        const hexmap::UnitFields u = hexmap::ReadUnitFields(Cur().doc.units.at(i));
+        const Item* c = ix.find({ItemKind::Counter, Cur().doc.units.tag(i)});
         ASSERT_NE(c, nullptr);
         EXPECT_EQ(std::make_pair(int(c->x), int(c->y)), std::make_pair(int(u.x), int(u.y))) << u.id;
         // What lies under the counter's middle includes it.
@@ -146,11 +146,11 @@ TEST_F(MapWin, ShowsEveryUnitReserveAndObjectiveOfTheSample) {
         EXPECT_NE(std::find(under.begin(), under.end(), c), under.end()) << u.id;
     }
     int groups = 0;
-    for (int i = 0; i < editor.doc.reserves.size(); ++i) {
-        if (IsMemberEntry(editor.doc.reserves.at(i))) continue;
+    for (int i = 0; i < Cur().doc.reserves.size(); ++i) {
+        if (IsMemberEntry(Cur().doc.reserves.at(i))) continue;
         ++groups;
         RSVHDR h{};
-        ParseRsvHdr(editor.doc.reserves.at(i), h);
+        ParseRsvHdr(Cur().doc.reserves.at(i), h);
         const Item* m = Marker(i);
         ASSERT_NE(m, nullptr);
         EXPECT_EQ(std::make_pair(int(m->x), int(m->y)), std::make_pair(int(h.x), int(h.y)));
@@ -158,10 +158,10 @@ TEST_F(MapWin, ShowsEveryUnitReserveAndObjectiveOfTheSample) {
     }
     EXPECT_EQ(groups, 3);
     EXPECT_EQ(ix.markers(), 3u);
-    ASSERT_EQ(ix.objectives().size(), std::size_t(scn_file.num_obj));
-    for (int i = 0; i < scn_file.num_obj; ++i) {
-        EXPECT_EQ(ix.objectives()[std::size_t(i)].x, scn_file.obj[i].x);
-        EXPECT_EQ(ix.objectives()[std::size_t(i)].y, scn_file.obj[i].y);
+    ASSERT_EQ(ix.objectives().size(), std::size_t(Cur().scn_file.num_obj));
+    for (int i = 0; i < Cur().scn_file.num_obj; ++i) {
+        EXPECT_EQ(ix.objectives()[std::size_t(i)].x, Cur().scn_file.obj[i].x);
+        EXPECT_EQ(ix.objectives()[std::size_t(i)].y, Cur().scn_file.obj[i].y);
     }
     // The whole extent is in view when the map opens.
     const hexmap::Box v = scene().view.visible(), w = scene().world();
@@ -174,17 +174,17 @@ TEST_F(MapWin, AClickSelectsInTheListsAndTheListsSelectOnTheMap) {
     const Item* c = Counter("1.4.2.3.2");
     ASSERT_NE(c, nullptr);
     Click(PixelOf(*c));
-    EXPECT_EQ(pf::lb_selected(hwndMain, kIdUnits), UnitIndex("1.4.2.3.2"));
+    EXPECT_EQ(pf::lb_selected(Cur().hwndMain, kIdUnits), UnitIndex("1.4.2.3.2"));
     EXPECT_EQ(scene().selected, c->ref());
     // A reserve marker: its header in the Reserves list.
     Click(PixelOf(*Marker(9)));
-    EXPECT_EQ(pf::lb_selected(hwndMain, kIdReserves), 9);
-    EXPECT_EQ(pf::lb_selected(hwndMain, kIdUnits), UnitIndex("1.4.2.3.2")); // the other list keeps its own
+    EXPECT_EQ(pf::lb_selected(Cur().hwndMain, kIdReserves), 9);
+    EXPECT_EQ(pf::lb_selected(Cur().hwndMain, kIdUnits), UnitIndex("1.4.2.3.2")); // the other list keeps its own
     // An objective: on the map only.
     const Item& o = scene().index().objectives()[1];
     Click(PixelOf(o));
     EXPECT_EQ(scene().selected, o.ref());
-    EXPECT_EQ(pf::lb_selected(hwndMain, kIdReserves), 9);
+    EXPECT_EQ(pf::lb_selected(Cur().hwndMain, kIdReserves), 9);
     // Empty ground: nothing on the map.
     Click(PixelOfHex({1, 1}));
     EXPECT_FALSE(scene().selected);
@@ -247,8 +247,8 @@ TEST_F(MapWin, EachDragChangesExactlyItsEntryAndNothingElse) {
     Open();
     SaveAs("before.scn");
     const std::vector<std::string> before = Lines(ReadFile(dir / "before.scn"));
-    const std::string unit_before(editor.doc.units.at(UnitIndex("1.4.2.1")));
-    const std::string header_before(editor.doc.reserves.at(9));
+    const std::string unit_before(Cur().doc.units.at(UnitIndex("1.4.2.1")));
+    const std::string header_before(Cur().doc.reserves.at(9));
     std::vector<scn::ChangeKind>& seen = Changes();
 
     const Item* c = Counter("1.4.2.1");
@@ -260,10 +260,10 @@ TEST_F(MapWin, EachDragChangesExactlyItsEntryAndNothingElse) {
     EXPECT_EQ(seen, (std::vector<scn::ChangeKind>{scn::ChangeKind::Replaced, scn::ChangeKind::Replaced,
                                                   scn::ChangeKind::Record}));
     // Rebuilt from their own fields with only the hex replaced.
-    EXPECT_EQ(editor.doc.units.at(UnitIndex("1.4.2.1")), "1.4.2.1    01 16 05 02 03 33,20 04");
+    EXPECT_EQ(Cur().doc.units.at(UnitIndex("1.4.2.1")), "1.4.2.1    01 16 05 02 03 33,20 04");
     EXPECT_EQ(unit_before, "1.4.2.1    01 16 05 02 03 08,28 04");
     EXPECT_EQ(header_before, "07/02/1863 14:30 62,20 0 9 0");
-    EXPECT_EQ(editor.doc.reserves.at(9), "07/02/1863 14:30 50,2 0 9 0");
+    EXPECT_EQ(Cur().doc.reserves.at(9), "07/02/1863 14:30 50,2 0 9 0");
 
     SaveAs("after.scn");
     const std::vector<std::string> after = Lines(ReadFile(dir / "after.scn"));
@@ -289,7 +289,7 @@ TEST_F(MapWin, EachDragChangesExactlyItsEntryAndNothingElse) {
 // takes them back, Redo makes them again.
 TEST_F(MapWin, UndoTakesBackEachMoveAndAddUnitHere) {
     Open();
-    const std::string before(editor.doc.units.at(UnitIndex("1.4.2.1")));
+    const std::string before(Cur().doc.units.at(UnitIndex("1.4.2.1")));
     Drag(PixelOf(*Counter("1.4.2.1")), PixelOfHex({33, 20}));
     const Item& o = scene().index().objectives()[0]; // 22,18
     Drag(PixelOf(o), PixelOfHex({5, 5}));
@@ -297,19 +297,19 @@ TEST_F(MapWin, UndoTakesBackEachMoveAndAddUnitHere) {
     hl.answer_popup(ids::mapwin::kCmdAddUnitHere);
     Input(pf::CanvasEvent::ContextMenu, PixelOfHex({12, 3}));
     Pump();
-    const int units = editor.doc.units.size();
-    EXPECT_EQ(pf::menu_item_text(hwndMain, kCmdUndo), "&Undo Add Unit");
+    const int units = Cur().doc.units.size();
+    EXPECT_EQ(pf::menu_item_text(Cur().hwndMain, kCmdUndo), "&Undo Add Unit");
     hl.menu(kTmplMain, kCmdUndo);
     Pump();
-    EXPECT_EQ(editor.doc.units.size(), units - 1);
-    EXPECT_EQ(pf::menu_item_text(hwndMain, kCmdUndo), "&Undo Move");
+    EXPECT_EQ(Cur().doc.units.size(), units - 1);
+    EXPECT_EQ(pf::menu_item_text(Cur().hwndMain, kCmdUndo), "&Undo Move");
     hl.menu(kTmplMain, kCmdUndo);
     Pump();
-    EXPECT_EQ(scn_file.obj[0].x, 22); // the objective back in its hex, and on the map
+    EXPECT_EQ(Cur().scn_file.obj[0].x, 22); // the objective back in its hex, and on the map
     EXPECT_EQ(scene().index().objectives()[0].x, 22);
     hl.menu(kTmplMain, kCmdUndo);
     Pump();
-    EXPECT_EQ(editor.doc.units.at(UnitIndex("1.4.2.1")), before);
+    EXPECT_EQ(Cur().doc.units.at(UnitIndex("1.4.2.1")), before);
     EXPECT_EQ(Counter("1.4.2.1")->x, 8);
     hl.menu(kTmplMain, kCmdRedo);
     Pump();
@@ -347,10 +347,10 @@ TEST_F(MapWin, CommandsRedrawOnlyTheHexesTheyChanged) {
     hl.select(kTmplMain, kIdOob, 3);
     hl.click(kTmplMain, kIdAddUnit);
     Pump();
-    const int added = pf::lb_selected(hwndMain, kIdUnits);
+    const int added = pf::lb_selected(Cur().hwndMain, kIdUnits);
     ASSERT_GE(added, 0);
     ASSERT_TRUE(scene().selected.has_value());
-    EXPECT_EQ(scene().selected->id, editor.doc.units.tag(added));
+    EXPECT_EQ(scene().selected->id, Cur().doc.units.tag(added));
     hl.canvas_updates.clear();
     // The list's selection centres the map on the counter (drawn again
     // whole); the commands on the selected entry then redraw their hexes.
@@ -398,7 +398,7 @@ TEST_F(MapWin, DoubleClicksOpenTheDialogsTheListsOpen) {
     hl.click(kTmplUnitEdit, kCancel);
     Pump();
     EXPECT_EQ(shown, "1.4.3.3.2");
-    EXPECT_EQ(pf::lb_selected(hwndMain, kIdUnits), UnitIndex("1.4.3.3.2"));
+    EXPECT_EQ(pf::lb_selected(Cur().hwndMain, kIdUnits), UnitIndex("1.4.3.3.2"));
     // An objective opens Objectives; a reserve marker the Reserves dialog on its header.
     int objectives = 0, reserves_x = 0;
     Input(pf::CanvasEvent::DoubleClick, PixelOf(scene().index().objectives()[0]));
@@ -423,7 +423,7 @@ TEST_F(MapWin, WhileAModalDialogRunsTheMapTakesNoInput) {
     Pump();
     EXPECT_TRUE(seen.empty());
     EXPECT_FALSE(scene().selected);
-    EXPECT_EQ(pf::lb_selected(hwndMain, kIdUnits), -1);
+    EXPECT_EQ(pf::lb_selected(Cur().hwndMain, kIdUnits), -1);
 }
 
 TEST_F(MapWin, AddUnitHereAddsTheChosenEntryInThatHex) {
@@ -435,22 +435,22 @@ TEST_F(MapWin, AddUnitHereAddsTheChosenEntryInThatHex) {
     ASSERT_EQ(hl.popups[0].items.size(), 3u);
     EXPECT_EQ(hl.popups[0].items[0].text, "Add Unit &here");
     EXPECT_FALSE(hl.popups[0].items[0].enabled);
-    const int units = editor.doc.units.size();
+    const int units = Cur().doc.units.size();
     hl.select(kTmplMain, kIdOob, 13); // an element with a strength digit
     Pump();
-    const std::string id = curr_oob_unit;
+    const std::string id = Cur().curr_oob_unit;
     std::vector<scn::ChangeKind>& seen = Changes();
     hl.answer_popup(ids::mapwin::kCmdAddUnitHere);
     Input(pf::CanvasEvent::ContextMenu, PixelOfHex({12, 3}));
     Pump();
     EXPECT_TRUE(hl.popups.back().items[0].enabled);
     EXPECT_EQ(seen, std::vector<scn::ChangeKind>{scn::ChangeKind::Inserted}); // one change
-    ASSERT_EQ(editor.doc.units.size(), units + 1);
+    ASSERT_EQ(Cur().doc.units.size(), units + 1);
     std::string want = id;
     want.resize(std::max<std::size_t>(want.size(), 10), ' ');
     char st[8];
-    std::snprintf(st, sizeof st, "%02d", curr_oob_st);
-    EXPECT_EQ(editor.doc.units.at(UnitIndex(id)), want + " 00 00 " + st + " 00 00 12,03 00");
+    std::snprintf(st, sizeof st, "%02d", Cur().curr_oob_st);
+    EXPECT_EQ(Cur().doc.units.at(UnitIndex(id)), want + " 00 00 " + st + " 00 00 12,03 00");
     EXPECT_EQ(Counter(id)->x, 12);
 }
 
@@ -524,8 +524,8 @@ TEST_F(MapWin, TheHexMenuAddsAnObjectiveThereAndMovesAReserveArrival) {
     EXPECT_EQ(x, "12");
     EXPECT_EQ(y, "3");
     EXPECT_EQ(seen, std::vector<scn::ChangeKind>{scn::ChangeKind::Record});
-    ASSERT_EQ(scn_file.num_obj, 3);
-    EXPECT_EQ(pf::menu_item_text(hwndMain, kCmdUndo), "&Undo Add Objective");
+    ASSERT_EQ(Cur().scn_file.num_obj, 3);
+    EXPECT_EQ(pf::menu_item_text(Cur().hwndMain, kCmdUndo), "&Undo Add Objective");
     Input(pf::CanvasEvent::Move, PixelOfHex({12, 3}), 0);
     Pump();
     EXPECT_EQ(pf::get_item_text(map, ids::mapwin::kStatus), "12,03: objective 25 Reb");
@@ -535,24 +535,24 @@ TEST_F(MapWin, TheHexMenuAddsAnObjectiveThereAndMovesAReserveArrival) {
     hl.click(kTmplObj, kCancel);
     Pump();
     EXPECT_EQ(seen.size(), 1u);
-    EXPECT_EQ(pf::menu_item_text(hwndMain, kCmdUndo), "&Undo Add Objective");
+    EXPECT_EQ(pf::menu_item_text(Cur().hwndMain, kCmdUndo), "&Undo Add Objective");
     hl.menu(kTmplMain, kCmdUndo);
     Pump();
-    EXPECT_EQ(scn_file.num_obj, 2);
+    EXPECT_EQ(Cur().scn_file.num_obj, 2);
 
     // A member selected stands for its group: the header's hex changes, one change.
     hl.select(kTmplMain, kIdReserves, 1);
     Pump();
     seen.clear();
-    std::string header(editor.doc.reserves.at(0));
+    std::string header(Cur().doc.reserves.at(0));
     ASSERT_NE(header.find(" 4,4 "), std::string::npos) << header;
     header.replace(header.find(" 4,4 "), 5, " 15,6 ");
     items = menu_at({15, 6}, ids::mapwin::kCmdReserveHere);
     EXPECT_TRUE(items[2].enabled);
     EXPECT_EQ(seen, std::vector<scn::ChangeKind>{scn::ChangeKind::Replaced});
-    EXPECT_EQ(editor.doc.reserves.at(0), header); // the hex, and nothing else of the entry
+    EXPECT_EQ(Cur().doc.reserves.at(0), header); // the hex, and nothing else of the entry
     EXPECT_EQ(Marker(0)->x, 15);
-    EXPECT_EQ(pf::menu_item_text(hwndMain, kCmdUndo), "&Undo Arrival");
+    EXPECT_EQ(pf::menu_item_text(Cur().hwndMain, kCmdUndo), "&Undo Arrival");
     hl.menu(kTmplMain, kCmdUndo);
     Pump();
     EXPECT_EQ(Marker(0)->x, 4);
@@ -573,25 +573,25 @@ TEST_F(MapWin, AnOrderOfBattleEntryDroppedOnAHexIsAddedThere) {
         hl.canvas(res::kMapTemplate, ids::mapwin::kCanvas, in);
         Pump();
     };
-    const pf::Win oob = pf::get_item(hwndMain, kIdOob);
-    const int units = editor.doc.units.size();
+    const pf::Win oob = pf::get_item(Cur().hwndMain, kIdOob);
+    const int units = Cur().doc.units.size();
     std::vector<scn::ChangeKind>& seen = Changes();
     drop(oob, 13, {12, 3});
-    EXPECT_EQ(pf::lb_selected(hwndMain, kIdOob), 13); // chosen as a click chooses it
-    const std::string id = curr_oob_unit;
+    EXPECT_EQ(pf::lb_selected(Cur().hwndMain, kIdOob), 13); // chosen as a click chooses it
+    const std::string id = Cur().curr_oob_unit;
     ASSERT_FALSE(id.empty());
     EXPECT_EQ(seen, std::vector<scn::ChangeKind>{scn::ChangeKind::Inserted});
-    ASSERT_EQ(editor.doc.units.size(), units + 1);
+    ASSERT_EQ(Cur().doc.units.size(), units + 1);
     EXPECT_EQ(Counter(id)->x, 12);
     EXPECT_EQ(Counter(id)->y, 3);
-    EXPECT_EQ(pf::menu_item_text(hwndMain, kCmdUndo), "&Undo Add Unit");
+    EXPECT_EQ(pf::menu_item_text(Cur().hwndMain, kCmdUndo), "&Undo Add Unit");
 
-    drop(pf::get_item(hwndMain, kIdUnits), 2, {14, 3}); // not from the order of battle
-    drop(oob, pf::lb_count(hwndMain, kIdOob), {14, 3}); // no such entry
+    drop(pf::get_item(Cur().hwndMain, kIdUnits), 2, {14, 3}); // not from the order of battle
+    drop(oob, pf::lb_count(Cur().hwndMain, kIdOob), {14, 3}); // no such entry
     EXPECT_EQ(seen.size(), 1u);
     hl.menu(kTmplMain, kCmdUndo);
     Pump();
-    EXPECT_EQ(editor.doc.units.size(), units);
+    EXPECT_EQ(Cur().doc.units.size(), units);
 }
 
 TEST_F(MapWin, SaveMapAsWritesSvgOrHasTheViewDrawAPicture) {
@@ -611,7 +611,7 @@ TEST_F(MapWin, SaveMapAsWritesSvgOrHasTheViewDrawAPicture) {
     std::size_t counters = 0;
     for (std::size_t p = svg.find("<g class=\"c\">"); p != std::string::npos; p = svg.find("<g class=\"c\">", p + 1))
         ++counters;
-    EXPECT_EQ(counters, std::size_t(editor.doc.units.size())); // no two share a place in the sample
+    EXPECT_EQ(counters, std::size_t(Cur().doc.units.size())); // no two share a place in the sample
     EXPECT_NE(svg.find("<title>1.4.2.1 Brig. Gen. Jonas Yardley</title>"), std::string::npos);
     ASSERT_EQ(hl.images.size(), 1u);
     EXPECT_EQ(hl.images[0].path, (dir / "view.PNG").string());
@@ -675,7 +675,7 @@ TEST_F(MapWin, OddColumnsLowerIsAViewItemAndASetting) {
     Open();
     hl.menu(kTmplMain, kCmdOddColumns);
     Pump();
-    EXPECT_FALSE(pf::menu_item_checked(hwndMain, kCmdOddColumns));
+    EXPECT_FALSE(pf::menu_item_checked(Cur().hwndMain, kCmdOddColumns));
     EXPECT_FALSE(scene().grid().odd_lower());
     EXPECT_TRUE(hl.canvas_updates.back().all);
     hl.menu(kTmplMain, kCmdExit);
@@ -690,7 +690,7 @@ TEST_F(MapWin, TheSettingsGiveThePlaceTheColumnsAndTheMapSize) {
     ASSERT_TRUE(pf::window_place(map, p));
     EXPECT_EQ(std::vector<int>({p.x, p.y, p.w, p.h}), std::vector<int>({10, 20, 640, 480}));
     EXPECT_FALSE(scene().grid().odd_lower());
-    EXPECT_FALSE(pf::menu_item_checked(hwndMain, kCmdOddColumns));
+    EXPECT_FALSE(pf::menu_item_checked(Cur().hwndMain, kCmdOddColumns));
     EXPECT_EQ(scene().size(), (hexmap::MapSize{70, 50}));
     EXPECT_EQ(scene().extent().x1, 69); // widened to the map size
     // The user moves the window; the place is kept across closing and at the end.
@@ -698,7 +698,7 @@ TEST_F(MapWin, TheSettingsGiveThePlaceTheColumnsAndTheMapSize) {
     hl.close(res::kMapTemplate);
     hl.menu(kTmplMain, kCmdMap);
     Pump();
-    ASSERT_TRUE(pf::window_place(MapWindow(), p));
+    ASSERT_TRUE(pf::window_place(MapWindow(Cur()), p));
     EXPECT_EQ(std::vector<int>({p.x, p.y, p.w, p.h}), std::vector<int>({30, 40, 500, 400}));
     hl.menu(kTmplMain, kCmdExit);
     Pump();
@@ -749,7 +749,7 @@ TEST_F(MapWin, AfterOpenTheMapShowsTheNewScenarioWhole) {
     w.delta = 480; // zoomed in: the view no longer shows everything
     hl.canvas(res::kMapTemplate, ids::mapwin::kCanvas, w);
     Pump();
-    ASSERT_EQ(OnOpenFile(hwndMain, kStack.c_str()), 1);
+    ASSERT_EQ(OnOpenFile(Cur().hwndMain, kStack.c_str()), 1);
     hexmap::Viewport whole = scene().view;
     whole.fit(scene().world());
     EXPECT_DOUBLE_EQ(scene().view.zoom, whole.zoom);

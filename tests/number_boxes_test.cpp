@@ -25,12 +25,12 @@ struct RefusalCase {
 void OpenUnit(DialogTest&, pf::Headless& ui) { ui.double_click(kTmplMain, kIdUnits, 0); }
 void OpenReserve(DialogTest&, pf::Headless& ui) { ui.double_click(kTmplMain, kIdReserves, 0); }
 void OpenVictory(DialogTest&, pf::Headless& ui) {
-    ui.call([] { pf::send_command(hwndMain, kCmdVictory); });
+    ui.call([] { pf::send_command(Cur().hwndMain, kCmdVictory); });
 }
 
 std::string FirstEntry(int list) {
     std::string t;
-    pf::lb_text(hwndMain, list, 0, t);
+    pf::lb_text(Cur().hwndMain, list, 0, t);
     return t;
 }
 
@@ -46,9 +46,9 @@ const RefusalCase kCases[] = {
     {"reserve last number", kTmplReserve, OpenReserve, ids::rsv::kRsvQ, "?", "-40000", "-5",
      [](DialogTest&) { EXPECT_EQ(FirstEntry(kIdReserves), "07/01/1863 08:00 3,4 5 0 -5"); }},
     {"victory threshold", kTmplVictory, OpenVictory, ids::victory::kMajorVictory, "Major Victory", "70000",
-     "40000", [](DialogTest&) { EXPECT_EQ(scn_file.major_victory, -25536); }},
+     "40000", [](DialogTest&) { EXPECT_EQ(Cur().scn_file.major_victory, -25536); }},
     {"victory point value", kTmplVictory, OpenVictory, ids::victory::kQ2b, "? 2b", "-32769", "-7",
-     [](DialogTest&) { EXPECT_EQ(scn_file.q2b, -7); }},
+     [](DialogTest&) { EXPECT_EQ(Cur().scn_file.q2b, -7); }},
 };
 
 TEST_F(NumberBoxesTest, ANumberOutOfRangeIsRefusedAtOk) {
@@ -56,7 +56,7 @@ TEST_F(NumberBoxesTest, ANumberOutOfRangeIsRefusedAtOk) {
         SCOPED_TRACE(c.what);
         ui.boxes.clear();
         ui.text_selections.clear();
-        scn_file = SCNFILE{};
+        Cur().scn_file = SCNFILE{};
         Fill(kIdUnits, {"1.1        01 02 03 04 05 06,07 00"});
         Fill(kIdReserves, {"07/01/1863 08:00 3,4 5 0 6"});
         const std::vector<std::string> units = Entries(kIdUnits), reserves = Entries(kIdReserves);
@@ -76,7 +76,7 @@ TEST_F(NumberBoxesTest, ANumberOutOfRangeIsRefusedAtOk) {
             // Nothing was stored.
             EXPECT_EQ(Entries(kIdUnits), units);
             EXPECT_EQ(Entries(kIdReserves), reserves);
-            EXPECT_TRUE(scn::SameRecord(scn_file, SCNFILE{}));
+            EXPECT_TRUE(scn::SameRecord(Cur().scn_file, SCNFILE{}));
         });
         ui.set_text(c.tmpl, c.box, c.fixed);
         ui.click(c.tmpl, kOk);

@@ -124,10 +124,10 @@ const DialogCase kDialogCases[] = {
 TEST_F(ObjectivesTest, EditAndStore) {
     for (const DialogCase& c : kDialogCases) {
         SCOPED_TRACE(c.what);
-        scn_file = SCNFILE{};
-        for (std::size_t i = 0; i < c.initial.size(); ++i) scn_file.obj[i] = c.initial[i];
-        scn_file.num_obj = std::int16_t(c.initial.size());
-        scn_file.obj[19] = Obj(77, 77, 77, 1); // past num_obj: never touched
+        Cur().scn_file = SCNFILE{};
+        for (std::size_t i = 0; i < c.initial.size(); ++i) Cur().scn_file.obj[i] = c.initial[i];
+        Cur().scn_file.num_obj = std::int16_t(c.initial.size());
+        Cur().scn_file.obj[19] = Obj(77, 77, 77, 1); // past num_obj: never touched
         ui.call([&] { pf::send_command(main, 2106); }); // Edit, Objectives
         ui.call([&] {
             // Opening: boxes empty, no side chosen.
@@ -144,15 +144,15 @@ TEST_F(ObjectivesTest, EditAndStore) {
         }
         Run();
         EXPECT_EQ(pf::find_dialog(model(), kTmplObj), pf::Win());
-        EXPECT_EQ(scn_file.num_obj, std::int16_t(c.stored.size()));
-        for (std::size_t i = 0; i < c.stored.size(); ++i) EXPECT_EQ(Str(scn_file.obj[i]), Str(c.stored[i])) << i;
-        EXPECT_EQ(Str(scn_file.obj[19]), Str(Obj(77, 77, 77, 1)));
+        EXPECT_EQ(Cur().scn_file.num_obj, std::int16_t(c.stored.size()));
+        for (std::size_t i = 0; i < c.stored.size(); ++i) EXPECT_EQ(Str(Cur().scn_file.obj[i]), Str(c.stored[i])) << i;
+        EXPECT_EQ(Str(Cur().scn_file.obj[19]), Str(Obj(77, 77, 77, 1)));
     }
 }
 
 // The 21st Add Obj is refused where it is typed, rather than dropped at OK.
 TEST_F(ObjectivesTest, AddObjBeyondTwentyIsRefused) {
-    scn_file.num_obj = 0;
+    Cur().scn_file.num_obj = 0;
     ui.call([&] { pf::send_command(main, 2106); });
     ui.set_text(kTmplObj, 107, "1");
     ui.set_text(kTmplObj, 108, "5");
@@ -178,19 +178,19 @@ TEST_F(ObjectivesTest, AddObjBeyondTwentyIsRefused) {
     });
     ui.click(kTmplObj, 5102);
     Run();
-    ASSERT_EQ(scn_file.num_obj, 20);
+    ASSERT_EQ(Cur().scn_file.num_obj, 20);
     // The one deleted was (11,1), first in text order; (10,1) came back in.
-    for (int i = 0; i < 20; ++i) EXPECT_EQ(Str(scn_file.obj[i]), Str(Obj(i ? 11 + i : 10, 1, 5, 1))) << i;
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(Str(Cur().scn_file.obj[i]), Str(Obj(i ? 11 + i : 10, 1, 5, 1))) << i;
 }
 
 TEST_F(ObjectivesTest, ANumObjBeyondTheArrayShowsTwenty) {
-    for (int i = 0; i < kMaxObj; ++i) scn_file.obj[i] = Obj(10 + i, 0, 0, 0);
-    scn_file.num_obj = 25;
+    for (int i = 0; i < kMaxObj; ++i) Cur().scn_file.obj[i] = Obj(10 + i, 0, 0, 0);
+    Cur().scn_file.num_obj = 25;
     ui.call([&] { pf::send_command(main, 2106); });
     ui.call([&] { EXPECT_EQ(pf::lb_count(pf::find_dialog(model(), kTmplObj), 101), 20); });
     ui.click(kTmplObj, 5102);
     Run();
-    EXPECT_EQ(scn_file.num_obj, 20);
+    EXPECT_EQ(Cur().scn_file.num_obj, 20);
 }
 
 } // namespace

@@ -71,11 +71,11 @@ TEST_F(OobExamples, SampleScenarioUnitsComeFromTheSampleArmy)
     std::ofstream(ini) << "[QMW]\ndir=" << dir.string() << "\noob=" << QM_EXAMPLES "/main.oob\n";
     Start();
     const std::string cwd = pf::current_dir();
-    ASSERT_EQ(OnOpenFile(hwndMain, QM_EXAMPLES "/sample.scn"), 1);
+    ASSERT_EQ(OnOpenFile(Cur().hwndMain, QM_EXAMPLES "/sample.scn"), 1);
     pf::change_dir(cwd);
     EXPECT_TRUE(hl.boxes.empty());
 
-    const int units = pf::lb_count(hwndMain, kIdUnits);
+    const int units = pf::lb_count(Cur().hwndMain, kIdUnits);
     EXPECT_GT(units, 40);
     for (int i = 0; i < units; ++i) {
         UNITREC u{};
@@ -86,7 +86,7 @@ TEST_F(OobExamples, SampleScenarioUnitsComeFromTheSampleArmy)
         EXPECT_EQ(u.st, digit) << u.name;
     }
     int members = 0;
-    for (int i = 0; i < pf::lb_count(hwndMain, kIdReserves); ++i) {
+    for (int i = 0; i < pf::lb_count(Cur().hwndMain, kIdReserves); ++i) {
         const std::string e = ListText(kIdReserves, i);
         if (!IsMemberEntry(e))
             continue;

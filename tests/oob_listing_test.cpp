@@ -28,13 +28,13 @@ protected:
     std::vector<std::string> Entries() const
     {
         std::vector<std::string> out;
-        for (int i = 0; i < pf::lb_count(hwndMain, kIdOob); ++i)
+        for (int i = 0; i < pf::lb_count(Cur().hwndMain, kIdOob); ++i)
             out.push_back(ListText(kIdOob, i));
         return out;
     }
     int Repaints() const
     {
-        const pf::Win list = pf::get_item(hwndMain, kIdOob);
+        const pf::Win list = pf::get_item(Cur().hwndMain, kIdOob);
         int n = 0;
         for (pf::Win w : hl.repaints)
             n += w == list;
@@ -68,12 +68,12 @@ TEST_F(OobList, SampleArmyListsBothSides)
 {
     StartWith(QM_EXAMPLES "/main.oob");
     EXPECT_TRUE(hl.boxes.empty());
-    const int union_count = pf::lb_count(hwndMain, kIdOob);
+    const int union_count = pf::lb_count(Cur().hwndMain, kIdOob);
     EXPECT_GT(union_count, 150);
     EXPECT_EQ(ListText(kIdOob, 0).substr(0, 2), "1 ");
     hl.click(kTmplMain, kIdRebs);
     Pump();
-    EXPECT_GT(pf::lb_count(hwndMain, kIdOob), 150);
+    EXPECT_GT(pf::lb_count(Cur().hwndMain, kIdOob), 150);
     EXPECT_EQ(ListText(kIdOob, 0).substr(0, 2), "2 ");
 }
 
@@ -82,9 +82,9 @@ TEST_F(OobList, FileWithoutOutlineGivesAnEmptyList)
     StartWith(kWorked);
     for (const char* text : {"", "Opening line only\n"}) {
         std::ofstream(dir / "empty.oob", std::ios::binary) << text;
-        File_OOB = (dir / "empty.oob").string();
-        EXPECT_EQ(LoadListBox(hwndMain, pf::get_item(hwndMain, kIdOob), kIdOob, 1, nullptr), 1);
-        EXPECT_EQ(pf::lb_count(hwndMain, kIdOob), 0);
+        Cur().File_OOB = (dir / "empty.oob").string();
+        EXPECT_EQ(LoadListBox(Cur().hwndMain, pf::get_item(Cur().hwndMain, kIdOob), kIdOob, 1, nullptr), 1);
+        EXPECT_EQ(pf::lb_count(Cur().hwndMain, kIdOob), 0);
     }
     EXPECT_TRUE(hl.boxes.empty());
 }
@@ -92,26 +92,26 @@ TEST_F(OobList, FileWithoutOutlineGivesAnEmptyList)
 TEST_F(OobList, MissingFileEmptiesTheListAndOffersChangeOob)
 {
     StartWith(kWorked);
-    ASSERT_EQ(pf::lb_count(hwndMain, kIdOob), 6);
-    File_OOB = (dir / "gone.oob").string();
+    ASSERT_EQ(pf::lb_count(Cur().hwndMain, kIdOob), 6);
+    Cur().File_OOB = (dir / "gone.oob").string();
     const int before = Repaints();
-    EXPECT_EQ(LoadListBox(hwndMain, pf::get_item(hwndMain, kIdOob), kIdOob, 1, nullptr), 0);
-    EXPECT_EQ(pf::lb_count(hwndMain, kIdOob), 0);
+    EXPECT_EQ(LoadListBox(Cur().hwndMain, pf::get_item(Cur().hwndMain, kIdOob), kIdOob, 1, nullptr), 0);
+    EXPECT_EQ(pf::lb_count(Cur().hwndMain, kIdOob), 0);
     EXPECT_EQ(Repaints(), before + 1);
     ASSERT_EQ(hl.boxes.size(), 1u);
     EXPECT_EQ(hl.boxes[0].text, "Could not open oob file\nNo such file or directory");
     EXPECT_EQ(hl.boxes[0].caption, "Quillmoor");
     EXPECT_EQ(hl.boxes[0].icon, pf::Icon::Information);
     EXPECT_EQ(hl.boxes[0].buttons, pf::Buttons::Ok);
-    EXPECT_EQ(hl.boxes[0].owner, hwndMain);
+    EXPECT_EQ(hl.boxes[0].owner, Cur().hwndMain);
     // Change OOB runs from the loop, after the listing has returned.
     EXPECT_TRUE(hl.file_requests.empty());
     hl.answer_file(std::string(kWorked));
     Pump();
     ASSERT_EQ(hl.file_requests.size(), 1u);
     EXPECT_EQ(hl.file_requests[0].proposed, (dir / "gone.oob").string());
-    EXPECT_EQ(File_OOB, kWorked);
-    EXPECT_EQ(pf::lb_count(hwndMain, kIdOob), 6);
+    EXPECT_EQ(Cur().File_OOB, kWorked);
+    EXPECT_EQ(pf::lb_count(Cur().hwndMain, kIdOob), 6);
 }
 
 TEST_F(OobList, PipeOrDeviceIsRefusedAtOnceWithItsKind)
@@ -126,9 +126,9 @@ TEST_F(OobList, PipeOrDeviceIsRefusedAtOnceWithItsKind)
         SCOPED_TRACE(file);
         hl.boxes.clear();
         hl.answer_box(pf::kResCancel);
-        File_OOB = file;
-        EXPECT_EQ(LoadListBox(hwndMain, pf::get_item(hwndMain, kIdOob), kIdOob, 1, nullptr), 0);
-        EXPECT_EQ(pf::lb_count(hwndMain, kIdOob), 0);
+        Cur().File_OOB = file;
+        EXPECT_EQ(LoadListBox(Cur().hwndMain, pf::get_item(Cur().hwndMain, kIdOob), kIdOob, 1, nullptr), 0);
+        EXPECT_EQ(pf::lb_count(Cur().hwndMain, kIdOob), 0);
         ASSERT_EQ(hl.boxes.size(), 1u);
         EXPECT_EQ(hl.boxes[0].text, message);
     }
@@ -137,9 +137,9 @@ TEST_F(OobList, PipeOrDeviceIsRefusedAtOnceWithItsKind)
 TEST_F(OobList, OpenFailureAnsweredOtherThanOkPostsNothing)
 {
     StartWith(kWorked);
-    File_OOB = (dir / "gone.oob").string();
+    Cur().File_OOB = (dir / "gone.oob").string();
     hl.answer_box(pf::kResCancel);
-    LoadListBox(hwndMain, pf::get_item(hwndMain, kIdOob), kIdOob, 1, nullptr);
+    LoadListBox(Cur().hwndMain, pf::get_item(Cur().hwndMain, kIdOob), kIdOob, 1, nullptr);
     Pump();
     EXPECT_EQ(hl.boxes.size(), 1u);
     EXPECT_TRUE(hl.file_requests.empty());
@@ -151,9 +151,9 @@ TEST_F(OobList, ReadErrorEndsTheListingAndTellsTheUser)
     if (!std::ifstream("/proc/self/mem"))
         GTEST_SKIP() << "no /proc/self/mem";
     StartWith(kWorked);
-    File_OOB = "/proc/self/mem";
-    EXPECT_EQ(LoadListBox(hwndMain, pf::get_item(hwndMain, kIdOob), kIdOob, 1, nullptr), 0);
-    EXPECT_EQ(pf::lb_count(hwndMain, kIdOob), 0);
+    Cur().File_OOB = "/proc/self/mem";
+    EXPECT_EQ(LoadListBox(Cur().hwndMain, pf::get_item(Cur().hwndMain, kIdOob), kIdOob, 1, nullptr), 0);
+    EXPECT_EQ(pf::lb_count(Cur().hwndMain, kIdOob), 0);
     ASSERT_EQ(hl.boxes.size(), 1u);
     EXPECT_EQ(hl.boxes[0].text, "Could not read oob file");
     EXPECT_EQ(hl.boxes[0].caption, "Quillmoor");

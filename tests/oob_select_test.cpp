@@ -25,7 +25,7 @@ protected:
         Harness::SetUp();
         std::ofstream(ini) << "[QMW]\ndir=" << dir.string() << "\noob=" << kWorked << "\n";
         Start();
-        ASSERT_EQ(pf::lb_count(hwndMain, kIdOob), 6);
+        ASSERT_EQ(pf::lb_count(Cur().hwndMain, kIdOob), 6);
     }
     // Writes an order-of-battle file into the scratch folder.
     std::string Oob(const std::string& name, const std::string& text)
@@ -37,7 +37,7 @@ protected:
     std::vector<std::string> Units() const
     {
         std::vector<std::string> out;
-        for (int i = 0; i < pf::lb_count(hwndMain, kIdUnits); ++i)
+        for (int i = 0; i < pf::lb_count(Cur().hwndMain, kIdUnits); ++i)
             out.push_back(ListText(kIdUnits, i));
         return out;
     }
@@ -72,14 +72,14 @@ TEST_F(OobSelect, AddUnitFromEachKindOfEntry)
         SCOPED_TRACE(r.unit);
         EXPECT_EQ(ListText(kIdOob, r.index).size(), r.length);
         Choose(r.index);
-        EXPECT_EQ(curr_oob_unit, r.unit);
-        EXPECT_EQ(curr_oob_type, r.type);
-        EXPECT_EQ(curr_oob_st, r.st);
-        pf::lb_clear(hwndMain, kIdUnits);
+        EXPECT_EQ(Cur().curr_oob_unit, r.unit);
+        EXPECT_EQ(Cur().curr_oob_type, r.type);
+        EXPECT_EQ(Cur().curr_oob_st, r.st);
+        pf::lb_clear(Cur().hwndMain, kIdUnits);
         AddUnit();
         EXPECT_EQ(Units(), std::vector<std::string>{r.added});
-        EXPECT_EQ(pf::lb_selected(hwndMain, kIdUnits), 0); // the unit added
-        EXPECT_EQ(pf::lb_selected(hwndMain, kIdOob), r.index); // the choice stays
+        EXPECT_EQ(pf::lb_selected(Cur().hwndMain, kIdUnits), 0); // the unit added
+        EXPECT_EQ(pf::lb_selected(Cur().hwndMain, kIdOob), r.index); // the choice stays
     }
 }
 
@@ -100,14 +100,14 @@ TEST_F(OobSelect, TypeAndStrengthComeFromTheTailsFirstAndThirdCharacters)
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.tail);
-        File_OOB = Oob("tail.oob", std::string("H\nUnion ") + r.tail + "\n");
+        Cur().File_OOB = Oob("tail.oob", std::string("H\nUnion ") + r.tail + "\n");
         hl.click(kTmplMain, kIdUnion);
         Pump();
         ASSERT_EQ(ListText(kIdOob, 0).size(), r.length);
         Choose(0);
-        EXPECT_EQ(curr_oob_type, r.type);
-        EXPECT_EQ(curr_oob_st, r.st);
-        pf::lb_clear(hwndMain, kIdUnits);
+        EXPECT_EQ(Cur().curr_oob_type, r.type);
+        EXPECT_EQ(Cur().curr_oob_st, r.st);
+        pf::lb_clear(Cur().hwndMain, kIdUnits);
         AddUnit();
         EXPECT_EQ(Units(), std::vector<std::string>{r.added});
     }
@@ -115,7 +115,7 @@ TEST_F(OobSelect, TypeAndStrengthComeFromTheTailsFirstAndThirdCharacters)
 
 TEST_F(OobSelect, NothingIsAddedBeforeAnElementIsChosen)
 {
-    EXPECT_EQ(curr_oob_type, ' '); // start-up listed side 1
+    EXPECT_EQ(Cur().curr_oob_type, ' '); // start-up listed side 1
     AddUnit();
     EXPECT_TRUE(Units().empty());
 }
@@ -125,9 +125,9 @@ TEST_F(OobSelect, SideButtonEndsTheChoice)
     Choose(3);
     hl.click(kTmplMain, kIdRebs);
     Pump();
-    EXPECT_EQ(curr_oob_unit, "1.1.1.1"); // kept, but no longer chosen
-    EXPECT_EQ(curr_oob_type, ' ');
-    EXPECT_EQ(curr_oob_st, 4);
+    EXPECT_EQ(Cur().curr_oob_unit, "1.1.1.1"); // kept, but no longer chosen
+    EXPECT_EQ(Cur().curr_oob_type, ' ');
+    EXPECT_EQ(Cur().curr_oob_st, 4);
     AddUnit();
     EXPECT_TRUE(Units().empty());
     Choose(1);
@@ -173,12 +173,12 @@ TEST_F(OobSelect, ChangeOobListsTheNewUnionSideAndKeepsTheChoice)
     EXPECT_EQ(req.filters[1].pattern, "*.*");
     EXPECT_EQ(req.filter_index, 0);
 
-    EXPECT_EQ(File_OOB, other);
-    EXPECT_EQ(pf::lb_count(hwndMain, kIdOob), 2); // the Union side of the new file
+    EXPECT_EQ(Cur().File_OOB, other);
+    EXPECT_EQ(pf::lb_count(Cur().hwndMain, kIdOob), 2); // the Union side of the new file
     EXPECT_EQ(ListText(kIdOob, 1).substr(0, 4), "1.1 ");
     // The side listed is the side checked.
-    EXPECT_TRUE(pf::is_checked(hwndMain, kIdUnion));
-    EXPECT_FALSE(pf::is_checked(hwndMain, kIdRebs));
+    EXPECT_TRUE(pf::is_checked(Cur().hwndMain, kIdUnion));
+    EXPECT_FALSE(pf::is_checked(Cur().hwndMain, kIdRebs));
     AddUnit();
     EXPECT_EQ(Units(), std::vector<std::string>{"2.1        00 00 00 00 00 00,00 00"});
     EXPECT_TRUE(hl.boxes.empty());
@@ -187,11 +187,11 @@ TEST_F(OobSelect, ChangeOobListsTheNewUnionSideAndKeepsTheChoice)
     pf::change_dir(cwd);
     hl.click(kTmplMain, kIdRebs);
     Pump();
-    EXPECT_EQ(pf::lb_count(hwndMain, kIdOob), 1);
+    EXPECT_EQ(pf::lb_count(Cur().hwndMain, kIdOob), 1);
     EXPECT_EQ(ListText(kIdOob, 0).substr(0, 2), "2 ");
     EXPECT_TRUE(hl.boxes.empty());
-    EXPECT_EQ(File_OOB, other);
-    EXPECT_EQ(OobPath(), (dir / "other.oob").string());
+    EXPECT_EQ(Cur().File_OOB, other);
+    EXPECT_EQ(OobPath(Cur()), (dir / "other.oob").string());
 }
 
 TEST_F(OobSelect, CancelledChangeOobChangesNothing)
@@ -201,9 +201,9 @@ TEST_F(OobSelect, CancelledChangeOobChangesNothing)
     hl.menu(kTmplMain, kChangeOob);
     Pump();
     EXPECT_EQ(hl.file_requests.size(), 1u);
-    EXPECT_EQ(File_OOB, kWorked);
-    EXPECT_EQ(pf::lb_count(hwndMain, kIdOob), 6);
-    EXPECT_EQ(curr_oob_unit, "1.1.1");
+    EXPECT_EQ(Cur().File_OOB, kWorked);
+    EXPECT_EQ(pf::lb_count(Cur().hwndMain, kIdOob), 6);
+    EXPECT_EQ(Cur().curr_oob_unit, "1.1.1");
     AddUnit();
     EXPECT_EQ(Units().size(), 1u);
 }

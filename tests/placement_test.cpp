@@ -103,9 +103,9 @@ protected:
         hl.menu(kTmplMain, kCmdCheck);
         hl.menu(kTmplMain, kCmdChanges);
         Pump();
-        ASSERT_NE(MapWindow(), pf::Win());
-        ASSERT_NE(CheckWindow(), pf::Win());
-        ASSERT_NE(ChangesWindowOpen(), pf::Win());
+        ASSERT_NE(MapWindow(Cur()), pf::Win());
+        ASSERT_NE(CheckWindow(Cur()), pf::Win());
+        ASSERT_NE(ChangesWindowOpen(Cur()), pf::Win());
     }
 };
 
@@ -125,7 +125,7 @@ TEST_F(OwnedWindows, OpenBesideTheMainWindowOnASmallAndALargeScreen) {
         const Place main{0, 0, 540, 375};
         pf::note_window_place(Main(), main);
         OpenBoth();
-        for (pf::Win w : {MapWindow(), CheckWindow(), ChangesWindowOpen()}) {
+        for (pf::Win w : {MapWindow(Cur()), CheckWindow(Cur()), ChangesWindowOpen(Cur())}) {
             const Place p = PlaceOf(w);
             EXPECT_FALSE(Overlap(p, main)) << Show(p);
             EXPECT_TRUE(Inside(p, c.screen)) << Show(p);
@@ -142,9 +142,9 @@ TEST_F(OwnedWindows, OpenBesideTheMainWindowOnASmallAndALargeScreen) {
 TEST_F(OwnedWindows, EachKeepsItsPlaceInTheSettingsAndOneOffEveryScreenComesBack) {
     Start();
     OpenBoth();
-    pf::note_window_place(MapWindow(), {30, 40, 500, 400});
-    pf::note_window_place(CheckWindow(), {50, 60, 700, 300});
-    pf::note_window_place(ChangesWindowOpen(), {70, 80, 600, 200});
+    pf::note_window_place(MapWindow(Cur()), {30, 40, 500, 400});
+    pf::note_window_place(CheckWindow(Cur()), {50, 60, 700, 300});
+    pf::note_window_place(ChangesWindowOpen(Cur()), {70, 80, 600, 200});
     hl.menu(kTmplMain, kCmdExit);
     Pump();
     EXPECT_EQ(pf::ini_get(ini.string(), "QMW", "checkwin", "", 64), "50,60,700,300");
@@ -157,9 +157,9 @@ TEST_F(OwnedWindows, EachKeepsItsPlaceInTheSettingsAndOneOffEveryScreenComesBack
     Settings("checkwin=5000,60,700,300\nmapwin=30,40,500,400\ndiffwin=70,-900,600,200\n");
     Start();
     OpenBoth();
-    EXPECT_EQ(Show(PlaceOf(MapWindow())), "30,40,500,400");
-    EXPECT_EQ(Show(PlaceOf(CheckWindow())), "324,60,700,300"); // the screen is 1024 wide
-    EXPECT_EQ(Show(PlaceOf(ChangesWindowOpen())), "70,0,600,200");
+    EXPECT_EQ(Show(PlaceOf(MapWindow(Cur()))), "30,40,500,400");
+    EXPECT_EQ(Show(PlaceOf(CheckWindow(Cur()))), "324,60,700,300"); // the screen is 1024 wide
+    EXPECT_EQ(Show(PlaceOf(ChangesWindowOpen(Cur()))), "70,0,600,200");
 }
 
 } // namespace

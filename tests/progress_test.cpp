@@ -191,7 +191,7 @@ protected:
         hl.captions.clear();
     }
     void SlowClock() {
-        editor.clock = [t = 0.0]() mutable { return t += 0.4; };
+        Cur().app.clock = [t = 0.0]() mutable { return t += 0.4; };
     }
     bool ProgressShown(const std::string& title) const {
         return std::find(hl.captions.begin(), hl.captions.end(), title) != hl.captions.end();
@@ -201,8 +201,8 @@ protected:
 };
 
 TEST_F(LongWork, CancelOfOpenKeepsTheScenarioAndItsFileState) {
-    const std::string file = szScnFile, folder = szDir, cwd = pf::current_dir(), caption = pf::window_text(Main());
-    const int open = ScnFileOpen;
+    const std::string file = Cur().szScnFile, folder = Cur().szDir, cwd = pf::current_dir(), caption = pf::window_text(Main());
+    const int open = Cur().ScnFileOpen;
     const std::vector<std::string> units = {ListText(kIdUnits, 0), ListText(kIdUnits, 1), ListText(kIdUnits, 2)};
     SlowClock();
     hl.click(ids::kTmplProgress, ids::kCancel);
@@ -213,12 +213,12 @@ TEST_F(LongWork, CancelOfOpenKeepsTheScenarioAndItsFileState) {
     EXPECT_TRUE(hl.boxes.empty()) << hl.boxes.front().text; // cancelled: nothing to tell
     EXPECT_TRUE(WasBusy());
     EXPECT_FALSE(BusyNow());
-    EXPECT_EQ(szScnFile, file);
-    EXPECT_EQ(ScnFileOpen, open);
-    EXPECT_EQ(szDir, folder);
+    EXPECT_EQ(Cur().szScnFile, file);
+    EXPECT_EQ(Cur().ScnFileOpen, open);
+    EXPECT_EQ(Cur().szDir, folder);
     EXPECT_EQ(pf::current_dir(), cwd);
     EXPECT_EQ(pf::window_text(Main()), caption);
-    EXPECT_EQ(scn_file.title, "Small");
+    EXPECT_EQ(Cur().scn_file.title, "Small");
     ASSERT_EQ(pf::lb_count(Main(), kIdUnits), 3);
     EXPECT_EQ((std::vector<std::string>{ListText(kIdUnits, 0), ListText(kIdUnits, 1), ListText(kIdUnits, 2)}), units);
     EXPECT_TRUE(pf::is_enabled(Main()));
@@ -232,7 +232,7 @@ TEST_F(LongWork, CancelOfOpenKeepsTheScenarioAndItsFileState) {
     hl.cursors.clear();
     EXPECT_EQ(OnOpenFile(Main(), (dir / "big.scn").c_str()), 1);
     EXPECT_EQ(pf::lb_count(Main(), kIdUnits), 50000);
-    EXPECT_EQ(szScnFile, (dir / "big.scn").string());
+    EXPECT_EQ(Cur().szScnFile, (dir / "big.scn").string());
     EXPECT_FALSE(ProgressWindow());
     EXPECT_TRUE(WasBusy());
     EXPECT_FALSE(BusyNow());
@@ -249,7 +249,7 @@ TEST_F(LongWork, TheBusyCursorGoesAlsoWhenTheReadFails) {
     EXPECT_FALSE(ProgressWindow());
     EXPECT_TRUE(WasBusy());
     EXPECT_FALSE(BusyNow());
-    EXPECT_EQ(scn_file.title, "Small");
+    EXPECT_EQ(Cur().scn_file.title, "Small");
     EXPECT_TRUE(pf::is_enabled(Main()));
 }
 
@@ -289,7 +289,7 @@ TEST_F(LongWork, CancelOfTheCheckerFillingClosesItsWindow) {
         EXPECT_FALSE(BusyNow()) << c.name;
         EXPECT_EQ(pf::lb_count(Main(), kIdUnits), 50000) << c.name;
         EXPECT_TRUE(pf::is_enabled(Main())) << c.name;
-        editor.clock = [] { return 0.0; };
+        Cur().app.clock = [] { return 0.0; };
         hl.captions.clear();
     }
     // Not cancelled, the window fills as before.
@@ -300,7 +300,7 @@ TEST_F(LongWork, CancelOfTheCheckerFillingClosesItsWindow) {
     ASSERT_TRUE(pf::find_dialog(model(), kTmplCheck));
     EXPECT_GT(pf::lb_count(pf::find_dialog(model(), kTmplCheck), ids::check::kFindings), 0);
     EXPECT_FALSE(ProgressWindow());
-    CloseCheckWindow();
+    CloseCheckWindow(Cur());
 }
 
 } // namespace

@@ -20,9 +20,10 @@ struct ToolRun {
 
 class QmscnTest : public ::testing::Test {
 protected:
-    ToolRun run(const std::string& args) {
+    // `env` goes before the program: "env -u DISPLAY" and the like.
+    ToolRun run(const std::string& args, const std::string& env = "") {
         std::string err = dir + "/stderr.txt";
-        std::string cmd = std::string(QMSCN_PATH) + " " + args + " 2>" + err;
+        std::string cmd = env + std::string(QMSCN_PATH) + " " + args + " 2>" + err;
         ToolRun r{};
         FILE* p = popen(cmd.c_str(), "r");
         if (!p)
@@ -209,6 +210,9 @@ TEST_F(QmscnMap, BadArgumentsAndFiles) {
         {"map " + dir + "/missing.scn -o " + dir + "/m.svg", 1, "Could not open scn file"},
         {"map " + sample + " --oob " + dir + "/missing.oob -o " + dir + "/m.svg", 1, "Could not open oob file"},
         {"map " + sample + " -o " + dir + "/no/such/m.svg", 1, "Could not write the map"},
+        {"map " + sample + " --scale 0 -o " + dir + "/m.png", 2, "--scale needs pixels for a hex"},
+        {"map " + sample + " --scale 40x -o " + dir + "/m.png", 2, "--scale needs pixels for a hex"},
+        {"map " + sample + " --scale 2000 -o " + dir + "/m.png", 1, "larger than 16384 pixels"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args);
@@ -217,6 +221,93 @@ TEST_F(QmscnMap, BadArgumentsAndFiles) {
         EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
     }
     EXPECT_FALSE(std::filesystem::exists(dir + "/m.svg"));
+}
+
+// The size an SVG picture says it has, from its width and height.
+std::pair<double, double> SvgSize(const std::string& svg) {
+    const auto w = svg.find(" width=\""), h = svg.find(" height=\"");
+    if (w == std::string::npos || h == std::string::npos) return {0, 0};
+    return {std::stod(svg.substr(w + 8)), std::stod(svg.substr(h + 9))};
+}
+
+unsigned Be32(const std::string& s, std::size_t i) {
+    auto b = [&](std::size_t k) { return unsigned(static_cast<unsigned char>(s[i + k])); };
+    return b(0) << 24 | b(1) << 16 | b(2) << 8 | b(3);
+}
+
+TEST_F(QmscnMap, PngAndPdfAreWrittenWithoutADisplayAtTheAskedScale) {
+    const std::string no_display = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM ";
+    ToolRun r = run("map " + sample + " --scale 40 -o " + dir + "/m.svg", no_display);
+    ASSERT_EQ(r.code, 0) << r.err;
+    const auto [w, h] = SvgSize(read(dir + "/m.svg"));
+    ASSERT_GT(w, 100);
+    r = run("map " + sample + " --scale 40 -o " + dir + "/m.png", no_display);
+    ASSERT_EQ(r.code, 0) << r.err;
+    const std::string png = read(dir + "/m.png");
+    ASSERT_GT(png.size(), 24u);
+    EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+    EXPECT_NEAR(Be32(png, 16), w, 1.0);
+    EXPECT_NEAR(Be32(png, 20), h, 1.0);
+    r = run("map " + sample + " --scale 40 -o " + dir + "/m.PDF", no_display);
+    ASSERT_EQ(r.code, 0) << r.err;
+    const std::string pdf = read(dir + "/m.PDF");
+    EXPECT_EQ(pdf.substr(0, 5), "%PDF-");
+    int pages = 0;
+    for (std::size_t at = pdf.find("/Type /Page"); at != std::string::npos; at = pdf.find("/Type /Page", at + 1))
+        pages += pdf.compare(at, 12, "/Type /Pages") != 0;
+    EXPECT_EQ(pages, 1);
+    // A point a pixel.
+    const std::size_t box = pdf.find("/MediaBox [");
+    ASSERT_NE(box, std::string::npos);
+    std::istringstream in(pdf.substr(box + 11));
+    double x0, y0, x1, y1;
+    in >> x0 >> y0 >> x1 >> y1;
+    EXPECT_NEAR(x1 - x0, w, 1.0);
+    EXPECT_NEAR(y1 - y0, h, 1.0);
+}
+
+// The first bytes of a PNG picture of w x h pixels: what is read of it for a link.
+std::string PngHead(unsigned w, unsigned h) {
+    std::string s("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
+    for (unsigned v : {w, h})
+        for (int k = 3; k >= 0; --k) s += char(v >> (8 * k) & 255);
+    return s + std::string("\x08\x02\0\0\0\0\0\0\0", 9);
+}
+
+TEST_F(QmscnMap, TheMapFilesPictureIsLinkedFromTheSvgRelativeToIt) {
+    std::filesystem::create_directories(dir + "/scn");
+    std::filesystem::create_directories(dir + "/pics");
+    std::filesystem::create_directories(dir + "/out");
+    const std::string scn = dir + "/scn/s.scn";
+    std::filesystem::copy_file(sample, scn);
+    write(dir + "/pics/field.png", PngHead(1200, 900));
+    write(scn + ".map", "[map]\npicture=../pics/field.png\norigin=10,20\nhex=40,34\nopacity=0.5\n");
+    auto svg = [&](const std::string& out, const std::string& extra) {
+        ToolRun r = run("map " + scn + " " + extra + " -o " + out);
+        EXPECT_EQ(r.code, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        return read(out);
+    };
+    // 1200 pixels at 20 a world unit from x = -10 / 20 = -0.5: at 40 SVG units a world unit.
+    EXPECT_NE(svg(dir + "/m.svg", "").find("<image href=\"pics/field.png\" preserveAspectRatio=\"none\" x=\"-20\""),
+              std::string::npos);
+    EXPECT_NE(svg(dir + "/out/m.svg", "").find("<image href=\"../pics/field.png\""), std::string::npos);
+    EXPECT_EQ(svg(dir + "/m.svg", "--no-picture").find("<image"), std::string::npos);
+    // A .map file that is not a regular file, or a picture that is missing: told once, the grid alone.
+    for (const char* why : {"folder", "missing"}) {
+        std::filesystem::remove(scn + ".map");
+        if (std::string(why) == "folder")
+            std::filesystem::create_directory(scn + ".map");
+        else
+            write(scn + ".map", "[map]\npicture=../pics/none.png\n");
+        ToolRun r = run("map " + scn + " -o " + dir + "/m.svg");
+        EXPECT_EQ(r.code, 0) << r.err;
+        const std::string told = "the map is drawn without its picture";
+        EXPECT_NE(r.err.find(told), std::string::npos) << why << ": " << r.err;
+        EXPECT_EQ(r.err.find(told), r.err.rfind(told)) << why;
+        EXPECT_EQ(read(dir + "/m.svg").find("<image"), std::string::npos) << why;
+        std::filesystem::remove_all(scn + ".map");
+    }
 }
 
 TEST_F(QmscnTest, HelpOnEachCommand) {

@@ -32,7 +32,7 @@ protected:
         hl.answer_file(File(i));
         hl.menu(kTmplMain, kCmdOpen);
         Pump();
-        ASSERT_EQ(szScnFile, File(i));
+        ASSERT_EQ(Cur().szScnFile, File(i));
     }
     // The submenu's items as shown: "&1 NAME" ...
     std::vector<std::string> Shown() const {
@@ -66,7 +66,7 @@ TEST_F(Recent, OpenAndSaveAsPutTheFileFirstAndTheListLastsToTheNextRun) {
     hl.answer_file(saved_as);
     hl.menu(kTmplMain, kCmdSaveAs);
     Pump();
-    ASSERT_EQ(szScnFile, saved_as);
+    ASSERT_EQ(Cur().szScnFile, saved_as);
     const std::vector<std::string> want = {"&1 " + saved_as, "&2 " + File(0), "&3 " + File(1)};
     EXPECT_EQ(Shown(), want);
 
@@ -98,9 +98,9 @@ TEST_F(Recent, ChoosingOneOpensItAfterTheQuestionAndOneThatIsGoneIsToldAndRemove
     Pump();
     ASSERT_EQ(hl.boxes.size(), 1u);
     EXPECT_EQ(hl.boxes[0].text, "Save changes to " + File(2) + "?");
-    EXPECT_EQ(szScnFile, File(0));
+    EXPECT_EQ(Cur().szScnFile, File(0));
     EXPECT_EQ(pf::lb_count(Main(), kIdUnits), 3);
-    EXPECT_FALSE(DocumentModified());
+    EXPECT_FALSE(DocumentModified(Cur()));
     EXPECT_EQ(Shown(), Items({0, 2, 1}));
 
     hl.boxes.clear();
@@ -109,7 +109,7 @@ TEST_F(Recent, ChoosingOneOpensItAfterTheQuestionAndOneThatIsGoneIsToldAndRemove
     Pump();
     ASSERT_EQ(hl.boxes.size(), 1u);
     EXPECT_EQ(hl.boxes[0].text, File(2) + " does not exist.");
-    EXPECT_EQ(szScnFile, File(0)); // nothing else happened
+    EXPECT_EQ(Cur().szScnFile, File(0)); // nothing else happened
     EXPECT_EQ(Shown(), Items({0, 1}));
 
     hl.menu(kTmplMain, kCmdRecentClear);

@@ -28,16 +28,16 @@ class Recovery : public Harness {
 protected:
     void SetUp() override {
         Harness::SetUp();
-        SetRecoveryDelay(50);
+        SetRecoveryDelay(Cur().app, 50);
         fs::copy_file(QM_TEST_DATA "/undo.scn", scn);
         qmtest::WriteBytes(ini, "[QMW]\ndir=" + dir.string() + "\noob=" QM_TEST_DATA "/oob_worked.oob\n");
     }
     void TearDown() override {
-        SetRecoveryDelay(1000);
+        SetRecoveryDelay(Cur().app, 1000);
         Harness::TearDown();
     }
     std::string folder() const { return state_home() + "/qmedt"; }
-    std::string own(const char* ext) const { return folder() + "/" + RecoveryRunName() + ext; }
+    std::string own(const char* ext) const { return folder() + "/" + RecoveryRunName(Cur()) + ext; }
     void OpenScenario() {
         hl.answer_file(scn.string());
         hl.menu(kTmplMain, kCmdOpen);
@@ -51,10 +51,10 @@ protected:
     // The bytes Save would write now.
     std::string WouldSave() {
         pf::TextReader old;
-        const bool merge = ScnFileOpen && old.open(scn::MergeSource(editor.doc));
+        const bool merge = Cur().ScnFileOpen && old.open(scn::MergeSource(Cur().doc));
         scn::SourceOf<pf::TextReader> lines(old);
         scn::StringSink sink;
-        scn::WriteScenario(editor.doc, merge ? &lines : nullptr, sink);
+        scn::WriteScenario(Cur().doc, merge ? &lines : nullptr, sink);
         return qmtest::Crlf(sink.out);
     }
     static bool WaitFor(const std::function<bool()>& ok, int ms = 5000) {
@@ -70,7 +70,7 @@ protected:
     }
     // As if the editor were killed: its files stay, its lock goes.
     void Kill() {
-        AbandonRecovery();
+        AbandonRecovery(Cur());
         NewRun(hl);
         hl.boxes.clear();
     }
@@ -78,7 +78,7 @@ protected:
 };
 
 TEST_F(Recovery, KeptAsSaveWouldWriteItWhileThereAreUnsavedChanges) {
-    SetRecoveryDelay(1000); // as the editor runs
+    SetRecoveryDelay(Cur().app, 1000); // as the editor runs
     Start();
     OpenScenario();
     EXPECT_FALSE(fs::exists(own(".scn")));
@@ -145,12 +145,12 @@ TEST_F(Recovery, AnEndSignalEndsTheDialogAsCancelAndKeepsTheChanges) {
         expected = WouldSave();
         kept = own(".scn");
         lock = own(".lock");
-        OnEndRequest(hwndMain);
+        OnEndRequest(Cur().hwndMain);
     });
     std::filesystem::remove(ini);
     pf::QMsg m;
     while (pf::get_message(model(), m))
-        if (!pf::is_dialog_message(hwndMain, m)) pf::dispatch_message(model(), m);
+        if (!pf::is_dialog_message(Cur().hwndMain, m)) pf::dispatch_message(model(), m);
     EXPECT_EQ(m.code, 0); // the quit message, not the end of the script
     EXPECT_EQ(pf::find_dialog(model(), kTmplUnitEdit), pf::Win());
     EXPECT_EQ(ListText(kIdUnits, 0), unit);
@@ -170,7 +170,7 @@ TEST_F(Recovery, TheNextStartRestoresItAsAnUnsavedScenarioThatSavesToItsFile) {
     const std::string expected = WouldSave();
     const std::vector<std::string> units = {ListText(kIdUnits, 0), ListText(kIdUnits, 1)};
     ASSERT_TRUE(HoldsNow(own(".scn")));
-    const std::string earlier = RecoveryRunName();
+    const std::string earlier = RecoveryRunName(Cur());
     RecoveryInfo info;
     ParseInfo(ReadFile(own(".info")), info);
     Kill();
@@ -186,19 +186,19 @@ TEST_F(Recovery, TheNextStartRestoresItAsAnUnsavedScenarioThatSavesToItsFile) {
     EXPECT_EQ(hl.boxes[0].text, "Unsaved changes to " + scn.string() + " from " + when + " were found. Restore them?");
     EXPECT_EQ(hl.boxes[0].buttons, pf::Buttons::RestoreLaterDiscard);
     EXPECT_EQ(hl.boxes[0].caption, "Quillmoor");
-    EXPECT_NE(RecoveryRunName(), earlier);
+    EXPECT_NE(RecoveryRunName(Cur()), earlier);
     EXPECT_EQ(pf::window_text(Main()), scn.string() + " *"); // changed, not saved
-    EXPECT_EQ(szScnFile, scn.string());
-    EXPECT_EQ(szDir, dir.string() + "/.");
+    EXPECT_EQ(Cur().szScnFile, scn.string());
+    EXPECT_EQ(Cur().szDir, dir.string() + "/.");
     EXPECT_EQ(fs::path(pf::current_dir()), dir);
     EXPECT_EQ((std::vector<std::string>{ListText(kIdUnits, 0), ListText(kIdUnits, 1)}), units);
-    EXPECT_TRUE(DocumentModified());
+    EXPECT_TRUE(DocumentModified(Cur()));
     EXPECT_EQ(ReadFile(scn), qmtest::ReadBytes(QM_TEST_DATA "/undo.scn")); // not saved by itself
 
     hl.menu(kTmplMain, kCmdSave);
     Pump();
     EXPECT_EQ(ReadFile(scn), expected);
-    EXPECT_FALSE(DocumentModified());
+    EXPECT_FALSE(DocumentModified(Cur()));
     EXPECT_TRUE(WaitFor([&] { return !fs::exists(folder() + "/" + earlier + ".scn"); }));
     EXPECT_FALSE(fs::exists(folder() + "/" + earlier + ".info"));
 }
@@ -269,7 +269,7 @@ TEST_F(Recovery, RunningEditorsAreNotAskedAboutAndAnUnreadableFileIsToldAndKept)
                                     "/run-broken.scn\nIt is kept as it is.");
     EXPECT_TRUE(fs::is_directory(folder() + "/run-broken.scn"));
     EXPECT_EQ(pf::window_text(Main()), "NONAME.SCN");
-    EXPECT_FALSE(DocumentModified());
+    EXPECT_FALSE(DocumentModified(Cur()));
     EXPECT_TRUE(fs::exists(folder() + "/run-alive.scn"));
     pf::release_locked_file(held);
 }
@@ -277,16 +277,16 @@ TEST_F(Recovery, RunningEditorsAreNotAskedAboutAndAnUnreadableFileIsToldAndKept)
 TEST_F(Recovery, AFailedWriteIsToldOnceAndTriedAgainAtTheNextChange) {
     Start();
     OpenScenario();
-    TheRecoveryWriter().fail_with(ENOSPC);
+    TheRecoveryWriter(Cur()).fail_with(ENOSPC);
     DelUnit(0);
-    ASSERT_TRUE(WaitFor([] { return TheRecoveryWriter().failures() >= 1; }));
+    ASSERT_TRUE(WaitFor([] { return TheRecoveryWriter(Cur()).failures() >= 1; }));
     EXPECT_TRUE(hl.boxes.empty()); // told after the next command, never in the middle of one
     DelUnit(0);
     ASSERT_EQ(hl.boxes.size(), 1u);
     EXPECT_NE(hl.boxes[0].text.find("No space left on device"), std::string::npos) << hl.boxes[0].text;
-    ASSERT_TRUE(WaitFor([] { return TheRecoveryWriter().failures() >= 2; }));
+    ASSERT_TRUE(WaitFor([] { return TheRecoveryWriter(Cur()).failures() >= 2; }));
     EXPECT_EQ(pf::lb_count(Main(), kIdUnits), 1); // editing went on
-    TheRecoveryWriter().fail_with(0);
+    TheRecoveryWriter(Cur()).fail_with(0);
     DelUnit(0);
     EXPECT_TRUE(HoldsNow(own(".scn")));
     EXPECT_EQ(hl.boxes.size(), 1u);

@@ -19,12 +19,12 @@ class ReservesTest : public DialogTest {
 protected:
     void SetUp() override {
         DialogTest::SetUp();
-        curr_oob_unit = "3.1.4";
-        curr_oob_type = 'B';
+        Cur().curr_oob_unit = "3.1.4";
+        Cur().curr_oob_type = 'B';
     }
     void TearDown() override {
-        curr_oob_unit.clear();
-        curr_oob_type = ' ';
+        Cur().curr_oob_unit.clear();
+        Cur().curr_oob_type = ' ';
         DialogTest::TearDown();
     }
 };
@@ -104,8 +104,8 @@ TEST_F(ReservesTest, CommandsKeepTheGroupsInStep) {
 
 TEST_F(ReservesTest, AddUnitNeedsAnOrderOfBattlePick) {
     for (auto [unit, type] : {std::pair<std::string, char>{"", 'B'}, {"3.1.4", ' '}}) {
-        curr_oob_unit = unit;
-        curr_oob_type = type;
+        Cur().curr_oob_unit = unit;
+        Cur().curr_oob_type = type;
         Fill(kIdReserves, kTwoGroups);
         pf::lb_select(main, kIdReserves, 0);
         ui.click(kTmplMain, 124);
@@ -115,8 +115,8 @@ TEST_F(ReservesTest, AddUnitNeedsAnOrderOfBattlePick) {
 }
 
 TEST_F(ReservesTest, AddUnitTakesTheEntryPickedInTheOrderOfBattle) {
-    curr_oob_unit.clear();
-    File_OOB = QM_TEST_DATA "/oob_worked.oob";
+    Cur().curr_oob_unit.clear();
+    Cur().File_OOB = QM_TEST_DATA "/oob_worked.oob";
     pf::send_command(main, kIdUnion); // lists the Union side
     Fill(kIdReserves, {kDefault});
     ui.select(kTmplMain, kIdOob, 3); // 1.1.1.1 Bravo Brigade
@@ -206,19 +206,19 @@ TEST_F(ReservesTest, EditedDateSurvivesMemberChanges) {
 
 TEST_F(ReservesTest, DoubleClickOnAMemberOrAnotherNotificationOpensNothing) {
     Fill(kIdReserves, kTwoGroups);
-    pass_unit.text = "untouched";
+    Cur().pass_unit.text = "untouched";
     ui.double_click(kTmplMain, kIdReserves, 1);
     ui.select(kTmplMain, kIdReserves, 0); // selection change only
     Run();
     pf::lb_select(main, kIdReserves, -1);
     pf::send_command(main, kIdReserves, pf::kNotifyDblClk); // no selection
-    EXPECT_EQ(pass_unit.text, "untouched");
+    EXPECT_EQ(Cur().pass_unit.text, "untouched");
     EXPECT_EQ(Entries(kIdReserves), kTwoGroups);
 }
 
 TEST_F(ReservesTest, WithoutTheDialogsInstanceAddRsvDoesNothing) {
-    pf::free_proc_instance(model(), dpReserve);
-    dpReserve = 0;
+    pf::free_proc_instance(model(), Cur().dpReserve);
+    Cur().dpReserve = 0;
     Fill(kIdReserves, kTwoGroups);
     ui.click(kTmplMain, 122);
     ui.double_click(kTmplMain, kIdReserves, 0);
@@ -287,7 +287,7 @@ TEST_F(ReservesTest, RandomCommandSequencesKeepTheInvariant) {
             });
             if (command == 124) {
                 const std::string id = "9." + std::to_string(step);
-                ui.call([id] { curr_oob_unit = id; });
+                ui.call([id] { Cur().curr_oob_unit = id; });
                 ++unit_adds;
             }
             ui.click(kTmplMain, command);

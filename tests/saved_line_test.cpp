@@ -34,8 +34,8 @@ protected:
         EXPECT_EQ(hl.boxes[0].text, message);
         EXPECT_EQ(hl.boxes[0].caption, "Quillmoor");
         EXPECT_EQ(slurp(path("a.scn")), before);
-        EXPECT_EQ(szScnFile, path("a.scn"));
-        EXPECT_EQ(ScnFileOpen, 1);
+        EXPECT_EQ(Cur().szScnFile, path("a.scn"));
+        EXPECT_EQ(Cur().ScnFileOpen, 1);
         EXPECT_EQ(strays({"a.scn"}), std::vector<std::string>{});
         EXPECT_NE(hl.cursors.back(), pf::Cursor::Wait);
         hl.boxes.clear();
@@ -148,7 +148,7 @@ TEST_F(SavedLineTest, MemberLinesKeepTheFormTheyWereReadIn) {
         EXPECT_EQ(save(), want);
     }
     open(crlf(kScnHeader + "2 1863 7 2 14 30 1 12 40 1 0\n 3.1\n" + kTrail));
-    scn::DocReplace(editor.doc, scn::List::Reserves, 1, "  3.2");
+    scn::DocReplace(Cur().doc, scn::List::Reserves, 1, "  3.2");
     EXPECT_EQ(save(), crlf(kScnHeader + "2 1863 7 2 14 30 1 12 40 1 0\n    3.2\n" + kTrail));
 }
 

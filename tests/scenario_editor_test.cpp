@@ -44,7 +44,7 @@ TEST_F(EditorFileTest, OpenEditTitleSaveAndSaveAs) {
     EXPECT_EQ(ReadFile(b), expect);
     EXPECT_EQ(ReadFile(a), example + "TRAIL\r\n");
     EXPECT_EQ(pf::window_text(Main()), b);
-    EXPECT_EQ(szScnFile, b);
+    EXPECT_EQ(Cur().szScnFile, b);
     for (const auto& box : hl.boxes)
         ADD_FAILURE() << "message box: " << box.text;
 }
@@ -70,7 +70,7 @@ TEST_F(EditorFileTest, TitlePastedWithALineBreakSavesAsOneLine) {
     hl.answer_file(a);
     hl.call([this] { pf::send_command(Main(), 2102); });
     Pump();
-    EXPECT_EQ(scn_file.title, "Harrow  Creek ");
+    EXPECT_EQ(Cur().scn_file.title, "Harrow  Creek ");
     EXPECT_GT(units, 0);
     EXPECT_EQ(pf::lb_count(Main(), kIdUnits), units);
 }

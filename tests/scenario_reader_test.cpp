@@ -15,35 +15,35 @@ class ReaderTest : public ScnTest {};
 
 TEST_F(ReaderTest, WorkedExampleFillsRecordListsAndCaption) {
     ASSERT_EQ(read_bytes(scntest::slurp(QM_TEST_DATA "/example.scn")), 1);
-    EXPECT_EQ(ScnFileOpen, 1);
-    EXPECT_EQ(scn_file.title, "Quillmoor");
-    EXPECT_EQ(scn_file.year, 1863);
-    EXPECT_EQ(scn_file.turns, 8);
-    EXPECT_EQ(scn_file.hdr_extra, 1);
-    EXPECT_EQ(scn_file.major_victory, 500);
+    EXPECT_EQ(Cur().ScnFileOpen, 1);
+    EXPECT_EQ(Cur().scn_file.title, "Quillmoor");
+    EXPECT_EQ(Cur().scn_file.year, 1863);
+    EXPECT_EQ(Cur().scn_file.turns, 8);
+    EXPECT_EQ(Cur().scn_file.hdr_extra, 1);
+    EXPECT_EQ(Cur().scn_file.major_victory, 500);
     EXPECT_EQ(units(), std::vector<std::string>{"1.2.3      01 02 05 03 04 12,34 00"});
     EXPECT_EQ(reserves(), (std::vector<std::string>{"07/02/1863 14:30 12,40 1 1 0", "  2.1.1"}));
-    ASSERT_EQ(scn_file.num_obj, 1);
-    EXPECT_EQ(scn_file.obj[0].x, 20);
-    EXPECT_EQ(scn_file.obj[0].y, 15);
-    EXPECT_EQ(scn_file.obj[0].value, 100);
-    EXPECT_EQ(scn_file.obj[0].side, 0);
-    EXPECT_EQ(pf::window_text(win), szScnFile);
+    ASSERT_EQ(Cur().scn_file.num_obj, 1);
+    EXPECT_EQ(Cur().scn_file.obj[0].x, 20);
+    EXPECT_EQ(Cur().scn_file.obj[0].y, 15);
+    EXPECT_EQ(Cur().scn_file.obj[0].value, 100);
+    EXPECT_EQ(Cur().scn_file.obj[0].side, 0);
+    EXPECT_EQ(pf::window_text(win), Cur().szScnFile);
 }
 
 TEST_F(ReaderTest, MissingFileIsReportedAndChangesNothing) {
     pf::lb_append(win, kIdUnits, "9.9        00 00 00 00 00 00,00 00");
-    szScnFile = path("none.scn");
+    Cur().szScnFile = path("none.scn");
     EXPECT_EQ(ReadScnFile(win), 0);
     ASSERT_EQ(hl.boxes.size(), 1u);
     EXPECT_EQ(hl.boxes[0].text, "Could not open scn file\nNo such file or directory");
     EXPECT_EQ(hl.boxes[0].caption, "Quillmoor");
     EXPECT_EQ(hl.boxes[0].icon, pf::Icon::Information);
-    EXPECT_EQ(ScnFileOpen, 0);
+    EXPECT_EQ(Cur().ScnFileOpen, 0);
     EXPECT_EQ(units().size(), 1u);
     EXPECT_EQ(pf::window_text(win), "NONAME.SCN");
     // A folder is no scenario file either.
-    szScnFile = dir;
+    Cur().szScnFile = dir;
     EXPECT_EQ(ReadScnFile(win), 0);
 }
 
@@ -62,8 +62,8 @@ TEST_P(LookAheadTest, EachStageTakesItsOwnRun) {
     ASSERT_EQ(read_bytes(crlf(kScnHeader + c.body)), 1);
     EXPECT_EQ(units(), c.units);
     EXPECT_EQ(reserves(), c.reserves);
-    EXPECT_EQ(scn_file.num_obj, c.num_obj);
-    EXPECT_EQ(pf::window_text(win), szScnFile);
+    EXPECT_EQ(Cur().scn_file.num_obj, c.num_obj);
+    EXPECT_EQ(pf::window_text(win), Cur().szScnFile);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -102,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ReaderTest, EndOfFileRuleDropsALastLineWithoutLineEnd) {
     // The objective has no line end: it is not loaded.
     ASSERT_EQ(read_bytes(crlf(kScnHeader + "7 1 2 3 0\n") + "7 4 5 6 0"), 1);
-    EXPECT_EQ(scn_file.num_obj, 1);
+    EXPECT_EQ(Cur().scn_file.num_obj, 1);
     // A unit line without line end neither.
     ASSERT_EQ(read_bytes(crlf(kScnHeader) + "1 1.1 0 0 0 0 0 0 0 0"), 1);
     EXPECT_TRUE(units().empty());
@@ -110,15 +110,15 @@ TEST_F(ReaderTest, EndOfFileRuleDropsALastLineWithoutLineEnd) {
 
 TEST_F(ReaderTest, FileEndingInHeaderKeepsListsAndCaption) {
     pf::lb_append(win, kIdUnits, "9.9        00 00 00 00 00 00,00 00");
-    scn_file.num_obj = 3;
+    Cur().scn_file.num_obj = 3;
     ASSERT_EQ(read_bytes("1\r\nShort\r\n1900 2\r\n"), 1);
-    EXPECT_EQ(ScnFileOpen, 1);
-    EXPECT_EQ(scn_file.title, "Short");
-    EXPECT_EQ(scn_file.year, 1900);
-    EXPECT_EQ(scn_file.month, 2);
-    EXPECT_EQ(scn_file.day, 1); // missing fields of a header line keep their values
+    EXPECT_EQ(Cur().ScnFileOpen, 1);
+    EXPECT_EQ(Cur().scn_file.title, "Short");
+    EXPECT_EQ(Cur().scn_file.year, 1900);
+    EXPECT_EQ(Cur().scn_file.month, 2);
+    EXPECT_EQ(Cur().scn_file.day, 1); // missing fields of a header line keep their values
     EXPECT_EQ(units().size(), 1u);
-    EXPECT_EQ(scn_file.num_obj, 3);
+    EXPECT_EQ(Cur().scn_file.num_obj, 3);
     EXPECT_EQ(pf::window_text(win), "NONAME.SCN");
 }
 
@@ -130,12 +130,12 @@ TEST_F(ReaderTest, NumbersOfTheFileReadAsPercentI) {
                                 "1 1.1 010 0x10 08 9 0 4294967297 -1 65535\n"
                                 "1 1.2 0 0 0 0 0 4294967304 0 0\n0\n"),
               1);
-    EXPECT_EQ(scn_file.year, 8);
-    EXPECT_EQ(scn_file.month, 31);
-    EXPECT_EQ(scn_file.day, 0);
-    EXPECT_EQ(scn_file.hour, 8);
-    EXPECT_EQ(scn_file.minute, -3);
-    EXPECT_EQ(scn_file.first_side, 4464);
+    EXPECT_EQ(Cur().scn_file.year, 8);
+    EXPECT_EQ(Cur().scn_file.month, 31);
+    EXPECT_EQ(Cur().scn_file.day, 0);
+    EXPECT_EQ(Cur().scn_file.hour, 8);
+    EXPECT_EQ(Cur().scn_file.minute, -3);
+    EXPECT_EQ(Cur().scn_file.first_side, 4464);
     // dir 8, loc 16, st 0 and fa 8 from "08", mv 9, flags 0, x 4294967297
     // wrapped to 1, y -1; the second unit's flags wrap to 8.
     EXPECT_EQ(units(), (std::vector<std::string>{"1.1        08 16 00 08 09 01,-1 00",
@@ -143,20 +143,20 @@ TEST_F(ReaderTest, NumbersOfTheFileReadAsPercentI) {
 }
 
 TEST_F(ReaderTest, ScanStopsAtFirstFieldThatDoesNotConvert) {
-    scn_file.inf_pts = scn_file.cav_pts = scn_file.art_pts = 77;
+    Cur().scn_file.inf_pts = Cur().scn_file.cav_pts = Cur().scn_file.art_pts = 77;
     std::string h = "1\nT\n1863 7 1 8 0 0 0 1 8\n5 x 9\n";
     ASSERT_EQ(read_bytes(h + "0 0 0\n0 0 0 0\n0 0 0\n0 0\n0 0 0 0 0 0\n"
                              "1 1.1 3 x 5 5 5 5 5 5\n2 1863 7\n7 4\n0\n"),
               1);
-    EXPECT_EQ(scn_file.inf_pts, 5);
-    EXPECT_EQ(scn_file.cav_pts, 77); // header fields keep their values
-    EXPECT_EQ(scn_file.art_pts, 77);
+    EXPECT_EQ(Cur().scn_file.inf_pts, 5);
+    EXPECT_EQ(Cur().scn_file.cav_pts, 77); // header fields keep their values
+    EXPECT_EQ(Cur().scn_file.art_pts, 77);
     // Unit, reserve header and objective lines give 0 for missing fields.
     EXPECT_EQ(units(), std::vector<std::string>{"1.1        03 00 00 00 00 00,00 00"});
     EXPECT_EQ(reserves(), std::vector<std::string>{"07/00/1863 00:00 0,0 0 0 0"});
-    ASSERT_EQ(scn_file.num_obj, 1);
-    EXPECT_EQ(scn_file.obj[0].x, 4);
-    EXPECT_EQ(scn_file.obj[0].y, 0);
+    ASSERT_EQ(Cur().scn_file.num_obj, 1);
+    EXPECT_EQ(Cur().scn_file.obj[0].x, 4);
+    EXPECT_EQ(Cur().scn_file.obj[0].y, 0);
 }
 
 TEST_F(ReaderTest, LongLinesAreReadInPiecesOf99) {
@@ -166,22 +166,22 @@ TEST_F(ReaderTest, LongLinesAreReadInPiecesOf99) {
                               "10 20 30\n200 300 400 500\n0 0 0\n0 0\n0 0 0 0 0 0\n1 " + id +
                               " 1\n0\n")),
               1);
-    EXPECT_EQ(scn_file.title, std::string(79, 'A')); // a title keeps 79 characters
+    EXPECT_EQ(Cur().scn_file.title, std::string(79, 'A')); // a title keeps 79 characters
     // The identifier is never cut, however long.
     ASSERT_EQ(units().size(), 1u);
     EXPECT_EQ(units()[0], id + " 01 00 00 00 00 00,00 00");
 
     // A header line of 120 characters counts as two lines and shifts the rest.
     ASSERT_EQ(read_bytes(crlf("1\n" + title + "\n1863 7 1 8 0 0 0 1 8\n")), 1);
-    EXPECT_EQ(scn_file.title, std::string(79, 'T'));
-    EXPECT_EQ(scn_file.inf_pts, 1863); // the date line became line 4
+    EXPECT_EQ(Cur().scn_file.title, std::string(79, 'T'));
+    EXPECT_EQ(Cur().scn_file.inf_pts, 1863); // the date line became line 4
 }
 
 TEST_F(ReaderTest, LineEndsCrLfOrLfAndOtherCrIsData) {
     ASSERT_EQ(read_bytes("1\nA\rB\r\n1863 7 1 8 0 0 0 1 8\n10 20 30\r\n10 20 30\n"
                          "200 300 400 500\n0 0 0\n0 0\n0 0 0 0 0 0\r\n1 1.1 1\r\n0\n"),
               1);
-    EXPECT_EQ(scn_file.title, "A\rB");
+    EXPECT_EQ(Cur().scn_file.title, "A\rB");
     EXPECT_EQ(units(), std::vector<std::string>{"1.1        01 00 00 00 00 00,00 00"});
 }
 
@@ -192,7 +192,7 @@ TEST_F(ReaderTest, EightBitTextKeptByteForByte) {
                               "200 300 400 500\n0 0 0\n0 0\n0 0 0 0 0 0\n1 " + id +
                               " 0 0 0 0 0 0 0 0\n2 1863 7 1 8 0 0 0 0 1 0\n    \x8D\xE9\n0\n")),
               1);
-    EXPECT_EQ(scn_file.title, title);
+    EXPECT_EQ(Cur().scn_file.title, title);
     EXPECT_EQ(units()[0].substr(0, 3), id);
     EXPECT_EQ(reserves()[1], "  \x8D\xE9");
 }
@@ -200,16 +200,16 @@ TEST_F(ReaderTest, EightBitTextKeptByteForByte) {
 TEST_F(ReaderTest, ObjectivesOnlyFromTheRunAfterReserves) {
     std::string body = kScnHeader + "7 1 1 1 0\n7 2 2 2 1\n0\n7 9 9 9 9\n";
     ASSERT_EQ(read_bytes(crlf(body)), 1);
-    ASSERT_EQ(scn_file.num_obj, 2); // the '7' line among the trailing sections is not one
-    EXPECT_EQ(scn_file.obj[1].value, 2);
-    EXPECT_EQ(scn_file.obj[1].side, 1);
+    ASSERT_EQ(Cur().scn_file.num_obj, 2); // the '7' line among the trailing sections is not one
+    EXPECT_EQ(Cur().scn_file.obj[1].value, 2);
+    EXPECT_EQ(Cur().scn_file.obj[1].side, 1);
 
     std::string many = kScnHeader;
     for (int i = 0; i < 25; ++i)
         many += "7 " + std::to_string(i) + " 0 0 0\n";
     ASSERT_EQ(read_bytes(crlf(many + "0\n")), 1);
-    EXPECT_EQ(scn_file.num_obj, 20);
-    EXPECT_EQ(scn_file.obj[19].x, 19);
+    EXPECT_EQ(Cur().scn_file.num_obj, 20);
+    EXPECT_EQ(Cur().scn_file.obj[19].x, 19);
 }
 
 TEST_F(ReaderTest, MemberEntriesAlwaysBeginWithABlank) {
@@ -230,7 +230,7 @@ TEST_F(ReaderTest, MemberLinesBeyondTheCountJoinTheGroupBefore) {
     ASSERT_EQ(read_bytes(crlf(body)), 1);
     EXPECT_EQ(reserves(), (std::vector<std::string>{"07/01/1863 08:00 0,0 0 3 0", "  1.1", "  1.2",
                                                     "  1.3", "07/02/1863 08:00 0,0 0 0 0"}));
-    EXPECT_EQ(scn_file.num_obj, 1);
+    EXPECT_EQ(Cur().scn_file.num_obj, 1);
 }
 
 TEST_F(ReaderTest, GroupCutShortByEndOfFileCountsItsMembers) {
@@ -241,7 +241,7 @@ TEST_F(ReaderTest, GroupCutShortByEndOfFileCountsItsMembers) {
     // A negative count reads no member and is listed as 0.
     ASSERT_EQ(read_bytes(crlf(kScnHeader + "2 1863 7 1 8 0 0 0 0 -4 0\n7 1 1 1 1\n0\n")), 1);
     EXPECT_EQ(reserves(), std::vector<std::string>{"07/01/1863 08:00 0,0 0 0 0"});
-    EXPECT_EQ(scn_file.num_obj, 1);
+    EXPECT_EQ(Cur().scn_file.num_obj, 1);
 }
 
 TEST_F(ReaderTest, ListsRepaintOnceWithRedrawSuspended) {

@@ -65,15 +65,15 @@ TEST_F(ScenarioShape, OpenAsksAboutLinesTheReaderWouldSplit) {
         EXPECT_EQ(OnOpenFile(win, path("split.scn").c_str()), 0);
         ASSERT_EQ(hl.boxes.size(), 1u);
         EXPECT_EQ(hl.boxes[0].text, "split.scn does not look like a scenario file. Open it anyway?");
-        EXPECT_EQ(scn_file.title, "First");
-        EXPECT_EQ(szScnFile, path("first.scn"));
+        EXPECT_EQ(Cur().scn_file.title, "First");
+        EXPECT_EQ(Cur().szScnFile, path("first.scn"));
         EXPECT_EQ(pf::full_path(pf::current_dir()), dir);
 
         hl.boxes.clear();
         hl.answer_box(pf::kResYes);
         EXPECT_EQ(OnOpenFile(win, path("split.scn").c_str()), 1);
         EXPECT_EQ(hl.boxes.size(), 1u);
-        EXPECT_EQ(szScnFile, path("split.scn"));
+        EXPECT_EQ(Cur().szScnFile, path("split.scn"));
     }
 }
 

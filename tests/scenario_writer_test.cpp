@@ -32,7 +32,7 @@ protected:
     std::string save_after(const std::string& old_bytes, const std::function<void()>& edit) {
         spit(path("a.scn"), old_bytes);
         EXPECT_EQ(OnOpenFile(win, path("a.scn").c_str()), 1);
-        EXPECT_EQ(ScnFileOpen, 1);
+        EXPECT_EQ(Cur().ScnFileOpen, 1);
         if (edit)
             edit();
         EXPECT_EQ(OnSaveFile(win, 0), 1);
@@ -64,9 +64,9 @@ TEST_P(MergeTest, NewFileIsMemoryThenTheOldFileAfterItsRuns) {
 }
 
 void set_objectives(std::initializer_list<OBJECTIVE> objs) {
-    scn_file.num_obj = 0;
+    Cur().scn_file.num_obj = 0;
     for (const OBJECTIVE& o : objs)
-        scn_file.obj[scn_file.num_obj++] = o;
+        Cur().scn_file.obj[Cur().scn_file.num_obj++] = o;
 }
 
 const std::string kAll = kScnHeader + kUnits + kRsv + kObj + kTrail;
@@ -174,9 +174,9 @@ TEST_F(WriterTest, FirstSaveOfANewScenarioAsksForAName) {
     EXPECT_EQ(r.filters[0].description, "Scenerio");
     EXPECT_EQ(r.filters[0].pattern, "*.SCN");
     EXPECT_EQ(slurp(path("new.scn")), crlf(kScnHeader + "0\n0\n"));
-    EXPECT_EQ(szScnFile, path("new.scn"));
-    EXPECT_EQ(ScnFileOpen, 1);
-    EXPECT_EQ(pf::window_text(win), szScnFile);
+    EXPECT_EQ(Cur().szScnFile, path("new.scn"));
+    EXPECT_EQ(Cur().ScnFileOpen, 1);
+    EXPECT_EQ(pf::window_text(win), Cur().szScnFile);
     EXPECT_EQ(hl.cursors.back(), pf::Cursor::Arrow);
     EXPECT_NE(std::find(hl.cursors.begin(), hl.cursors.end(), pf::Cursor::Wait), hl.cursors.end());
     // Afterwards Save merges without asking.
@@ -188,13 +188,13 @@ TEST_F(WriterTest, FirstSaveOfANewScenarioAsksForAName) {
 
 TEST_F(WriterTest, SaveOfANamedFileWithoutItsFlagWritesNoOldSections) {
     spit(path("a.scn"), crlf(kAll));
-    szScnFile = path("a.scn");
-    ScnFileOpen = 0;
+    Cur().szScnFile = path("a.scn");
+    Cur().ScnFileOpen = 0;
     ASSERT_EQ(OnSaveFile(win, 0), 1);
     EXPECT_TRUE(hl.file_requests.empty());
     EXPECT_EQ(slurp(path("a.scn")), crlf(kScnHeader + "0\n0\n"));
-    EXPECT_EQ(ScnFileOpen, 0);
-    EXPECT_EQ(szScnFile, path("a.scn"));
+    EXPECT_EQ(Cur().ScnFileOpen, 0);
+    EXPECT_EQ(Cur().szScnFile, path("a.scn"));
 }
 
 TEST_F(WriterTest, SaveAsMergesIntoTheNewNameAndLeavesTheOldFile) {
@@ -205,18 +205,18 @@ TEST_F(WriterTest, SaveAsMergesIntoTheNewNameAndLeavesTheOldFile) {
     ASSERT_EQ(OnSaveFile(win, 1), 1);
     EXPECT_EQ(slurp(path("a.scn")), crlf(kAll));
     EXPECT_EQ(slurp(path("b.scn")), crlf(kScnHeader + "1 1.1 1 2 3 4 5 0 6 7\n" + kRsv + kObj + kTrail));
-    EXPECT_EQ(szScnFile, path("b.scn"));
-    EXPECT_EQ(ScnFileOpen, 1);
+    EXPECT_EQ(Cur().szScnFile, path("b.scn"));
+    EXPECT_EQ(Cur().ScnFileOpen, 1);
     EXPECT_EQ(pf::window_text(win), path("b.scn"));
     EXPECT_EQ(strays({"a.scn", "b.scn"}), std::vector<std::string>{});
 
     // Without the flag Save As writes no old sections, then the flag is set.
-    ScnFileOpen = 0;
+    Cur().ScnFileOpen = 0;
     hl.answer_file(path("c.scn"));
     ASSERT_EQ(OnSaveFile(win, 1), 1);
     EXPECT_EQ(slurp(path("c.scn")), crlf(kScnHeader + "1 1.1 1 2 3 4 5 0 6 7\n" + kRsv + kObj + "0\n0\n"));
-    EXPECT_EQ(szScnFile, path("c.scn"));
-    EXPECT_EQ(ScnFileOpen, 1);
+    EXPECT_EQ(Cur().szScnFile, path("c.scn"));
+    EXPECT_EQ(Cur().ScnFileOpen, 1);
 }
 
 TEST_F(WriterTest, SaveAsOntoItsOwnFileKeepsTheTrailingSections) {
@@ -235,7 +235,7 @@ TEST_F(WriterTest, CancelledSaveAsTouchesNothing) {
     hl.answer_file(std::nullopt);
     EXPECT_EQ(OnSaveFile(win, 1), 0);
     EXPECT_TRUE(hl.cursors.empty());
-    EXPECT_EQ(szScnFile, path("a.scn"));
+    EXPECT_EQ(Cur().szScnFile, path("a.scn"));
     EXPECT_EQ(slurp(path("a.scn")), crlf(kAll));
 }
 
@@ -268,8 +268,8 @@ protected:
         EXPECT_EQ(hl.boxes.back().owner, win);
         EXPECT_EQ(hl.boxes.back().text.rfind(message, 0), 0u) << hl.boxes.back().text;
         EXPECT_EQ(slurp(path("a.scn")), crlf(kAll));
-        EXPECT_EQ(szScnFile, path("a.scn"));
-        EXPECT_EQ(ScnFileOpen, 1);
+        EXPECT_EQ(Cur().szScnFile, path("a.scn"));
+        EXPECT_EQ(Cur().ScnFileOpen, 1);
         EXPECT_NE(hl.cursors.back(), pf::Cursor::Wait);
     }
     void open_a() {
@@ -338,7 +338,7 @@ TEST_F(SaveFaultTest, OldFileGoneAsksWhetherToSaveWithoutItsSections) {
     EXPECT_EQ(OnSaveFile(win, 0), 1);
     EXPECT_EQ(hl.boxes.size(), 2u);
     EXPECT_EQ(slurp(path("a.scn")), crlf(kScnHeader + kRsv + kObj + "0\n0\n"));
-    EXPECT_EQ(ScnFileOpen, 1);
+    EXPECT_EQ(Cur().ScnFileOpen, 1);
     EXPECT_EQ(strays({"a.scn", "moved.scn"}), std::vector<std::string>{});
 }
 
@@ -351,7 +351,7 @@ TEST_F(SaveFaultTest, SaveAsAfterTheOldFileWentAsksToo) {
     ASSERT_EQ(hl.boxes.size(), 1u);
     EXPECT_EQ(hl.boxes.back().buttons, pf::Buttons::YesNo);
     EXPECT_EQ(slurp(path("b.scn")), crlf(kScnHeader + kRsv + kObj + "0\n0\n"));
-    EXPECT_EQ(szScnFile, path("b.scn"));
+    EXPECT_EQ(Cur().szScnFile, path("b.scn"));
     EXPECT_EQ(pf::window_text(win), path("b.scn"));
 }
 
@@ -369,8 +369,8 @@ TEST_F(SaveFaultTest, FolderSyncFailureStillCountsAsSaved) {
     EXPECT_NE(hl.boxes.back().text.find(std::strerror(EIO)), std::string::npos);
     EXPECT_EQ(hl.boxes.back().icon, pf::Icon::Information);
     EXPECT_EQ(slurp(path("b.scn")), crlf(kScnHeader + kRsv + kObj + kTrail));
-    EXPECT_EQ(szScnFile, path("b.scn"));
-    EXPECT_EQ(ScnFileOpen, 1);
+    EXPECT_EQ(Cur().szScnFile, path("b.scn"));
+    EXPECT_EQ(Cur().ScnFileOpen, 1);
     EXPECT_EQ(pf::window_text(win), path("b.scn"));
     EXPECT_NE(hl.cursors.back(), pf::Cursor::Wait);
 }

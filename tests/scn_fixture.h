@@ -49,7 +49,7 @@ protected:
     void SetUp() override {
         QmTest::SetUp();
         pf::install_backend(model(), &hl);
-        win = pf::create_dialog(model(), kTmplMain, 0, PlainDP);
+        win = qmtest::MainWindow(PlainDP);
         ASSERT_NE(win, pf::Win());
         NewScn(win);
     }
@@ -61,8 +61,8 @@ protected:
     // Reads `bytes` as Open reads a file; returns ReadScnFile's result.
     int read_bytes(const std::string& bytes, const std::string& name = "in.scn") {
         spit(path(name), bytes);
-        szScnFile = path(name);
-        ScnFileOpen = 0;
+        Cur().szScnFile = path(name);
+        Cur().ScnFileOpen = 0;
         return ReadScnFile(win);
     }
     std::vector<std::string> units() { return entries(win, kIdUnits); }

@@ -72,7 +72,7 @@ TEST_F(SharedLinks, TheWriterRefusesAnotherUsersLinkInASharedFolder) {
     other_link(victim + "/config.txt", shared + "/game.scn");
     other_link(victim + "/made.scn", shared + "/dangling.scn");
     other_link(victim, shared + "/folder");
-    for (const std::string& name : {"game.scn", "dangling.scn", "folder/config.txt", "folder/new.scn"}) {
+    for (const std::string name : {"game.scn", "dangling.scn", "folder/config.txt", "folder/new.scn"}) {
         SCOPED_TRACE(name);
         std::string error;
         EXPECT_FALSE(write_through(shared + "/" + name, error));

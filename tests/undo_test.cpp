@@ -40,13 +40,13 @@ protected:
         return out;
     }
     Shot Take() {
-        Shot s{Items(kIdUnits), Items(kIdReserves), scn_file, pf::lb_selected(Main(), kIdUnits),
+        Shot s{Items(kIdUnits), Items(kIdReserves), Cur().scn_file, pf::lb_selected(Main(), kIdUnits),
                pf::lb_selected(Main(), kIdReserves), {}};
         pf::TextReader old;
-        EXPECT_TRUE(old.open(scn::MergeSource(editor.doc)));
+        EXPECT_TRUE(old.open(scn::MergeSource(Cur().doc)));
         scn::SourceOf<pf::TextReader> lines(old);
         scn::StringSink sink;
-        EXPECT_EQ(scn::WriteScenario(editor.doc, &lines, sink), scn::WriteResult::Ok);
+        EXPECT_EQ(scn::WriteScenario(Cur().doc, &lines, sink), scn::WriteResult::Ok);
         s.saved = qmtest::Crlf(sink.out);
         return s;
     }
@@ -151,7 +151,7 @@ TEST_F(Undo, EveryCommandIsUndoneAndRedoneByteForByteThroughSave) {
         Run([&] { c.act(hl); });
         const Shot after = Take();
         EXPECT_NE(after.saved, before.saved); // the command changed bytes
-        EXPECT_TRUE(DocumentModified());
+        EXPECT_TRUE(DocumentModified(Cur()));
         EXPECT_EQ(UndoText(), std::string("&Undo ") + c.name);
         EXPECT_TRUE(CanUndo());
         EXPECT_FALSE(CanRedo());
@@ -159,20 +159,20 @@ TEST_F(Undo, EveryCommandIsUndoneAndRedoneByteForByteThroughSave) {
         hl.menu(kTmplMain, kCmdUndo);
         Pump();
         ExpectSame(Take(), before, "undone");
-        EXPECT_FALSE(DocumentModified()); // back where the file was opened
+        EXPECT_FALSE(DocumentModified(Cur())); // back where the file was opened
         EXPECT_FALSE(CanUndo());
         EXPECT_EQ(RedoText(), std::string("&Redo ") + c.name);
 
         hl.menu(kTmplMain, kCmdRedo);
         Pump();
         ExpectSame(Take(), after, "redone");
-        EXPECT_TRUE(DocumentModified());
+        EXPECT_TRUE(DocumentModified(Cur()));
 
         // Saved, then undone and saved again: the file holds each state.
         hl.menu(kTmplMain, kCmdSave);
         hl.menu(kTmplMain, kCmdUndo);
         Pump();
-        EXPECT_TRUE(DocumentModified()); // differs from what was saved
+        EXPECT_TRUE(DocumentModified(Cur())); // differs from what was saved
         hl.menu(kTmplMain, kCmdSave);
         Pump();
         EXPECT_EQ(ReadFile(scn), before.saved);
@@ -204,7 +204,7 @@ TEST_F(Undo, ResultsEqualToWhatWasThereAreNoStep) {
         hl.focus(kTmplMain, kIdTurns);
     });
     EXPECT_FALSE(CanUndo());
-    EXPECT_FALSE(DocumentModified());
+    EXPECT_FALSE(DocumentModified(Cur()));
     EXPECT_EQ(Take().saved, before.saved);
     hl.menu(kTmplMain, kCmdExit); // nothing unsaved: nothing asks
     Pump();
@@ -212,7 +212,7 @@ TEST_F(Undo, ResultsEqualToWhatWasThereAreNoStep) {
 }
 
 TEST_F(Undo, TypingInOneBoxIsOneStepUntilTheFocusLeaves) {
-    const std::string title = scn_file.title;
+    const std::string title = Cur().scn_file.title;
     Run([&] {
         hl.focus(kTmplMain, kIdTitle);
         hl.type(kTmplMain, kIdTitle, "abc");
@@ -223,22 +223,22 @@ TEST_F(Undo, TypingInOneBoxIsOneStepUntilTheFocusLeaves) {
         hl.focus(kTmplMain, kIdTitle);
         hl.type(kTmplMain, kIdTitle, "d");
     });
-    EXPECT_EQ(scn_file.title, title + "abcd");
+    EXPECT_EQ(Cur().scn_file.title, title + "abcd");
     // Undo while typing ends the typing first and takes it back as one step.
     hl.menu(kTmplMain, kCmdUndo);
     Pump();
-    EXPECT_EQ(scn_file.title, title + "abc");
+    EXPECT_EQ(Cur().scn_file.title, title + "abc");
     EXPECT_EQ(pf::get_item_text(Main(), kIdTitle), title + "abc"); // the box shows it
     hl.menu(kTmplMain, kCmdUndo);
     Pump();
-    EXPECT_EQ(scn_file.title, title);
+    EXPECT_EQ(Cur().scn_file.title, title);
     EXPECT_FALSE(CanUndo());
     // The box reports its own filling as changes: no step, and redo stays.
     EXPECT_EQ(RedoText(), "&Redo Title");
     hl.menu(kTmplMain, kCmdRedo);
     hl.menu(kTmplMain, kCmdRedo);
     Pump();
-    EXPECT_EQ(scn_file.title, title + "abcd");
+    EXPECT_EQ(Cur().scn_file.title, title + "abcd");
 }
 
 TEST_F(Undo, NewStepDropsTheRedoListAndOpenOrNewEmptiesTheHistory) {
@@ -252,28 +252,28 @@ TEST_F(Undo, NewStepDropsTheRedoListAndOpenOrNewEmptiesTheHistory) {
     EXPECT_EQ(UndoText(), "&Undo First Turn");
     hl.menu(kTmplMain, kCmdSave); // no step: the history stays
     Pump();
-    EXPECT_FALSE(DocumentModified());
+    EXPECT_FALSE(DocumentModified(Cur()));
     EXPECT_EQ(UndoText(), "&Undo First Turn");
     hl.menu(kTmplMain, kCmdNew);
     Pump();
     EXPECT_FALSE(CanUndo());
     EXPECT_FALSE(CanRedo());
     EXPECT_EQ(UndoText(), "&Undo");
-    EXPECT_FALSE(DocumentModified());
+    EXPECT_FALSE(DocumentModified(Cur()));
 }
 
 TEST_F(Undo, UndoOfDelRsvPutsBackTheGroupWithItsEntriesAndTheirIdentities) {
     std::vector<scn::EntryId> ids;
-    for (int i = 0; i < editor.doc.reserves.size(); ++i) ids.push_back(editor.doc.reserves.tag(i));
+    for (int i = 0; i < Cur().doc.reserves.size(); ++i) ids.push_back(Cur().doc.reserves.tag(i));
     Run([&] {
         hl.select(kTmplMain, kIdReserves, 0);
         hl.click(kTmplMain, kIdDelRsv);
     });
-    ASSERT_EQ(editor.doc.reserves.size(), 2);
+    ASSERT_EQ(Cur().doc.reserves.size(), 2);
     hl.menu(kTmplMain, kCmdUndo);
     Pump();
-    ASSERT_EQ(editor.doc.reserves.size(), static_cast<int>(ids.size()));
-    for (int i = 0; i < editor.doc.reserves.size(); ++i) EXPECT_EQ(editor.doc.reserves.tag(i), ids[i]) << i;
+    ASSERT_EQ(Cur().doc.reserves.size(), static_cast<int>(ids.size()));
+    for (int i = 0; i < Cur().doc.reserves.size(); ++i) EXPECT_EQ(Cur().doc.reserves.tag(i), ids[i]) << i;
     EXPECT_EQ(pf::lb_selected(Main(), kIdReserves), 0);
 }
 

@@ -29,7 +29,7 @@ protected:
         hl.select(kTmplMain, kIdUnits, 0);
         hl.click(kTmplMain, kIdDelUnit);
         Pump();
-        ASSERT_TRUE(DocumentModified());
+        ASSERT_TRUE(DocumentModified(Cur()));
         std::filesystem::remove(ini); // written again only when the program ends
         hl.boxes.clear();
         hl.file_requests.clear();
@@ -47,12 +47,12 @@ struct Command {
 
 const Command kCommands[] = {
     {"New", [](pf::Headless& h) { h.menu(kTmplMain, kCmdNew); },
-     [](auto&, auto&) { return pf::window_text(hwndMain) == "NONAME.SCN" && pf::lb_count(hwndMain, kIdUnits) == 0; }},
+     [](auto&, auto&) { return pf::window_text(Cur().hwndMain) == "NONAME.SCN" && pf::lb_count(Cur().hwndMain, kIdUnits) == 0; }},
     {"Open",
      [](pf::Headless& h) { h.menu(kTmplMain, kCmdOpen); },
-     [](auto&, const std::filesystem::path& other) { return szScnFile == other.string(); }},
+     [](auto&, const std::filesystem::path& other) { return Cur().szScnFile == other.string(); }},
     {"Exit", [](pf::Headless& h) { h.menu(kTmplMain, kCmdExit); },
-     [](const std::filesystem::path& ini, auto&) { return !pf::is_window(hwndMain) && std::filesystem::exists(ini); }},
+     [](const std::filesystem::path& ini, auto&) { return !pf::is_window(Cur().hwndMain) && std::filesystem::exists(ini); }},
     {"close", [](pf::Headless& h) { h.close(kTmplMain); },
      [](const std::filesystem::path& ini, auto&) { return std::filesystem::exists(ini); }},
 };
@@ -85,10 +85,10 @@ TEST_F(Unsaved, EachCommandAsksAndFollowsTheAnswer) {
             EXPECT_EQ(c.went_on(ini, other), answer != pf::kResCancel);
             if (answer == pf::kResCancel) {
                 // Everything as it was: the change is still there, unsaved.
-                EXPECT_TRUE(pf::is_window(hwndMain));
-                EXPECT_EQ(pf::lb_count(hwndMain, kIdUnits), 2);
-                EXPECT_TRUE(DocumentModified());
-                EXPECT_EQ(pf::window_text(hwndMain), scn.string() + " *");
+                EXPECT_TRUE(pf::is_window(Cur().hwndMain));
+                EXPECT_EQ(pf::lb_count(Cur().hwndMain, kIdUnits), 2);
+                EXPECT_TRUE(DocumentModified(Cur()));
+                EXPECT_EQ(pf::window_text(Cur().hwndMain), scn.string() + " *");
                 EXPECT_TRUE(hl.file_requests.empty()); // Open asks before its file dialog
             }
             hl.clear_script();
@@ -107,14 +107,14 @@ TEST_F(Unsaved, YesOnANewScenarioSavesAsAndACancelledSaveStopsTheCommand) {
     EXPECT_EQ(hl.boxes[0].text, "Save changes to NONAME.SCN?");
     ASSERT_EQ(hl.file_requests.size(), 1u);
     EXPECT_TRUE(hl.file_requests[0].save);
-    EXPECT_EQ(pf::lb_count(hwndMain, kIdUnits), 1); // New did not happen
+    EXPECT_EQ(pf::lb_count(Cur().hwndMain, kIdUnits), 1); // New did not happen
 
     const std::filesystem::path target = dir / "new.scn";
     hl.answer_box(pf::kResYes);
     hl.answer_file(target.string());
     hl.menu(kTmplMain, kCmdExit);
     Pump();
-    EXPECT_FALSE(pf::is_window(hwndMain));
+    EXPECT_FALSE(pf::is_window(Cur().hwndMain));
     EXPECT_NE(ReadFile(target).find("1.1.1"), std::string::npos);
 }
 
@@ -135,21 +135,21 @@ TEST_F(Unsaved, UndoneBackToTheSavedStateNothingAsks) {
 TEST_F(Unsaved, AGivenFileThatIsMissingIsReportedBeforeTheQuestion) {
     OpenAndChange();
     const std::string missing = (dir / "missing.scn").string();
-    hl.call([&] { EXPECT_EQ(OpenGivenFile(hwndMain, missing), 0); });
+    hl.call([&] { EXPECT_EQ(OpenGivenFile(Cur().hwndMain, missing), 0); });
     Pump();
     ASSERT_EQ(hl.boxes.size(), 1u);
     EXPECT_EQ(hl.boxes[0].text, missing + " does not exist.");
     EXPECT_EQ(hl.boxes[0].buttons, pf::Buttons::Ok);
-    EXPECT_EQ(szScnFile, scn.string());
-    EXPECT_TRUE(DocumentModified());
+    EXPECT_EQ(Cur().szScnFile, scn.string());
+    EXPECT_TRUE(DocumentModified(Cur()));
 
     hl.boxes.clear();
     hl.answer_box(pf::kResNo);
-    hl.call([&] { EXPECT_EQ(OpenGivenFile(hwndMain, other.string()), 1); });
+    hl.call([&] { EXPECT_EQ(OpenGivenFile(Cur().hwndMain, other.string()), 1); });
     Pump();
     ASSERT_EQ(hl.boxes.size(), 1u);
     EXPECT_EQ(hl.boxes[0].text, "Save changes to " + scn.string() + "?");
-    EXPECT_EQ(szScnFile, other.string());
+    EXPECT_EQ(Cur().szScnFile, other.string());
 }
 
 } // namespace

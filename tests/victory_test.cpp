@@ -25,9 +25,9 @@ const Box kBoxes[] = {
 
 
 TEST_F(VictoryTest, EveryBoxShowsAndStoresItsOwnField) {
-    for (std::size_t i = 0; i < std::size(kBoxes); ++i) scn_file.*kBoxes[i].field = std::int16_t(100 + i);
-    scn_file.turns = 12;
-    scn_file.title = "Kept";
+    for (std::size_t i = 0; i < std::size(kBoxes); ++i) Cur().scn_file.*kBoxes[i].field = std::int16_t(100 + i);
+    Cur().scn_file.turns = 12;
+    Cur().scn_file.title = "Kept";
     ui.call([&] { pf::send_command(main, 2105); }); // Edit, Victory
     ui.call([&] {
         for (std::size_t i = 0; i < std::size(kBoxes); ++i)
@@ -38,11 +38,11 @@ TEST_F(VictoryTest, EveryBoxShowsAndStoresItsOwnField) {
     ui.click(kTmplVictory, 5102);
     Run();
     for (std::size_t i = 0; i < std::size(kBoxes); ++i)
-        EXPECT_EQ(scn_file.*kBoxes[i].field, 200 + int(i)) << kBoxes[i].id;
-    EXPECT_EQ(scn_file.major_victory, 202); // "Major Victory" typed 202
-    EXPECT_EQ(scn_file.minor_victory, 203);
-    EXPECT_EQ(scn_file.turns, 12);
-    EXPECT_EQ(scn_file.title, "Kept");
+        EXPECT_EQ(Cur().scn_file.*kBoxes[i].field, 200 + int(i)) << kBoxes[i].id;
+    EXPECT_EQ(Cur().scn_file.major_victory, 202); // "Major Victory" typed 202
+    EXPECT_EQ(Cur().scn_file.minor_victory, 203);
+    EXPECT_EQ(Cur().scn_file.turns, 12);
+    EXPECT_EQ(Cur().scn_file.title, "Kept");
 }
 
 struct NumberCase {
@@ -64,19 +64,19 @@ const NumberCase kNumberCases[] = {
 TEST_F(VictoryTest, NumbersShowUnsignedAndReadBackAs16Bit) {
     for (const NumberCase& c : kNumberCases) {
         SCOPED_TRACE(c.typed ? c.typed : "(unchanged)");
-        scn_file.q1b = c.stored;
+        Cur().scn_file.q1b = c.stored;
         ui.call([&] { pf::send_command(main, 2105); });
         ui.call([&] { EXPECT_EQ(Shown(kTmplVictory, 3112), c.shown); });
         if (c.typed) ui.set_text(kTmplVictory, 3112, c.typed);
         ui.click(kTmplVictory, 5102);
         Run();
-        EXPECT_EQ(scn_file.q1b, c.result);
+        EXPECT_EQ(Cur().scn_file.q1b, c.result);
     }
 }
 
 TEST_F(VictoryTest, CancelAndClosingLeaveEveryField) {
-    for (std::size_t i = 0; i < std::size(kBoxes); ++i) scn_file.*kBoxes[i].field = std::int16_t(-1 - int(i));
-    const SCNFILE before = scn_file;
+    for (std::size_t i = 0; i < std::size(kBoxes); ++i) Cur().scn_file.*kBoxes[i].field = std::int16_t(-1 - int(i));
+    const SCNFILE before = Cur().scn_file;
     for (bool close : {false, true}) {
         ui.call([&] { pf::send_command(main, 2105); });
         for (const Box& b : kBoxes) ui.set_text(kTmplVictory, b.id, "9");
@@ -85,7 +85,7 @@ TEST_F(VictoryTest, CancelAndClosingLeaveEveryField) {
         else
             ui.click(kTmplVictory, 5103);
         Run();
-        for (const Box& b : kBoxes) EXPECT_EQ(scn_file.*b.field, before.*b.field) << b.id;
+        for (const Box& b : kBoxes) EXPECT_EQ(Cur().scn_file.*b.field, before.*b.field) << b.id;
     }
 }
 

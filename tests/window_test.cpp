@@ -42,7 +42,7 @@ protected:
         events.clear();
         close_result = 0;
         main = pf::create_dialog(model(), 2, 0, Recorder);
-        hwndMain = main;
+        qmtest::Attach(main);
         events.clear();
     }
     pf::Win main = 0;

@@ -14,7 +14,7 @@ int CmdResave(int argc, char** argv); // resave IN OUT [--force]
 int CmdNew(int argc, char** argv);    // new OUT
 int CmdOob(int argc, char** argv);    // oob FILE [--side 1|2]
 int CmdCheck(int argc, char** argv);  // check FILE... [--oob OOB] [--json]
-int CmdMap(int argc, char** argv);    // map FILE [--oob OOB] [--odd|--even] [--size C,R] -o OUT.svg
+int CmdMap(int argc, char** argv);    // map FILE [--oob OOB] [--odd|--even] [--size C,R] [--scale N] [--no-picture] -o OUT.svg|png|pdf
 int CmdLoad(int argc, char** argv);   // load JSON [--onto OLD] -o OUT
 int CmdDiff(int argc, char** argv);   // diff A B [--json]
 int CmdMerge(int argc, char** argv);  // merge BASE OURS THEIRS -o OUT [--json]

@@ -1,13 +1,20 @@
-// qmscn map: the map of a scenario's whole extent as SVG, drawn as the
-// editor's map window draws it, without a window.
+// qmscn map: the map of a scenario's whole extent as SVG, PNG or PDF, drawn
+// as the editor's map window draws it, without a window, with the picture
+// the scenario's ".map" file names under the grid.
 #include "tools/commands.h"
 
 #include "map/oob_names.h"
+#include "map/picture_file.h"
+#include "map/picture_size.h"
 #include "map/scene.h"
 #include "map/settings.h"
 #include "map/svg.h"
 #include "os/ini.h"
 #include "os/textfile.h"
+#include "tools/map_picture.h"
+
+#include <cctype>
+#include <filesystem>
 
 #include <cstdio>
 #include <cstring>
@@ -17,13 +24,18 @@
 namespace {
 
 const char* const kMapUsage =
-    "usage: qmscn map FILE [--oob OOB] [--odd|--even] [--size COLUMNS,ROWS] -o OUT.svg\n"
-    "Writes the map of scenario FILE, its whole extent, as an SVG picture.\n"
+    "usage: qmscn map FILE [--oob OOB] [--odd|--even] [--size COLUMNS,ROWS]\n"
+    "                 [--scale PIXELS_PER_HEX] [--no-picture] -o OUT.svg|OUT.png|OUT.pdf\n"
+    "Writes the map of scenario FILE, its whole extent, as an SVG, PNG or PDF picture\n"
+    "(OUT ending in .png or .pdf, else SVG), with the picture that FILE.map names\n"
+    "under the grid. No display is needed.\n"
     "  --oob OOB     each counter's title holds its element's name in OOB\n"
     "  --odd         odd columns sit half a hex lower (the default)\n"
     "  --even        even columns sit half a hex lower\n"
     "  --size C,R    the map's size: columns 0..C-1 and rows 0..R-1; hexes outside\n"
     "                it are shaded\n"
+    "  --scale N     N pixels for a hex's width (PNG and PDF: 60; SVG: 80)\n"
+    "  --no-picture  the grid without the picture of FILE.map\n"
     "Without --odd, --even or --size, the values \"mapodd\" and \"mapsize\" of the\n"
     "settings file are used.\n";
 
@@ -32,8 +44,13 @@ int UsageError(const std::string& what) {
     return 2;
 }
 
+enum class OutKind { Svg, Png, Pdf };
+
 struct Args {
     std::string file, oob, out;
+    OutKind kind = OutKind::Svg;
+    double scale = 0;
+    bool picture = true;
     std::optional<bool> odd;
     std::optional<hexmap::MapSize> size;
 };
@@ -64,6 +81,13 @@ int Parse(int argc, char** argv, Args& a) {
         bool missing = false;
         if (arg == "--odd" || arg == "--even") {
             a.odd = arg == "--odd";
+        } else if (arg == "--no-picture") {
+            a.picture = false;
+        } else if (Value(argc, argv, i, "--scale", v, missing)) {
+            char* end = nullptr;
+            a.scale = missing ? 0 : std::strtod(v.c_str(), &end);
+            if (missing || end == v.c_str() || *end || !(a.scale >= 2 && a.scale <= 2000))
+                return UsageError("--scale needs pixels for a hex, 2 to 2000");
         } else if (Value(argc, argv, i, "--oob", v, missing)) {
             if (missing) return UsageError("--oob needs a file");
             a.oob = v;
@@ -84,6 +108,12 @@ int Parse(int argc, char** argv, Args& a) {
     }
     if (a.file.empty()) return UsageError("FILE is missing");
     if (a.out.empty()) return UsageError("-o OUT.svg is missing");
+    std::string ext = std::filesystem::path(a.out).extension().string();
+    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (ext == ".png")
+        a.kind = OutKind::Png;
+    else if (ext == ".pdf")
+        a.kind = OutKind::Pdf; // any other name is written as SVG, as before there were others
     return 0;
 }
 
@@ -92,6 +122,33 @@ void Defaults(Args& a) {
     const std::string ini = pf::settings_path();
     if (!a.odd) a.odd = hexmap::ParseOdd(pf::ini_get(ini, "QMW", "mapodd", "", 64)).value_or(true);
     if (!a.size) a.size = hexmap::ParseSize(pf::ini_get(ini, "QMW", "mapsize", "", 64)).value_or(hexmap::MapSize{});
+}
+
+// The picture FILE.map names, for the scene; a file or picture that cannot
+// be read is told once and the grid is drawn alone.
+void TakePicture(hexmap::Scene& scene, const std::string& scenario) {
+    const std::string side = hexmap::PictureFilePath(scenario);
+    const hexmap::PictureFileRead r = hexmap::ReadPictureFile(side);
+    if (r.state == hexmap::PictureFileRead::refused) {
+        std::fprintf(stderr, "qmscn map: %s; the map is drawn without its picture\n", r.why.c_str());
+        return;
+    }
+    if (r.state != hexmap::PictureFileRead::ok || r.map.picture.empty()) return;
+    const std::string dir = std::filesystem::path(scenario).parent_path().string();
+    hexmap::Scene::Backdrop& b = scene.backdrop;
+    b.path = hexmap::PictureAbsolute(dir, r.map.picture);
+    b.fit = r.map.fit;
+    b.opacity = r.map.opacity;
+    b.shown = r.map.shown;
+    hexmap::PictureInfo info;
+    std::string why;
+    if (!hexmap::ReadPictureInfo(b.path, info, why)) {
+        std::fprintf(stderr, "qmscn map: %s; the map is drawn without its picture\n", why.c_str());
+        b = {};
+        return;
+    }
+    b.w = info.w;
+    b.h = info.h;
 }
 
 } // namespace
@@ -118,12 +175,25 @@ int CmdMap(int argc, char** argv) {
     scene.set_odd_lower(*a.odd);
     scene.set_size(*a.size);
     scene.rebuild();
+    const std::string out_path = pf::full_path(a.out);
+    if (a.picture) TakePicture(scene, pf::full_path(a.file));
+    if (a.kind != OutKind::Svg) {
+        std::string error;
+        if (!WriteMapPicture(scene, a.kind == OutKind::Png, a.scale > 0 ? a.scale : 60, out_path, error)) {
+            std::fprintf(stderr, "Could not write the map\n%s\n", error.c_str());
+            return 1;
+        }
+        return 0;
+    }
     hexmap::SvgOptions o;
     o.whole = true;
     o.names = a.oob.empty() ? nullptr : &names;
+    o.hex_pixels = a.scale;
+    if (scene.backdrop.drawn())
+        o.picture_href = hexmap::PictureRelative(std::filesystem::path(out_path).parent_path().string(), scene.backdrop.path);
     const std::string svg = hexmap::MapSvg(scene, o);
     pf::SafeWriter out;
-    if (!out.open(pf::full_path(a.out)) || !out.write(svg) || !out.commit()) {
+    if (!out.open(out_path) || !out.write(svg) || !out.commit()) {
         std::fprintf(stderr, "Could not write the map\n%s\n", out.error().c_str());
         return 1;
     }

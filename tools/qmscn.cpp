@@ -21,7 +21,7 @@ const Command kCommands[] = {
     {"new", CmdNew, "new OUT                             write the file a new scenario's first Save writes"},
     {"oob", CmdOob, "oob FILE [--side 1|2]               list one side of an order-of-battle file"},
     {"check", CmdCheck, "check FILE... [--oob OOB] [--json]  report what the game or the editor would misread"},
-    {"map", CmdMap, "map FILE ... -o OUT.svg              write the map of a scenario as SVG"},
+    {"map", CmdMap, "map FILE ... -o OUT.svg|png|pdf     write the map of a scenario as SVG, PNG or PDF"},
     {"diff", CmdDiff, "diff A B [--json]                   list what differs between two scenarios, entry by entry"},
     {"merge", CmdMerge, "merge BASE OURS THEIRS -o OUT [--json] merge two scenarios' changes of one base"},
     {"text", CmdText, "text FILE                           print a scenario one item a line, for git's textconv"},

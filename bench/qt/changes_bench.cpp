@@ -8,6 +8,7 @@
 // headless one (0: the change list's own work). The counters give the memory the
 // saved state takes against the size of the file Save writes.
 #include "app/frame.h"
+#include "tests/support/test_app.h"
 #include "editor/changes_window.h"
 #include "editor/state.h"
 #include "platform/headless/headless.h"
@@ -77,27 +78,23 @@ void Fill(scn::Document& d, int units, int groups) {
 struct Editor {
     explicit Editor(const benchmark::State& state) {
         const bool open = state.range(0) != 0, main_lists = state.range(1) != 0;
-        frame.model = &model;
-        ResetAll();
         if (state.range(2)) {
             backend = std::make_unique<pf::QtBackend>();
             pf::install_backend(model, backend.get());
         } else {
             pf::install_backend(model, &headless);
         }
-        hwndMain = pf::create_dialog(model, main_lists ? kTmplMain : kTmplFind, 0, PlainDP);
-        Fill(editor.doc, 1000000, 100000);
-        scn::HistoryClear(editor.history, true); // as opened: the window keeps it as its saved state
-        if (open) OnChangesSinceSaved(hwndMain);
+        qmtest::Attach(main_lists ? qmtest::MainWindow(PlainDP) : pf::create_dialog(model, kTmplFind, 0, PlainDP));
+        Fill(Cur().doc, 1000000, 100000);
+        scn::HistoryClear(Cur().history, true); // as opened: the window keeps it as its saved state
+        if (open) OnChangesSinceSaved(Cur().hwndMain);
         settle();
     }
     ~Editor() {
-        if (pf::Win w = ChangesWindowOpen()) pf::destroy_window(w);
-        pf::destroy_window(hwndMain);
+        if (pf::Win w = ChangesWindowOpen(Cur())) pf::destroy_window(w);
+        pf::destroy_window(Cur().hwndMain);
         pf::install_backend(model, nullptr);
         backend.reset();
-        ResetAll();
-        frame.model = nullptr;
         QCoreApplication::processEvents();
     }
     void settle() {
@@ -107,17 +104,18 @@ struct Editor {
         QCoreApplication::processEvents();
         if (backend) backend->flush_lists();
     }
-    pf::Model model;
+    qmtest::TestApp app; // the application of this run, with its window model
+    pf::Model& model = app.app().model;
     std::unique_ptr<pf::QtBackend> backend;
     pf::Headless headless;
 };
 
 void Counters(benchmark::State& state) {
     CountingSink file;
-    scn::WriteScenario(editor.doc, nullptr, file);
+    scn::WriteScenario(Cur().doc, nullptr, file);
     state.counters["file_MB"] = double(file.bytes) / 1e6;
-    state.counters["saved_MB"] = double(ChangesSavedBytes()) / 1e6;
-    if (pf::Win w = ChangesWindowOpen()) state.counters["rows"] = double(pf::lb_count(w, ids::changes::kRows));
+    state.counters["saved_MB"] = double(ChangesSavedBytes(Cur())) / 1e6;
+    if (pf::Win w = ChangesWindowOpen(Cur())) state.counters["rows"] = double(pf::lb_count(w, ids::changes::kRows));
 }
 
 // A unit moved to the next hex, then back: each iteration is one edit.
@@ -127,9 +125,9 @@ void BM_ChangesMoveUnit(benchmark::State& state) {
     std::uint64_t turn = 0;
     for (auto _ : state) {
         const int index = int((turn * 2654435761u) % 1000000u);
-        ParseUnitEntry(editor.doc.units.at(index), u);
+        ParseUnitEntry(Cur().doc.units.at(index), u);
         u.x = static_cast<std::int16_t>(u.x ^ 1); // to the next hex, back at its next turn
-        scn::DocReplace(editor.doc, scn::List::Units, index, FormatUnitEntry(u));
+        scn::DocReplace(Cur().doc, scn::List::Units, index, FormatUnitEntry(u));
         QCoreApplication::processEvents();
         ++turn;
     }
@@ -143,9 +141,9 @@ void BM_ChangesAddAndRemoveUnit(benchmark::State& state) {
     for (auto _ : state) {
         const std::string entry = "1." + std::to_string(turn * 2654435761u % 1000000u) +
                                   "x     00 00 05 00 00 07,07 00";
-        const int at = scn::DocAdd(editor.doc, scn::List::Units, entry);
+        const int at = scn::DocAdd(Cur().doc, scn::List::Units, entry);
         QCoreApplication::processEvents();
-        scn::DocErase(editor.doc, scn::List::Units, at);
+        scn::DocErase(Cur().doc, scn::List::Units, at);
         QCoreApplication::processEvents();
         ++turn;
     }
@@ -157,9 +155,9 @@ void BM_ChangesAddAndRemoveUnit(benchmark::State& state) {
 void BM_ChangesEditGroup(benchmark::State& state) {
     Editor e(state);
     for (auto _ : state) {
-        scn::DocInsert(editor.doc, scn::List::Reserves, 1, "  9.9");
+        scn::DocInsert(Cur().doc, scn::List::Reserves, 1, "  9.9");
         QCoreApplication::processEvents();
-        scn::DocErase(editor.doc, scn::List::Reserves, 1);
+        scn::DocErase(Cur().doc, scn::List::Reserves, 1);
         QCoreApplication::processEvents();
     }
     Counters(state);

@@ -6,6 +6,7 @@
 // window has closed. Least of the iterations for the times; the memory of
 // the first opening (later ones may reuse what the first left).
 #include "app/frame.h"
+#include "tests/support/test_app.h"
 #include "editor/check_window.h"
 #include "editor/files.h"
 #include "editor/state.h"
@@ -50,17 +51,16 @@ double Seconds(Clock::time_point t0) { return std::chrono::duration<double>(Cloc
 
 void BM_QtCheckerWindow(benchmark::State& state) {
     const int units = int(state.range(0));
-    pf::Model model;
-    frame.model = &model;
-    ResetAll();
+    qmtest::TestApp app; // the application of this run, with its window model
+    pf::Model& model = app.app().model;
     auto backend = std::make_unique<pf::QtBackend>();
     pf::install_backend(model, backend.get());
-    hwndMain = pf::create_dialog(model, kTmplMain, 0, PlainDP);
-    File_OOB = qmbench::CheckOobFile();
-    if (OnOpenFile(hwndMain, qmbench::CheckScenarioFile(units).c_str()) != 1) std::abort();
+    qmtest::Attach(qmtest::MainWindow(PlainDP));
+    Cur().File_OOB = qmbench::CheckOobFile();
+    if (OnOpenFile(Cur().hwndMain, qmbench::CheckScenarioFile(units).c_str()) != 1) std::abort();
     QCoreApplication::processEvents();
     scn::OobIndex oob;
-    if (!ReadOobIndex(File_OOB, oob)) std::abort();
+    if (!ReadOobIndex(Cur().File_OOB, oob)) std::abort();
     scn::CheckContext ctx;
     ctx.oob = &oob;
 
@@ -71,7 +71,7 @@ void BM_QtCheckerWindow(benchmark::State& state) {
         const long before = qmbench::StatusKb("VmRSS");
         scn::Checker alone;
         alone.set_context(ctx);
-        alone.check_all(editor.doc);
+        alone.check_all(Cur().doc);
         checker_per_finding = double(qmbench::StatusKb("VmRSS") - before) * 1024.0 / std::max(1, alone.size());
     }
     malloc_trim(0);
@@ -82,7 +82,7 @@ void BM_QtCheckerWindow(benchmark::State& state) {
     for (auto _ : state) {
         const Clock::time_point c0 = Clock::now();
         {
-            scn::ScenarioCheck whole(editor.doc, ctx);
+            scn::ScenarioCheck whole(Cur().doc, ctx);
             benchmark::DoNotOptimize(whole.spots().size());
         }
         check.push_back(Seconds(c0));
@@ -91,8 +91,8 @@ void BM_QtCheckerWindow(benchmark::State& state) {
         const long before = qmbench::StatusKb("VmRSS");
         qmbench::PeakMemory mem;
         const Clock::time_point t0 = Clock::now();
-        OnCheckScenario(hwndMain);
-        auto* view = qobject_cast<QAbstractItemView*>(backend->widget_of(pf::get_item(CheckWindow(), ids::check::kFindings)));
+        OnCheckScenario(Cur().hwndMain);
+        auto* view = qobject_cast<QAbstractItemView*>(backend->widget_of(pf::get_item(CheckWindow(Cur()), ids::check::kFindings)));
         if (!view) std::abort();
         PaintCount paints;
         view->viewport()->installEventFilter(&paints);
@@ -101,11 +101,11 @@ void BM_QtCheckerWindow(benchmark::State& state) {
         open.push_back(s);
         state.SetIterationTime(s);
         const bool first = open.size() == 1;
-        rows = pf::lb_count(CheckWindow(), ids::check::kFindings);
+        rows = pf::lb_count(CheckWindow(Cur()), ids::check::kFindings);
         if (first) per_finding = double(qmbench::StatusKb("VmRSS") - before) * 1024.0 / std::max(1, rows);
         if (first) peak = mem.mb();
         view->viewport()->removeEventFilter(&paints);
-        CloseCheckWindow();
+        CloseCheckWindow(Cur());
         QCoreApplication::processEvents();
         if (first) after_close = double(qmbench::StatusKb("VmRSS") - before) / 1024.0;
     }
@@ -122,8 +122,6 @@ void BM_QtCheckerWindow(benchmark::State& state) {
     pf::install_backend(model, nullptr);
     backend.reset();
     QCoreApplication::processEvents();
-    ResetAll();
-    frame.model = nullptr;
 }
 BENCHMARK(BM_QtCheckerWindow)->Arg(1000)->Arg(1000000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 

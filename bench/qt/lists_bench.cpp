@@ -6,6 +6,7 @@
 // Unit Edit and Add RSV end their dialogs before they change the lists:
 // their cases time what follows the dialog's OK.
 #include "app/frame.h"
+#include "tests/support/test_app.h"
 #include "editor/map_window.h"
 #include "editor/state.h"
 #include "editor/undo.h"
@@ -92,33 +93,29 @@ public:
         qmtest::WriteBytes(dir_.path() / "qmx.ini",
                            "[QMW]\r\ndir=" + dir_.str() + "\r\noob=" QM_EXAMPLES "/main.oob\r\n");
         setenv("QMX_INI", (dir_.str() + "/qmx.ini").c_str(), 1);
-        frame.model = &model;
-        ResetAll();
         backend_ = std::make_unique<pf::QtBackend>();
         hexmap::InstallMapView(*backend_);
         pf::install_backend(model, backend_.get());
-        ReadIni();
-        if (!INITWINDOWS()) std::abort();
+        ReadIni(Cur().app);
+        if (!INITWINDOWS(TheApp())) std::abort();
         run_queue(false); // the About box that start-up posts is not shown
         {
-            QuietChanges quiet;
-            Fill(editor.doc, units, groups);
+            QuietChanges quiet(Cur());
+            Fill(Cur().doc, units, groups);
         }
-        ResetHistory(true);
+        ResetHistory(Cur(), true);
         backend_->flush_lists();
         painted(0);
         for (int id : {kIdUnits, kIdReserves}) paints_.watch(list(id)->viewport());
     }
     ~Session() {
-        MapClose();
+        MapClose(Cur());
         pf::install_backend(model, nullptr);
         backend_.reset();
         QCoreApplication::processEvents();
-        ResetAll();
-        frame.model = nullptr;
     }
     QAbstractItemView* list(int id) const {
-        return qobject_cast<QAbstractItemView*>(backend_->widget_of(pf::get_item(hwndMain, id)));
+        return qobject_cast<QAbstractItemView*>(backend_->widget_of(pf::get_item(Cur().hwndMain, id)));
     }
     // What the model's queue holds, run as the loop runs it; `dispatch`
     // false drops it instead.
@@ -126,7 +123,7 @@ public:
         pf::post_quit(model, 0);
         pf::QMsg m;
         while (pf::get_message(model, m))
-            if (dispatch && !pf::is_dialog_message(hwndMain, m)) pf::dispatch_message(model, m);
+            if (dispatch && !pf::is_dialog_message(Cur().hwndMain, m)) pf::dispatch_message(model, m);
     }
     // Qt's events until the watched views have painted more than `before`
     // times (a few rounds at most: a change out of view paints nothing), and
@@ -145,12 +142,13 @@ public:
         if (!painted(before)) ++unpainted;
         return std::chrono::duration<double>(Clock::now() - t0).count();
     }
-    void command(int id) { pf::send_command(hwndMain, id, 0); }
+    void command(int id) { pf::send_command(Cur().hwndMain, id, 0); }
     PaintCount& paints() { return paints_; }
     int unpainted = 0;
 
 private:
-    pf::Model model;
+    qmtest::TestApp app; // the application of this run, with its window model
+    pf::Model& model = app.app().model;
     qmtest::ScratchDir dir_{"qm-bench-lists"};
     std::unique_ptr<pf::QtBackend> backend_;
     PaintCount paints_;
@@ -163,9 +161,9 @@ void Run(benchmark::State& state, const std::function<void(Session&)>& prepare,
          const std::function<void(Session&)>& act) {
     const int units = int(state.range(0));
     Session s(units, Groups(units));
-    curr_oob_unit = "1.1";
-    curr_oob_type = 'I';
-    curr_oob_st = 3;
+    Cur().curr_oob_unit = "1.1";
+    Cur().curr_oob_type = 'I';
+    Cur().curr_oob_st = 3;
     qmbench::PeakMemory peak;
     int unpainted = 0;
     for (auto _ : state) {
@@ -180,7 +178,7 @@ void Run(benchmark::State& state, const std::function<void(Session&)>& prepare,
 }
 
 void SelectMiddle(Session&, int id) {
-    pf::lb_select(hwndMain, id, pf::lb_count(hwndMain, id) / 2);
+    pf::lb_select(Cur().hwndMain, id, pf::lb_count(Cur().hwndMain, id) / 2);
 }
 
 void BM_QtAddUnit(benchmark::State& state) {
@@ -188,12 +186,12 @@ void BM_QtAddUnit(benchmark::State& state) {
     int added = -1;
     Run(state, [&](Session& s) {
             if (added < 0) return;
-            pf::lb_select(hwndMain, kIdUnits, added);
+            pf::lb_select(Cur().hwndMain, kIdUnits, added);
             s.command(kIdDelUnit);
         },
         [&](Session& s) {
             s.command(kIdAddUnit);
-            added = pf::lb_selected(hwndMain, kIdUnits);
+            added = pf::lb_selected(Cur().hwndMain, kIdUnits);
         });
 }
 
@@ -210,13 +208,13 @@ void BM_QtUnitEditOk(benchmark::State& state) {
     bool flip = false;
     Run(state, [](Session& s) { SelectMiddle(s, kIdUnits); },
         [&](Session&) {
-            const int at = pf::lb_selected(hwndMain, kIdUnits);
+            const int at = pf::lb_selected(Cur().hwndMain, kIdUnits);
             std::string text;
-            pf::lb_text(hwndMain, kIdUnits, at, text);
+            pf::lb_text(Cur().hwndMain, kIdUnits, at, text);
             text[text.size() - 1] = (flip = !flip) ? '1' : '0';
-            CommandStep step(hwndMain, kIdUnits, pf::kNotifyDblClk);
-            scn::DocReplace(editor.doc, scn::List::Units, at, text);
-            pf::lb_select(hwndMain, kIdUnits, at);
+            CommandStep step(Cur().hwndMain, kIdUnits, pf::kNotifyDblClk, "Unit Edit");
+            scn::DocReplace(Cur().doc, scn::List::Units, at, text);
+            pf::lb_select(Cur().hwndMain, kIdUnits, at);
         });
 }
 
@@ -246,12 +244,12 @@ void BM_QtRedo(benchmark::State& state) {
 void BM_QtAddRsv(benchmark::State& state) {
     Run(state, [](Session& s) {
             // The group added last time goes again, so the list keeps its size.
-            pf::lb_select(hwndMain, kIdReserves, pf::lb_count(hwndMain, kIdReserves) - 1);
+            pf::lb_select(Cur().hwndMain, kIdReserves, pf::lb_count(Cur().hwndMain, kIdReserves) - 1);
             s.command(kIdDelRsv);
         },
         [](Session&) {
-            CommandStep step(hwndMain, kIdAddRsv, 0);
-            pf::lb_show(hwndMain, kIdReserves, scn::DocAdd(editor.doc, scn::List::Reserves, kDefaultRsvHdr));
+            CommandStep step(Cur().hwndMain, kIdAddRsv, 0, "Add RSV");
+            pf::lb_show(Cur().hwndMain, kIdReserves, scn::DocAdd(Cur().doc, scn::List::Reserves, kDefaultRsvHdr));
         });
 }
 
@@ -259,8 +257,8 @@ void BM_QtAddRsv(benchmark::State& state) {
 void BM_QtDelRsv(benchmark::State& state) {
     Run(state, [](Session& s) {
             s.command(kCmdUndo); // the group deleted last time comes back
-            const int middle = pf::lb_count(hwndMain, kIdReserves) / 2;
-            pf::lb_select(hwndMain, kIdReserves, middle - middle % 3);
+            const int middle = pf::lb_count(Cur().hwndMain, kIdReserves) / 2;
+            pf::lb_select(Cur().hwndMain, kIdReserves, middle - middle % 3);
         },
         [](Session& s) { s.command(kIdDelRsv); });
 }
@@ -271,8 +269,8 @@ void BM_QtDelRsv(benchmark::State& state) {
 void BM_QtMapMove(benchmark::State& state) {
     const int units = int(state.range(0));
     Session s(units, Groups(units));
-    if (OnMapCommand(hwndMain) != 1) std::abort();
-    const pf::Win canvas = pf::get_item(MapWindow(), ids::mapwin::kCanvas);
+    if (OnMapCommand(Cur().hwndMain) != 1) std::abort();
+    const pf::Win canvas = pf::get_item(MapWindow(Cur()), ids::mapwin::kCanvas);
     auto* view = qobject_cast<QAbstractScrollArea*>(
         static_cast<pf::QtBackend*>(pf::backend(EditorModel()))->widget_of(canvas));
     if (!view) std::abort();
@@ -289,7 +287,7 @@ void BM_QtMapMove(benchmark::State& state) {
     s.painted(s.paints().paints);
 
     std::vector<int> picks;
-    for (int k = 0; k < 64; ++k) picks.push_back(int((std::uint64_t(k) * 2654435761u) % unsigned(editor.doc.units.size())));
+    for (int k = 0; k < 64; ++k) picks.push_back(int((std::uint64_t(k) * 2654435761u) % unsigned(Cur().doc.units.size())));
     std::size_t turn = 0;
     auto mouse = [&](QEvent::Type type, hexmap::Pt at, Qt::MouseButtons held) {
         const QPointF p(at.x, at.y);
@@ -301,7 +299,7 @@ void BM_QtMapMove(benchmark::State& state) {
     const int unpainted = s.unpainted;
     for (auto _ : state) {
         const int index = picks[turn++ % picks.size()];
-        const hexmap::Item* it = scene.index().find({hexmap::ItemKind::Counter, editor.doc.units.tag(index)});
+        const hexmap::Item* it = scene.index().find({hexmap::ItemKind::Counter, Cur().doc.units.tag(index)});
         const hexmap::Box b = hexmap::CounterBox(scene.grid(), *it);
         // Pressed where the view shows the counter (in view or not), dropped on the neighbour below.
         const hexmap::Pt from = scene.view.to_screen({(b.x0 + b.x1) / 2, (b.y0 + b.y1) / 2});

@@ -4,6 +4,7 @@
 // spatial index. Scenarios of 10^3 and 10^6 units (the large one with 10^5
 // reserve groups), one counter a hex.
 #include "app/frame.h"
+#include "tests/support/test_app.h"
 #include "editor/map_window.h"
 #include "editor/state.h"
 #include "map/client.h"
@@ -175,16 +176,15 @@ int PlainDP(pf::Win, pf::Msg, int, int) { return 0; }
 // change path, the list and the map told). Counters taken in turn from 64
 // spread over the map.
 void BM_MapHitAndMove(benchmark::State& state) {
-    pf::Model model;
-    frame.model = &model;
-    ResetAll();
+    qmtest::TestApp app; // the application of this run, with its window model
+    pf::Model& model = app.app().model;
     pf::Headless hl;
     pf::install_backend(model, &hl);
-    const pf::Win main = pf::create_dialog(model, kTmplMain, 0, PlainDP);
-    hwndMain = main;
-    Fill(editor.doc, int(state.range(0)), int(state.range(0) / 10));
+    const pf::Win main = qmtest::MainWindow(PlainDP);
+    qmtest::Attach(main);
+    Fill(Cur().doc, int(state.range(0)), int(state.range(0) / 10));
     OnMapCommand(main);
-    const pf::Win canvas = pf::get_item(MapWindow(), ids::mapwin::kCanvas);
+    const pf::Win canvas = pf::get_item(MapWindow(Cur()), ids::mapwin::kCanvas);
     pf::canvas_resized(canvas, kViewW, kViewH);
     const auto& scene = dynamic_cast<const hexmap::MapClient*>(pf::canvas_client(canvas))->scene();
     // A zoom at which a counter is 20 pixels wide.
@@ -197,11 +197,11 @@ void BM_MapHitAndMove(benchmark::State& state) {
 
     // Changes of the document: one a move.
     std::size_t changes = 0;
-    scn::DocObserve(editor.doc, [&](const scn::Document&, const scn::DocChange& c) {
+    scn::DocObserve(Cur().doc, [&](const scn::Document&, const scn::DocChange& c) {
         changes += c.kind == scn::ChangeKind::Replaced;
     });
     std::vector<int> picks;
-    for (int k = 0; k < 64; ++k) picks.push_back(int((std::uint64_t(k) * 2654435761u) % unsigned(editor.doc.units.size())));
+    for (int k = 0; k < 64; ++k) picks.push_back(int((std::uint64_t(k) * 2654435761u) % unsigned(Cur().doc.units.size())));
     std::size_t turn = 0;
     auto input = [&](pf::CanvasEvent e, hexmap::Pt at, int buttons) {
         pf::CanvasInput in;
@@ -215,7 +215,7 @@ void BM_MapHitAndMove(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         const int index = picks[turn++ % picks.size()];
-        const hexmap::Item* it = scene.index().find({hexmap::ItemKind::Counter, editor.doc.units.tag(index)});
+        const hexmap::Item* it = scene.index().find({hexmap::ItemKind::Counter, Cur().doc.units.tag(index)});
         // Pressed where the view shows the counter (in view or not), dropped on the neighbour below.
         const hexmap::Box b = hexmap::CounterBox(scene.grid(), *it);
         const hexmap::Pt from = scene.view.to_screen({(b.x0 + b.x1) / 2, (b.y0 + b.y1) / 2});
@@ -233,10 +233,8 @@ void BM_MapHitAndMove(benchmark::State& state) {
     state.counters["changes"] = double(changes) / double(state.iterations());
     state.counters["walks"] = double(scene.index().walks());
     state.counters["units"] = double(state.range(0));
-    MapClose();
+    MapClose(Cur());
     pf::install_backend(model, nullptr);
-    ResetAll();
-    frame.model = nullptr;
 }
 BENCHMARK(BM_MapHitAndMove)
     ->Arg(1000)

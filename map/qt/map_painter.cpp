@@ -1,5 +1,6 @@
 #include "map/qt/map_painter.h"
 
+#include "map/qt/picture_tiles.h"
 #include "map/extent.h"
 #include "map/hex_path.h"
 #include "map/layout.h"
@@ -355,7 +356,7 @@ const QPainterPath& MapPainter::outline(const Scene& s) {
     return outline_;
 }
 
-void MapPainter::paint(QPainter& p, const Scene& s, const Viewport& v, const QRect& area) {
+void MapPainter::paint(QPainter& p, const Scene& s, const Viewport& v, const QRect& area, PictureTiles* tiles) {
     Frame f{p, s, v};
     p.save();
     p.setClipRect(area);
@@ -370,6 +371,7 @@ void MapPainter::paint(QPainter& p, const Scene& s, const Viewport& v, const QRe
     const Box& world = s.world();
     const QRectF paper = f.rect(world);
     p.fillRect(paper, Rgb(style::kPaper));
+    if (tiles && s.backdrop.drawn()) tiles->draw(p, v, s.backdrop.fit, s.backdrop.opacity, area);
     const double hex_px = 2 * v.zoom;
     const HexRange drawn = RangeIn(s, visible, 1);
 

@@ -10,10 +10,13 @@ class QPainter;
 
 namespace hexmap {
 
+class PictureTiles;
+
 class MapPainter {
 public:
-    // Draws the pixels `area` of a view with viewport v of scene s.
-    void paint(QPainter& p, const Scene& s, const Viewport& v, const QRect& area);
+    // Draws the pixels `area` of a view with viewport v of scene s, over
+    // the scene's picture from `tiles` when it is shown.
+    void paint(QPainter& p, const Scene& s, const Viewport& v, const QRect& area, PictureTiles* tiles = nullptr);
 
 private:
     // The outline of a known map size in world units, made again only when

@@ -31,7 +31,7 @@ protected:
         s.units = kLongUnits;
         ASSERT_TRUE(qmtest::WriteScenarioFile(large, s));
         Start();
-        EndRecovery(); // its thread is none of the work's: only the parts' threads are left
+        EndRecovery(Cur()); // its thread is none of the work's: only the parts' threads are left
     }
     void Open(const std::string& path) {
         hl.answer_file(path);
@@ -67,13 +67,13 @@ TEST_F(CommandFailure, AnOpenWhosePartFailsIsToldAndTheScenarioShownStays) {
     // What is shown, and the file a Save would merge with, are the small one's.
     EXPECT_EQ(pf::lb_count(Main(), kIdUnits), 3);
     EXPECT_EQ(ListText(kIdUnits, 0), first);
-    EXPECT_EQ(szScnFile, small);
-    EXPECT_EQ(ScnFileOpen, 1);
+    EXPECT_EQ(Cur().szScnFile, small);
+    EXPECT_EQ(Cur().ScnFileOpen, 1);
     // The editor goes on: the same Open succeeds once memory is there.
     Open(large);
     EXPECT_EQ(hl.boxes.size(), boxes + 1);
     EXPECT_EQ(pf::lb_count(Main(), kIdUnits), kLongUnits);
-    EXPECT_EQ(szScnFile, large);
+    EXPECT_EQ(Cur().szScnFile, large);
 }
 
 TEST_F(CommandFailure, ASaveAsWhosePartFailsIsToldAndWritesNothing) {
@@ -93,12 +93,12 @@ TEST_F(CommandFailure, ASaveAsWhosePartFailsIsToldAndWritesNothing) {
     EXPECT_EQ(LastBox().text, "Could not finish Save as\nThere is not enough memory.");
     EXPECT_EQ(Files(), before); // no copy, no file of the writer's left behind
     EXPECT_EQ(ReadFile(large), bytes);
-    EXPECT_EQ(szScnFile, large);
+    EXPECT_EQ(Cur().szScnFile, large);
     hl.answer_file(copy);
     hl.menu(kTmplMain, kCmdSaveAs);
     Pump();
     EXPECT_EQ(hl.boxes.size(), boxes + 1);
-    EXPECT_EQ(szScnFile, copy);
+    EXPECT_EQ(Cur().szScnFile, copy);
     Open(copy);
     EXPECT_EQ(pf::lb_count(Main(), kIdUnits), kLongUnits);
 }

@@ -28,28 +28,28 @@ protected:
         setenv("QMX_INI", (scratch.path() / "qmx.ini").c_str(), 1);
         WriteBytes(scratch.path() / "qmx.ini", "[QMW]\noob=" + std::string(QM_EXAMPLES "/main.oob") + "\n");
         QtFixture::SetUp();
-        File_OOB = QM_EXAMPLES "/main.oob";
+        Cur().File_OOB = QM_EXAMPLES "/main.oob";
         WriteBytes(scratch.path() / "s.scn", ReadBytes(QM_EXAMPLES "/sample.scn"));
-        hwndMain = pf::create_dialog(model(), kTmplMain, 0, record_proc);
-        ASSERT_NE(hwndMain, pf::Win());
-        ASSERT_EQ(OnOpenFile(hwndMain, (scratch.path() / "s.scn").c_str()), 1);
-        ASSERT_EQ(OnChangesSinceSaved(hwndMain), 1);
+        qmtest::Attach(qmtest::MainWindow(record_proc));
+        ASSERT_NE(Cur().hwndMain, pf::Win());
+        ASSERT_EQ(OnOpenFile(Cur().hwndMain, (scratch.path() / "s.scn").c_str()), 1);
+        ASSERT_EQ(OnChangesSinceSaved(Cur().hwndMain), 1);
         QCoreApplication::processEvents();
         backend->flush_lists();
     }
     void TearDown() override {
-        if (pf::Win w = ChangesWindowOpen()) pf::destroy_window(w);
-        pf::destroy_window(hwndMain);
+        if (pf::Win w = ChangesWindowOpen(Cur())) pf::destroy_window(w);
+        pf::destroy_window(Cur().hwndMain);
         QtFixture::TearDown();
     }
-    QAbstractItemView* rows() { return widget<QAbstractItemView>(ChangesWindowOpen(), ids::changes::kRows); }
+    QAbstractItemView* rows() { return widget<QAbstractItemView>(ChangesWindowOpen(Cur()), ids::changes::kRows); }
     SavedEnv env{"QMX_INI"};
     ScratchDir scratch{"qm-changes-view"};
 };
 
 TEST_F(ChangesView, F8IsTheShortcutOfChangesSinceSaved) {
     QAction* item = nullptr;
-    for (QMenuBar* bar : backend->window_of(hwndMain)->findChildren<QMenuBar*>())
+    for (QMenuBar* bar : backend->window_of(Cur().hwndMain)->findChildren<QMenuBar*>())
         for (QAction* top : bar->actions())
             if (top->text() == "&View")
                 for (QAction* a : top->menu()->actions())
@@ -62,28 +62,28 @@ TEST_F(ChangesView, ARowFollowsAnEditAndAClickSelectsItsUnit) {
     QAbstractItemView* v = rows();
     ASSERT_NE(v, nullptr);
     EXPECT_EQ(v->model()->rowCount(), 0);
-    EXPECT_EQ(backend->window_of(ChangesWindowOpen())->windowTitle(), "Changes since saved: none");
+    EXPECT_EQ(backend->window_of(ChangesWindowOpen(Cur()))->windowTitle(), "Changes since saved: none");
     // The last unit moved one hex.
-    const int last = pf::lb_count(hwndMain, kIdUnits) - 1;
+    const int last = pf::lb_count(Cur().hwndMain, kIdUnits) - 1;
     std::string entry;
-    pf::lb_text(hwndMain, kIdUnits, last, entry);
+    pf::lb_text(Cur().hwndMain, kIdUnits, last, entry);
     UNITREC u{};
     ParseUnitEntry(entry, u);
     ++u.x;
-    scn::DocReplace(editor.doc, scn::List::Units, last, FormatUnitEntry(u));
+    scn::DocReplace(Cur().doc, scn::List::Units, last, FormatUnitEntry(u));
     QCoreApplication::processEvents();
     ASSERT_EQ(v->model()->rowCount(), 1);
     const QString row = v->model()->data(v->model()->index(0, 0), Qt::DisplayRole).toString();
     EXPECT_TRUE(row.startsWith(QString::fromStdString("unit " + u.name + " moved "))) << row.toStdString();
-    EXPECT_EQ(backend->window_of(ChangesWindowOpen())->windowTitle(), "Changes since saved: 1 change");
+    EXPECT_EQ(backend->window_of(ChangesWindowOpen(Cur()))->windowTitle(), "Changes since saved: 1 change");
     const QPoint at = v->visualRect(v->model()->index(0, 0)).center();
     for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
         QMouseEvent ev(t, at, v->viewport()->mapToGlobal(at), Qt::LeftButton,
                        t == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(v->viewport(), &ev);
     }
-    pump(ChangesWindowOpen());
-    EXPECT_EQ(pf::lb_selected(hwndMain, kIdUnits), last);
+    pump(ChangesWindowOpen(Cur()));
+    EXPECT_EQ(pf::lb_selected(Cur().hwndMain, kIdUnits), last);
     const QString shots = qEnvironmentVariable("QMX_SHOT_DIR");
     if (!shots.isEmpty()) backend->save_screenshot(QDir(shots).filePath("changes.png"));
 }

@@ -28,31 +28,31 @@ protected:
         setenv("QMX_INI", (scratch.path() / "qmx.ini").c_str(), 1);
         WriteBytes(scratch.path() / "qmx.ini", "[QMW]\noob=" + std::string(QM_EXAMPLES "/main.oob") + "\n");
         QtFixture::SetUp();
-        File_OOB = QM_EXAMPLES "/main.oob";
+        Cur().File_OOB = QM_EXAMPLES "/main.oob";
         // The sample with one unit that the sample army does not list.
         std::string sample = ReadBytes(QM_EXAMPLES "/sample.scn");
         sample.insert(sample.find("1 1.4.1 "), "1 9.9 1 2 5 3 4 0 12 34\r\n");
         WriteBytes(scratch.path() / "s.scn", sample);
         // A main window whose procedure only records: no About box to close.
-        hwndMain = pf::create_dialog(model(), kTmplMain, 0, record_proc);
-        ASSERT_NE(hwndMain, pf::Win());
-        ASSERT_EQ(OnOpenFile(hwndMain, (scratch.path() / "s.scn").c_str()), 1);
-        ASSERT_EQ(OnCheckScenario(hwndMain), 1);
+        qmtest::Attach(qmtest::MainWindow(record_proc));
+        ASSERT_NE(Cur().hwndMain, pf::Win());
+        ASSERT_EQ(OnOpenFile(Cur().hwndMain, (scratch.path() / "s.scn").c_str()), 1);
+        ASSERT_EQ(OnCheckScenario(Cur().hwndMain), 1);
         QCoreApplication::processEvents();
         backend->flush_lists();
     }
     void TearDown() override {
-        CloseCheckWindow();
-        pf::destroy_window(hwndMain);
+        CloseCheckWindow(Cur());
+        pf::destroy_window(Cur().hwndMain);
         QtFixture::TearDown();
     }
-    QAbstractItemView* findings() { return widget<QAbstractItemView>(CheckWindow(), ids::check::kFindings); }
+    QAbstractItemView* findings() { return widget<QAbstractItemView>(CheckWindow(Cur()), ids::check::kFindings); }
     SavedEnv env{"QMX_INI"};
     ScratchDir scratch{"qm-check-view"};
 };
 
 TEST_F(CheckView, RowsShowAnIconAndTheirText) {
-    QWidget* w = backend->window_of(CheckWindow());
+    QWidget* w = backend->window_of(CheckWindow(Cur()));
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(w->windowTitle(), "Check scenario: 1 error, 0 warnings");
@@ -63,7 +63,7 @@ TEST_F(CheckView, RowsShowAnIconAndTheirText) {
     EXPECT_TRUE(v->model()->data(row, Qt::DisplayRole).toString().startsWith("unknown-id"));
     EXPECT_FALSE(v->model()->data(row, Qt::DecorationRole).value<QIcon>().isNull());
     // The main window's lists show no icons.
-    QAbstractItemView* units = widget<QAbstractItemView>(hwndMain, kIdUnits);
+    QAbstractItemView* units = widget<QAbstractItemView>(Cur().hwndMain, kIdUnits);
     EXPECT_FALSE(units->model()->data(units->model()->index(0, 0), Qt::DecorationRole).isValid());
     const QString shots = qEnvironmentVariable("QMX_SHOT_DIR");
     if (!shots.isEmpty()) backend->save_screenshot(QDir(shots).filePath("checker.png"));
@@ -71,7 +71,7 @@ TEST_F(CheckView, RowsShowAnIconAndTheirText) {
 
 TEST_F(CheckView, F7IsTheShortcutOfCheckScenario) {
     QAction* item = nullptr;
-    for (QMenuBar* bar : backend->window_of(hwndMain)->findChildren<QMenuBar*>())
+    for (QMenuBar* bar : backend->window_of(Cur().hwndMain)->findChildren<QMenuBar*>())
         for (QAction* top : bar->actions())
             if (top->text() == "&View")
                 for (QAction* a : top->menu()->actions())
@@ -89,11 +89,11 @@ TEST_F(CheckView, DoubleClickSelectsTheUnit) {
                        t == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(v->viewport(), &ev);
     }
-    pump(CheckWindow());
-    const int selected = pf::lb_selected(hwndMain, kIdUnits);
+    pump(CheckWindow(Cur()));
+    const int selected = pf::lb_selected(Cur().hwndMain, kIdUnits);
     ASSERT_GE(selected, 0);
     std::string text;
-    pf::lb_text(hwndMain, kIdUnits, selected, text);
+    pf::lb_text(Cur().hwndMain, kIdUnits, selected, text);
     EXPECT_EQ(text.rfind("9.9 ", 0), 0u) << text;
 }
 

@@ -310,7 +310,6 @@ protected:
                            "[QMW]\r\ndir=" + scratch.str() + "\r\noob=" QM_EXAMPLES "/main.oob\r\n");
         setenv("QMX_INI", (scratch.str() + "/qmx.ini").c_str(), 1);
         setenv("QMX_LOCK", (scratch.str() + "/qmedt.lock").c_str(), 1);
-        ResetAll();
         ASSERT_TRUE(held.acquire("qmedt"));
         listen_fd = handoff.listen("qmedt");
         ASSERT_GE(listen_fd, 0);
@@ -318,7 +317,6 @@ protected:
     void TearDown() override {
         handoff.stop();
         held.release();
-        ResetAll();
         QtFixture::TearDown();
     }
     // Another copy hands the file over, from a process of its own.
@@ -330,7 +328,7 @@ protected:
     static void click(QWidget* w) {
         QTest::mouseClick(w, Qt::LeftButton);
     }
-    std::string caption() { return backend->window_of(hwndMain)->windowTitle().toStdString(); }
+    std::string caption() { return backend->window_of(Cur().hwndMain)->windowTitle().toStdString(); }
     qmtest::SavedEnv env{"QMX_INI", "QMX_LOCK"};
     qmtest::ScratchDir scratch{"qm_handoff"};
     pf::InstanceLock held;
@@ -342,7 +340,7 @@ protected:
 // the window comes to the front at once.
 TEST_F(HandOff, HandedFileOpensOnceNoModalDialogRuns) {
     pf::OutsideRequests outside(
-        backend.get(), listen_fd, [] { return hwndMain; },
+        backend.get(), listen_fd, [] { return Cur().hwndMain; },
         [](pf::Win w, const std::string& f) { OnOpenFile(w, f.c_str()); },
         [](pf::Win w) { pf::send_command(w, 2001); });
     const std::string file = scratch.str() + "/sample.scn";
@@ -354,7 +352,7 @@ TEST_F(HandOff, HandedFileOpensOnceNoModalDialogRuns) {
         if (++ticks > 1500) { // 15 s: end the editor so that the test fails rather than hangs
             ADD_FAILURE() << "stuck at stage " << stage;
             stage = 99;
-            pf::send_command(hwndMain, 2001);
+            pf::send_command(Cur().hwndMain, 2001);
             backend->wake();
             return;
         }
@@ -378,16 +376,16 @@ TEST_F(HandOff, HandedFileOpensOnceNoModalDialogRuns) {
         case 2:
             if (pf::find_dialog(model(), 1) || caption() == "NONAME.SCN") return;
             EXPECT_EQ(caption(), file);
-            EXPECT_EQ(szScnFile, file);
-            EXPECT_GT(pf::lb_count(hwndMain, 107), 0);
+            EXPECT_EQ(Cur().szScnFile, file);
+            EXPECT_GT(pf::lb_count(Cur().hwndMain, 107), 0);
             stage = 3;
-            pf::send_command(hwndMain, 2001);
+            pf::send_command(Cur().hwndMain, 2001);
             backend->wake();
             return;
         }
     });
     timer.start();
-    EXPECT_EQ(WINMAIN(1, 0), 0);
+    EXPECT_EQ(WINMAIN(TheApp(), 0), 0);
     EXPECT_EQ(stage, 3);
     EXPECT_EQ(sent_status, 0);
 }
@@ -397,7 +395,7 @@ TEST_F(HandOff, HandedFileOpensOnceNoModalDialogRuns) {
 // byte.
 TEST_F(HandOff, ASlowSenderHoldsUpNeitherTheWindowNorAnotherHandOff) {
     pf::OutsideRequests outside(
-        backend.get(), listen_fd, [] { return hwndMain; },
+        backend.get(), listen_fd, [] { return Cur().hwndMain; },
         [](pf::Win w, const std::string& f) { OnOpenFile(w, f.c_str()); },
         [](pf::Win w) { pf::send_command(w, 2001); });
     const std::string file = scratch.str() + "/sample.scn";
@@ -410,7 +408,7 @@ TEST_F(HandOff, ASlowSenderHoldsUpNeitherTheWindowNorAnotherHandOff) {
         if (++ticks > 2000) { // 20 s: end the editor so that the test fails rather than hangs
             ADD_FAILURE() << "stuck at stage " << stage;
             stage = 99;
-            pf::send_command(hwndMain, 2001);
+            pf::send_command(Cur().hwndMain, 2001);
             backend->wake();
             return;
         }
@@ -439,14 +437,14 @@ TEST_F(HandOff, ASlowSenderHoldsUpNeitherTheWindowNorAnotherHandOff) {
             waitpid(sender, &status, 0);
             sent_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
             stage = 4;
-            pf::send_command(hwndMain, 2001);
+            pf::send_command(Cur().hwndMain, 2001);
             backend->wake();
             return;
         }
         }
     });
     timer.start();
-    EXPECT_EQ(WINMAIN(1, 0), 0);
+    EXPECT_EQ(WINMAIN(TheApp(), 0), 0);
     EXPECT_EQ(stage, 4);
     EXPECT_EQ(slow_bytes, 1);
     EXPECT_EQ(sent_status, 0);

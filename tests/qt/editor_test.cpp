@@ -48,7 +48,6 @@ protected:
         write_ini(QM_EXAMPLES "/main.oob");
         old_ini = qgetenv("QMX_INI");
         qputenv("QMX_INI", QFile::encodeName(ini));
-        ResetAll();
     }
     void write_ini(const QByteArray& oob, const QString& dir = {}) {
         QFile f(ini);
@@ -61,7 +60,6 @@ protected:
             qunsetenv("QMX_INI");
         else
             qputenv("QMX_INI", old_ini);
-        ResetAll();
         QtFixture::TearDown();
     }
 
@@ -86,7 +84,7 @@ protected:
         }
         for (int t = 6; t >= 1; --t)
             if (pf::Win d = pf::find_dialog(model(), t); d && t != 2) close(d);
-        close(hwndMain);
+        close(Cur().hwndMain);
     }
     void close(pf::Win d) {
         pf::QMsg m;
@@ -98,7 +96,7 @@ protected:
         QWidget* w = backend->window_of(pf::find_dialog(model(), tmpl));
         return w && w->isVisible();
     }
-    QAbstractItemView* list(int id) { return widget<QAbstractItemView>(hwndMain, id); }
+    QAbstractItemView* list(int id) { return widget<QAbstractItemView>(Cur().hwndMain, id); }
     void shot(const char* name) {
         const QString dir = qEnvironmentVariable("QMX_SHOT_DIR");
         if (!dir.isEmpty()) backend->save_screenshot(QDir(dir).filePath(QString::fromLatin1(name)));
@@ -117,7 +115,7 @@ protected:
         }
     }
     void menu(const QString& top, const QString& item) {
-        for (QMenuBar* bar : backend->window_of(hwndMain)->findChildren<QMenuBar*>())
+        for (QMenuBar* bar : backend->window_of(Cur().hwndMain)->findChildren<QMenuBar*>())
             for (QAction* t : bar->actions())
                 if (t->text() == top)
                     for (QAction* a : t->menu()->actions())
@@ -144,7 +142,7 @@ protected:
     }
     std::string oob_text(int index) {
         std::string t;
-        pf::lb_text(hwndMain, 109, index, t);
+        pf::lb_text(Cur().hwndMain, 109, index, t);
         return t;
     }
     // Whether the whole height of entry `row` of the list can be seen in its view.
@@ -191,13 +189,13 @@ TEST_F(Editor, StartsWithAboutThenEditsAndExits) {
     run({
         {"the About box over the main window", [&] { return shown(1) && shown(2); },
          [&] {
-             EXPECT_EQ(backend->window_of(hwndMain)->windowTitle(), "NONAME.SCN");
+             EXPECT_EQ(backend->window_of(Cur().hwndMain)->windowTitle(), "NONAME.SCN");
              EXPECT_EQ(QApplication::activeModalWidget(), backend->window_of(pf::find_dialog(model(), 1)));
              backend->flush_lists();
              EXPECT_GT(list(109)->model()->rowCount(), 10);
-             EXPECT_EQ(list(109)->model()->rowCount(), pf::lb_count(hwndMain, 109));
+             EXPECT_EQ(list(109)->model()->rowCount(), pf::lb_count(Cur().hwndMain, 109));
              for (int id : {107, 108, 109}) EXPECT_TRUE(QFontInfo(list(id)->font()).fixedPitch()) << id;
-             EXPECT_FALSE(QFontInfo(widget<QLineEdit>(hwndMain, 101)->font()).fixedPitch());
+             EXPECT_FALSE(QFontInfo(widget<QLineEdit>(Cur().hwndMain, 101)->font()).fixedPitch());
              shot("editor-about.png");
              widget<QPushButton>(pf::find_dialog(model(), 1), 1)->click();
          }},
@@ -206,11 +204,11 @@ TEST_F(Editor, StartsWithAboutThenEditsAndExits) {
              shot("editor-main.png");
              // Pick the second element of the order of battle and add it as a unit.
              click(list(109), 1);
-             widget<QPushButton>(hwndMain, 120)->click();
+             widget<QPushButton>(Cur().hwndMain, 120)->click();
          }},
-        {"the unit listed", [&] { return pf::lb_count(hwndMain, 107) == 1 && list(107)->model()->rowCount() == 1; },
+        {"the unit listed", [&] { return pf::lb_count(Cur().hwndMain, 107) == 1 && list(107)->model()->rowCount() == 1; },
          [&] {
-             pf::lb_text(hwndMain, 107, 0, unit_before);
+             pf::lb_text(Cur().hwndMain, 107, 0, unit_before);
              double_click(list(107), 0);
          }},
         {"Unit Edit open", [&] { return shown(3); },
@@ -233,7 +231,7 @@ TEST_F(Editor, StartsWithAboutThenEditsAndExits) {
         {"Unit Edit closed", [&] { return !pf::find_dialog(model(), 3); },
          [&] {
              std::string now;
-             pf::lb_text(hwndMain, 107, 0, now);
+             pf::lb_text(Cur().hwndMain, 107, 0, now);
              EXPECT_NE(now, unit_before);
              EXPECT_NE(now.find(" 42 "), std::string::npos) << now;
              EXPECT_EQ(list(107)->model()->index(0, 0).data().toString().toStdString(), now);
@@ -283,19 +281,19 @@ TEST_F(Editor, OpenShowsTheScenarioInTheListsAndItsPathInTheCaption) {
              static_cast<QDialog*>(d)->accept();
              returned = d->selectedFiles().value(0);
          }},
-        {"the scenario shown", [&] { return pf::lb_count(hwndMain, 107) > 0 && !QApplication::activeModalWidget(); },
+        {"the scenario shown", [&] { return pf::lb_count(Cur().hwndMain, 107) > 0 && !QApplication::activeModalWidget(); },
          [&] {
              backend->flush_lists();
              const QString path = QDir(folder).absoluteFilePath("SAMPLE.SCN");
              EXPECT_EQ(returned, path);
-             EXPECT_EQ(backend->window_of(hwndMain)->windowTitle(), path);
-             EXPECT_EQ(szScnFile, QFile::encodeName(path).toStdString()); // the file system's bytes
-             EXPECT_EQ(list(107)->model()->rowCount(), pf::lb_count(hwndMain, 107));
-             EXPECT_EQ(list(108)->model()->rowCount(), pf::lb_count(hwndMain, 108));
-             EXPECT_EQ(widget<QLineEdit>(hwndMain, 101)->text().toStdString(), pf::window_text(pf::get_item(hwndMain, 101)));
+             EXPECT_EQ(backend->window_of(Cur().hwndMain)->windowTitle(), path);
+             EXPECT_EQ(Cur().szScnFile, QFile::encodeName(path).toStdString()); // the file system's bytes
+             EXPECT_EQ(list(107)->model()->rowCount(), pf::lb_count(Cur().hwndMain, 107));
+             EXPECT_EQ(list(108)->model()->rowCount(), pf::lb_count(Cur().hwndMain, 108));
+             EXPECT_EQ(widget<QLineEdit>(Cur().hwndMain, 101)->text().toStdString(), pf::window_text(pf::get_item(Cur().hwndMain, 101)));
              EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr); // the busy cursor is gone
              shot("editor-opened.png");
-             backend->window_of(hwndMain)->close();
+             backend->window_of(Cur().hwndMain)->close();
          }},
     });
     EXPECT_EQ(result, 0);
@@ -313,7 +311,7 @@ TEST_F(Editor, MissingOrderOfBattleAsksForAnotherBeforeTheAboutBox) {
              auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
              EXPECT_EQ(box->text(), "Could not open oob file\nNo such file or directory");
              EXPECT_EQ(box->windowTitle(), "Quillmoor");
-             EXPECT_FALSE(backend->window_of(hwndMain ? hwndMain : pf::find_dialog(model(), 2))->isVisible());
+             EXPECT_FALSE(backend->window_of(Cur().hwndMain ? Cur().hwndMain : pf::find_dialog(model(), 2))->isVisible());
              box->button(QMessageBox::Ok)->click();
          }},
         {"the Change OOB dialog", [&] { return qobject_cast<QFileDialog*>(QApplication::activeModalWidget()); },
@@ -339,11 +337,11 @@ TEST_F(Editor, MissingOrderOfBattleAsksForAnotherBeforeTheAboutBox) {
              widget<QPushButton>(pf::find_dialog(model(), 1), 1)->click();
          }},
         {"About closed", [&] { return !pf::find_dialog(model(), 1); },
-         [&] { backend->window_of(hwndMain)->close(); }},
+         [&] { backend->window_of(Cur().hwndMain)->close(); }},
     });
     EXPECT_EQ(result, 0);
     EXPECT_EQ(listed, QStringList{"Other.Oob"});
-    EXPECT_EQ(File_OOB, QFile::encodeName(scratch.filePath("Other.Oob")).toStdString());
+    EXPECT_EQ(Cur().File_OOB, QFile::encodeName(scratch.filePath("Other.Oob")).toStdString());
 }
 
 TEST_F(Editor, FindBoxSearchesTheOrderOfBattleFromTheKeyboard) {
@@ -362,9 +360,9 @@ TEST_F(Editor, FindBoxSearchesTheOrderOfBattleFromTheKeyboard) {
              type_in(100, "bRIGADE");
              key_in(100, Qt::Key_Return);
          }},
-        {"an entry found", [&] { return pf::lb_selected(hwndMain, 109) >= 0; },
+        {"an entry found", [&] { return pf::lb_selected(Cur().hwndMain, 109) >= 0; },
          [&] {
-             first = pf::lb_selected(hwndMain, 109);
+             first = pf::lb_selected(Cur().hwndMain, 109);
              EXPECT_NE(QString::fromStdString(oob_text(first)).indexOf("Brigade", 0, Qt::CaseInsensitive), -1);
              EXPECT_EQ(list(109)->currentIndex().row(), first);
              EXPECT_TRUE(in_view(list(109), first));
@@ -372,12 +370,12 @@ TEST_F(Editor, FindBoxSearchesTheOrderOfBattleFromTheKeyboard) {
              shot("editor-find.png");
              key_in(100, Qt::Key_F3);
          }},
-        {"the next one", [&] { return pf::lb_selected(hwndMain, 109) > first; },
+        {"the next one", [&] { return pf::lb_selected(Cur().hwndMain, 109) > first; },
          [&] {
-             EXPECT_NE(QString::fromStdString(oob_text(pf::lb_selected(hwndMain, 109))).indexOf("brigade", 0, Qt::CaseInsensitive), -1);
+             EXPECT_NE(QString::fromStdString(oob_text(pf::lb_selected(Cur().hwndMain, 109))).indexOf("brigade", 0, Qt::CaseInsensitive), -1);
              key_in(100, Qt::Key_F3, Qt::ShiftModifier);
          }},
-        {"back to the first", [&] { return pf::lb_selected(hwndMain, 109) == first; },
+        {"back to the first", [&] { return pf::lb_selected(Cur().hwndMain, 109) == first; },
          [&] {
              key_in(100, Qt::Key_A, Qt::ControlModifier);
              type_in(100, "no such unit");
@@ -386,7 +384,7 @@ TEST_F(Editor, FindBoxSearchesTheOrderOfBattleFromTheKeyboard) {
         {"not found, in the box", [&] { return status() == "Not found"; },
          [&] {
              shot("editor-find-not-found.png");
-             EXPECT_EQ(pf::lb_selected(hwndMain, 109), first);
+             EXPECT_EQ(pf::lb_selected(Cur().hwndMain, 109), first);
              EXPECT_FALSE(qobject_cast<QMessageBox*>(QApplication::activeModalWidget()));
              menu("&Edit", "&Victory");
          }},
@@ -412,7 +410,7 @@ TEST_F(Editor, FindBoxSearchesTheOrderOfBattleFromTheKeyboard) {
              return active(100);
          },
          [&] { key_in(100, Qt::Key_Escape); }},
-        {"the find box closed", [&] { return !pf::find_dialog(model(), 100); }, [&] { backend->window_of(hwndMain)->close(); }},
+        {"the find box closed", [&] { return !pf::find_dialog(model(), 100); }, [&] { backend->window_of(Cur().hwndMain)->close(); }},
     });
     EXPECT_EQ(result, 0);
 }
@@ -431,8 +429,8 @@ TEST_F(Editor, SaveAsWithTheScenerioFilterGivesATypedNameTheExtension) {
          }},
         {"saved", [&] { return QFile::exists(battle) && !QApplication::activeModalWidget(); },
          [&] {
-             EXPECT_EQ(szScnFile, QFile::encodeName(battle).toStdString());
-             EXPECT_EQ(backend->window_of(hwndMain)->windowTitle(), battle);
+             EXPECT_EQ(Cur().szScnFile, QFile::encodeName(battle).toStdString());
+             EXPECT_EQ(backend->window_of(Cur().hwndMain)->windowTitle(), battle);
              EXPECT_FALSE(QFile::exists(QDir(scratch.path()).filePath("battle")));
              menu("&File", "Save &as...");
          }},
@@ -450,7 +448,7 @@ TEST_F(Editor, SaveAsWithTheScenerioFilterGivesATypedNameTheExtension) {
          [&] { return QFile::exists(QDir(scratch.path()).filePath("plain")) && !QApplication::activeModalWidget(); },
          [&] {
              EXPECT_FALSE(QFile::exists(QDir(scratch.path()).filePath("plain.SCN")));
-             backend->window_of(hwndMain)->close();
+             backend->window_of(Cur().hwndMain)->close();
          }},
     });
     EXPECT_EQ(result, 0);
@@ -462,7 +460,7 @@ TEST_F(Editor, AddUnitScrollsTheNewUnitIntoView) {
         {"the About box", [&] { return shown(1); }, [&] { close_about(); }},
         {"About closed", [&] { return about_closed(); },
          [&] {
-             for (int i = 0; i < 300; ++i) pf::lb_append(hwndMain, 107, "9." + std::to_string(100 + i) + "      00 00 05 00 00 00,00 00");
+             for (int i = 0; i < 300; ++i) pf::lb_append(Cur().hwndMain, 107, "9." + std::to_string(100 + i) + "      00 00 05 00 00 00,00 00");
          }},
         {"the units listed", [&] { return list(107)->model()->rowCount() == 300; },
          [&] {
@@ -470,17 +468,17 @@ TEST_F(Editor, AddUnitScrollsTheNewUnitIntoView) {
              QCoreApplication::processEvents();
              ASSERT_FALSE(in_view(list(107), 0));
              click(list(109), 1);
-             QTest::mouseClick(widget<QPushButton>(hwndMain, 120), Qt::LeftButton);
+             QTest::mouseClick(widget<QPushButton>(Cur().hwndMain, 120), Qt::LeftButton);
          }},
         {"the unit added", [&] { return list(107)->model()->rowCount() == 301; },
          [&] {
              std::string top;
-             pf::lb_text(hwndMain, 107, 0, top);
+             pf::lb_text(Cur().hwndMain, 107, 0, top);
              EXPECT_EQ(top.rfind("1.1 ", 0), 0u) << top; // sorted in at the top
              EXPECT_TRUE(in_view(list(107), 0));
-             EXPECT_EQ(pf::lb_selected(hwndMain, 107), 0); // the unit added is selected
+             EXPECT_EQ(pf::lb_selected(Cur().hwndMain, 107), 0); // the unit added is selected
              EXPECT_TRUE(list(107)->selectionModel()->isRowSelected(0, QModelIndex()));
-             backend->window_of(hwndMain)->close();
+             backend->window_of(Cur().hwndMain)->close();
          }},
         dont_save(),
     });
@@ -495,59 +493,59 @@ TEST_F(Editor, AfterAddUnitAWheelTurnAndAClickPickTheRowUnderThePointer) {
         groups.push_back("  1." + std::to_string(g) + ".1");
         groups.push_back("  1." + std::to_string(g) + ".2");
     }
-    auto click_button = [&](int id) { QTest::mouseClick(widget<QPushButton>(hwndMain, id), Qt::LeftButton); };
+    auto click_button = [&](int id) { QTest::mouseClick(widget<QPushButton>(Cur().hwndMain, id), Qt::LeftButton); };
     run({
         {"the About box", [&] { return shown(1); }, [&] { close_about(); }},
         {"About closed", [&] { return about_closed(); },
          [&] {
              for (int i = 0; i < 200; ++i)
-                 pf::lb_append(hwndMain, 107, "9." + std::to_string(100 + i) + "      00 00 05 00 00 00,00 00");
-             for (const std::string& e : groups) pf::lb_insert(hwndMain, 108, -1, e);
-             pf::lb_select(hwndMain, 107, 3);
-             pf::lb_select(hwndMain, 108, 4);
+                 pf::lb_append(Cur().hwndMain, 107, "9." + std::to_string(100 + i) + "      00 00 05 00 00 00,00 00");
+             for (const std::string& e : groups) pf::lb_insert(Cur().hwndMain, 108, -1, e);
+             pf::lb_select(Cur().hwndMain, 107, 3);
+             pf::lb_select(Cur().hwndMain, 108, 4);
          }},
         {"the lists filled", [&] { return list(107)->model()->rowCount() == 200 && list(108)->model()->rowCount() == 120; },
          [&] {
              click(list(109), 1);
              click_button(120); // Add Unit, the button
          }},
-        {"a unit added", [&] { return pf::lb_count(hwndMain, 107) == 201; },
-         [&] { aimed = wheel_and_click(list(107), pf::lb_selected(hwndMain, 107)); }},
-        {"the unit aimed at picked", [&] { return pf::lb_selected(hwndMain, 107) != 4; },
+        {"a unit added", [&] { return pf::lb_count(Cur().hwndMain, 107) == 201; },
+         [&] { aimed = wheel_and_click(list(107), pf::lb_selected(Cur().hwndMain, 107)); }},
+        {"the unit aimed at picked", [&] { return pf::lb_selected(Cur().hwndMain, 107) != 4; },
          [&] {
-             EXPECT_EQ(pf::lb_selected(hwndMain, 107), aimed);
+             EXPECT_EQ(pf::lb_selected(Cur().hwndMain, 107), aimed);
              double_click(list(109), 2); // Add Unit, by a double-click in Order of Battle
          }},
-        {"another unit added", [&] { return pf::lb_count(hwndMain, 107) == 202; },
+        {"another unit added", [&] { return pf::lb_count(Cur().hwndMain, 107) == 202; },
          [&] {
              list(107)->scrollToTop();
-             before = pf::lb_selected(hwndMain, 107);
+             before = pf::lb_selected(Cur().hwndMain, 107);
              aimed = wheel_and_click(list(107), before);
              EXPECT_NE(aimed, before);
          }},
-        {"picked again", [&] { return pf::lb_selected(hwndMain, 107) != before; },
+        {"picked again", [&] { return pf::lb_selected(Cur().hwndMain, 107) != before; },
          [&] {
-             EXPECT_EQ(pf::lb_selected(hwndMain, 107), aimed);
+             EXPECT_EQ(pf::lb_selected(Cur().hwndMain, 107), aimed);
              click_button(124); // Add Unit of the reserves, to the selected group
          }},
-        {"a member added", [&] { return pf::lb_count(hwndMain, 108) == 121; },
+        {"a member added", [&] { return pf::lb_count(Cur().hwndMain, 108) == 121; },
          [&] {
-             EXPECT_EQ(pf::lb_selected(hwndMain, 108), 5);
+             EXPECT_EQ(pf::lb_selected(Cur().hwndMain, 108), 5);
              aimed = wheel_and_click(list(108), 5);
          }},
-        {"the reserve entry aimed at picked", [&] { return pf::lb_selected(hwndMain, 108) != 5; },
+        {"the reserve entry aimed at picked", [&] { return pf::lb_selected(Cur().hwndMain, 108) != 5; },
          [&] {
-             EXPECT_EQ(pf::lb_selected(hwndMain, 108), aimed);
-             pf::lb_select(hwndMain, 108, 2);
+             EXPECT_EQ(pf::lb_selected(Cur().hwndMain, 108), aimed);
+             pf::lb_select(Cur().hwndMain, 108, 2);
              click_button(125); // Del Unit of the reserves
          }},
-        {"a member removed", [&] { return pf::lb_count(hwndMain, 108) == 120; },
-         [&] { aimed = wheel_and_click(list(108), pf::lb_selected(hwndMain, 108)); }},
-        {"picked once more", [&] { return pf::lb_selected(hwndMain, 108) != 1; },
+        {"a member removed", [&] { return pf::lb_count(Cur().hwndMain, 108) == 120; },
+         [&] { aimed = wheel_and_click(list(108), pf::lb_selected(Cur().hwndMain, 108)); }},
+        {"picked once more", [&] { return pf::lb_selected(Cur().hwndMain, 108) != 1; },
          [&] {
-             EXPECT_EQ(pf::lb_selected(hwndMain, 108), aimed);
+             EXPECT_EQ(pf::lb_selected(Cur().hwndMain, 108), aimed);
              EXPECT_FALSE(pf::find_dialog(model(), 3)); // nothing opened that the user did not aim at
-             backend->window_of(hwndMain)->close();
+             backend->window_of(Cur().hwndMain)->close();
          }},
         dont_save(),
     });
@@ -562,8 +560,8 @@ TEST_F(Editor, AnEntryDraggedFromTheOrderOfBattleOntoTheMapIsAddedInThatHex) {
     QMimeData carried;
     run({
         {"the About box", [&] { return shown(1); }, [&] { close_about(); }},
-        {"About closed", [&] { return about_closed(); }, [&] { pf::send_command(hwndMain, kCmdMap); }},
-        {"the map", [&] { return MapWindow() && backend->window_of(MapWindow())->isVisible(); },
+        {"About closed", [&] { return about_closed(); }, [&] { pf::send_command(Cur().hwndMain, kCmdMap); }},
+        {"the map", [&] { return MapWindow(Cur()) && backend->window_of(MapWindow(Cur()))->isVisible(); },
          [&] {
              QAbstractItemView* oob = list(109);
              oob->scrollTo(oob->model()->index(row, 0));
@@ -583,9 +581,9 @@ TEST_F(Editor, AnEntryDraggedFromTheOrderOfBattleOntoTheMapIsAddedInThatHex) {
              for (const QString& f : drag->mimeData()->formats()) carried.setData(f, drag->mimeData()->data(f));
              send(QEvent::MouseButtonRelease, QPoint(at.x(), -20), Qt::NoButton);
          }},
-        {"the entry chosen", [&] { return pf::lb_selected(hwndMain, 109) == row; },
+        {"the entry chosen", [&] { return pf::lb_selected(Cur().hwndMain, 109) == row; },
          [&] {
-             const pf::Win canvas = pf::get_item(MapWindow(), ids::mapwin::kCanvas);
+             const pf::Win canvas = pf::get_item(MapWindow(Cur()), ids::mapwin::kCanvas);
              auto* map = qobject_cast<QAbstractScrollArea*>(backend->widget_of(canvas));
              ASSERT_NE(map, nullptr);
              const auto& scene = dynamic_cast<const hexmap::MapClient*>(pf::canvas_client(canvas))->scene();
@@ -598,19 +596,19 @@ TEST_F(Editor, AnEntryDraggedFromTheOrderOfBattleOntoTheMapIsAddedInThatHex) {
              QApplication::sendEvent(map->viewport(), &drop);
              EXPECT_TRUE(drop.isAccepted());
          }},
-        {"the unit added", [&] { return pf::lb_count(hwndMain, 107) == 1; },
+        {"the unit added", [&] { return pf::lb_count(Cur().hwndMain, 107) == 1; },
          [&] {
              std::string unit;
-             pf::lb_text(hwndMain, 107, 0, unit);
-             EXPECT_EQ(unit.rfind(curr_oob_unit + " ", 0), 0u) << unit;
+             pf::lb_text(Cur().hwndMain, 107, 0, unit);
+             EXPECT_EQ(unit.rfind(Cur().curr_oob_unit + " ", 0), 0u) << unit;
              EXPECT_NE(unit.find(" 12,03 "), std::string::npos) << unit;
              // A drag of another process's entry, or of something else, is refused.
              QMimeData other;
              other.setData(QStringLiteral("application/x-quillmoor-entry"), "1 2 3");
              QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &other, Qt::NoButton, Qt::NoModifier);
-             QApplication::sendEvent(backend->widget_of(pf::get_item(MapWindow(), ids::mapwin::kCanvas)), &enter);
+             QApplication::sendEvent(backend->widget_of(pf::get_item(MapWindow(Cur()), ids::mapwin::kCanvas)), &enter);
              EXPECT_FALSE(enter.isAccepted());
-             backend->window_of(hwndMain)->close();
+             backend->window_of(Cur().hwndMain)->close();
          }},
         dont_save(),
     });

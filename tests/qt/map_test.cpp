@@ -36,15 +36,15 @@ protected:
     void SetUp() override {
         QtFixture::SetUp();
         hexmap::InstallMapView(*backend);
-        main = pf::create_dialog(model(), kTmplMain, 0, record_proc);
-        hwndMain = main;
-        File_OOB = QM_EXAMPLES "/main.oob";
+        main = qmtest::MainWindow(record_proc);
+        qmtest::Attach(main);
+        Cur().File_OOB = QM_EXAMPLES "/main.oob";
         pf::TextReader r;
         ASSERT_TRUE(r.open(QM_EXAMPLES "/sample.scn"));
         scn::SourceOf<pf::TextReader> in(r);
-        ASSERT_EQ(scn::ReadScenario(in, editor.doc), scn::ReadResult::Ok);
+        ASSERT_EQ(scn::ReadScenario(in, Cur().doc), scn::ReadResult::Ok);
         ASSERT_EQ(OnMapCommand(main), 1);
-        map = MapWindow();
+        map = MapWindow(Cur());
         ASSERT_NE(map, pf::Win());
         canvas = pf::get_item(map, ids::mapwin::kCanvas);
         widget = qobject_cast<hexmap::MapWidget*>(backend->widget_of(canvas));
@@ -59,12 +59,12 @@ protected:
     // columns of name), or -1.
     int unit_named(const std::string& first10) const {
         int index = -1;
-        for (int i = 0; i < editor.doc.units.size(); ++i)
-            if (editor.doc.units.at(i).substr(0, 10) == first10) index = i;
+        for (int i = 0; i < Cur().doc.units.size(); ++i)
+            if (Cur().doc.units.at(i).substr(0, 10) == first10) index = i;
         return index;
     }
     const hexmap::Item* counter(int index) const {
-        return scene().index().find({hexmap::ItemKind::Counter, editor.doc.units.tag(index)});
+        return scene().index().find({hexmap::ItemKind::Counter, Cur().doc.units.tag(index)});
     }
     // The canvas pixel nearest a point of the map.
     QPoint pixel(const hexmap::Pt& world) const {
@@ -88,13 +88,13 @@ TEST_F(QtMap, PaintsCountersInTheirSidesColoursOnTheHexes) {
     auto colour_at = [&](const hexmap::Pt& p) { return img.pixelColor(int(std::lround(p.x)), int(std::lround(p.y))); };
     const hexmap::Scene& s = scene();
     int union_seen = 0, reb_seen = 0;
-    for (int i = 0; i < editor.doc.units.size(); ++i) {
-        const hexmap::Item* c = s.index().find({hexmap::ItemKind::Counter, editor.doc.units.tag(i)});
+    for (int i = 0; i < Cur().doc.units.size(); ++i) {
+        const hexmap::Item* c = s.index().find({hexmap::ItemKind::Counter, Cur().doc.units.tag(i)});
         const hexmap::Box b = hexmap::CounterBox(s.grid(), *c);
         // Only counters that no other covers.
         if (s.index().at({c->x, c->y}).front() != c) continue;
         const QColor got = colour_at(s.view.to_screen({(b.x0 + b.x1) / 2, (b.y0 + b.y1) / 2}));
-        EXPECT_EQ(got, Rgb(hexmap::style::SideColour(c->side))) << editor.doc.units.at(i);
+        EXPECT_EQ(got, Rgb(hexmap::style::SideColour(c->side))) << Cur().doc.units.at(i);
         (c->side == hexmap::Side::Union ? union_seen : reb_seen)++;
     }
     EXPECT_GT(union_seen, 30);
@@ -134,7 +134,7 @@ TEST_F(QtMap, AClickSelectsTheUnitAndADragMovesIt) {
     pump(map);
     char want[16];
     std::snprintf(want, sizeof want, " %02d,%02d ", x + 3, y + 1);
-    EXPECT_NE(std::string(editor.doc.units.at(index)).find(want), std::string::npos) << editor.doc.units.at(index);
+    EXPECT_NE(std::string(Cur().doc.units.at(index)).find(want), std::string::npos) << Cur().doc.units.at(index);
 }
 
 // The pointer over a hex, with no button held: the status line under the

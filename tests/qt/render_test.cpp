@@ -226,7 +226,7 @@ TEST_F(Render, EditingDialogsFollowTheirTemplates) {
         ASSERT_NE(dlg, pf::Win());
         check_against_template(*backend, dlg, c.tmpl);
         QWidget* w = backend->window_of(dlg);
-        // Unit Edit has a sizing border and min/max boxes; the others a fixed frame.
+        // Unit Edit has a sizing border and min/max boxes; the others a fixed Cur().app.
         EXPECT_EQ(w->minimumSize() != w->maximumSize(), c.sizing);
         EXPECT_EQ(w->windowFlags().testFlag(Qt::WindowMaximizeButtonHint), c.sizing);
         // Placed from the owner's client area.

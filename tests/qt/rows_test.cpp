@@ -26,8 +26,8 @@ struct Signals {
 class Rows : public QtFixture {};
 
 TEST_F(Rows, OneEntryChangeIsOneRowSignal) {
-    pf::Win main = pf::create_dialog(model(), kTmplMain, 0, PlainDP);
-    for (const char* e : {"1.1 a", "1.3 c"}) scn::DocAdd(scn_doc, scn::List::Units, e);
+    pf::Win main = qmtest::MainWindow(PlainDP);
+    for (const char* e : {"1.1 a", "1.3 c"}) scn::DocAdd(Cur().doc, scn::List::Units, e);
     backend->flush_lists();
     QAbstractItemView* view = widget<QAbstractItemView>(main, kIdUnits);
     ASSERT_NE(view, nullptr);
@@ -38,18 +38,18 @@ TEST_F(Rows, OneEntryChangeIsOneRowSignal) {
     QObject::connect(m, &QAbstractItemModel::dataChanged, [&](const QModelIndex& a, const QModelIndex&) { ++s.changed; s.first = a.row(); });
     QObject::connect(m, &QAbstractItemModel::modelReset, [&] { ++s.reset; });
 
-    scn::DocAdd(scn_doc, scn::List::Units, "1.2 b"); // sorts between the two
+    scn::DocAdd(Cur().doc, scn::List::Units, "1.2 b"); // sorts between the two
     EXPECT_EQ(s.inserted, 1);
     EXPECT_EQ(s.first, 1);
     EXPECT_EQ(m->rowCount(), 3);
     EXPECT_EQ(m->index(1, 0).data().toString(), QStringLiteral("1.2 b"));
 
-    scn::DocReplace(scn_doc, scn::List::Units, 2, "1.3 C");
+    scn::DocReplace(Cur().doc, scn::List::Units, 2, "1.3 C");
     EXPECT_EQ(s.changed, 1);
     EXPECT_EQ(s.first, 2);
     EXPECT_EQ(m->index(2, 0).data().toString(), QStringLiteral("1.3 C"));
 
-    scn::DocErase(scn_doc, scn::List::Units, 0);
+    scn::DocErase(Cur().doc, scn::List::Units, 0);
     EXPECT_EQ(s.removed, 1);
     EXPECT_EQ(s.first, 0);
     EXPECT_EQ(m->rowCount(), 2);
@@ -76,10 +76,10 @@ protected:
 
 TEST_F(Rows, ALongListShowsPagesAndRedrawsByRows) {
     constexpr int kRows = 100000;
-    const pf::Win main = pf::create_dialog(model(), kTmplMain, 0, record_proc);
+    const pf::Win main = qmtest::MainWindow(record_proc);
     pf::ListStore units;
-    for (int i = 0; i < kRows; ++i) units.insert(units.size(), "1." + std::to_string(100000 + i), scn::DocNewId(scn_doc));
-    scn::DocLoad(scn_doc, scn::List::Units, std::move(units));
+    for (int i = 0; i < kRows; ++i) units.insert(units.size(), "1." + std::to_string(100000 + i), scn::DocNewId(Cur().doc));
+    scn::DocLoad(Cur().doc, scn::List::Units, std::move(units));
     backend->flush_lists();
     QCoreApplication::processEvents();
     auto* v = widget<QAbstractItemView>(main, kIdUnits);
@@ -90,7 +90,7 @@ TEST_F(Rows, ALongListShowsPagesAndRedrawsByRows) {
     ASSERT_GT(shown, 2);
 
     // An entry added in the middle and shown; the rows after it move down one.
-    const int added = scn::DocAdd(scn_doc, scn::List::Units, "1.150000a");
+    const int added = scn::DocAdd(Cur().doc, scn::List::Units, "1.150000a");
     pf::lb_show(main, kIdUnits, added);
     EXPECT_EQ(added, 50001);
     EXPECT_TRUE(InView(v, added));
@@ -104,10 +104,10 @@ TEST_F(Rows, ALongListShowsPagesAndRedrawsByRows) {
     // A row on view that changes is drawn again; one out of view is not.
     Paints paints;
     v->viewport()->installEventFilter(&paints);
-    scn::DocReplace(scn_doc, scn::List::Units, kRows, "1.199999b");
+    scn::DocReplace(Cur().doc, scn::List::Units, kRows, "1.199999b");
     QCoreApplication::processEvents();
     EXPECT_EQ(paints.n, 1);
-    scn::DocReplace(scn_doc, scn::List::Units, 10, "1.100010b");
+    scn::DocReplace(Cur().doc, scn::List::Units, 10, "1.100010b");
     QCoreApplication::processEvents();
     EXPECT_EQ(paints.n, 1);
     v->viewport()->removeEventFilter(&paints);

@@ -54,7 +54,7 @@ constexpr KeyCase kMainKeys[] = {
 };
 
 TEST_F(Shortcuts, EachKeyChoosesItsItemOfTheMainMenu) {
-    const pf::Win main = pf::create_dialog(model(), ids::kTmplMain, 0, record_proc);
+    const pf::Win main = qmtest::MainWindow(record_proc);
     for (int c : {ids::kCmdUndo, ids::kCmdRedo}) pf::set_menu_item(main, c, "x", true);
     ASSERT_TRUE(active(main));
     pf::set_focus(pf::get_item(main, ids::kIdUnits));
@@ -70,7 +70,7 @@ TEST_F(Shortcuts, EachKeyChoosesItsItemOfTheMainMenu) {
 }
 
 TEST_F(Shortcuts, TheMainMenusKeysChooseItsItemsFromTheMapAndCheckerWindows) {
-    const pf::Win main = pf::create_dialog(model(), ids::kTmplMain, 0, record_proc);
+    const pf::Win main = qmtest::MainWindow(record_proc);
     pf::set_menu_item(main, ids::kCmdUndo, "&Undo Move", true);
     pf::set_menu_item(main, ids::kCmdRedo, "&Redo", false); // greyed: its keys do nothing
     ASSERT_TRUE(active(main));
@@ -104,7 +104,7 @@ TEST_F(Shortcuts, TheMainMenusKeysChooseItsItemsFromTheMapAndCheckerWindows) {
 }
 
 TEST_F(Shortcuts, ItemsPutIntoASubmenuAreShownAboveItsOwnAndChosenLikeThem) {
-    const pf::Win main = pf::create_dialog(model(), ids::kTmplMain, 0, record_proc);
+    const pf::Win main = qmtest::MainWindow(record_proc);
     QMenu* recent = submenu(main, "&Recent Files");
     ASSERT_NE(recent, nullptr);
     auto texts = [&] {

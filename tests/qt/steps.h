@@ -48,7 +48,7 @@ inline int RunSteps(std::vector<Step> steps, const std::function<void()>& give_u
         steps[at++].act();
     });
     timer.start();
-    const int result = WINMAIN(1, 0);
+    const int result = WINMAIN(TheApp(), 0);
     EXPECT_EQ(at, steps.size());
     return result;
 }

@@ -38,10 +38,8 @@ protected:
         WriteBytes(scratch.path() / "qmx.ini",
                    "[QMW]\r\ndir=" + scratch.str() + "\r\noob=" QM_TEST_DATA "/oob_worked.oob\r\n");
         setenv("QMX_INI", (scratch.str() + "/qmx.ini").c_str(), 1);
-        ResetAll();
     }
     void TearDown() override {
-        ResetAll();
         QtFixture::TearDown();
     }
 
@@ -55,11 +53,11 @@ protected:
                   0);
     }
 public:
-    QWidget* main_window() { return backend->window_of(hwndMain); }
+    QWidget* main_window() { return backend->window_of(Cur().hwndMain); }
     template <class W>
-    W* main_widget(int id) { return widget<W>(hwndMain, id); }
+    W* main_widget(int id) { return widget<W>(Cur().hwndMain, id); }
 public:
-    bool idle() { return hwndMain && !QApplication::activeModalWidget() && main_window()->isVisible(); }
+    bool idle() { return Cur().hwndMain && !QApplication::activeModalWidget() && main_window()->isVisible(); }
     void pick(int list, int row) {
         auto* v = main_widget<QAbstractItemView>(list);
         QTest::mouseClick(v->viewport(), Qt::LeftButton, Qt::NoModifier,
@@ -84,9 +82,9 @@ protected:
         }
     };
     Shot take() {
-        Shot s{{}, {}, scn_file};
-        for (int i = 0; i < editor.doc.units.size(); ++i) s.units.emplace_back(editor.doc.units.at(i));
-        for (int i = 0; i < editor.doc.reserves.size(); ++i) s.reserves.emplace_back(editor.doc.reserves.at(i));
+        Shot s{{}, {}, Cur().scn_file};
+        for (int i = 0; i < Cur().doc.units.size(); ++i) s.units.emplace_back(Cur().doc.units.at(i));
+        for (int i = 0; i < Cur().doc.reserves.size(); ++i) s.reserves.emplace_back(Cur().doc.reserves.at(i));
         return s;
     }
 
@@ -131,10 +129,10 @@ TEST_F(UndoKeys, EachCommandThroughTheWidgetsIsUndoneAndRedoneWithTheKeys) {
                                  EXPECT_EQ(undo->shortcut(), QKeySequence("Ctrl+Z"));
                                  EXPECT_EQ(edit_item("&Redo")->shortcuts(),
                                            (QList<QKeySequence>{QKeySequence("Ctrl+Y"), QKeySequence("Ctrl+Shift+Z")}));
-                                 pf::post_call(model(), [this] { OnOpenFile(hwndMain, (scratch.str() + "/undo.scn").c_str()); });
+                                 pf::post_call(model(), [this] { OnOpenFile(Cur().hwndMain, (scratch.str() + "/undo.scn").c_str()); });
                                  backend->wake();
                              }},
-                            {"opened", [&] { return idle() && pf::lb_count(hwndMain, 107) == 3; }, [] {}}};
+                            {"opened", [&] { return idle() && pf::lb_count(Cur().hwndMain, 107) == 3; }, [] {}}};
     Shot before, after;
     for (const KeyCase& c : cases) {
         steps.push_back({c.label, [&] { return idle(); },
@@ -219,7 +217,7 @@ TEST_F(UndoKeys, ADragOnTheMapIsUndoneWithCtrlZInTheMapWindow) {
     std::string entry_before;
     Shot before;
     auto scene = [] {
-        const pf::Win c = pf::get_item(MapWindow(), ids::mapwin::kCanvas);
+        const pf::Win c = pf::get_item(MapWindow(Cur()), ids::mapwin::kCanvas);
         return &dynamic_cast<const hexmap::MapClient*>(pf::canvas_client(c))->scene();
     };
     auto pixel = [&](const hexmap::Pt& world) {
@@ -231,23 +229,23 @@ TEST_F(UndoKeys, ADragOnTheMapIsUndoneWithCtrlZInTheMapWindow) {
          [&] { QTest::mouseClick(widget<QPushButton>(pf::find_dialog(model(), 1), 1), Qt::LeftButton); }},
         {"About closed", [&] { return idle() && !pf::find_dialog(model(), 1); },
          [&] {
-             pf::post_call(model(), [this] { OnOpenFile(hwndMain, (scratch.str() + "/undo.scn").c_str()); });
+             pf::post_call(model(), [this] { OnOpenFile(Cur().hwndMain, (scratch.str() + "/undo.scn").c_str()); });
              backend->wake();
          }},
-        {"opened", [&] { return idle() && pf::lb_count(hwndMain, 107) == 3; },
+        {"opened", [&] { return idle() && pf::lb_count(Cur().hwndMain, 107) == 3; },
          [&] { keys(main_widget<QAbstractItemView>(107), "Ctrl+M"); }},
         {"the map shows", [&] {
-             canvas = MapWindow() ? qobject_cast<hexmap::MapWidget*>(backend->widget_of(
-                                        pf::get_item(MapWindow(), ids::mapwin::kCanvas)))
+             canvas = MapWindow(Cur()) ? qobject_cast<hexmap::MapWidget*>(backend->widget_of(
+                                        pf::get_item(MapWindow(Cur()), ids::mapwin::kCanvas)))
                                   : nullptr;
              return canvas && canvas->isVisible() && !QApplication::activeModalWidget();
          },
          [&] {
-             backend->window_of(MapWindow())->resize(900, 700);
+             backend->window_of(MapWindow(Cur()))->resize(900, 700);
              QCoreApplication::processEvents();
              before = take();
              entry_before = before.units[0];
-             const hexmap::Item* c = scene()->index().find({hexmap::ItemKind::Counter, editor.doc.units.tag(0)});
+             const hexmap::Item* c = scene()->index().find({hexmap::ItemKind::Counter, Cur().doc.units.tag(0)});
              ASSERT_NE(c, nullptr);
              const hexmap::Box b = hexmap::CounterBox(scene()->grid(), *c);
              const QPoint from = pixel({(b.x0 + b.x1) / 2, (b.y0 + b.y1) / 2});
@@ -261,13 +259,13 @@ TEST_F(UndoKeys, ADragOnTheMapIsUndoneWithCtrlZInTheMapWindow) {
         {"moved", [&] { return idle() && !(take() == before); },
          [&] {
              // 1.1.1 stood at 12,34: two columns right, one row down.
-             EXPECT_NE(editor.doc.units.at(0).find(" 14,35 "), std::string::npos) << editor.doc.units.at(0);
+             EXPECT_NE(Cur().doc.units.at(0).find(" 14,35 "), std::string::npos) << Cur().doc.units.at(0);
              EXPECT_EQ(edit_item("&Undo")->text().toStdString(), "&Undo Move");
              keys(canvas, "Ctrl+Z");
          }},
         {"undone", [&] { return idle() && take() == before; },
          [&] {
-             EXPECT_EQ(std::string(editor.doc.units.at(0)), entry_before);
+             EXPECT_EQ(std::string(Cur().doc.units.at(0)), entry_before);
              pf::post_quit(model(), 0);
              backend->wake();
          }},

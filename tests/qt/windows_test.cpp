@@ -26,7 +26,7 @@ protected:
 
 TEST_F(Windows, TheMapAndCheckerWindowsOpenBesideTheMainWindowOnItsScreen) {
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-    const pf::Win main = pf::create_dialog(model(), ids::kTmplMain, 0, record_proc);
+    const pf::Win main = qmtest::MainWindow(record_proc);
     QWidget* mw = shown(main);
     mw->move(screen.topLeft());
     QCoreApplication::processEvents();
@@ -40,8 +40,9 @@ TEST_F(Windows, TheMapAndCheckerWindowsOpenBesideTheMainWindowOnItsScreen) {
         // Off the main window wherever half the template's size has room.
         const QRect main_at = mw->frameGeometry();
         const QSize half = ow->minimumSize() / 2;
-        if (screen.right() - main_at.right() > half.width() || screen.bottom() - main_at.bottom() > half.height())
+        if (screen.right() - main_at.right() > half.width() || screen.bottom() - main_at.bottom() > half.height()) {
             EXPECT_FALSE(at.intersects(main_at));
+        }
         pf::Place p;
         ASSERT_TRUE(pf::window_place(other, p));
         EXPECT_EQ(QRect(p.x, p.y, p.w, p.h), QRect(ow->pos(), ow->size()));
@@ -51,7 +52,7 @@ TEST_F(Windows, TheMapAndCheckerWindowsOpenBesideTheMainWindowOnItsScreen) {
 
 TEST_F(Windows, NoWindowIsLargerThanItsScreen) {
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-    const pf::Win main = pf::create_dialog(model(), ids::kTmplMain, 0, record_proc);
+    const pf::Win main = qmtest::MainWindow(record_proc);
     std::vector<QWidget*> windows{shown(main)};
     for (int tmpl : {int(ids::kTmplUnitEdit), res::kMapTemplate, int(ids::kTmplCheck)})
         windows.push_back(shown(pf::create_dialog(tmpl, main, record_proc)));

@@ -20,6 +20,7 @@
 //
 // A step that cannot be taken within 20 s prints "STUCK step" and ends the
 // program with 5.
+#include "app/app.h"
 #include "app/editor_main.h"
 #include "editor/state.h"
 #include "os/textfile.h"
@@ -47,6 +48,13 @@
 
 namespace {
 
+// The application of the run being driven (EditorMain hands it over).
+App*& running() {
+    static App* app = nullptr;
+    return app;
+}
+pf::Model& EditorModel() { return running()->model; }
+
 pf::QtBackend* qt() { return dynamic_cast<pf::QtBackend*>(pf::backend(EditorModel())); }
 
 QWidget* shown_dialog(int tmpl) {
@@ -67,11 +75,12 @@ QWidget* control(int tmpl, int id) {
 }
 
 std::string would_save() {
+    const Session& s = FrontSession(running()->shared);
     pf::TextReader old;
-    const bool merge = ScnFileOpen && old.open(scn::MergeSource(editor.doc));
+    const bool merge = s.ScnFileOpen && old.open(scn::MergeSource(s.doc));
     scn::SourceOf<pf::TextReader> lines(old);
     scn::StringSink sink;
-    scn::WriteScenario(editor.doc, merge ? &lines : nullptr, sink);
+    scn::WriteScenario(s.doc, merge ? &lines : nullptr, sink);
     std::string out;
     for (char c : sink.out) {
         if (c == '\n') out += '\r';
@@ -227,7 +236,10 @@ int main(int argc, char** argv) {
             if (!line.empty()) steps.push_back(line);
     }
     Driver* driver = nullptr;
-    const int result = EditorMain(argc, argv, [&] { driver = new Driver(steps); });
+    const int result = EditorMain(argc, argv, [&](App& app) {
+        running() = &app;
+        driver = new Driver(steps);
+    });
     delete driver;
     return result;
 }

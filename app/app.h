@@ -1,0 +1,26 @@
+// The application object: it owns the open sessions (one per main window)
+// and what they share. A program run or a test makes one.
+#pragma once
+
+#include "editor/state.h"
+#include "platform/window.h"
+
+struct App {
+    App();
+    ~App();
+    App(const App&) = delete;
+    App& operator=(const App&) = delete;
+
+    pf::Model model;   // the window model the editor's windows live in
+    AppShared shared;  // after the model: the sessions go while it is there
+};
+
+// The front session (the first one made, until windows come and go).
+Session& FrontSession(AppShared& app);
+// A new session without a window, put at the front, its order-of-battle
+// file and folder those of the settings.
+Session& AddSession(AppShared& app);
+// `s` goes from the application (its window is gone).
+void RemoveSession(AppShared& app, Session& s);
+// `s` becomes the front session.
+void BringToFront(AppShared& app, Session& s);

@@ -1,0 +1,66 @@
+// The checker's identifiers and the entries that carry each, in one flat
+// table of 24-byte slots found by linear probing, with the identifiers end
+// to end in one buffer. An identifier carried once (nearly all of them)
+// keeps its entry in its slot; only those carried more often have a list
+// of their own.
+#pragma once
+
+#include "os/big_alloc.h"
+#include "scenario/document.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace scn {
+
+class IdentTable {
+public:
+    struct Use {
+        EntryId id;
+        List list;
+    };
+    using Group = std::vector<Use>; // in the order they came
+
+    int count(std::string_view ident) const;
+    Group uses(std::string_view ident) const; // empty when none carries it
+    void add(std::string_view ident, Use u);  // at the end of its group
+    void remove(std::string_view ident, EntryId id);
+
+    // Empty, with room for n identifiers. The slot an identifier of hash h
+    // wants is home(h): identifiers put in that order fill the table in order.
+    void reset(std::size_t n);
+    std::size_t home(std::size_t hash) const { return slots_.empty() ? 0 : hash % slots_.size(); }
+    std::size_t slot_count() const { return slots_.size(); }
+    // A new identifier with its entries, `hash` its TextHash.
+    void put(std::string_view ident, std::size_t hash, const Group& g);
+    void release(); // empty, and the room given back
+
+private:
+    static constexpr std::uint64_t kReserveBit = std::uint64_t{1} << 63; // `first` is a Reserves entry
+    struct Slot {
+        std::uint64_t hash = 0;
+        std::uint32_t at = 0;    // of the identifier in names_
+        std::uint32_t bits = 0;  // its length (8 bits) and how many carry it (24 above); 0: free
+        std::uint64_t first = 0; // the entry that carries it, while one does
+    };
+    std::size_t find(std::string_view ident, std::size_t hash) const; // its slot, or slots_.size()
+    std::size_t free_slot(std::size_t hash) const;
+    void insert(std::string_view ident, std::size_t hash, std::uint32_t count, Use first);
+    void erase_slot(std::size_t i);
+    void grow(std::size_t capacity);
+    void compact_names();
+    std::string_view name(const Slot& s) const { return std::string_view(names_).substr(s.at, s.bits & 0xFF); }
+    static std::uint32_t count_of(const Slot& s) { return s.bits >> 8; }
+
+    pf::BigVector<Slot> slots_;
+    pf::BigString names_;
+    std::size_t used_ = 0;
+    std::size_t dead_chars_ = 0;
+    // The groups of identifiers carried more than once, by their place in names_.
+    std::unordered_map<std::uint32_t, Group> shared_;
+};
+
+} // namespace scn
