@@ -268,8 +268,8 @@ void ReadIni(AppShared& app) {
     app.qmwdir = pf::ini_get(path, kIniSection, "dir", "c:\\qmw", std::string::npos);
     app.oob_setting = pf::ini_get(path, kIniSection, "oob", "main.oob", std::string::npos);
     Session& s = FrontSession(app);
-    SetOobFile(s, app.oob_setting);
     scn::DocSetFile(s.doc, s.szScnFile, s.ScnFileOpen, app.qmwdir);
+    SetOobFile(s, app.oob_setting); // a relative name is in the settings' folder
     ReadMapSettings(app, path);
     ReadChangesPlace(app, path);
     ReadRecent(app, path);

@@ -78,7 +78,7 @@ int OnOpenFile(pf::Win window, const char* name) {
     pf::Progress progress(window, "Opening " + chosen.substr(chosen.rfind('/') + 1), ses.app.clock);
     // The full path: a relative name would no longer hold once its
     // directory is current.
-    std::string full = pf::full_path(chosen);
+    std::string full = SessionPath(ses, chosen);
     if (full.size() > kNameBuf - 1) {
         path_too_long(window, kNameBuf - 1);
         return 0;
@@ -94,7 +94,6 @@ int OnOpenFile(pf::Win window, const char* name) {
         read = ReadScnFile(window, full, dir, true, &progress) == 1;
     }
     if (read) {
-        pf::change_dir(dir); // it holds the file just read
         LoadMainData(window);
         ResetHistory(ses, true);
         NoteRecent(window, full);

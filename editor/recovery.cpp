@@ -116,8 +116,7 @@ bool Restore(pf::Win window, const RecoveryRun& run) {
     const std::string& name = run.info.path;
     std::string dir = ses.szDir;
     if (!name.empty()) {
-        const std::string own = name.substr(0, name.rfind('/') + 1) + ".";
-        if (pf::change_dir(own)) dir = own;
+        dir = name.substr(0, name.rfind('/') + 1) + ".";
     }
     // Save writes the scenario's own file, merging with what the recovery holds.
     if (name.empty())

@@ -56,6 +56,7 @@ int OnSaveFile(pf::Win window, int save_as) {
     if (ask) {
         if (!FileDialog(window, target, kPathMax, ScenarioFilters(), 1))
             return 0;
+        target = SessionPath(ses, target); // a typed name is in the scenario's folder
     } else {
         target = ses.szScnFile;
     }

@@ -44,12 +44,12 @@ std::string SessionPath(const Session& s, const std::string& name) {
     if (dir.size() >= 2 && dir.compare(dir.size() - 2, 2, "/.") == 0) dir.resize(dir.size() - 1);
     if (dir.empty() || dir.front() != '/') return pf::full_path(name);
     if (dir.back() != '/') dir += '/';
-    return dir + name;
+    return pf::full_path(dir + name);
 }
 
 void SetOobFile(Session& s, const std::string& name) {
     s.File_OOB = name;
-    s.oob_path = pf::full_path(name);
+    s.oob_path = SessionPath(s, name);
     s.oob_path_of = name;
 }
 

@@ -123,8 +123,9 @@ Session& SessionOf(pf::Win window);
 void AttachWindow(Session& s, pf::Win window);
 
 // The order-of-battle file becomes `name` (kept as written, for the
-// settings), made absolute against the session's folder: the list, the
-// picking, the map and the checker all read the one file named here.
+// settings), made absolute against the session's folder as it is now: the
+// list, the picking, the map and the checker all read the one file named
+// here, whatever another window opens.
 void SetOobFile(Session& s, const std::string& name);
 // The absolute path of File_OOB, as SetOobFile made it (a File_OOB set
 // otherwise is made absolute at its first use).

@@ -272,8 +272,11 @@ void Checker::entry_in(const Document& d, List l, EntryId id, std::string_view t
     set_rules(l, id, text, rules);
     if (carried < 2)
         return;
-    Group others = groups_.uses(ident);
-    others.pop_back();
+    // The entries that carried it before this one; gain_duplicate and
+    // retell change no group, so the view holds through the walk.
+    Use one{};
+    const std::span<const Use> all = groups_.uses(ident, one);
+    const std::span<const Use> others = all.first(all.size() - 1);
     for (const Use& u : others) {
         if (others.size() == 1)
             gain_duplicate(d, u, ident);
@@ -288,7 +291,8 @@ void Checker::entry_out(List l, EntryId id, std::string_view text) {
     if (ident.empty())
         return;
     groups_.remove(ident, id);
-    const Group g = groups_.uses(ident);
+    Use one{};
+    const std::span<const Use> g = groups_.uses(ident, one);
     if (g.empty())
         return;
     if (g.size() == 1) {

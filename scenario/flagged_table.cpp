@@ -9,8 +9,9 @@ namespace scn {
 
 namespace {
 
-// At most three slots in four are used.
-std::size_t room_for(std::size_t n) { return std::max<std::size_t>(16, n + n / 3 + 1); }
+// Room for n in two slots of three, so that the entries added after a whole
+// check (it grows at three in four) do not make it grow at once.
+std::size_t room_for(std::size_t n) { return std::max<std::size_t>(16, n + n / 2 + 1); }
 
 } // namespace
 
@@ -92,7 +93,8 @@ void FlaggedTable::erase(EntryId id) {
 
 void FlaggedTable::reserve(std::size_t n, std::size_t chars) {
     if (room_for(n) > slots_.size()) grow(room_for(n));
-    texts_.reserve(chars);
+    // With room to spare, so that the texts of the next edits need no copy of them all.
+    texts_.reserve(chars + chars / 8 + 4096);
 }
 
 void FlaggedTable::grow(std::size_t capacity) {

@@ -11,7 +11,9 @@ namespace scn {
 
 namespace {
 
-std::size_t room_for(std::size_t n) { return std::max<std::size_t>(16, n + n / 3 + 1); }
+// Room for n in two slots of three, so that the entries added after a whole
+// check (it grows at three in four) do not make it grow at once.
+std::size_t room_for(std::size_t n) { return std::max<std::size_t>(16, n + n / 2 + 1); }
 
 } // namespace
 
@@ -38,11 +40,19 @@ int IdentTable::count(std::string_view ident) const {
 }
 
 IdentTable::Group IdentTable::uses(std::string_view ident) const {
+    Use one{};
+    const std::span<const Use> all = uses(ident, one);
+    return Group(all.begin(), all.end());
+}
+
+std::span<const IdentTable::Use> IdentTable::uses(std::string_view ident, Use& one) const {
     const std::size_t i = find(ident, TextHash{}(ident));
     if (i >= slots_.size()) return {};
     const Slot& s = slots_[i];
-    if (count_of(s) == 1)
-        return {{s.first & ~kReserveBit, (s.first & kReserveBit) ? List::Reserves : List::Units}};
+    if (count_of(s) == 1) {
+        one = {s.first & ~kReserveBit, (s.first & kReserveBit) ? List::Reserves : List::Units};
+        return {&one, 1};
+    }
     return shared_.at(s.at);
 }
 

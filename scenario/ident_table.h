@@ -9,6 +9,7 @@
 #include "scenario/document.h"
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -26,6 +27,9 @@ public:
 
     int count(std::string_view ident) const;
     Group uses(std::string_view ident) const; // empty when none carries it
+    // The same without a copy, valid until the table changes; `one` holds
+    // the entry of an identifier carried once.
+    std::span<const Use> uses(std::string_view ident, Use& one) const;
     void add(std::string_view ident, Use u);  // at the end of its group
     void remove(std::string_view ident, EntryId id);
 

@@ -262,7 +262,7 @@ TEST_F(RelativeOob, ANameFromTheSettingsStaysTheOneFileAfterOpenElsewhere) {
     ASSERT_TRUE(pf::change_dir(dir.string()));
     Start();
     ASSERT_EQ(OnOpenFile(Main(), (elsewhere / "a.scn").c_str()), 1);
-    EXPECT_EQ(pf::full_path(pf::current_dir()), pf::full_path(elsewhere.string()));
+    EXPECT_EQ(pf::full_path(pf::current_dir()), pf::full_path(dir.string())); // Open leaves the working folder
     hl.menu(kTmplMain, kCmdCheck);
     hl.click(kTmplMain, kIdRebs);
     Pump();

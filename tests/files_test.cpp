@@ -39,7 +39,7 @@ TEST_F(FilesTest, OpenDialogRequestAndItsResult) {
     EXPECT_EQ(Cur().szScnFile, path("scn/a.scn"));
     EXPECT_EQ(Cur().ScnFileOpen, 1);
     EXPECT_EQ(Cur().szDir, path("scn/."));
-    EXPECT_EQ(pf::full_path(pf::current_dir()), path("scn"));
+    EXPECT_NE(pf::full_path(pf::current_dir()), path("scn")); // the scenario's folder is its session's own
     EXPECT_EQ(pf::window_text(win), Cur().szScnFile);
     EXPECT_EQ(Cur().scn_file.title, "Opened");
     // The header is shown: unsigned numbers and the First Turn button.
@@ -107,7 +107,7 @@ TEST_F(FilesTest, ReaderFailureKeepsTheFileStateOfBefore) {
     EXPECT_EQ(Cur().ScnFileOpen, 1);
     EXPECT_EQ(Cur().szScnFile, path("a/first.scn"));
     EXPECT_EQ(Cur().szDir, path("a/."));
-    EXPECT_EQ(pf::full_path(pf::current_dir()), path("a"));
+    EXPECT_NE(pf::full_path(pf::current_dir()), path("a")); // the working folder is nobody's
     EXPECT_EQ(units().size(), 1u); // the previous scenario stays shown
     EXPECT_EQ(pf::window_text(win), path("a/first.scn"));
 
@@ -158,7 +158,7 @@ TEST_F(FilesTest, OpenRefusesWhatIsNoRegularFile) {
         EXPECT_EQ(hl.boxes[0].text, c.message);
         EXPECT_EQ(Cur().szScnFile, path("good.scn"));
         EXPECT_EQ(Cur().ScnFileOpen, 1);
-        EXPECT_EQ(pf::full_path(pf::current_dir()), dir);
+        EXPECT_EQ(Cur().szDir, dir + "/.");
         EXPECT_EQ(Cur().scn_file.title, "Opened");
         EXPECT_EQ(units().size(), 1u);
     }

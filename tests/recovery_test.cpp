@@ -190,7 +190,7 @@ TEST_F(Recovery, TheNextStartRestoresItAsAnUnsavedScenarioThatSavesToItsFile) {
     EXPECT_EQ(pf::window_text(Main()), scn.string() + " *"); // changed, not saved
     EXPECT_EQ(Cur().szScnFile, scn.string());
     EXPECT_EQ(Cur().szDir, dir.string() + "/.");
-    EXPECT_EQ(fs::path(pf::current_dir()), dir);
+    EXPECT_NE(fs::path(pf::current_dir()), dir); // the folder is the session's, not the process's
     EXPECT_EQ((std::vector<std::string>{ListText(kIdUnits, 0), ListText(kIdUnits, 1)}), units);
     EXPECT_TRUE(DocumentModified(Cur()));
     EXPECT_EQ(ReadFile(scn), qmtest::ReadBytes(QM_TEST_DATA "/undo.scn")); // not saved by itself

@@ -67,7 +67,7 @@ TEST_F(ScenarioShape, OpenAsksAboutLinesTheReaderWouldSplit) {
         EXPECT_EQ(hl.boxes[0].text, "split.scn does not look like a scenario file. Open it anyway?");
         EXPECT_EQ(Cur().scn_file.title, "First");
         EXPECT_EQ(Cur().szScnFile, path("first.scn"));
-        EXPECT_EQ(pf::full_path(pf::current_dir()), dir);
+        EXPECT_EQ(Cur().szDir, dir + "/.");
 
         hl.boxes.clear();
         hl.answer_box(pf::kResYes);
