@@ -264,7 +264,12 @@ void click_control(Win ctl) {
     Win dlg = r->parent;
     switch (r->ctl->kind) {
     case res::Kind::Radio: check_in_group(ctl); break;
-    case res::Kind::Check: check_button(dlg, r->id, !r->checked); break;
+    case res::Kind::Check:
+        if (r->mixed || !r->checked || !(r->ctl->style & res::kTriState))
+            check_button(dlg, r->id, !r->checked && !r->mixed);
+        else
+            set_mixed(dlg, r->id);
+        break;
     case res::Kind::Button: break;
     default: return;
     }

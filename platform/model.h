@@ -46,6 +46,7 @@ struct WinRec {
     int id = 0;
     std::string text;
     bool checked = false;
+    bool mixed = false;      // a check box with a third state is in it
     Handle font = 0;
     DlgProc proc = nullptr;
     std::vector<Win> kids;

@@ -387,14 +387,28 @@ void check_radio(Win dlg, int first, int last, int id) {
 
 void check_button(Win dlg, int id, bool checked) {
     WinRec* c = ctl_rec(dlg, id);
-    if (!c || c->checked == checked) return;
+    if (!c || (c->checked == checked && !c->mixed)) return;
     c->checked = checked;
+    c->mixed = false;
     changed(get_item(dlg, id), Change::Check);
 }
 
 bool is_checked(Win dlg, int id) {
     WinRec* c = ctl_rec(dlg, id);
     return c && c->checked;
+}
+
+void set_mixed(Win dlg, int id) {
+    WinRec* c = ctl_rec(dlg, id);
+    if (!c || c->mixed || !c->ctl || !(c->ctl->style & res::kTriState)) return;
+    c->checked = false;
+    c->mixed = true;
+    changed(get_item(dlg, id), Change::Check);
+}
+
+bool is_mixed(Win dlg, int id) {
+    WinRec* c = ctl_rec(dlg, id);
+    return c && c->mixed;
 }
 
 Win focus(const Model& m) {
@@ -504,6 +518,11 @@ Win find_dialog(const Model& m, int tmpl) {
 bool ctl_checked(Win ctl) {
     WinRec* r = rec(ctl);
     return r && r->checked;
+}
+
+bool ctl_mixed(Win ctl) {
+    WinRec* r = rec(ctl);
+    return r && r->mixed;
 }
 
 } // namespace pf

@@ -191,8 +191,11 @@ bool number_out_of_range(std::string_view text);
 void select_item_text(Win dlg, int id);
 
 void check_radio(Win dlg, int first, int last, int id); // id outside: all cleared
-void check_button(Win dlg, int id, bool checked);
+void check_button(Win dlg, int id, bool checked); // leaves a third state
 bool is_checked(Win dlg, int id);
+// The third state of a res::kTriState check box (neither checked nor not).
+void set_mixed(Win dlg, int id);
+bool is_mixed(Win dlg, int id);
 
 Win focus(const Model& m);
 void set_focus(Win ctl);
@@ -326,5 +329,6 @@ Win owner_of(Win dlg);
 Win find_dialog(const Model& m, int tmpl); // most recent open dialog of template tmpl; 0 if none
 bool is_enabled(Win w);             // false while a modal dialog above it runs
 bool ctl_checked(Win ctl);
+bool ctl_mixed(Win ctl);
 std::vector<int> ctl_selection(Win list); // selected entries of a list, ascending
 } // namespace pf

@@ -33,6 +33,7 @@ enum : int {
     kCmdExit = 2001, kCmdHelp = 2002, kCmdAbout = 2012, kCmdNew = 2101, kCmdOpen = 2102,
     kCmdSave = 2103, kCmdSaveAs = 2104, kCmdVictory = 2105, kCmdObjectives = 2106,
     kCmdFind = 2107, kCmdUndo = 2108, kCmdRedo = 2109, kCmdChangeOob = 2191,
+    kCmdCut = 2141, kCmdCopy = 2142, kCmdPaste = 2143, kCmdEditUnits = 2144, // on a selection
     kCmdMap = 2201, kCmdCheck = 2202, kCmdChanges = 2203, kCmdOddColumns = 2209, // View
     // File, Recent Files: the submenu, its scenarios (the newest first) and Clear.
     kMenuRecent = 2150, kCmdRecentFirst = 2151, kCmdRecentLast = 2158, kCmdRecentClear = 2159,
@@ -45,6 +46,7 @@ enum : int {
     kCanvas = 101, kStatus = 102,
     kCmdSaveMap = 2301, kCmdClose = 2302, kCmdAddUnitHere = 2311,
     kMove = 2312, // a drop on the map, as a step of the undo history
+    kCmdPasteHere = 2313,
     kCmdAddObjectiveHere = 2314, kCmdReserveHere = 2315,
     kWhole = 101, kView = 102,
 };
@@ -60,6 +62,13 @@ enum : int {
 constexpr int kFlagBoxes[24] = {117, 122, 123, 124, 125, 126, 127, 128, 129, 130, 131, 132,
                                 133, 134, 135, 136, 137, 138, 139, 140, 141, 142, 143, 144};
 } // namespace unit
+
+// Edit Units (template 103): Unit Edit's controls under their ids (kName
+// then says how many units are edited; its flag boxes have a third state),
+// and beside X and Y an offset to move every unit by.
+namespace units {
+enum : int { kMoveX = 145, kMoveY = 146 };
+} // namespace units
 
 // Objectives (template 4).
 namespace obj {

@@ -129,6 +129,31 @@ constexpr Control kUnitEditControls[] = {
     {Kind::Button, kCancel, "Cancel", 160, 176, 50, 14, kPush | kCancelButton},
 };
 
+// ---- template 103: Edit Units (our own) ----------------------------------
+// Unit Edit's controls, the flag boxes with a third state for flags that
+// differ among the units, and after Y the "move by" offsets of X and Y.
+constexpr Control kMoveByControls[] = {
+    {Kind::Label, kNoId, "move by", 229, 61, 28, 8, kGroup},
+    {Kind::Edit, units::kMoveX, "", 259, 59, 22, 12, kEdit},
+    {Kind::Label, kNoId, "move by", 229, 80, 28, 8, 0},
+    {Kind::Edit, units::kMoveY, "", 259, 78, 22, 12, kEdit},
+};
+
+constexpr auto make_units_edit() {
+    std::array<Control, std::size(kUnitEditControls) + std::size(kMoveByControls)> out{};
+    std::size_t n = 0;
+    for (const Control& c : kUnitEditControls) {
+        out[n] = c;
+        if (c.kind == Kind::Check) out[n].style |= kTriState;
+        ++n;
+        if (c.id == unit::kY)
+            for (const Control& m : kMoveByControls) out[n++] = m;
+    }
+    return out;
+}
+
+constexpr auto kUnitsEditControls = make_units_edit();
+
 // ---- template 4: Objectives ----------------------------------------------
 constexpr Control kObjControls[] = {
     {Kind::Label, kNoId, "Location", 15, 11, 29, 8, 0},
@@ -278,6 +303,8 @@ constexpr Dialog kDialogs[] = {
      kCaption | kSysMenu | kSizing | kMinMax | kVisible, 1, kMainControls, kMainGrow},
     {kTmplUnitEdit, "Unit Edit", 6, 9, 311, 195, kFont, 8, kCaption | kSysMenu | kSizing | kMinMax, 0,
      kUnitEditControls},
+    {kUnitsEditTemplate, "Edit Units", 6, 9, 311, 195, kFont, 8, kCaption | kSysMenu | kSizing | kMinMax, 0,
+     kUnitsEditControls},
     {kTmplObj, "Objectives", 6, 15, 171, 153, kFont, 8, kEditorFrame, 0, kObjControls},
     {kTmplVictory, "Victory Conditions", 6, 15, 180, 191, kFont, 8, kEditorFrame, 0, kVictoryControls},
     {kTmplReserve, "Reserves", 6, 15, 194, 119, kFont, 8, kEditorFrame, 0, kReserveControls},

@@ -29,6 +29,8 @@ enum : unsigned {
     kMarks = 1u << 13,    // list: an entry's first byte is its mark (1 error, 2 warning),
                           // shown as an icon rather than as text
     kDragOut = 1u << 14,  // list: an entry can be dragged onto a canvas (the map)
+    kTriState = 1u << 15, // check: a third state, "mixed"; a click goes unchecked,
+                          // checked, mixed, unchecked
 };
 
 // The marks of kMarks lists.
@@ -97,6 +99,7 @@ struct MenuItem {
 constexpr int kMapTemplate = 101; // the map window; its menu has the same number
 constexpr int kSaveMapTemplate = 102;
 constexpr int kHexMenu = 110; // the map's menu for a hex: a context menu, of no template
+constexpr int kUnitsEditTemplate = 103; // Edit Units: several units at once
 
 
 const Dialog* find_dialog(int number); // nullptr when there is none

@@ -334,6 +334,7 @@ QWidget* DialogView::make_control(Win ctl, const res::Control& c) {
     }
     case res::Kind::Check: {
         auto* k = new ModelCheck(text, text_left, client_);
+        k->setTristate((c.style & res::kTriState) != 0);
         QObject::connect(k, &QCheckBox::clicked, k, click);
         return k;
     }
@@ -471,6 +472,10 @@ void DialogView::sync_text(Win ctl) {
 }
 
 void DialogView::sync_check(Win ctl) {
+    if (auto* k = qobject_cast<QCheckBox*>(widget(ctl)); k && k->isTristate()) {
+        k->setCheckState(ctl_mixed(ctl) ? Qt::PartiallyChecked : ctl_checked(ctl) ? Qt::Checked : Qt::Unchecked);
+        return;
+    }
     if (auto* b = qobject_cast<QAbstractButton*>(widget(ctl)); b && b->isCheckable())
         b->setChecked(ctl_checked(ctl));
 }
