@@ -29,6 +29,7 @@ MapController::MapController(pf::Win main, pf::Win dlg)
     token_ = scn::DocObserve(s_.doc, [this](const scn::Document&, const scn::DocChange& c) { on_change(c); });
     const pf::PixelRect size = pf::canvas_size(canvas_);
     if (size.w > 0 && size.h > 0) resized(canvas_, size.w, size.h);
+    take_picture();
 }
 
 MapController::~MapController() {
@@ -83,6 +84,7 @@ void MapController::on_change(const scn::DocChange& c) {
         follow_list(c.list, c.index);
         return;
     }
+    if (c.kind == scn::ChangeKind::File) take_picture(); // another scenario's, or none
     const hexmap::MapIndex::Dirty d = scene_.apply(c);
     if (c.kind == scn::ChangeKind::Record) keep_objective_selected();
     if (scene_.selected && !scene_.index().find(*scene_.selected)) scene_.selected.reset();
@@ -106,8 +108,16 @@ void MapController::point_at(std::optional<hexmap::Hex> h) {
     show_status();
 }
 
+// A prompt (Fit Grid's) stands in the status line until it is taken back.
+void MapController::set_status(const std::string& text) {
+    prompt_ = text;
+    show_status();
+}
+
 void MapController::show_status() {
-    const std::string now = pointer_hex_ ? hexmap::HexStatus(s_.doc, scene_.index(), *pointer_hex_) : std::string();
+    const std::string now = !prompt_.empty() ? prompt_
+                            : pointer_hex_  ? hexmap::HexStatus(s_.doc, scene_.index(), *pointer_hex_)
+                                            : std::string();
     if (now == status_) return;
     status_ = now;
     pf::set_item_text(dlg_, ids::mapwin::kStatus, status_);

@@ -44,6 +44,13 @@ public:
     void reserve_arrives_at(hexmap::Hex h);
     // "Save map as...".
     void save_as();
+    // The map's picture: Background Picture..., Show Picture, Fit Grid to Picture..., Print...
+    void choose_picture();
+    void show_picture();
+    void fit_grid();
+    void print();
+    // The scene's picture taken again from the scenario's record.
+    void take_picture();
 
 private:
     void on_change(const scn::DocChange& c);
@@ -56,6 +63,9 @@ private:
     void view_changed();
     void user_moved_view(); // the user zoomed or panned: a new size keeps the view
 
+    void picture_menu();
+    bool fit_click(int x, int y);
+    void set_status(const std::string& text);
     void press(const pf::CanvasInput& in);
     void move(const pf::CanvasInput& in);
     bool measure(const pf::CanvasInput& in);
@@ -89,6 +99,9 @@ private:
         bool ruler = false; // Ctrl was held: the drag measures
     };
     std::optional<Press> press_;
+    bool fitting_ = false;                   // Fit Grid waits for clicks
+    std::string prompt_;                     // shown in the status line in place of the hex
+    std::vector<hexmap::FitClick> fit_clicks_;
     std::optional<std::pair<int, int>> last_click_; // where the last click on an item was
     std::optional<hexmap::Hex> pointer_hex_;        // the hex under the pointer, while it is over the map
     std::string status_;                            // what the status line shows

@@ -96,6 +96,7 @@ bool MapController::measure(const pf::CanvasInput& in) {
 
 void MapController::press(const pf::CanvasInput& in) {
     if (in.button != pf::kButtonLeft) return;
+    if (fit_click(in.x, in.y)) return;
     if (scene_.ruler) {
         scene_.ruler.reset();
         redraw_all();

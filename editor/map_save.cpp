@@ -40,7 +40,8 @@ int SAVEMAPDP(pf::Win dlg, pf::Msg msg, int id, int) {
 }
 
 const std::vector<pf::FileFilter>& MapFilters() {
-    static const std::vector<pf::FileFilter> f = {{"PNG picture", "*.png"}, {"SVG picture", "*.svg"}};
+    static const std::vector<pf::FileFilter> f = {
+        {"PNG picture", "*.png", "PNG"}, {"PDF document", "*.pdf", "PDF"}, {"SVG picture", "*.svg", "SVG"}};
     return f;
 }
 

@@ -79,6 +79,10 @@ int MAPDP(pf::Win dlg, pf::Msg msg, int id, int code) {
         if (!s.map) return 0;
         switch (id) {
         case ids::mapwin::kCmdSaveMap: s.map->save_as(); return 1;
+        case ids::mapwin::kCmdBackground: s.map->choose_picture(); return 1;
+        case ids::mapwin::kCmdShowPicture: s.map->show_picture(); return 1;
+        case ids::mapwin::kCmdFitGrid: s.map->fit_grid(); return 1;
+        case ids::mapwin::kCmdPrint: s.map->print(); return 1;
         case ids::mapwin::kCmdClose: MapRememberPlace(s); MapClose(s); return 1;
         case pf::kIdCancel: s.map->cancel_drag(); return 1; // Escape
         default: return 0;

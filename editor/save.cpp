@@ -4,6 +4,7 @@
 
 #include "editor/changes_window.h"
 #include "editor/files.h"
+#include "editor/map_picture.h"
 #include "editor/mainview.h"
 #include "editor/recent.h"
 #include "editor/state.h"
@@ -62,7 +63,9 @@ int OnSaveFile(pf::Win window, int save_as) {
     }
     ses.hcursor = pf::set_cursor(ModelOf(ses), pf::Cursor::Wait);
     pf::FileStamp written;
+    const std::string was = ses.szScnFile;
     bool ok = write_scenario(window, target, written);
+    if (ok) MapPictureSaved(ses, window, was, target); // before the new name reaches the map
     // The file written holds every section now: later saves merge with it.
     if (ok && (ask || !ses.doc.merge_file.empty()))
         scn::DocSetFile(ses.doc, target, 1, ses.szDir);

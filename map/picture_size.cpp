@@ -54,6 +54,16 @@ PictureInfo PictureInfoOf(std::string_view s) {
     return {};
 }
 
+bool PictureReadable(const PictureInfo& info, std::string& why, const std::string& name) {
+    const bool tiled = info.kind == PictureKind::Jpeg || (info.kind == PictureKind::Png && !info.interlaced);
+    const double mb = double(info.w) * double(info.h) * 4 / (1 << 20);
+    if (tiled || mb <= kWholeReadLimitMB) return true;
+    why = name + " is " + std::to_string(info.w) + " x " + std::to_string(info.h) +
+          " pixels: a picture of this kind (GIF, BMP or an interlaced PNG) is read only up to " +
+          std::to_string(kWholeReadLimitMB) + " MB; save it as PNG or JPEG";
+    return false;
+}
+
 bool ReadPictureInfo(const std::string& path, PictureInfo& out, std::string& why) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {

@@ -47,4 +47,9 @@ bool save_canvas_image(Win ctl, const std::string& path, bool whole) {
     return b && b->save_canvas_image(ctl, path, whole);
 }
 
+bool print_canvas(Win ctl, const std::string& title) {
+    Backend* b = backend_of(ctl);
+    return b && b->print_canvas(ctl, title);
+}
+
 } // namespace pf

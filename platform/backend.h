@@ -95,6 +95,12 @@ public:
         (void)ctl, (void)path, (void)whole;
         return false;
     }
+    // Prints what canvas ctl can show, through the system's print dialog,
+    // with `title` on each page. False when it was not printed.
+    virtual bool print_canvas(Win ctl, const std::string& title) {
+        (void)ctl, (void)title;
+        return false;
+    }
 
     // Blocks until the user gives input, which the backend queues with
     // post_input(). Returns false when no more input will ever come.
@@ -130,5 +136,6 @@ void place_beside_owner(Win dlg);
 void help(Model& m, const std::string& file, int command, long data);
 int popup_menu(Win ctl, int x, int y, const std::vector<PopupItem>& items);
 bool save_canvas_image(Win ctl, const std::string& path, bool whole);
+bool print_canvas(Win ctl, const std::string& title);
 
 } // namespace pf

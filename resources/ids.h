@@ -48,7 +48,9 @@ enum : int {
     kMove = 2312, // a drop on the map, as a step of the undo history
     kCmdPasteHere = 2313,
     kCmdAddObjectiveHere = 2314, kCmdReserveHere = 2315,
+    kCmdBackground = 2303, kCmdFitGrid = 2304, kCmdShowPicture = 2305, kCmdPrint = 2306,
     kWhole = 101, kView = 102,
+    kFitColumn = 101, kFitRow = 102, // the Fit Grid dialog (template 105)
 };
 } // namespace mapwin
 

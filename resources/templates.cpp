@@ -289,6 +289,17 @@ constexpr Control kSaveMapControls[] = {
     {Kind::Button, kCancel, "Cancel", 86, 52, 50, 14, kPush | kCancelButton},
 };
 
+// ---- Fit Grid (our own): the hex a click on the picture names ---------------
+constexpr Control kFitGridControls[] = {
+    {Kind::Label, kNoId, "The hex whose centre you clicked:", 8, 6, 140, 8, 0},
+    {Kind::Label, kNoId, "&Column", 8, 22, 40, 8, 0},
+    {Kind::Edit, mapwin::kFitColumn, "", 50, 20, 40, 12, kEdit},
+    {Kind::Label, kNoId, "&Row", 8, 38, 40, 8, 0},
+    {Kind::Edit, mapwin::kFitRow, "", 50, 36, 40, 12, kEdit},
+    {Kind::Button, kOk, "OK", 14, 56, 50, 14, kPush | kDefault | kGroup},
+    {Kind::Button, kCancel, "Cancel", 86, 56, 50, 14, kPush | kCancelButton},
+};
+
 // ---- the progress window (our own) --------------------------------------------
 // Modal while work that takes long goes on: its caption names the work.
 constexpr Control kProgressControls[] = {
@@ -316,6 +327,7 @@ constexpr Dialog kDialogs[] = {
     {kMapTemplate, "Map", 20, 20, 360, 250, kFont, 8, kCaption | kSysMenu | kSizing | kMinMax | kOwnerKeys,
      kMapTemplate, kMapControls, kMapGrow},
     {kSaveMapTemplate, "Save Map", 6, 15, 150, 74, kFont, 8, kEditorFrame, 0, kSaveMapControls},
+    {kFitGridTemplate, "Fit Grid to Picture", 6, 15, 150, 78, kFont, 8, kEditorFrame, 0, kFitGridControls},
     {kTmplProgress, "", 40, 40, 180, 46, kFont, 8, kCaption | kModalFrame, 0, kProgressControls},
 };
 
@@ -355,7 +367,11 @@ constexpr MenuItem kMenu1[] = {
 // ---- the map window's menu ------------------------------------------------------
 constexpr MenuItem kMapMenu[] = {
     {0, "&Map", 0, false},
+    {1, "&Background Picture...", mapwin::kCmdBackground, false},
+    {1, "&Fit Grid to Picture...", mapwin::kCmdFitGrid, false},
+    {1, "Show Pic&ture", mapwin::kCmdShowPicture, false, nullptr, false, true},
     {1, "Save map &as...", mapwin::kCmdSaveMap, false},
+    {1, "&Print...", mapwin::kCmdPrint, false, "Ctrl+P"},
     {1, nullptr, 0, false},
     {1, "&Close", mapwin::kCmdClose, false},
 };

@@ -98,6 +98,7 @@ struct MenuItem {
 // Templates of our own, beyond the six of the Parts.
 constexpr int kMapTemplate = 101; // the map window; its menu has the same number
 constexpr int kSaveMapTemplate = 102;
+constexpr int kFitGridTemplate = 105; // the column and row of a hex clicked for Fit Grid
 constexpr int kHexMenu = 110; // the map's menu for a hex: a context menu, of no template
 constexpr int kUnitsEditTemplate = 103; // Edit Units: several units at once
 

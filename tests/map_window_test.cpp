@@ -817,3 +817,131 @@ TEST_F(MapWin, ThePointerOverACounterMakesItTheHoveredOne) {
 }
 
 } // namespace
+
+namespace {
+
+// The first bytes of a PNG picture of w x h pixels: all that is read of it
+// until it is drawn.
+std::string PngHead(unsigned w, unsigned h) {
+    std::string s("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
+    for (unsigned v : {w, h})
+        for (int k = 3; k >= 0; --k) s += char(v >> (8 * k) & 255);
+    return s + std::string("\x08\x02\0\0\0\0\0\0\0", 9);
+}
+
+class MapPicture : public MapWin {
+protected:
+    void OpenCopy() {
+        std::filesystem::create_directories(dir / "pics");
+        std::filesystem::copy_file(kSample, dir / "s.scn");
+        qmtest::WriteBytes(dir / "pics" / "field.png", PngHead(2000, 1500));
+        Open((dir / "s.scn").string());
+    }
+    void Choose(const std::filesystem::path& picture) {
+        hl.answer_file(picture.string());
+        hl.menu(res::kMapTemplate, ids::mapwin::kCmdBackground);
+        Pump();
+    }
+};
+
+TEST_F(MapPicture, ThePictureIsKeptBesideTheScenarioBySaveAndSaveAsAndReadAtOpen) {
+    OpenCopy();
+    Choose(dir / "pics" / "field.png");
+    ASSERT_EQ(scene().backdrop.path, (dir / "pics" / "field.png").string());
+    EXPECT_EQ(scene().backdrop.w, 2000);
+    EXPECT_EQ(scene().backdrop.h, 1500);
+    EXPECT_TRUE(scene().backdrop.shown);
+    hl.menu(res::kMapTemplate, ids::mapwin::kCmdShowPicture);
+    Pump();
+    EXPECT_FALSE(scene().backdrop.shown);
+    hl.menu(res::kMapTemplate, ids::mapwin::kCmdShowPicture);
+    Pump();
+    EXPECT_TRUE(scene().backdrop.shown);
+    EXPECT_FALSE(std::filesystem::exists(dir / "s.scn.map")) << "written by Save, not before";
+    ASSERT_EQ(OnSaveFile(Cur().hwndMain, 0), 1);
+    const std::string side = qmtest::ReadBytes(dir / "s.scn.map");
+    EXPECT_NE(side.find("picture=pics/field.png"), std::string::npos) << side;
+    // Save As takes it to the new name, its path now relative to the new folder.
+    std::filesystem::create_directories(dir / "sub");
+    hl.answer_file((dir / "sub" / "t.scn").string());
+    ASSERT_EQ(OnSaveFile(Cur().hwndMain, 1), 1);
+    EXPECT_NE(qmtest::ReadBytes(dir / "sub" / "t.scn.map").find("picture=../pics/field.png"), std::string::npos);
+    EXPECT_EQ(qmtest::ReadBytes(dir / "sub" / "t.scn").find("field"), std::string::npos);
+    // Another scenario has none; opening this one again brings it back.
+    ASSERT_EQ(OnOpenFile(Cur().hwndMain, kSample.c_str()), 1);
+    Pump();
+    EXPECT_TRUE(scene().backdrop.path.empty());
+    ASSERT_EQ(OnOpenFile(Cur().hwndMain, (dir / "sub" / "t.scn").string().c_str()), 1);
+    Pump();
+    EXPECT_EQ(scene().backdrop.path, (dir / "pics" / "field.png").string());
+}
+
+TEST_F(MapPicture, APictureFileThatCannotBeReadIsToldOnceAndTheGridShownAlone) {
+    std::filesystem::copy_file(kSample, dir / "s.scn");
+    std::filesystem::create_directory(dir / "s.scn.map");
+    Open((dir / "s.scn").string());
+    int told = 0;
+    for (const auto& b : hl.boxes) told += b.text.find("s.scn.map") != std::string::npos;
+    EXPECT_EQ(told, 1);
+    EXPECT_TRUE(scene().backdrop.path.empty());
+    // A picture too large for its kind is refused when chosen.
+    std::string bmp = "BM" + std::string(16, '\0');
+    for (int v : {20000, 20000})
+        for (int k = 0; k < 4; ++k) bmp += char(v >> (8 * k) & 255);
+    qmtest::WriteBytes(dir / "big.bmp", bmp + std::string(30, '\0'));
+    const std::size_t boxes = hl.boxes.size();
+    Choose(dir / "big.bmp");
+    ASSERT_EQ(hl.boxes.size(), boxes + 1);
+    EXPECT_NE(hl.boxes.back().text.find("save it as PNG or JPEG"), std::string::npos) << hl.boxes.back().text;
+    EXPECT_TRUE(scene().backdrop.path.empty());
+}
+
+TEST_F(MapPicture, FitGridTakesTwoClickedCentresAndTheHexesTyped) {
+    OpenCopy();
+    Choose(dir / "pics" / "field.png");
+    ASSERT_TRUE(scene().backdrop.drawn());
+    // The picture's own grid: hex 0,0's centre at pixel 130,95, hexes 52 by 44 pixels.
+    const hexmap::PictureFit truth{130, 95, 52, 44};
+    const hexmap::PictureFit before = scene().backdrop.fit;
+    auto screen_of = [&](hexmap::Hex h) {
+        return scene().view.to_screen(before.to_world(truth.to_picture(scene().grid().center(h))));
+    };
+    hl.menu(res::kMapTemplate, ids::mapwin::kCmdFitGrid);
+    Pump();
+    // Each click: the dialog shows the hex under it; the user types the picture's own.
+    for (const hexmap::Hex h : {hexmap::Hex{2, 3}, hexmap::Hex{30, 22}}) {
+        Input(pf::CanvasEvent::Press, screen_of(h));
+        hl.set_text(res::kFitGridTemplate, ids::mapwin::kFitColumn, std::to_string(h.x));
+        hl.set_text(res::kFitGridTemplate, ids::mapwin::kFitRow, std::to_string(h.y));
+        hl.click(res::kFitGridTemplate, kOk);
+        Input(pf::CanvasEvent::Release, screen_of(h));
+        Pump();
+    }
+    EXPECT_TRUE(hl.missed.empty());
+    const hexmap::PictureFit fit = scene().backdrop.fit;
+    // The clicks land on whole screen pixels: within a pixel of the picture at every hex between.
+    const double px = before.sx() / scene().view.zoom; // picture pixels a screen pixel
+    for (int x = 2; x <= 30; x += 4)
+        for (int y = 4; y <= 21; y += 3) {
+            const hexmap::Pt want = truth.to_picture(scene().grid().center({x, y}));
+            const hexmap::Pt got = fit.to_picture(scene().grid().center({x, y}));
+            EXPECT_NEAR(got.x, want.x, px) << x << "," << y;
+            EXPECT_NEAR(got.y, want.y, px) << x << "," << y;
+        }
+    // No unit moved, and Save keeps the fit beside the scenario.
+    ASSERT_EQ(OnSaveFile(Cur().hwndMain, 0), 1);
+    const hexmap::MapPicture kept = hexmap::ReadPictureFile((dir / "s.scn.map").string()).map;
+    EXPECT_TRUE(kept.fitted);
+    EXPECT_EQ(kept.fit, fit);
+}
+
+TEST_F(MapPicture, PrintHandsTheMapToThePrinterWithTheTitle) {
+    Open();
+    hl.menu(res::kMapTemplate, ids::mapwin::kCmdPrint);
+    Pump();
+    ASSERT_EQ(hl.prints.size(), 1u);
+    EXPECT_EQ(hl.prints[0].ctl, canvas);
+    EXPECT_EQ(hl.prints[0].title, std::string(Cur().doc.scn_file.title));
+}
+
+} // namespace

@@ -1,6 +1,11 @@
 #include "map/qt/map_widget.h"
 
+#include "map/qt/map_export.h"
 #include "os/cp1252.h"
+
+#include <QInputDialog>
+#include <QPrintDialog>
+#include <QPrinter>
 
 #include <QHelpEvent>
 #include <QPainter>
@@ -22,10 +27,29 @@ const Scene* MapWidget::scene() const {
     return c ? &c->scene() : nullptr;
 }
 
+PictureTiles* MapWidget::tiles() {
+    const Scene* s = scene();
+    const std::string want = s && s->backdrop.w > 0 ? s->backdrop.path : std::string();
+    if (want != tiles_path_) {
+        tiles_path_ = want;
+        tiles_.reset();
+        if (!want.empty()) {
+            auto t = std::make_unique<PictureTiles>();
+            std::string why; // the editor told the user already when the picture cannot be read
+            if (t->open(want, why)) {
+                // Tiles come in on the worker: the view is drawn again on this thread.
+                t->on_ready([this] { QMetaObject::invokeMethod(this, [this] { viewport()->update(); }, Qt::QueuedConnection); });
+                tiles_ = std::move(t);
+            }
+        }
+    }
+    return tiles_.get();
+}
+
 void MapWidget::paint(QPainter& p, const QRect& area) {
     const Scene* s = scene();
     if (!s) return pf::CanvasWidget::paint(p, area);
-    painter_.paint(p, *s, s->view, area);
+    painter_.paint(p, *s, s->view, area, tiles());
 }
 
 void MapWidget::update_scroll_bars() {
@@ -71,18 +95,35 @@ QImage MapWidget::picture(bool whole) {
         v.cx = (w.x0 + w.x1) / 2;
         v.cy = (w.y0 + w.y1) / 2;
     }
-    if (v.w <= 0 || v.h <= 0) return {};
-    QImage img(v.w, v.h, QImage::Format_ARGB32_Premultiplied);
-    QPainter p(&img);
-    MapPainter painter;
-    painter.paint(p, *s, v, img.rect());
-    p.end();
-    return img;
+    return MapImage(*s, v, tiles());
 }
 
 bool MapWidget::save_image(const QString& path, bool whole) {
+    const Scene* s = scene();
+    if (s && path.endsWith(".pdf", Qt::CaseInsensitive)) {
+        // The whole map at the window's pictures' scale, or the view as it is.
+        std::string error;
+        const double hex_px = whole ? 2 * std::max(s->view.zoom, kPictureZoom) : 2 * s->view.zoom;
+        return SaveMapPdf(*s, hex_px, path.toStdString(), error, tiles());
+    }
     const QImage img = picture(whole);
     return !img.isNull() && img.save(path, "PNG");
+}
+
+bool MapWidget::print(const std::string& title) {
+    const Scene* s = scene();
+    if (!s) return false;
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintDialog dlg(&printer, this);
+    dlg.setWindowTitle("Print Map");
+    if (dlg.exec() != QDialog::Accepted) return true; // cancelled: nothing to tell
+    bool ok = false;
+    const int across = QInputDialog::getInt(this, "Print Map", "Hex columns on a page:", 20, 1, 500, 1, &ok);
+    if (!ok) return true;
+    PrintOptions o;
+    o.hexes_across = across;
+    o.title = title;
+    return PrintMap(printer, *s, o, tiles()) > 0;
 }
 
 void InstallMapView(pf::QtBackend& backend) {

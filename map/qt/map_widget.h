@@ -4,10 +4,14 @@
 
 #include "map/client.h"
 #include "map/qt/map_painter.h"
+#include "map/qt/picture_tiles.h"
 #include "platform/qt/canvas_widget.h"
 #include "platform/qt/qt_backend.h"
 
 #include <QImage>
+
+#include <memory>
+#include <string>
 
 namespace hexmap {
 
@@ -16,6 +20,7 @@ class MapWidget : public pf::CanvasWidget {
 public:
     MapWidget(pf::QtBackend* backend, pf::Win dlg, pf::Win ctl, QWidget* parent);
     bool save_image(const QString& path, bool whole) override;
+    bool print(const std::string& title) override;
     // The picture of the whole extent (whole) or of the view, as save_image writes it.
     QImage picture(bool whole);
 
@@ -26,7 +31,11 @@ protected:
 
 private:
     const Scene* scene() const;
+    // The scene's picture in tiles, opened again when its file changes.
+    PictureTiles* tiles();
     MapPainter painter_;
+    std::unique_ptr<PictureTiles> tiles_;
+    std::string tiles_path_;
 };
 
 // Canvas controls get the map's view from now on.

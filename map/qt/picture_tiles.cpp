@@ -64,14 +64,7 @@ bool PictureTiles::open(const std::string& path, std::string& why) {
     } else {
         // Read whole: only up to the image reader's limit.
         kind_ = Kind::Whole;
-        const double mb = double(w_) * double(h_) * 4 / (1 << 20);
-        const int limit = QImageReader::allocationLimit();
-        if (limit > 0 && mb > limit) {
-            why = path + " is " + std::to_string(w_) + " x " + std::to_string(h_) +
-                  " pixels: a picture of this kind (GIF, BMP or an interlaced PNG) is read only up to " +
-                  std::to_string(limit) + " MB; save it as PNG or JPEG";
-            return false;
-        }
+        if (!PictureReadable(info, why, path)) return false;
     }
     top_ = 0;
     while ((std::max(w_, h_) >> top_) > 2 * kTileSide) ++top_;

@@ -118,6 +118,11 @@ int Headless::popup_menu(Win ctl, int x, int y, const std::vector<PopupItem>& it
     return c;
 }
 
+bool Headless::print_canvas(Win ctl, const std::string& title) {
+    prints.push_back({ctl, title});
+    return true;
+}
+
 bool Headless::save_canvas_image(Win ctl, const std::string& path, bool whole) {
     images.push_back({ctl, path, whole});
     std::ofstream f(path, std::ios::binary | std::ios::trunc);

@@ -74,6 +74,11 @@ public:
         std::vector<PopupItem> items;
     };
     std::vector<Popup> popups;
+    struct Print {
+        Win ctl;
+        std::string title;
+    };
+    std::vector<Print> prints; // canvases printed
     struct CanvasUpdate {
         Win ctl;
         bool all;          // the whole canvas
@@ -95,6 +100,7 @@ public:
     void on_canvas(Win ctl, const PixelRect* area) override;
     int popup_menu(Win ctl, int x, int y, const std::vector<PopupItem>& items) override;
     bool save_canvas_image(Win ctl, const std::string& path, bool whole) override;
+    bool print_canvas(Win ctl, const std::string& title) override;
     int message_box(Win owner, const std::string& text, const std::string& caption, Icon icon,
                     Buttons buttons) override;
     bool file_dialog(FileRequest& req) override;

@@ -30,6 +30,12 @@ public:
     // A PNG of what the canvas shows, or of all it can show; false when it
     // cannot be written.
     virtual bool save_image(const QString& path, bool whole);
+    // Prints all the canvas can show, with `title` (Windows-1252) on each
+    // page; false when nothing was printed.
+    virtual bool print(const std::string& title) {
+        (void)title;
+        return false;
+    }
 
 protected:
     // Draws `area` (viewport pixels).

@@ -265,6 +265,11 @@ int QtBackend::popup_menu(Win ctl, int x, int y, const std::vector<PopupItem>& i
     return chosen ? chosen->data().toInt() : 0;
 }
 
+bool QtBackend::print_canvas(Win ctl, const std::string& title) {
+    auto* c = qobject_cast<CanvasWidget*>(widget_of(ctl));
+    return c && c->print(title);
+}
+
 bool QtBackend::save_canvas_image(Win ctl, const std::string& path, bool whole) {
     auto* c = qobject_cast<CanvasWidget*>(widget_of(ctl));
     return c && c->save_image(QString::fromLocal8Bit(path.data(), qsizetype(path.size())), whole);

@@ -69,6 +69,7 @@ public:
     void help(const std::string& file, int command, long data) override;
     int popup_menu(Win ctl, int x, int y, const std::vector<PopupItem>& items) override;
     bool save_canvas_image(Win ctl, const std::string& path, bool whole) override;
+    bool print_canvas(Win ctl, const std::string& title) override;
     bool wait_input() override;
     void poll_input() override;
 
