@@ -9,6 +9,10 @@ namespace scn {
 namespace {
 
 constexpr int kPartEntries = 1 << 13;
+// The lines are handed on by one thread, which this many threads making
+// them keep busy; more would only take processors from the rest of the
+// program (the editor's recovery writer runs beside the edits).
+constexpr int kMakers = 4;
 
 // The lines of one part, end to end.
 struct Part {
@@ -22,7 +26,7 @@ void LinesInOrder(const pf::ListStore& entries,
                   const std::function<void(std::string&, std::string_view, std::uint64_t)>& make,
                   const std::function<bool(std::string_view)>& take) {
     const int parts = std::max(1, entries.size() / kPartEntries);
-    pf::PartsInOrder work(parts > 1 ? pf::part_threads() : 0);
+    pf::PartsInOrder work(parts > 1 ? std::min(pf::part_threads(), kMakers) : 0);
     // A room for each part being made or handed on, kept from part to part.
     std::vector<Part> made(static_cast<std::size_t>(work.slots()));
     bool stopped = false;
