@@ -84,8 +84,9 @@ TEST(HelpDocument, TheCheckReadsTheResourcesAndWantsWords) {
     EXPECT_EQ(names.front(), "File, New");
     EXPECT_NE(std::find(names.begin(), names.end(), "Edit, Undo"), names.end());
     for (int number : res::menus())
-        if (number != 1 && res::find_dialog(number) == nullptr) // a context menu: its items by themselves
+        if (number != 1 && res::find_dialog(number) == nullptr) { // a context menu: its items by themselves
             for (const std::string& n : ItemNames(number)) EXPECT_EQ(n.find(", "), std::string::npos) << n;
+        }
     EXPECT_TRUE(HasParagraph("<p><b>File, New</b> starts a new scenario with its defaults.</p>", "File, New"));
     EXPECT_FALSE(HasParagraph("<p><b>File, New</b></p>", "File, New"));
     EXPECT_FALSE(HasParagraph("<h2><b>File, New</b> starts a new scenario with its defaults.</h2>", "File, New"));
