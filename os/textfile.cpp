@@ -14,11 +14,6 @@ namespace {
 constexpr std::size_t kReadBuffer = 1 << 16;
 } // namespace
 
-FileFaults& file_faults() {
-    static FileFaults faults;
-    return faults;
-}
-
 TextReader::~TextReader() { close(); }
 
 bool TextReader::open(const std::string& path) {

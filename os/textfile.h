@@ -137,7 +137,9 @@ private:
 };
 
 // Fault seams of the file layer, for tests: each makes the named step fail
-// with the given errno (0 = no fault).
+// with the given errno (0 = no fault). The programs link os/file_faults.cpp,
+// where there are none; a test program links a definition of its own
+// (tests/support/file_faults.cpp) whose faults it can switch.
 struct FileFaults {
     int create = 0;
     int write = 0;
@@ -154,7 +156,7 @@ struct FileFaults {
     int in_place = 0;     // the in-place write, after half of the new bytes
     int restore = 0;      // putting the old bytes back after a failed in-place write
 };
-FileFaults& file_faults();
+const FileFaults& file_faults();
 
 bool file_exists(const std::string& path);
 // 0 when `path` names something (a link is followed), else the errno:

@@ -6,6 +6,7 @@
 #include "editor/recovery_store.h"
 #include "editor/recovery_writer.h"
 #include "editor/undo.h"
+#include "tests/support/file_faults.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -119,12 +120,12 @@ TEST_F(FileChanged, OpenOfAFileCutWhileItIsReadChangesNothing) {
                                  "0 0 0 0 0 0\n1 9.9 0 0 0 0 0 0 0 0\n0\n"));
     ASSERT_EQ(OnOpenFile(win, path("first.scn").c_str()), 1);
     spit(file, big_scenario(5000, "a later section\n"));
-    pf::file_faults().after_read = [&](long given) {
+    qmtest::file_faults().after_read = [&](long given) {
         if (given > 1500)
             ::truncate(file.c_str(), 1500);
     };
     EXPECT_EQ(OnOpenFile(win, file.c_str()), 0);
-    pf::file_faults() = pf::FileFaults{};
+    qmtest::file_faults() = pf::FileFaults{};
     ASSERT_EQ(hl.boxes.size(), 1u);
     EXPECT_EQ(hl.boxes[0].text, file + " changed while it was read");
     EXPECT_EQ(Cur().scn_file.title, "First");

@@ -7,6 +7,7 @@
 #include "editor/recovery_writer.h"
 #include "os/cp1252.h"
 #include "scenario/file_io.h"
+#include "tests/support/file_faults.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -116,7 +117,7 @@ TEST_F(FileIo, OpenOfAFileThatIsNoScenarioReadsItOnceAndSetsTheFileOnce) {
     const std::string bytes = "1 Army of the Potomac\n2 I Corps\n";
     spit(file, bytes);
     std::vector<long> reads; // what each read of a file had given so far
-    pf::file_faults().after_read = [&](long given) { reads.push_back(given); };
+    qmtest::file_faults().after_read = [&](long given) { reads.push_back(given); };
     int file_changes = 0;
     const int token = scn::DocObserve(Cur().doc, [&](const scn::Document&, const scn::DocChange& c) {
         file_changes += c.kind == scn::ChangeKind::File;
@@ -140,7 +141,7 @@ TEST_F(FileIo, OpenOfAFileThatIsNoScenarioReadsItOnceAndSetsTheFileOnce) {
         EXPECT_EQ(Cur().ScnFileOpen, a.opened);
     }
     scn::DocUnobserve(Cur().doc, token);
-    pf::file_faults() = pf::FileFaults{};
+    qmtest::file_faults() = pf::FileFaults{};
 }
 
 // What Save does with a source another program changed since it was read,
@@ -230,9 +231,9 @@ TEST_P(SaveFaults, AFailedStepIsToldInEachVoice) {
     for (const scn::Voice voice : {scn::Voice::Box, scn::Voice::Console}) {
         SCOPED_TRACE(voice == scn::Voice::Box ? "box" : "console");
         spit(target, "old bytes");
-        pf::file_faults().*c.step = EIO;
+        qmtest::file_faults().*c.step = EIO;
         const scn::SaveReport r = scn::SaveScenario(d, q, voice);
-        pf::file_faults() = pf::FileFaults{};
+        qmtest::file_faults() = pf::FileFaults{};
         EXPECT_EQ(r.written, c.written);
         EXPECT_FALSE(r.durable);
         ASSERT_FALSE(r.cause.empty());

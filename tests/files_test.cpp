@@ -1,5 +1,6 @@
 // File dialogs, Open, and the record's defaults shown in the main window.
 #include "scn_fixture.h"
+#include "tests/support/file_faults.h"
 
 #include <sys/stat.h>
 
@@ -122,9 +123,9 @@ TEST_F(FilesTest, ReadErrorLeavesTheScenarioAsItWas) {
     ASSERT_EQ(OnOpenFile(win, path("good.scn").c_str()), 1);
     spit(path("bad.scn"), crlf("1\nOther\n1 1 1 1 1 0 0 1 1\n1 1 1\n1 1 1\n1 1 1 1\n0 0 0\n0 0\n"
                                "0 0 0 0 0 0\n1 9.9 0 0 0 0 0 0 0 0\n1 9.8 0 0 0 0 0 0 0 0\n"));
-    pf::file_faults().read_after = 120;
+    qmtest::file_faults().read_after = 120;
     EXPECT_EQ(OnOpenFile(win, path("bad.scn").c_str()), 0);
-    pf::file_faults() = pf::FileFaults{};
+    qmtest::file_faults() = pf::FileFaults{};
     ASSERT_EQ(hl.boxes.size(), 1u);
     EXPECT_EQ(hl.boxes[0].text.rfind("Could not read scn file", 0), 0u) << hl.boxes[0].text;
     EXPECT_EQ(Cur().scn_file.title, "Opened");

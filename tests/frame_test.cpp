@@ -7,6 +7,7 @@
 #include "editor/mainview.h"
 #include "editor/state.h"
 #include "scenario/scnfile.h"
+#include "tests/support/file_faults.h"
 
 #include <cstring>
 #include <functional>
@@ -160,20 +161,20 @@ TEST_F(Frame, SettingsThatCannotBeWrittenAtExitAreToldOnce) {
         {"a folder in the file's place",
          [](const std::filesystem::path& p) { std::filesystem::create_directory(p); },
          std::strerror(EISDIR)},
-        {"a read-only folder", [](const std::filesystem::path&) { pf::file_faults().create = EACCES; },
+        {"a read-only folder", [](const std::filesystem::path&) { qmtest::file_faults().create = EACCES; },
          std::strerror(EACCES)},
-        {"a full disk", [](const std::filesystem::path&) { pf::file_faults().write = ENOSPC; },
+        {"a full disk", [](const std::filesystem::path&) { qmtest::file_faults().write = ENOSPC; },
          std::strerror(ENOSPC)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::filesystem::remove_all(ini);
-        pf::file_faults() = pf::FileFaults{};
+        qmtest::file_faults() = pf::FileFaults{};
         ReadIni(Cur().app);
         c.arrange(ini);
         hl.boxes.clear();
         WriteIni(Cur().app);
-        pf::file_faults() = pf::FileFaults{};
+        qmtest::file_faults() = pf::FileFaults{};
         ASSERT_EQ(hl.boxes.size(), 1u);
         EXPECT_EQ(hl.boxes[0].text.rfind("Could not save the settings to " + ini.string() + "\n", 0), 0u)
             << hl.boxes[0].text;

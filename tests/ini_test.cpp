@@ -5,6 +5,7 @@
 #include "os/textfile.h"
 
 #include "support/files.h"
+#include "tests/support/file_faults.h"
 
 #include <gtest/gtest.h>
 
@@ -303,9 +304,9 @@ TEST_F(Ini, WriteThatFailsSaysWhy) {
 
     // A full disk (the seam stands in for it): the temporary file cannot
     // take the bytes.
-    pf::file_faults().write = ENOSPC;
+    qmtest::file_faults().write = ENOSPC;
     EXPECT_FALSE(pf::ini_put(path, "QMW", "dir", "b", &error));
-    pf::file_faults() = pf::FileFaults{};
+    qmtest::file_faults() = pf::FileFaults{};
     EXPECT_NE(error.find(std::strerror(ENOSPC)), std::string::npos) << error;
     EXPECT_EQ(read(path), "[QMW]\ndir=a\n");
     EXPECT_EQ(names(), std::vector<std::string>{"qmx.ini"});

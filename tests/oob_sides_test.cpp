@@ -6,6 +6,7 @@
 #include "oob/oob_index.h"
 #include "os/textfile.h"
 #include "scenario/check_rules.h"
+#include "tests/support/file_faults.h"
 
 #include <gtest/gtest.h>
 
@@ -112,11 +113,11 @@ TEST(OobSides, AnUnreadableFileGivesNothing) {
     for (long after : {0L, 2000L}) {
         names.load(ReadFile(path));
         int seen = 0;
-        pf::file_faults().read_after = after;
+        qmtest::file_faults().read_after = after;
         const bool listed = ListOobSides(path, [&](const OobElement&) { ++seen; });
         const bool loaded = names.load_file(path);
         const bool indexed = ReadOobIndex(path, index);
-        pf::file_faults() = pf::FileFaults{};
+        qmtest::file_faults() = pf::FileFaults{};
         EXPECT_FALSE(listed) << after;
         EXPECT_EQ(seen > 0, after > 0) << after;
         EXPECT_FALSE(loaded) << after;

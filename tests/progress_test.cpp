@@ -13,6 +13,7 @@
 #include "os/textfile.h"
 #include "resources/ids.h"
 #include "support/scenario_gen.h"
+#include "tests/support/file_faults.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -240,9 +241,9 @@ TEST_F(LongWork, CancelOfOpenKeepsTheScenarioAndItsFileState) {
 
 TEST_F(LongWork, TheBusyCursorGoesAlsoWhenTheReadFails) {
     SlowClock();
-    pf::file_faults().read_after = 1 << 20; // past the first steps
+    qmtest::file_faults().read_after = 1 << 20; // past the first steps
     EXPECT_EQ(OnOpenFile(Main(), (dir / "big.scn").c_str()), 0);
-    pf::file_faults() = pf::FileFaults{};
+    qmtest::file_faults() = pf::FileFaults{};
     ASSERT_EQ(hl.boxes.size(), 1u);
     EXPECT_EQ(hl.boxes[0].text.rfind("Could not read scn file", 0), 0u) << hl.boxes[0].text;
     EXPECT_TRUE(ProgressShown("Opening big.scn"));

@@ -4,6 +4,7 @@
 #include "os/textfile.h"
 
 #include "support/files.h"
+#include "tests/support/file_faults.h"
 
 #include <gtest/gtest.h>
 
@@ -71,8 +72,8 @@ pid_t dead_pid() {
 
 class SafeReplace : public ::testing::Test {
 protected:
-    void SetUp() override { pf::file_faults() = pf::FileFaults{}; }
-    void TearDown() override { pf::file_faults() = pf::FileFaults{}; }
+    void SetUp() override { qmtest::file_faults() = pf::FileFaults{}; }
+    void TearDown() override { qmtest::file_faults() = pf::FileFaults{}; }
 
     // Writes `text` over `to` with a fresh writer; the writer's error on failure.
     std::string save(const std::string& to, const std::string& text = "new\n",
@@ -202,11 +203,11 @@ TEST_F(SafeReplace, FilesARenameWouldChangeAreWrittenInPlace) {
     };
     const Case cases[] = {
         {"a second hard link", [](const std::string& t) { fs::create_hard_link(t, t + ".link"); }},
-        {"an owner a new file cannot take", [](const std::string&) { pf::file_faults().chown = EPERM; }},
+        {"an owner a new file cannot take", [](const std::string&) { qmtest::file_faults().chown = EPERM; }},
         {"an attribute a new file cannot take",
          [](const std::string& t) {
              ::setxattr(t.c_str(), "user.qm.note", "kept", 4, 0);
-             pf::file_faults().xattr = ENOTSUP;
+             qmtest::file_faults().xattr = ENOTSUP;
          }},
     };
     for (const Case& c : cases) {
@@ -214,7 +215,7 @@ TEST_F(SafeReplace, FilesARenameWouldChangeAreWrittenInPlace) {
         fs::remove_all(dir);
         fs::create_directory(dir);
         write(target, std::string(100000, 'o'));
-        pf::file_faults() = pf::FileFaults{};
+        qmtest::file_faults() = pf::FileFaults{};
         c.arrange(target);
         std::vector<std::string> before = names(dir);
         ino_t inode = stat_of(target).st_ino;
@@ -245,8 +246,8 @@ TEST_F(SafeReplace, FailedInPlaceWritePutsTheOldBytesBack) {
         write(target, old);
         fs::remove(target + ".link");
         fs::create_hard_link(target, target + ".link");
-        pf::file_faults() = pf::FileFaults{};
-        pf::file_faults().*c.step = ENOSPC;
+        qmtest::file_faults() = pf::FileFaults{};
+        qmtest::file_faults().*c.step = ENOSPC;
         std::string error = save(target, std::string(400000, 'n'));
         EXPECT_NE(error.find(c.said), std::string::npos) << error;
         EXPECT_NE(error.find(std::strerror(ENOSPC)), std::string::npos) << error;
@@ -260,8 +261,8 @@ TEST_F(SafeReplace, OldBytesThatCannotBePutBackStayInANamedCopy) {
     const std::string old(300000, 'o');
     write(target, old);
     fs::create_hard_link(target, target + ".link");
-    pf::file_faults().in_place = EIO;
-    pf::file_faults().restore = EIO;
+    qmtest::file_faults().in_place = EIO;
+    qmtest::file_faults().restore = EIO;
     std::string error = save(target, std::string(400000, 'n'));
     std::vector<std::string> left = names(dir);
     ASSERT_EQ(left.size(), 3u);

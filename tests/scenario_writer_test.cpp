@@ -9,6 +9,7 @@
 #include "scenario/lines.h"
 #include "scenario/document.h"
 #include "os/textfile.h"
+#include "tests/support/file_faults.h"
 
 #include <cstring>
 #include <functional>
@@ -298,20 +299,20 @@ TEST_F(SaveFaultTest, SaveWhoseStepsFailKeepsTheOldFile) {
     int pf::FileFaults::*steps[] = {&pf::FileFaults::write, &pf::FileFaults::fsync,
                                     &pf::FileFaults::rename};
     for (auto step : steps) {
-        pf::file_faults() = pf::FileFaults{};
-        pf::file_faults().*step = EIO;
+        qmtest::file_faults() = pf::FileFaults{};
+        qmtest::file_faults().*step = EIO;
         expect_failed_save(0, "Could not save the file");
         EXPECT_NE(hl.boxes.back().text.find(std::strerror(EIO)), std::string::npos);
         EXPECT_EQ(strays({"a.scn"}), std::vector<std::string>{});
     }
-    pf::file_faults() = pf::FileFaults{};
-    pf::file_faults().create = EROFS;
+    qmtest::file_faults() = pf::FileFaults{};
+    qmtest::file_faults().create = EROFS;
     expect_failed_save(0, "Could not open new file");
 }
 
 TEST_F(SaveFaultTest, OldFileThatCannotBeReadToItsEndIsNotReplaced) {
     open_a();
-    pf::file_faults().read_after = 60; // inside the header of the old file
+    qmtest::file_faults().read_after = 60; // inside the header of the old file
     expect_failed_save(0, "Could not read scn file");
     EXPECT_EQ(strays({"a.scn"}), std::vector<std::string>{});
 }
@@ -359,7 +360,7 @@ TEST_F(SaveFaultTest, SaveAsAfterTheOldFileWentAsksToo) {
 // done (name, caption and flag follow) and the user is warned.
 TEST_F(SaveFaultTest, FolderSyncFailureStillCountsAsSaved) {
     open_a();
-    pf::file_faults().dir_sync = EIO;
+    qmtest::file_faults().dir_sync = EIO;
     hl.answer_file(path("b.scn"));
     EXPECT_EQ(OnSaveFile(win, 1), 1);
     ASSERT_EQ(hl.boxes.size(), 1u);

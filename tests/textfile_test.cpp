@@ -2,6 +2,7 @@
 #include "os/textfile.h"
 
 #include "support/files.h"
+#include "tests/support/file_faults.h"
 
 #include <gtest/gtest.h>
 
@@ -172,24 +173,24 @@ TEST(TextReader, MatchesByteAtATimeReading) {
         ExpectReadsLikeBytes(mem, data, limit, -1);
         qmtest::WriteBytes(p, data);
         const long fail_at = c % 3 ? -1 : static_cast<long>(rng() % (data.size() + 2));
-        pf::file_faults().read_after = fail_at;
+        qmtest::file_faults().read_after = fail_at;
         pf::TextReader file;
         ASSERT_TRUE(file.open(p));
         ExpectReadsLikeBytes(file, data, limit, fail_at);
-        pf::file_faults() = pf::FileFaults{};
+        qmtest::file_faults() = pf::FileFaults{};
     }
     const std::string big = text(600000, 60);
     qmtest::WriteBytes(p, big);
     for (long fail_at : {-1L, 65535L, 65536L, 65537L, 131072L, 500001L}) {
         for (std::size_t limit : {2u, 100u, 4096u}) {
             SCOPED_TRACE("fail at " + std::to_string(fail_at) + " limit " + std::to_string(limit));
-            pf::file_faults().read_after = fail_at;
+            qmtest::file_faults().read_after = fail_at;
             pf::TextReader file;
             ASSERT_TRUE(file.open(p));
             ExpectReadsLikeBytes(file, big, limit, fail_at);
         }
     }
-    pf::file_faults() = pf::FileFaults{};
+    qmtest::file_faults() = pf::FileFaults{};
     std::remove(p.c_str());
 }
 
@@ -253,8 +254,8 @@ TEST(TextReader, ReadErrorStopsTheReadAndSaysWhy) {
     qmtest::ScratchDir scratch{"qm_readerr"};
     const std::string p = scratch.str() + "/a";
     qmtest::WriteBytes(p, "line one\nline two\n");
-    pf::file_faults() = pf::FileFaults{};
-    pf::file_faults().read_after = 12;
+    qmtest::file_faults() = pf::FileFaults{};
+    qmtest::file_faults().read_after = 12;
     pf::TextReader r;
     ASSERT_TRUE(r.open(p));
     std::string line;
@@ -265,7 +266,7 @@ TEST(TextReader, ReadErrorStopsTheReadAndSaysWhy) {
     EXPECT_TRUE(r.error());
     EXPECT_EQ(r.reason(), std::strerror(EIO));
     EXPECT_FALSE(r.read_line(line, 100));
-    pf::file_faults() = pf::FileFaults{};
+    qmtest::file_faults() = pf::FileFaults{};
 
     // A regular file the kernel cannot read from its start.
     pf::TextReader mem;
@@ -279,9 +280,9 @@ TEST(TextReader, ReadErrorStopsTheReadAndSaysWhy) {
 class SafeWriterTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        pf::file_faults() = pf::FileFaults{};
+        qmtest::file_faults() = pf::FileFaults{};
     }
-    void TearDown() override { pf::file_faults() = pf::FileFaults{}; }
+    void TearDown() override { qmtest::file_faults() = pf::FileFaults{}; }
     std::string read(const std::string& p) { return qmtest::ReadBytes(p); }
     std::size_t files() {
         return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(dir),
@@ -357,8 +358,8 @@ TEST_F(SafeWriterTest, EveryFailingStepLeavesTheOldFileAndNoTemporary) {
     for (const Fault& f : faults) {
         SCOPED_TRACE(f.name);
         std::ofstream(target, std::ios::trunc) << "old";
-        pf::file_faults() = pf::FileFaults{};
-        pf::file_faults().*f.step = f.err;
+        qmtest::file_faults() = pf::FileFaults{};
+        qmtest::file_faults().*f.step = f.err;
         pf::SafeWriter w;
         bool ok = w.open(target) && w.write("new\n") && w.commit();
         EXPECT_FALSE(ok);
@@ -371,7 +372,7 @@ TEST_F(SafeWriterTest, EveryFailingStepLeavesTheOldFileAndNoTemporary) {
 
 TEST_F(SafeWriterTest, FolderSyncFailureIsReportedAfterTheReplace) {
     std::ofstream(target) << "old";
-    pf::file_faults().dir_sync = EIO;
+    qmtest::file_faults().dir_sync = EIO;
     pf::SafeWriter w;
     ASSERT_TRUE(w.open(target));
     w.write("new\n");

@@ -8,6 +8,7 @@
 #include "os/textfile.h"
 #include "platform/backend.h"
 #include "platform/window.h"
+#include "tests/support/file_faults.h"
 
 #include <memory>
 
@@ -35,7 +36,7 @@ private:
         return t;
     }
     void Make() {
-        pf::file_faults() = pf::FileFaults{};
+        qmtest::file_faults() = pf::FileFaults{};
         app_ = std::make_unique<App>();
         // Work never takes long here unless a test moves the clock itself.
         app_->shared.clock = [] { return 0.0; };
@@ -44,7 +45,7 @@ private:
     void Drop() {
         if (app_) pf::install_backend(app_->model, nullptr);
         app_.reset();
-        pf::file_faults() = pf::FileFaults{};
+        qmtest::file_faults() = pf::FileFaults{};
         if (live() == this) live() = nullptr;
     }
 
