@@ -2,6 +2,10 @@
 
 namespace pf {
 
+Backend::~Backend() {
+    if (model_) install_backend(*model_, nullptr);
+}
+
 int message_box(Model& m, Win owner, const std::string& text, const std::string& caption, Icon icon,
                 Buttons buttons) {
     Backend* b = backend(m);

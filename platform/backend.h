@@ -44,7 +44,8 @@ enum class Rows { Inserted, Removed, Changed };
 
 class Backend {
 public:
-    virtual ~Backend() = default;
+    // A view that goes first leaves its model, which then shows none.
+    virtual ~Backend();
 
     // Views.
     virtual void on_create(Win dlg) { (void)dlg; }    // dialog and controls exist

@@ -212,7 +212,8 @@ TEST_F(QmscnMap, BadArgumentsAndFiles) {
         {"map " + sample + " -o " + dir + "/no/such/m.svg", 1, "Could not write the map"},
         {"map " + sample + " --scale 0 -o " + dir + "/m.png", 2, "--scale needs pixels for a hex"},
         {"map " + sample + " --scale 40x -o " + dir + "/m.png", 2, "--scale needs pixels for a hex"},
-        {"map " + sample + " --scale 2000 -o " + dir + "/m.png", 1, "larger than 16384 pixels"},
+        {"map " + sample + " --scale 2000 -o " + dir + "/m.png", 1,
+         QM_MAP_PICTURES ? "larger than 16384 pixels" : "it writes SVG only"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args);
@@ -236,6 +237,7 @@ unsigned Be32(const std::string& s, std::size_t i) {
 }
 
 TEST_F(QmscnMap, PngAndPdfAreWrittenWithoutADisplayAtTheAskedScale) {
+    if (!QM_MAP_PICTURES) GTEST_SKIP() << "qmscn is built without Qt: it writes SVG only";
     const std::string no_display = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM ";
     ToolRun r = run("map " + sample + " --scale 40 -o " + dir + "/m.svg", no_display);
     ASSERT_EQ(r.code, 0) << r.err;
