@@ -42,8 +42,12 @@ TEST(Pages, AsManyPagesAsTheHexesAcrossNeedEachOverlappingTheNext) {
         // The last page reaches the map's far corner; the next page begins before this one ends.
         EXPECT_GE(s.pages.back().world.x1, k.world.x1 - 1e-9);
         EXPECT_GE(s.pages.back().world.y1, k.world.y1 - 1e-9);
-        if (s.columns > 1) EXPECT_LT(s.pages[1].world.x0, s.pages[0].world.x1 - 0.4);
-        if (s.rows > 1) EXPECT_LT(s.pages[std::size_t(s.columns)].world.y0, s.pages[0].world.y1 - 0.4);
+        if (s.columns > 1) {
+            EXPECT_LT(s.pages[1].world.x0, s.pages[0].world.x1 - 0.4);
+        }
+        if (s.rows > 1) {
+            EXPECT_LT(s.pages[std::size_t(s.columns)].world.y0, s.pages[0].world.y1 - 0.4);
+        }
     }
     EXPECT_TRUE(hexmap::SplitPages({0, 0, -1, -1}, 20, 1000, 1000).pages.empty());
 }
