@@ -15,19 +15,16 @@
 #include "scenario/check_scenario.h"
 #include "scenario/reader.h"
 #include "bench/support/check_files.h"
+#include "bench/support/quiet_run.h"
 
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
-extern char** environ;
 
 namespace {
 
@@ -37,19 +34,9 @@ std::string scenario_file(int units) { return qmbench::CheckScenarioFile(units);
 // Runs qmscn with its output to /dev/null; its exit code.
 int run_qmscn(std::vector<std::string> args) {
     args.insert(args.begin(), QMSCN_PATH);
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid;
-    if (posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ) != 0) std::abort();
-    posix_spawn_file_actions_destroy(&fa);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const qmbench::QuietRun r = qmbench::RunQuiet(std::move(args));
+    if (!r.started) std::abort();
+    return r.code;
 }
 
 void BM_QmscnDump(benchmark::State& state) {

@@ -6,14 +6,11 @@
 #include "bench/support/bench_dir.h"
 #include "tests/support/files.h"
 #include "tests/support/scenario_gen.h"
+#include "bench/support/quiet_run.h"
 
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -22,7 +19,6 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
 
 namespace {
 
@@ -79,20 +75,9 @@ struct Ran {
 // Runs qmscn with its output to /dev/null: its exit code and peak memory.
 Ran run_qmscn(std::vector<std::string> args) {
     args.insert(args.begin(), QMSCN_PATH);
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid;
-    if (posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ) != 0) std::abort();
-    posix_spawn_file_actions_destroy(&fa);
-    int status = 0;
-    rusage ru{};
-    wait4(pid, &status, 0, &ru);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ru.ru_maxrss};
+    const qmbench::QuietRun r = qmbench::RunQuiet(std::move(args));
+    if (!r.started) std::abort();
+    return {r.code, r.peak_kb};
 }
 
 double file_mb(const std::string& p) {

@@ -8,14 +8,11 @@
 #include "bench/support/bench_dir.h"
 #include "tests/support/files.h"
 #include "tests/support/scenario_gen.h"
+#include "bench/support/quiet_run.h"
 
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <chrono>
@@ -23,7 +20,6 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
 
 namespace {
 
@@ -49,26 +45,13 @@ struct Ran {
 
 // Runs argv with its output to /dev/null, to its end.
 Ran run(std::vector<std::string> args, int want_code = 0) {
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-    const auto t0 = std::chrono::steady_clock::now();
-    pid_t pid;
-    const int spawned = posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&fa);
-    if (spawned != 0) return {};
-    int status = 0;
-    rusage ru{};
-    if (wait4(pid, &status, 0, &ru) != pid) return {};
+    const qmbench::QuietRun q = qmbench::RunQuiet(std::move(args));
+    if (!q.started) return {};
     Ran r;
-    r.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    r.cpu = double(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) + (ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
-    r.peak_mb = double(ru.ru_maxrss) / 1024.0;
-    r.ok = WIFEXITED(status) && WEXITSTATUS(status) == want_code;
+    r.wall = q.wall;
+    r.cpu = q.cpu;
+    r.peak_mb = double(q.peak_kb) / 1024.0;
+    r.ok = q.code == want_code;
     return r;
 }
 
