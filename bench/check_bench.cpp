@@ -19,12 +19,10 @@
 
 #include <benchmark/benchmark.h>
 
-
 #include <chrono>
 #include <cstdlib>
 #include <string>
 #include <vector>
-
 
 namespace {
 
