@@ -53,11 +53,6 @@ Hex Scene::hex_at(double px, double py) const { return grid_.hex_at(view.to_worl
 
 PixelRect Scene::pixels_of(Hex h) const { return view.pixels(grid_.bounds(h)); }
 
-bool Scene::is_selected(const Item& it) const {
-    if (selected && *selected == it.ref()) return true;
-    return it.kind == ItemKind::Counter && counters_selected.contains(it.id);
-}
-
 Box Scene::Band::box() const {
     return {std::min(from.x, to.x), std::min(from.y, to.y), std::max(from.x, to.x), std::max(from.y, to.y)};
 }

@@ -45,8 +45,10 @@ public:
     // (`selected` is then the one among them the lists' focus is on); empty
     // otherwise.
     std::unordered_set<std::uint64_t> counters_selected;
-    // Whether the item is selected: `selected`, or a counter selected with others.
-    bool is_selected(const Item& it) const;
+    // Whether r is one of several selected counters.
+    bool selected_together(const ItemRef& r) const {
+        return r.kind == ItemKind::Counter && counters_selected.contains(r.id);
+    }
     struct Drag {
         ItemRef item;
         Hex to;
