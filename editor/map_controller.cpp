@@ -218,10 +218,14 @@ void MapController::follow_units() {
         scene_.counters_selected = std::move(now);
     }
     const int focus = FocusEntry(s_, scn::List::Units);
-    if (focus >= 0 && std::binary_search(sel.begin(), sel.end(), focus))
+    const bool focus_selected = focus >= 0 && std::binary_search(sel.begin(), sel.end(), focus);
+    if (!focus_selected) {
+        if (scene_.selected && scene_.selected->kind == ItemKind::Counter) select(std::nullopt, false);
+    } else if (telling_lists_) { // the map's own pick: the view stays
         select(ItemRef{ItemKind::Counter, s_.doc.units.tag(focus)}, false);
-    else if (scene_.selected && scene_.selected->kind == ItemKind::Counter)
-        select(std::nullopt, false);
+    } else {
+        follow_list(scn::List::Units, focus);
+    }
 }
 
 void MapController::centre_on(const Item& it) {
