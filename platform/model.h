@@ -64,6 +64,7 @@ struct WinRec {
     Win last_focus = 0;      // dialog: its control that has or last had the focus
     std::vector<MenuItemState> menu; // the dialog's menu items with a command
     void* data = nullptr;    // top-level dialog: the program's pointer (set_window_data)
+    void* param = nullptr;   // modal dialog: the caller's record it runs on (dialog_box)
 };
 
 struct Binding {
