@@ -370,7 +370,13 @@ void deliver(Win dlg, QMsg& m) {
         if (WinRec* r = rec(dlg); r && r->proc) r->proc(dlg, Msg::LButtonDown, m.id, m.code);
         break;
     case QKind::Canvas:
-        if (WinRec* r = rec(m.ctl); r && r->parent == dlg && r->canvas) r->canvas->input(m.ctl, m.canvas);
+        if (WinRec* r = rec(m.ctl); r && r->parent == dlg && r->canvas) {
+            try {
+                r->canvas->input(m.ctl, m.canvas);
+            } catch (...) {
+                canvas_failed(m.ctl, CanvasWork::Input, &m.canvas, std::current_exception());
+            }
+        }
         break;
     case QKind::Call:
         if (m.fn) m.fn();

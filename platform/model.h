@@ -89,6 +89,7 @@ struct Model::State {
     Win focus;
     std::function<void(Win, Win)> focus_listener;
     std::function<void(Win, int)> edit_left_listener;
+    CanvasFailure canvas_failure;
     std::map<std::pair<int, int>, model::Binding> bindings; // (template, control id)
     std::vector<Win> bound;                                  // list controls made bound
     std::deque<QMsg> queue;
