@@ -4,6 +4,7 @@
 
 #include "app/frame.h"
 #include "dialogs/edit_units.h"
+#include "app/windows.h"
 #include "dialogs/find.h"
 #include "dialogs/reserves.h"
 #include "dialogs/unitedit.h"
@@ -23,6 +24,7 @@
 #include "editor/selection.h"
 #include "editor/undo.h"
 #include "editor/unsaved.h"
+#include "editor/windows.h"
 #include "platform/backend.h"
 #include "scenario/lines.h"
 
@@ -81,7 +83,7 @@ int OnFirstTurn(Win window, int id, int) {
 }
 
 int OnExit(Win window, int, int) {
-    if (AskSaveChanges(window)) pf::destroy_window(window);
+    ExitAll(SessionOf(window).app);
     return 0;
 }
 
@@ -143,6 +145,9 @@ int Cut(Win w, int, int) { return OnCut(w); }
 int Copy(Win w, int, int) { return OnCopy(w); }
 int Paste(Win w, int, int) { return OnPaste(w); }
 int EditUnits(Win w, int, int) { return OnEditUnits(w); }
+int NewWin(Win w, int, int) { return OnNewWindow(w); }
+int OpenInNewWin(Win w, int, int) { return OnOpenInNewWindow(w); }
+int WindowItem(Win w, int id, int) { return OnWindowListCommand(w, id); }
 
 // What the Edit menu calls a command's step; "" for commands that change no
 // entry and no field of the record. The Delete key on a list runs the Del
@@ -215,9 +220,15 @@ constexpr Entry kCommands[] = {
     {kCmdRecentFirst + 6, Recent, {}},
     {kCmdRecentLast, Recent, {}},
     {kCmdRecentClear, Recent, {}},
+    {kCmdNewWindow, NewWin, {}},
+    {kCmdOpenInNewWindow, OpenInNewWin, {}},
 };
 
+// Every item of the Window menu's list (editor/windows.h).
+constexpr Entry kWindowItem{0, WindowItem, {}};
+
 const Entry* Find(int id) {
+    if (WindowListIndex(id) >= 0) return &kWindowItem;
     auto it = std::find_if(std::begin(kCommands), std::end(kCommands),
                            [id](const Entry& e) { return e.id == id; });
     return it == std::end(kCommands) ? nullptr : it;

@@ -219,9 +219,11 @@ bool menu_item_enabled(Win dlg, int command);     // false when there is no such
 // Items the program puts at the top of a submenu (res::MenuItem::submenu,
 // by its id), above the template's own, in place of those it put there
 // before. Each is chosen as a template item is: its command goes to dlg.
+// A checkable one shows the check mark of check_menu_item.
 struct MenuEntry {
     int command;
     std::string text;
+    bool checkable = false;
 };
 void set_menu_entries(Win dlg, int submenu, const std::vector<MenuEntry>& entries);
 std::vector<MenuEntry> menu_entries(Win dlg, int submenu);

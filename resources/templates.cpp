@@ -341,6 +341,9 @@ constexpr MenuItem kMenu1[] = {
     {1, "&Recent Files", kMenuRecent, false, nullptr, false, false, true},
     {2, "&Clear", kCmdRecentClear, false, nullptr, true},
     {1, nullptr, 0, false},
+    {1, "New &Window", kCmdNewWindow, false, "Ctrl+Shift+N"},
+    {1, "Open &in New Window...", kCmdOpenInNewWindow, false, "Ctrl+Shift+O"},
+    {1, nullptr, 0, false},
     {1, "&Exit", kCmdExit, false, "Ctrl+Q"},
     {0, "&Edit", 0, false},
     {1, "&Victory", kCmdVictory, false},
@@ -362,6 +365,7 @@ constexpr MenuItem kMenu1[] = {
     {1, "Changes since &Saved", kCmdChanges, false, "F8"},
     {1, nullptr, 0, false},
     {1, "&Odd columns lower", kCmdOddColumns, false, nullptr, false, true},
+    {0, "&Window", kMenuWindow, false, nullptr, false, false, true}, // the open windows, listed at run time
     {0, "&Help", 0, true},
     {1, "&Contents", kCmdHelp, false, "F1"},
     {1, nullptr, 0, false},
