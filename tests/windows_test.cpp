@@ -307,7 +307,7 @@ TEST_F(Windows, ExitAsksEveryWindowAndCancelAnywhereKeepsBoth) {
         }
         EXPECT_EQ(Seen(*A), a_seen) << at;
         EXPECT_EQ(Seen(*B), b_seen) << at;
-        EXPECT_EQ(&Cur(), B) << at; // the front one as it was
+        EXPECT_EQ(&Cur(), c.answers.size() == 1 ? B : A) << at; // the one Cancel was given in
     }
 }
 
