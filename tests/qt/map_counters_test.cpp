@@ -1,8 +1,8 @@
 // Counters a designer can read at every zoom: never smaller than 8 pixels
 // with their side's colour, the stack's count and the selection's mark from
-// far out, below 3 pixels a hex as well; labels from hexes 40 pixels wide, and the selected and hovered
-// counters' labels at every zoom. Painted from a scene of the sample
-// scenario into a picture, without a window.
+// far out, below 3 pixels a hex as well; labels from hexes 40 pixels wide,
+// and the selected and hovered counters' labels at every zoom. Painted from
+// a scene of the sample scenario into a picture, without a window.
 #include "qt_support.h"
 
 #include "map/entry_fields.h"
