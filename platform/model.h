@@ -35,6 +35,7 @@ struct MenuItemState {
     bool enabled;
     int submenu = 0;   // the submenu it is in; 0 for a menu of the bar
     bool own = false;  // put there by the program (set_menu_entries)
+    bool checkable = false;
 };
 
 struct WinRec {

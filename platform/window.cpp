@@ -245,7 +245,7 @@ void set_menu_entries(Win dlg, int submenu, const std::vector<MenuEntry>& entrie
     WinRec* r = rec(dlg);
     if (!r || !menu_item(dlg, submenu)) return;
     std::erase_if(r->menu, [submenu](const MenuItemState& m) { return m.own && m.submenu == submenu; });
-    for (const MenuEntry& e : entries) r->menu.push_back({e.command, e.text, true, submenu, true});
+    for (const MenuEntry& e : entries) r->menu.push_back({e.command, e.text, true, submenu, true, e.checkable});
     if (Backend* b = backend_of(dlg)) b->on_menu_entries(dlg, submenu);
 }
 
@@ -253,7 +253,7 @@ std::vector<MenuEntry> menu_entries(Win dlg, int submenu) {
     std::vector<MenuEntry> out;
     if (WinRec* r = rec(dlg))
         for (const MenuItemState& m : r->menu)
-            if (m.own && m.submenu == submenu) out.push_back({m.command, m.text});
+            if (m.own && m.submenu == submenu) out.push_back({m.command, m.text, m.checkable});
     return out;
 }
 
