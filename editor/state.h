@@ -92,8 +92,6 @@ struct Session {
     std::string curr_oob_unit;         // chosen element of the Order of Battle list
     char curr_oob_type = 0;
     std::int16_t curr_oob_st = 0;
-    UNITREC pass_unit{};               // carries one entry into a dialog and back
-    RSVHDR rsv_hdr{};                  // the header the Reserves dialog edits
     pf::Handle hcursor = 0;            // cursor saved while the busy cursor shows
     std::string caption;               // the scenario's name in the main window's caption
     std::shared_ptr<ChangesWindow> changes;

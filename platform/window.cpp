@@ -103,7 +103,8 @@ void fail_create_font_after(Model& m, int n) { m.state().fail_font = n; }
 
 namespace model {
 // Builds a dialog and its controls, sends InitDialog and gives the focus.
-Win build_dialog(Model& m, int tmpl, Win owner, DlgProc proc, bool modal, void* data = nullptr) {
+Win build_dialog(Model& m, int tmpl, Win owner, DlgProc proc, bool modal, void* data = nullptr,
+                 void* param = nullptr) {
     const res::Dialog* t = res::find_dialog(tmpl);
     if (!t || !proc || (owner && owner.model() != &m)) return 0;
     Win d = new_window(m);
@@ -118,6 +119,7 @@ Win build_dialog(Model& m, int tmpl, Win owner, DlgProc proc, bool modal, void* 
         r.proc = proc;
         r.modal = modal;
         r.data = owner ? nullptr : data;
+        r.param = param;
         int submenu = 0;
         for (const res::MenuItem& m : res::menu(t->menu)) {
             if (m.level < 2) submenu = 0;
@@ -209,6 +211,12 @@ void set_window_data(Win dlg, void* data) {
 void* window_data(Win w) {
     WinRec* r = top_level(w);
     return r ? r->data : nullptr;
+}
+
+void* dialog_param(Win w) {
+    WinRec* r = rec(w);
+    if (r && !r->is_dialog) r = rec(r->parent);
+    return r ? r->param : nullptr;
 }
 
 // ---- menus ----------------------------------------------------------------------
