@@ -430,7 +430,9 @@ bool Checker::check_all(const Document& d, const Step& step) {
     const auto entries = static_cast<std::size_t>(units + d.reserves.size());
     pf::BigVector<Found> found;
     found.reserve(entries);
-    std::vector<Key> keys;
+    // Mapped on its own, so that its room goes back to the system at once
+    // and not to a heap that keeps it.
+    pf::BigVector<Key> keys;
     keys.reserve(entries + entries / 4);
     for (List l : {List::Units, List::Reserves}) {
         const int base = l == List::Units ? 0 : units;
@@ -479,7 +481,7 @@ bool Checker::check_all(const Document& d, const Step& step) {
     errors_ = static_cast<int>(std::count_if(keys.begin(), keys.end(), [](const Key& k) {
         return RuleSeverity(k.rule) == Severity::Error;
     }));
-    order_->keys.assign(std::move(keys));
+    order_->keys.assign(keys);
     if (listener_)
         listener_->reset();
     return true;

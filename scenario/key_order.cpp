@@ -118,12 +118,13 @@ void KeyOrder::clear() {
     size_ = 0;
 }
 
-void KeyOrder::assign(std::vector<Key> keys) {
+void KeyOrder::assign(std::span<const Key> keys) {
     clear();
     size_ = static_cast<int>(keys.size());
-    for (std::size_t i = 0; i < keys.size(); i += kBlock)
-        blocks_.emplace_back(keys.begin() + static_cast<std::ptrdiff_t>(i),
-                             keys.begin() + static_cast<std::ptrdiff_t>(std::min(i + kBlock, keys.size())));
+    for (std::size_t i = 0; i < keys.size(); i += kBlock) {
+        const std::span<const Key> block = keys.subspan(i, std::min(kBlock, keys.size() - i));
+        blocks_.emplace_back(block.begin(), block.end());
+    }
     rebuild();
 }
 

@@ -6,6 +6,7 @@
 
 #include "scenario/check_rules.h"
 
+#include <span>
 #include <vector>
 
 namespace scn {
@@ -22,7 +23,7 @@ public:
     bool erase(const Key& k);
     void clear();
     // The order becomes `keys`, which must be sorted and without repeats.
-    void assign(std::vector<Key> keys);
+    void assign(std::span<const Key> keys);
 
     template <class Fn>
     void each(Fn&& fn) const {
