@@ -18,6 +18,7 @@
 #include "editor/recent.h"
 #include "editor/recovery.h"
 #include "editor/save.h"
+#include "editor/selection.h"
 #include "editor/undo.h"
 #include "editor/unsaved.h"
 #include "platform/backend.h"
@@ -113,10 +114,12 @@ int OnChanges(Win window, int, int) { return OnChangesSinceSaved(window); }
 // Handlers of the lists and buttons, each owned by its subsystem. The map
 // follows what the user selects in the Units and Reserves lists.
 int Units(Win w, int, int code) {
+    if (code == pf::kNotifySelChange) SelectionPicked(SessionOf(w), scn::List::Units);
     if (code == pf::kNotifySelChange) MapListPicked(SessionOf(w), scn::List::Units, pf::lb_selected(w, kIdUnits));
     return OnUnitsList(w, code);
 }
 int Reserves(Win w, int, int code) {
+    if (code == pf::kNotifySelChange) SelectionPicked(SessionOf(w), scn::List::Reserves);
     if (code == pf::kNotifySelChange)
         MapListPicked(SessionOf(w), scn::List::Reserves, pf::lb_selected(w, kIdReserves));
     return OnReservesList(w, code);

@@ -14,6 +14,7 @@
 #include "scenario/history.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -115,6 +116,9 @@ struct Session {
     std::shared_ptr<Recovery> recovery;
     std::shared_ptr<DocList> units_owner, reserves_owner;
     int lists_token = 0;
+    // Told of each change of the lists' selection (editor/selection.h).
+    std::vector<std::pair<int, std::function<void(Session&, scn::List)>>> selection_listeners;
+    int selection_token = 0;
 };
 
 // The window model of the session's windows.

@@ -315,6 +315,10 @@ void pick(Win ctl, int index, int mode) {
         select_range(l, l.anchor, index);
         break;
     case kSelCaret: break;
+    case kSelAll:
+        l.selected.clear();
+        for (int i = 0; i < l.size(); ++i) l.selected.insert(l.selected.end(), i);
+        break;
     default:
         l.selected = {index};
         l.anchor = index;

@@ -71,6 +71,7 @@ enum : int {
     kSelRange = 2,    // the entries from the anchor to it, alone (Shift+click, Shift+arrow)
     kSelRangeAdd = 3, // the same range added to the selection (Ctrl+Shift+click)
     kSelCaret = 4,    // the focus moves, the selection stays (Ctrl+arrow)
+    kSelAll = 5,      // every entry; the focus moves to the picked one (Ctrl+A)
 };
 
 // Command ids the keyboard handling produces.
@@ -237,6 +238,13 @@ int lb_count(Win dlg, int id);
 void lb_suspend_redraw(Win dlg, int id);
 void lb_resume_redraw(Win dlg, int id); // draws again and repaints once
 bool lb_is_selected(Win dlg, int id, int index); // extended selection state
+// The selection of an extended list becomes `indexes` (ascending; those
+// outside the entries are left out), the focus entry `caret` (-1: the first
+// of them). A plain list selects `caret` alone. Nothing is notified, as
+// lb_select; -1 when the list does not exist.
+int lb_select_set(Win dlg, int id, const std::vector<int>& indexes, int caret = -1);
+// How many entries are selected.
+int lb_selected_count(Win dlg, int id);
 // As a user's plain click on the entry: it alone is selected and scrolled
 // into view, and a list with the notify style notifies its dialog. -1 for
 // an invalid index.

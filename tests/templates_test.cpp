@@ -58,8 +58,8 @@ TEST(Templates, ListStyles) {
         bool sorted, notify, extended;
     };
     const Case cases[] = {
-        {2, 107, true, true, false},
-        {2, 108, false, true, false},
+        {2, 107, true, true, true},
+        {2, 108, false, true, true},
         {2, 109, false, true, true},
         {4, 101, true, false, false},
     };

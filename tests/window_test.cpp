@@ -261,14 +261,32 @@ TEST_F(WindowModel, ExtendedListSelectsAsTheUserPicksAndReportsTheFocusEntry) {
     pf::lb_select(main, 109, 4);
     EXPECT_EQ(selection(109), (std::vector<int>{4}));
 
-    // Lists without extended selection take the entry alone, whatever the mode.
-    for (const char* t : {"x", "y", "z"}) pf::lb_append(main, 108, t);
-    hl.select(2, 108, 0);
-    hl.select(2, 108, 2, pf::kSelRange);
-    hl.select(2, 108, 1, pf::kSelToggle);
+    // The program sets a whole selection; Ctrl+A takes every entry and keeps the focus.
+    EXPECT_EQ(pf::lb_select_set(main, 109, {1, 3, 9}, 3), 3);
+    EXPECT_EQ(selection(109), (std::vector<int>{1, 3}));
+    EXPECT_EQ(pf::lb_selected_count(main, 109), 2);
+    hl.select(2, 109, 3, pf::kSelAll);
     Pump();
-    EXPECT_EQ(selection(108), (std::vector<int>{1}));
-    EXPECT_EQ(pf::lb_selected(main, 108), 1);
+    EXPECT_EQ(selection(109), (std::vector<int>{0, 1, 2, 3, 4}));
+    EXPECT_EQ(pf::lb_selected(main, 109), 3);
+
+    // Lists without extended selection take the entry alone, whatever the mode.
+    const pf::Win obj = pf::create_dialog(model(), 4, main, Recorder);
+    for (const char* t : {"x", "y", "z"}) pf::lb_append(obj, 101, t);
+    auto plain = [&] {
+        std::vector<int> on;
+        for (int i = 0; i < pf::lb_count(obj, 101); ++i)
+            if (pf::lb_is_selected(obj, 101, i)) on.push_back(i);
+        return on;
+    };
+    hl.select(4, 101, 0);
+    hl.select(4, 101, 2, pf::kSelRange);
+    hl.select(4, 101, 1, pf::kSelToggle);
+    Pump();
+    EXPECT_EQ(plain(), (std::vector<int>{1}));
+    EXPECT_EQ(pf::lb_selected(obj, 101), 1);
+    pf::lb_select_set(obj, 101, {0, 2}, 2);
+    EXPECT_EQ(plain(), (std::vector<int>{2}));
 }
 
 TEST_F(WindowModel, SuspendedListRepaintsOnceAtResume) {
