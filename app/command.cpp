@@ -3,11 +3,14 @@
 #include "app/command.h"
 
 #include "app/frame.h"
+#include "dialogs/edit_units.h"
+#include "app/windows.h"
 #include "dialogs/find.h"
 #include "dialogs/reserves.h"
 #include "dialogs/unitedit.h"
 #include "editor/changes_window.h"
 #include "editor/check_window.h"
+#include "editor/clipboard.h"
 #include "editor/command_failure.h"
 #include "editor/dialog.h"
 #include "editor/files.h"
@@ -21,6 +24,7 @@
 #include "editor/selection.h"
 #include "editor/undo.h"
 #include "editor/unsaved.h"
+#include "editor/windows.h"
 #include "platform/backend.h"
 #include "scenario/lines.h"
 
@@ -79,7 +83,7 @@ int OnFirstTurn(Win window, int id, int) {
 }
 
 int OnExit(Win window, int, int) {
-    if (AskSaveChanges(window)) pf::destroy_window(window);
+    ExitAll(SessionOf(window).app);
     return 0;
 }
 
@@ -137,6 +141,13 @@ int Map(Win w, int, int) { return OnMapCommand(w); }
 int OddColumns(Win w, int, int) { return OnOddColumns(w); }
 int Find(Win w, int, int) { return OnFind(w); }
 int Recent(Win w, int id, int) { return OnRecentCommand(w, id); }
+int Cut(Win w, int, int) { return OnCut(w); }
+int Copy(Win w, int, int) { return OnCopy(w); }
+int Paste(Win w, int, int) { return OnPaste(w); }
+int EditUnits(Win w, int, int) { return OnEditUnits(w); }
+int NewWin(Win w, int, int) { return OnNewWindow(w); }
+int OpenInNewWin(Win w, int, int) { return OnOpenInNewWindow(w); }
+int WindowItem(Win w, int id, int) { return OnWindowListCommand(w, id); }
 
 // What the Edit menu calls a command's step; "" for commands that change no
 // entry and no field of the record. The Delete key on a list runs the Del
@@ -191,6 +202,10 @@ constexpr Entry kCommands[] = {
     {kCmdFind, Find, {}},
     {kCmdUndo, Undo, {}},
     {kCmdRedo, Redo, {}},
+    {kCmdCut, Cut, {"Cut"}},
+    {kCmdCopy, Copy, {}},
+    {kCmdPaste, Paste, {"Paste Units"}},
+    {kCmdEditUnits, EditUnits, {"Edit Units"}},
     {kCmdChangeOob, ChangeOob, {}},
     {kCmdCheck, OnCheck, {}},
     {kCmdMap, Map, {}},
@@ -205,9 +220,15 @@ constexpr Entry kCommands[] = {
     {kCmdRecentFirst + 6, Recent, {}},
     {kCmdRecentLast, Recent, {}},
     {kCmdRecentClear, Recent, {}},
+    {kCmdNewWindow, NewWin, {}},
+    {kCmdOpenInNewWindow, OpenInNewWin, {}},
 };
 
+// Every item of the Window menu's list (editor/windows.h).
+constexpr Entry kWindowItem{0, WindowItem, {}};
+
 const Entry* Find(int id) {
+    if (WindowListIndex(id) >= 0) return &kWindowItem;
     auto it = std::find_if(std::begin(kCommands), std::end(kCommands),
                            [id](const Entry& e) { return e.id == id; });
     return it == std::end(kCommands) ? nullptr : it;

@@ -114,8 +114,9 @@ TEST(Templates, MenuAndIcon) {
             EXPECT_STREQ(m.text, "&Help");
         }
     }
-    EXPECT_EQ(commands, (std::vector<int>{2101, 2102, 2103, 2104, 2150, 2159, 2001, 2105, 2106, 2108, 2109,
-                                          2107, 2191, 2201, 2202, 2203, 2209, 2002, 2012}));
+    EXPECT_EQ(commands, (std::vector<int>{2101, 2102, 2103, 2104, 2150, 2159, 2121, 2122, 2001, 2105, 2106, 2144,
+                                          2108, 2109, 2141, 2142, 2143, 2107, 2191, 2201, 2202, 2203, 2209, 2130,
+                                          2002, 2012}));
     EXPECT_EQ(right, 1);
     EXPECT_TRUE(res::menu(2).empty());
 

@@ -3,6 +3,7 @@
 #include "harness.h"
 
 #include <algorithm>
+#include <string>
 #include <unordered_set>
 #include <vector>
 
@@ -566,4 +567,43 @@ TEST(Models, WindowDataIsFoundFromControlsAndOwnedDialogs) {
     pf::destroy_window(main);
     EXPECT_EQ(pf::window_data(inner), nullptr); // gone with its owner
     EXPECT_EQ(pf::window_data(other), &other_session);
+}
+
+// A modal dialog works on the caller's record: found from InitDialog on,
+// from the dialog and its controls, each nested dialog its own, never the
+// owner's; what the procedure leaves there is the caller's answer.
+namespace {
+struct Seen {
+    std::string text;
+    std::vector<void*> at_init; // the dialog's and a control's record at InitDialog
+};
+int RecordProc(pf::Win dlg, pf::Msg msg, int, int) {
+    if (msg != pf::Msg::InitDialog) return 0;
+    auto* seen = static_cast<Seen*>(pf::dialog_param(dlg));
+    seen->at_init = {pf::dialog_param(dlg), pf::dialog_param(pf::get_item(dlg, 5102))};
+    if (seen->text == "outer") {
+        Seen inner{"inner", {}};
+        pf::dialog_box(*dlg.model(), 5, dlg, RecordProc, &inner);
+        EXPECT_EQ(inner.text, "inner answered");
+        EXPECT_EQ(inner.at_init, (std::vector<void*>{&inner, &inner}));
+        EXPECT_EQ(pf::dialog_param(dlg), seen); // the nested one's is not the owner's
+    }
+    seen->text += " answered";
+    pf::end_dialog(dlg, 1);
+    return 1;
+}
+} // namespace
+
+TEST(Models, AModalDialogWorksOnTheCallersRecordAndLeavesItsAnswerThere) {
+    pf::Model model;
+    pf::Headless view;
+    pf::install_backend(model, &view);
+    const pf::Win main = pf::create_dialog(model, 2, 0, Quiet);
+    Seen outer{"outer", {}};
+    EXPECT_EQ(pf::dialog_box(model, 4, main, RecordProc, &outer), 1);
+    EXPECT_EQ(outer.text, "outer answered");
+    EXPECT_EQ(outer.at_init, (std::vector<void*>{&outer, &outer}));
+    EXPECT_EQ(pf::dialog_param(main), nullptr); // a window run on no record
+    EXPECT_EQ(pf::dialog_param(pf::get_item(main, 107)), nullptr);
+    EXPECT_EQ(pf::dialog_param(pf::Win()), nullptr);
 }
