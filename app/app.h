@@ -22,5 +22,7 @@ Session& FrontSession(AppShared& app);
 Session& AddSession(AppShared& app);
 // `s` goes from the application (its window is gone).
 void RemoveSession(AppShared& app, Session& s);
-// `s` becomes the front session.
+// `s` becomes the front session (every Window menu checks it).
 void BringToFront(AppShared& app, Session& s);
+// `s` goes behind every other session (its window is closing).
+void SendToBack(AppShared& app, Session& s);

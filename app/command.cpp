@@ -3,6 +3,7 @@
 #include "app/command.h"
 
 #include "app/frame.h"
+#include "app/windows.h"
 #include "dialogs/find.h"
 #include "dialogs/reserves.h"
 #include "dialogs/unitedit.h"
@@ -18,8 +19,10 @@
 #include "editor/recent.h"
 #include "editor/recovery.h"
 #include "editor/save.h"
+#include "editor/selection.h"
 #include "editor/undo.h"
 #include "editor/unsaved.h"
+#include "editor/windows.h"
 #include "platform/backend.h"
 #include "scenario/lines.h"
 
@@ -78,7 +81,7 @@ int OnFirstTurn(Win window, int id, int) {
 }
 
 int OnExit(Win window, int, int) {
-    if (AskSaveChanges(window)) pf::destroy_window(window);
+    ExitAll(SessionOf(window).app);
     return 0;
 }
 
@@ -113,10 +116,12 @@ int OnChanges(Win window, int, int) { return OnChangesSinceSaved(window); }
 // Handlers of the lists and buttons, each owned by its subsystem. The map
 // follows what the user selects in the Units and Reserves lists.
 int Units(Win w, int, int code) {
+    if (code == pf::kNotifySelChange) SelectionPicked(SessionOf(w), scn::List::Units);
     if (code == pf::kNotifySelChange) MapListPicked(SessionOf(w), scn::List::Units, pf::lb_selected(w, kIdUnits));
     return OnUnitsList(w, code);
 }
 int Reserves(Win w, int, int code) {
+    if (code == pf::kNotifySelChange) SelectionPicked(SessionOf(w), scn::List::Reserves);
     if (code == pf::kNotifySelChange)
         MapListPicked(SessionOf(w), scn::List::Reserves, pf::lb_selected(w, kIdReserves));
     return OnReservesList(w, code);
@@ -134,6 +139,9 @@ int Map(Win w, int, int) { return OnMapCommand(w); }
 int OddColumns(Win w, int, int) { return OnOddColumns(w); }
 int Find(Win w, int, int) { return OnFind(w); }
 int Recent(Win w, int id, int) { return OnRecentCommand(w, id); }
+int NewWin(Win w, int, int) { return OnNewWindow(w); }
+int OpenInNewWin(Win w, int, int) { return OnOpenInNewWindow(w); }
+int WindowItem(Win w, int id, int) { return OnWindowListCommand(w, id); }
 
 // What the Edit menu calls a command's step; "" for commands that change no
 // entry and no field of the record. The Delete key on a list runs the Del
@@ -202,9 +210,15 @@ constexpr Entry kCommands[] = {
     {kCmdRecentFirst + 6, Recent, {}},
     {kCmdRecentLast, Recent, {}},
     {kCmdRecentClear, Recent, {}},
+    {kCmdNewWindow, NewWin, {}},
+    {kCmdOpenInNewWindow, OpenInNewWin, {}},
 };
 
+// Every item of the Window menu's list (editor/windows.h).
+constexpr Entry kWindowItem{0, WindowItem, {}};
+
 const Entry* Find(int id) {
+    if (WindowListIndex(id) >= 0) return &kWindowItem;
     auto it = std::find_if(std::begin(kCommands), std::end(kCommands),
                            [id](const Entry& e) { return e.id == id; });
     return it == std::end(kCommands) ? nullptr : it;

@@ -3,6 +3,7 @@
 
 #include "app/command.h"
 #include "app/app.h"
+#include "app/windows.h"
 #include "dialogs/find.h"
 #include "dialogs/objectives.h"
 #include "dialogs/reserves.h"
@@ -18,6 +19,7 @@
 #include "editor/undo.h"
 #include "editor/unsaved.h"
 #include "editor/map_window.h"
+#include "editor/windows.h"
 #include "map/settings.h"
 #include "platform/backend.h"
 #include "os/ini.h"
@@ -163,12 +165,16 @@ int RefuseStart(App& app, const std::string& why) {
 
 Win MakeMainWindow(Session& s, pf::DlgProc proc) {
     pf::Model& m = ModelOf(s);
-    pf::set_focus_listener(m, [](Win old_focus, Win) { TypingFocusLeft(old_focus); });
+    pf::set_focus_listener(m, [](Win old_focus, Win now) {
+        TypingFocusLeft(old_focus);
+        FrontFollowsFocus(now);
+    });
     pf::set_edit_left_listener(m, HeaderBoxLeft);
     BindDocumentLists(s);
     BindHistory(s);
     const Win made = pf::create_dialog(m, kTmplMain, proc, &s);
     AttachWindow(s, made);
+    ShowWindowList(s.app);
     return made;
 }
 
@@ -205,7 +211,11 @@ int OnCreate(Win window) {
     LoadMainData(window);
     pf::check_menu_item(window, kCmdOddColumns, s.app.map.odd_lower);
     ShowRecent(window);
-    pf::post_command(window, kCmdAbout, 0);
+    // The About box comes once, over the first window of the run.
+    if (OthersOpen(s.app, s))
+        PlaceNewWindow(s, window);
+    else
+        pf::post_command(window, kCmdAbout, 0);
     return 1;
 }
 
@@ -223,9 +233,11 @@ void OnDestroy(Win window) {
     FreeSystemResources(window);
     AppShared& app = s.app;
     if (OthersOpen(app, s)) {
+        s.hwndMain = 0; // first: the Destroy the window gets finds it told
         if (pf::is_window(window)) pf::destroy_window(window);
         Release(ModelOf(s), s.dpMain);
-        s.hwndMain = 0;
+        SendToBack(app, s); // the front one is a window still open
+        ShowWindowList(app);
         Session* gone = &s;
         pf::post_call(*app.model, [&app, gone] { RemoveSession(app, *gone); });
         return;

@@ -8,6 +8,7 @@
 #include "editor/number_box.h"
 #include "editor/state.h"
 
+#include <optional>
 #include <string>
 
 namespace {
@@ -15,8 +16,9 @@ namespace {
 using namespace ids::rsv;
 using scn::List;
 
-// The header being edited is rsv_hdr; its `count` is shown nowhere and goes
-// back unchanged.
+// The dialog's record is the caller's transfer record: its `text` is the
+// header entry the dialog opens on, and OK writes the rebuilt entry there.
+// The header's `count` is shown nowhere and goes back unchanged.
 
 // Read back signed, as the box shows it, so OK keeps what nobody edited.
 constexpr NumberBox kNumbers[] = {{kMonth, "Month"}, {kDay, "Day"}, {kYear, "Year"},
@@ -25,44 +27,51 @@ constexpr NumberBox kNumbers[] = {{kMonth, "Month"}, {kDay, "Day"}, {kYear, "Yea
 
 std::int16_t ReadBox(pf::Win dlg, int id) { return ReadNumberBox(dlg, id); }
 
+RSVHDR OpenedHeader(pf::Win dlg) {
+    RSVHDR h{};
+    if (const UNITREC* pass_unit = DialogRecord<UNITREC>(dlg)) ParseRsvHdr(pass_unit->text, h);
+    return h;
+}
+
 int OnRsvInit(pf::Win dlg) {
-    Session& ses = SessionOf(dlg);
-    ses.rsv_hdr = RSVHDR{};
-    ParseRsvHdr(ses.pass_unit.text, ses.rsv_hdr);
-    pf::set_item_int(dlg, kX, ses.rsv_hdr.x, true);
-    pf::set_item_int(dlg, kY, ses.rsv_hdr.y, true);
-    pf::set_item_int(dlg, kMonth, ses.rsv_hdr.month, true);
-    pf::set_item_int(dlg, kYear, ses.rsv_hdr.year, true);
-    pf::set_item_int(dlg, kDay, ses.rsv_hdr.day, true);
-    pf::set_item_int(dlg, kHour, ses.rsv_hdr.hour, true);
-    pf::set_item_int(dlg, kMinute, ses.rsv_hdr.minute, true);
-    pf::set_item_int(dlg, kProt, ses.rsv_hdr.prot, true);
-    pf::set_item_int(dlg, kRsvQ, ses.rsv_hdr.rsv_q, true);
+    const RSVHDR h = OpenedHeader(dlg);
+    pf::set_item_int(dlg, kX, h.x, true);
+    pf::set_item_int(dlg, kY, h.y, true);
+    pf::set_item_int(dlg, kMonth, h.month, true);
+    pf::set_item_int(dlg, kYear, h.year, true);
+    pf::set_item_int(dlg, kDay, h.day, true);
+    pf::set_item_int(dlg, kHour, h.hour, true);
+    pf::set_item_int(dlg, kMinute, h.minute, true);
+    pf::set_item_int(dlg, kProt, h.prot, true);
+    pf::set_item_int(dlg, kRsvQ, h.rsv_q, true);
     return 1;
 }
 
 int OnRsvOk(pf::Win dlg) {
-    Session& ses = SessionOf(dlg);
     if (!NumberBoxesInRange(dlg, kNumbers)) return 1;
-    ses.rsv_hdr.x = ReadBox(dlg, kX);
-    ses.rsv_hdr.y = ReadBox(dlg, kY);
-    ses.rsv_hdr.month = ReadBox(dlg, kMonth);
-    ses.rsv_hdr.year = ReadBox(dlg, kYear);
-    ses.rsv_hdr.day = ReadBox(dlg, kDay);
-    ses.rsv_hdr.hour = ReadBox(dlg, kHour);
-    ses.rsv_hdr.minute = ReadBox(dlg, kMinute);
-    ses.rsv_hdr.prot = ReadBox(dlg, kProt);
-    ses.rsv_hdr.rsv_q = ReadBox(dlg, kRsvQ);
-    ses.pass_unit.text = FormatRsvHdr(ses.rsv_hdr);
+    RSVHDR h = OpenedHeader(dlg);
+    h.x = ReadBox(dlg, kX);
+    h.y = ReadBox(dlg, kY);
+    h.month = ReadBox(dlg, kMonth);
+    h.year = ReadBox(dlg, kYear);
+    h.day = ReadBox(dlg, kDay);
+    h.hour = ReadBox(dlg, kHour);
+    h.minute = ReadBox(dlg, kMinute);
+    h.prot = ReadBox(dlg, kProt);
+    h.rsv_q = ReadBox(dlg, kRsvQ);
+    if (UNITREC* pass_unit = DialogRecord<UNITREC>(dlg)) pass_unit->text = FormatRsvHdr(h);
     return EndEditDialog(dlg);
 }
 
-// Runs the Reserves dialog on pass_unit.text; false when it cannot run.
-bool RunReserveDialog(pf::Win window) {
+// Runs the Reserves dialog on the header entry `entry`; the entry as OK
+// rebuilt it (as given after Cancel), or nothing when it cannot run.
+std::optional<std::string> RunReserveDialog(pf::Win window, const std::string& entry) {
     Session& ses = SessionOf(window);
-    if (!ses.dpReserve) return false; // the frame could not make the dialog's instance
-    Dialog(window, kTmplReserve, ses.dpReserve);
-    return true;
+    if (!ses.dpReserve) return std::nullopt; // the frame could not make the dialog's instance
+    UNITREC pass_unit{};
+    pass_unit.text = entry;
+    Dialog(window, kTmplReserve, ses.dpReserve, &pass_unit);
+    return pass_unit.text;
 }
 
 // The selected entry of the Reserves list, when there is one that can be read.
@@ -122,19 +131,19 @@ int OnReservesList(pf::Win window, int code) {
     int index;
     std::string entry;
     if (!SelectedEntry(window, index, entry) || IsMemberEntry(entry)) return 0;
-    ses.pass_unit.text = entry;
-    if (!RunReserveDialog(window)) return 0;
-    if (ses.pass_unit.text != entry) scn::DocReplace(ses.doc, List::Reserves, index, ses.pass_unit.text);
+    const std::optional<std::string> edited = RunReserveDialog(window, entry);
+    if (!edited) return 0;
+    if (*edited != entry) scn::DocReplace(ses.doc, List::Reserves, index, *edited);
     pf::lb_select(window, kIdReserves, index);
     return 1;
 }
 
 int OnAddRsv(pf::Win window) {
     Session& ses = SessionOf(window);
-    ses.pass_unit.text = kDefaultRsvHdr;
-    if (!RunReserveDialog(window)) return 0;
+    const std::optional<std::string> header = RunReserveDialog(window, kDefaultRsvHdr);
+    if (!header) return 0;
     // Appended however the dialog ended; a new group has no members.
-    pf::lb_show(window, kIdReserves, scn::DocAdd(ses.doc, List::Reserves, ses.pass_unit.text));
+    pf::lb_show(window, kIdReserves, scn::DocAdd(ses.doc, List::Reserves, *header));
     return 1;
 }
 

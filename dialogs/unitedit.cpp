@@ -8,6 +8,7 @@
 #include "editor/state.h"
 
 #include <cstdint>
+#include <string>
 
 namespace {
 
@@ -34,10 +35,16 @@ std::int16_t HexValue(pf::Win dlg, int first, std::int16_t opened) {
 // Read back signed, as the box shows it, so OK keeps what nobody edited.
 constexpr NumberBox kNumbers[] = {{kSt, "ST"}, {kFa, "FA"}, {kMv, "MV"}, {kX, "X"}, {kY, "Y"}};
 
+// The dialog's record is the caller's transfer record: its `text` is the
+// unit entry the dialog opens on, and OK writes the rebuilt entry there.
+std::string OpenedEntry(pf::Win dlg) {
+    const UNITREC* pass_unit = DialogRecord<UNITREC>(dlg);
+    return pass_unit ? pass_unit->text : std::string();
+}
+
 int OnUnitInit(pf::Win dlg) {
-    Session& ses = SessionOf(dlg);
     UNITREC u{};
-    ParseUnitEntry(ses.pass_unit.text, u);
+    ParseUnitEntry(OpenedEntry(dlg), u);
     pf::set_item_text(dlg, kName, u.name);
     pf::check_radio(dlg, kDirFirst, kDirFirst + 5, HexButton(kDirFirst, u.dir));
     pf::check_radio(dlg, kLocFirst, kLocFirst + 5, HexButton(kLocFirst, u.loc));
@@ -52,10 +59,9 @@ int OnUnitInit(pf::Win dlg) {
 }
 
 int OnUnitOk(pf::Win dlg) {
-    Session& ses = SessionOf(dlg);
     if (!NumberBoxesInRange(dlg, kNumbers)) return 1;
     UNITREC opened{};
-    ParseUnitEntry(ses.pass_unit.text, opened);
+    ParseUnitEntry(OpenedEntry(dlg), opened);
     UNITREC u{};
     // The identifier is kept whole: cutting it would rename the unit.
     u.name = pf::get_item_text(dlg, kName);
@@ -71,7 +77,7 @@ int OnUnitOk(pf::Win dlg) {
     u.fa = ReadNumberBox(dlg, kFa);
     u.x = ReadNumberBox(dlg, kX);
     u.y = ReadNumberBox(dlg, kY);
-    ses.pass_unit.text = FormatUnitEntry(u);
+    if (UNITREC* pass_unit = DialogRecord<UNITREC>(dlg)) pass_unit->text = FormatUnitEntry(u);
     return EndEditDialog(dlg);
 }
 
@@ -91,10 +97,11 @@ int OnUnitsList(pf::Win window, int code) {
     std::string entry;
     if (pf::lb_text(window, kIdUnits, index, entry) < 0) return 0;
     if (!ses.dpUnitEdit) return 0; // the frame could not make the dialog's instance
-    ses.pass_unit.text = entry;
-    Dialog(window, kTmplUnitEdit, ses.dpUnitEdit);
+    UNITREC pass_unit{};
+    pass_unit.text = entry;
+    Dialog(window, kTmplUnitEdit, ses.dpUnitEdit, &pass_unit);
     // Put back at the same index, unsorted; after Cancel the text is unchanged.
-    if (ses.pass_unit.text != entry) scn::DocReplace(ses.doc, scn::List::Units, index, ses.pass_unit.text);
+    if (pass_unit.text != entry) scn::DocReplace(ses.doc, scn::List::Units, index, pass_unit.text);
     pf::lb_select(window, kIdUnits, index);
     return 1;
 }

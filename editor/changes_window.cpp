@@ -6,6 +6,7 @@
 
 #include "editor/mainview.h"
 #include "editor/map_window.h"
+#include "editor/command_failure.h"
 #include "editor/state.h"
 #include "os/textfile.h"
 #include "resources/templates.h"
@@ -182,7 +183,9 @@ int OnChangesSinceSaved(pf::Win main) {
     return 1;
 }
 
-int CHANGESDP(pf::Win dlg, pf::Msg msg, int id, int code) {
+namespace {
+
+int ChangesProc(pf::Win dlg, pf::Msg msg, int id, int code) {
     switch (msg) {
     case pf::Msg::InitDialog: on_init(dlg); return 1;
     case pf::Msg::Command:
@@ -198,6 +201,11 @@ int CHANGESDP(pf::Win dlg, pf::Msg msg, int id, int code) {
     default: return 0;
     }
 }
+
+} // namespace
+
+// A failure in the change list window's work is told; the editor goes on.
+int CHANGESDP(pf::Win dlg, pf::Msg msg, int id, int code) { return GuardedProc(ChangesProc, dlg, msg, id, code); }
 
 void ChangesSaved(Session& s) {
     ChangesWindow* w = win(s);

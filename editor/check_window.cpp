@@ -4,6 +4,7 @@
 
 #include "dialogs/find.h"
 #include "editor/mainview.h"
+#include "editor/command_failure.h"
 #include "editor/state.h"
 #include "oob/oob_index.h"
 #include "os/free_memory.h"
@@ -285,7 +286,9 @@ int OnCheckScenario(pf::Win main) {
     return 1;
 }
 
-int CHECKDP(pf::Win dlg, pf::Msg msg, int id, int code) {
+namespace {
+
+int CheckProc(pf::Win dlg, pf::Msg msg, int id, int code) {
     switch (msg) {
     case pf::Msg::InitDialog: on_init(dlg); return 1;
     case pf::Msg::Command:
@@ -302,6 +305,11 @@ int CHECKDP(pf::Win dlg, pf::Msg msg, int id, int code) {
     default: return 0;
     }
 }
+
+} // namespace
+
+// A failure in the checker window's work is told; the editor goes on.
+int CHECKDP(pf::Win dlg, pf::Msg msg, int id, int code) { return GuardedProc(CheckProc, dlg, msg, id, code); }
 
 void CheckOobChanged(Session& s) {
     if (!CheckWindow(s))

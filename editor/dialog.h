@@ -4,5 +4,14 @@
 #include "platform/window.h"
 
 // Runs dialog `tmpl` modally over `owner` with a copy of procedure instance
-// `proc`; returns the value it ended with, or -1 when it cannot run.
-int Dialog(pf::Win owner, int tmpl, pf::Handle proc);
+// `proc`, on the caller's `record` (the dialog finds it with DialogRecord
+// and leaves its answer there); returns the value it ended with, or -1 when
+// it cannot run.
+int Dialog(pf::Win owner, int tmpl, pf::Handle proc, void* record = nullptr);
+
+// The record the dialog `dlg` (or the dialog of control `dlg`) was run on;
+// nullptr when it was run on none.
+template <class T>
+T* DialogRecord(pf::Win dlg) {
+    return static_cast<T*>(pf::dialog_param(dlg));
+}

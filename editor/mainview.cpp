@@ -4,6 +4,7 @@
 #include "editor/number_box.h"
 #include "editor/state.h"
 #include "editor/undo.h"
+#include "editor/windows.h"
 #include "platform/backend.h"
 #include "platform/placement.h"
 
@@ -87,8 +88,11 @@ void ShowCaption(pf::Win window, bool unsaved) {
 } // namespace
 
 void SetCaption(pf::Win window, const std::string& name, bool unsaved) {
-    SessionOf(window).caption = name;
+    Session& s = SessionOf(window);
+    const bool renamed = s.caption != name;
+    s.caption = name;
     ShowCaption(window, unsaved);
+    if (renamed) ShowWindowList(s.app); // every Window menu names it
 }
 
 void ShowUnsavedMark(pf::Win window) {

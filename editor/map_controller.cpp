@@ -2,10 +2,13 @@
 // ways between the map and the main window's lists.
 #include "editor/map_controller.h"
 
+#include "editor/selection.h"
 #include "editor/state.h"
 #include "map/layout.h"
 #include "map/status.h"
 #include "scenario/entries.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -14,6 +17,7 @@ using hexmap::ItemKind;
 using hexmap::ItemRef;
 
 constexpr int kRedrawSlack = 4; // pixels around a hex: selection outlines and stack counts reach past it
+constexpr std::size_t kRedrawEach = 256; // selected counters drawn again hex by hex; more: the whole view
 
 } // namespace
 
@@ -27,6 +31,10 @@ MapController::MapController(pf::Win main, pf::Win dlg)
     load_names();
     pf::set_canvas_client(canvas_, this);
     token_ = scn::DocObserve(s_.doc, [this](const scn::Document&, const scn::DocChange& c) { on_change(c); });
+    selection_token_ = OnSelectionChanged(s_, [this](Session&, scn::List l) {
+        if (l == scn::List::Units) follow_units();
+    });
+    follow_units();
     const pf::PixelRect size = pf::canvas_size(canvas_);
     if (size.w > 0 && size.h > 0) resized(canvas_, size.w, size.h);
     take_picture();
@@ -34,6 +42,7 @@ MapController::MapController(pf::Win main, pf::Win dlg)
 
 MapController::~MapController() {
     scn::DocUnobserve(s_.doc, token_);
+    RemoveSelectionListener(s_, selection_token_);
     if (pf::canvas_client(canvas_) == this) pf::set_canvas_client(canvas_, nullptr);
 }
 
@@ -58,6 +67,14 @@ void MapController::redraw_hex(hexmap::Hex h) {
 
 void MapController::redraw_item(const ItemRef& r) {
     if (const Item* it = scene_.index().find(r)) redraw_hex({it->x, it->y});
+}
+
+void MapController::redraw_counters(const std::unordered_set<std::uint64_t>& ids) {
+    if (ids.size() > kRedrawEach) {
+        redraw_all();
+        return;
+    }
+    for (std::uint64_t id : ids) redraw_item({ItemKind::Counter, id});
 }
 
 void MapController::view_changed() {
@@ -150,8 +167,65 @@ void MapController::select(std::optional<ItemRef> item, bool tell_lists) {
     const int index = it ? scene_.index().list_index(s_.doc, *it) : -1;
     if (index < 0) return;
     telling_lists_ = true;
-    pf::lb_select(main_, item->kind == ItemKind::Counter ? kIdUnits : kIdReserves, index);
+    SelectEntries(s_, item->kind == ItemKind::Counter ? scn::List::Units : scn::List::Reserves, {index}, index);
     telling_lists_ = false;
+}
+
+int MapController::unit_index(const ItemRef& counter) const {
+    const Item* it = scene_.index().find(counter);
+    return it && counter.kind == ItemKind::Counter ? scene_.index().list_index(s_.doc, *it) : -1;
+}
+
+void MapController::select_units(std::vector<int> indexes, int focus) {
+    telling_lists_ = true;
+    SelectUnits(s_, std::move(indexes), focus);
+    telling_lists_ = false;
+}
+
+void MapController::toggle_unit(const ItemRef& counter) {
+    const int index = unit_index(counter);
+    if (index < 0) return;
+    std::vector<int> sel = SelectedUnits(s_);
+    const auto at = std::lower_bound(sel.begin(), sel.end(), index);
+    if (at != sel.end() && *at == index) {
+        sel.erase(at);
+        select_units(std::move(sel));
+        return;
+    }
+    sel.insert(at, index);
+    select_units(std::move(sel), index);
+}
+
+void MapController::select_band(const hexmap::Scene::Band& b) {
+    std::vector<int> indexes;
+    for (const Item* it : scene_.counters_in(b))
+        if (const int i = scene_.index().list_index(s_.doc, *it); i >= 0) indexes.push_back(i);
+    select_units(std::move(indexes));
+}
+
+// The lists hold the selection: the map marks every selected unit when
+// there are several, and takes the focus one as its selected item.
+void MapController::follow_units() {
+    const std::vector<int> sel = SelectedUnits(s_);
+    std::unordered_set<std::uint64_t> now;
+    if (sel.size() > 1) {
+        now.reserve(sel.size());
+        for (int i : sel) now.insert(s_.doc.units.tag(i));
+    }
+    if (now != scene_.counters_selected) {
+        redraw_counters(scene_.counters_selected);
+        redraw_counters(now);
+        scene_.counters_selected = std::move(now);
+    }
+    const int focus = FocusEntry(s_, scn::List::Units);
+    const bool focus_selected = focus >= 0 && std::binary_search(sel.begin(), sel.end(), focus);
+    if (!focus_selected) {
+        if (scene_.selected && scene_.selected->kind == ItemKind::Counter) select(std::nullopt, false);
+    } else if (telling_lists_) { // the map's own pick: the view stays
+        select(ItemRef{ItemKind::Counter, s_.doc.units.tag(focus)}, false);
+    } else {
+        follow_list(scn::List::Units, focus);
+    }
 }
 
 void MapController::centre_on(const Item& it) {

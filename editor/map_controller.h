@@ -9,7 +9,10 @@
 #include "platform/window.h"
 #include "scenario/document.h"
 
+#include <cstdint>
 #include <optional>
+#include <unordered_set>
+#include <vector>
 
 struct Session;
 
@@ -30,12 +33,17 @@ public:
     void set_odd_lower(bool odd_lower);
     // A selection made in a main list (by the user or by code).
     void follow_list(scn::List list, int index);
+    // The Units list's selection (one entry or several) shown on the map.
+    void follow_units();
     // The objective in slot `slot` selected and shown.
     void show_objective(int slot);
     // Ends a drag without moving anything.
     void cancel_drag();
     // Dropping item on hex h: its entry (or objective) takes that hex.
     void move_item(hexmap::ItemRef item, hexmap::Hex h);
+    // Dropping the selected counter `item` on hex h: every selected unit
+    // moves with it, keeping its place relative to it ("Move Units").
+    void move_units(hexmap::ItemRef item, hexmap::Hex h);
     // "Add Unit here": the chosen order-of-battle entry as a unit in hex h.
     void add_unit_at(hexmap::Hex h);
     // "Add Objective here": the Objectives dialog with hex h in its Location boxes.
@@ -56,6 +64,14 @@ private:
     void on_change(const scn::DocChange& c);
     void keep_objective_selected();
     void select(std::optional<hexmap::ItemRef> item, bool tell_lists);
+    // Units entries `indexes` become the Units list's selection, as the
+    // map's own pick (the view stays where it is).
+    void select_units(std::vector<int> indexes, int focus = -1);
+    void toggle_unit(const hexmap::ItemRef& counter); // Shift+click
+    void select_band(const hexmap::Scene::Band& b);
+    int unit_index(const hexmap::ItemRef& counter) const; // -1 when it is not in the list
+    // The selected counters drawn again: each one's hex, or all for many.
+    void redraw_counters(const std::unordered_set<std::uint64_t>& ids);
     void centre_on(const hexmap::Item& it);
     void redraw_item(const hexmap::ItemRef& r);
     void redraw_hex(hexmap::Hex h);
@@ -87,6 +103,7 @@ private:
     hexmap::Scene scene_;
     hexmap::OobNames names_;
     int token_ = 0;
+    int selection_token_ = 0;
     bool fitted_ = true;         // the view shows everything until the user moves it
     bool telling_lists_ = false; // the map itself is selecting in a list
     hexmap::Item selected_objective_; // what the selected objective shows: it is found again after reordering
@@ -96,7 +113,9 @@ private:
         int last_x = 0, last_y = 0;
         std::optional<hexmap::ItemRef> item; // the item picked; none: the ground (a pan)
         bool moved = false;
-        bool ruler = false; // Ctrl was held: the drag measures
+        bool ruler = false;    // Ctrl was held: the drag measures
+        bool shift = false;    // Shift was held: a click adds or removes, a drag on the ground draws a band
+        bool together = false; // the item is one of several selected counters: a drag moves them all
     };
     std::optional<Press> press_;
     bool fitting_ = false;                   // Fit Grid waits for clicks

@@ -1,15 +1,17 @@
-// The changes the map makes to the scenario, each one change of the
-// document's change path and one step of the undo history: a dropped
-// counter or marker rewrites its entry's hex (no other byte of the entry), a
-// dropped objective its record slot, and Add Unit here adds the chosen unit
-// in its hex.
+// The changes the map makes to the scenario, each one step of the undo
+// history: a dropped counter or marker rewrites its entry's hex (no other
+// byte of the entry), a dropped objective its record slot, a dropped
+// selection every selected unit's hex, and Add Unit here adds the chosen
+// unit in its hex.
 #include "editor/map_controller.h"
 
 #include "editor/oob_select.h"
+#include "editor/selection.h"
 #include "editor/state.h"
 #include "editor/undo.h"
 #include "map/entry_fields.h"
 #include "scenario/entries.h"
+#include "scenario/entry_sets.h"
 #include "scenario/lines.h"
 
 #include <algorithm>
@@ -45,6 +47,17 @@ void MapController::move_item(hexmap::ItemRef item, hexmap::Hex h) {
     const std::optional<std::string> moved =
         list == scn::List::Units ? hexmap::UnitEntryAt(entry, x, y) : hexmap::HeaderEntryAt(entry, x, y);
     if (moved && *moved != entry) scn::DocReplace(s_.doc, list, index, *moved);
+}
+
+void MapController::move_units(hexmap::ItemRef item, hexmap::Hex h) {
+    const Item* it = scene_.index().find(item);
+    if (!it || item.kind != ItemKind::Counter) return;
+    const scn::Place from{it->x, it->y}, to{Clamp16(h.x), Clamp16(h.y)};
+    if (from == to) return;
+    const std::vector<int> sel = SelectedUnits(s_);
+    CommandStep step(main_, ids::mapwin::kMove, 0, "Move Units");
+    // Nothing moves when a unit would leave the file's numbers.
+    scn::MoveUnits(s_.doc, sel, from, to, scene_.grid().odd_lower());
 }
 
 void MapController::add_unit_at(hexmap::Hex h) {

@@ -1,7 +1,10 @@
 // What the user's pointer, wheel and keys do on the map: a click selects
-// (again on the same place: the next item down), a drag moves an item or,
-// on empty ground, the view; a double-click opens the item's dialog; the
-// wheel and Ctrl+plus/minus zoom, the arrows pan, Home shows everything.
+// (again on the same place: the next item down), Shift+click adds or
+// removes a counter, a drag moves an item (one of several selected
+// counters: all of them) or, on empty ground, the view (with Shift: a
+// rubber band selects the counters under it); a double-click opens the
+// item's dialog; the wheel and Ctrl+plus/minus zoom, the arrows pan, Home
+// shows everything.
 #include "editor/map_controller.h"
 
 #include "editor/state.h"
@@ -101,24 +104,36 @@ void MapController::press(const pf::CanvasInput& in) {
         scene_.ruler.reset();
         redraw_all();
     }
+    Press p;
+    p.x = p.last_x = in.x;
+    p.y = p.last_y = in.y;
     if (in.mods & pf::kModCtrl) {
         const hexmap::Hex at = scene_.hex_at(in.x, in.y);
         scene_.ruler = hexmap::Scene::Ruler{at, at};
-        Press p;
-        p.x = p.last_x = in.x;
-        p.y = p.last_y = in.y;
         p.ruler = true;
         press_ = p;
         redraw_all();
         return;
     }
-    Press p;
-    p.x = p.last_x = in.x;
-    p.y = p.last_y = in.y;
+    p.shift = (in.mods & pf::kModShift) != 0;
+    if (p.shift) {
+        // Shift: the counter under the pointer is added or removed at the
+        // release; on the ground a band starts.
+        p.item = top_at(in.x, in.y);
+        p.together = p.item && scene_.selected_together(*p.item);
+        press_ = p;
+        last_click_.reset();
+        return;
+    }
     p.item = pick(in.x, in.y);
+    // A press on one of several selected counters keeps them all: a drag moves them together.
+    if (const std::optional<ItemRef> top = top_at(in.x, in.y); top && scene_.selected_together(*top)) {
+        p.item = top;
+        p.together = true;
+    }
     if (p.item) {
         last_click_ = {in.x, in.y};
-        select(p.item, true);
+        if (!p.together) select(p.item, true);
     } else {
         last_click_.reset();
     }
@@ -133,9 +148,19 @@ void MapController::move(const pf::CanvasInput& in) {
     if (p.item) {
         const hexmap::Hex to = scene_.hex_at(in.x, in.y);
         if (scene_.drag && scene_.drag->to == to) return;
-        if (scene_.drag) redraw_hex(scene_.drag->to);
-        scene_.drag = hexmap::Scene::Drag{*p.item, to};
-        redraw_hex(to);
+        if (scene_.drag && !p.together) redraw_hex(scene_.drag->to);
+        scene_.drag = hexmap::Scene::Drag{*p.item, to, p.together};
+        if (p.together)
+            redraw_all(); // every selected counter's ghost moves
+        else
+            redraw_hex(to);
+        return;
+    }
+    if (p.shift) {
+        const hexmap::Pt at = scene_.view.to_world(in.x, in.y);
+        if (!scene_.band) scene_.band = hexmap::Scene::Band{scene_.view.to_world(p.x, p.y), at};
+        scene_.band->to = at;
+        redraw_all();
         return;
     }
     scene_.view.pan(in.x - p.last_x, in.y - p.last_y);
@@ -151,13 +176,37 @@ void MapController::release(const pf::CanvasInput& in) {
     if (p.item && scene_.drag) {
         const hexmap::Scene::Drag d = *scene_.drag;
         scene_.drag.reset();
-        redraw_hex(d.to);
-        move_item(d.item, d.to);
+        if (d.together) {
+            redraw_all();
+            move_units(d.item, d.to);
+        } else {
+            redraw_hex(d.to);
+            move_item(d.item, d.to);
+        }
         last_click_.reset();
         return;
     }
-    if (p.ruler) return;
-    if (!p.item && !p.moved) select(std::nullopt, false); // a click on empty ground
+    if (scene_.band) {
+        const hexmap::Scene::Band b = *scene_.band;
+        scene_.band.reset();
+        redraw_all();
+        select_band(b);
+        return;
+    }
+    if (p.ruler || p.moved) return;
+    if (p.shift) {
+        if (p.item && p.item->kind == ItemKind::Counter) toggle_unit(*p.item);
+        else if (p.item) select(p.item, true); // a marker or an objective: as a plain click
+        return;
+    }
+    if (p.together) { // a click on one of several: it alone
+        select_units({unit_index(*p.item)}, unit_index(*p.item));
+        return;
+    }
+    if (!p.item) { // a click on empty ground
+        if (!scene_.counters_selected.empty()) select_units({});
+        select(std::nullopt, false);
+    }
 }
 
 void MapController::cancel_drag() {
@@ -166,8 +215,16 @@ void MapController::cancel_drag() {
         press_.reset();
         redraw_all();
     }
+    if (scene_.band) {
+        scene_.band.reset();
+        press_.reset();
+        redraw_all();
+    }
     if (!scene_.drag) return;
-    redraw_hex(scene_.drag->to);
+    if (scene_.drag->together)
+        redraw_all();
+    else
+        redraw_hex(scene_.drag->to);
     scene_.drag.reset();
     press_.reset();
 }

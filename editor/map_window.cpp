@@ -4,6 +4,7 @@
 #include "dialogs/find.h"
 #include "editor/mainview.h"
 #include "editor/map_controller.h"
+#include "editor/command_failure.h"
 #include "editor/state.h"
 #include "resources/templates.h"
 
@@ -67,11 +68,15 @@ void MapOobChanged(Session& s) {
     if (MapWindow(s)) s.map->load_names();
 }
 
-int MAPDP(pf::Win dlg, pf::Msg msg, int id, int code) {
+namespace {
+
+int MapProc(pf::Win dlg, pf::Msg msg, int id, int code) {
     (void)code;
     Session& s = SessionOf(dlg);
     switch (msg) {
     case pf::Msg::InitDialog:
+        // The map's canvas is the editor's only one: its failures are told as the map's.
+        pf::set_canvas_failure_listener(ModelOf(s), TellCanvasFailed);
         s.map = std::make_shared<MapController>(pf::owner_of(dlg), dlg);
         PlaceOwnedWindow(dlg, s.app.map.placed, s.app.map.place);
         return 1;
@@ -99,3 +104,8 @@ int MAPDP(pf::Win dlg, pf::Msg msg, int id, int code) {
         return 0;
     }
 }
+
+} // namespace
+
+// A failure in the map window's work is told; the editor goes on.
+int MAPDP(pf::Win dlg, pf::Msg msg, int id, int code) { return GuardedProc(MapProc, dlg, msg, id, code); }

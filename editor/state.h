@@ -14,6 +14,7 @@
 #include "scenario/history.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -59,6 +60,7 @@ struct AppShared {
     int recovery_delay_ms = 1000;      // from a change to the recovery file's write
     bool recovery_checked = false;     // the start-up question about recoveries was asked
     std::vector<std::unique_ptr<Session>> sessions; // every open session, the front one first
+    int sessions_made = 0;             // sessions made in this run: the number of the next one
 };
 
 // The undo bookkeeping of one window's commands (editor/undo.cpp).
@@ -91,8 +93,6 @@ struct Session {
     std::string curr_oob_unit;         // chosen element of the Order of Battle list
     char curr_oob_type = 0;
     std::int16_t curr_oob_st = 0;
-    UNITREC pass_unit{};               // carries one entry into a dialog and back
-    RSVHDR rsv_hdr{};                  // the header the Reserves dialog edits
     pf::Handle hcursor = 0;            // cursor saved while the busy cursor shows
     std::string caption;               // the scenario's name in the main window's caption
     std::shared_ptr<ChangesWindow> changes;
@@ -107,6 +107,7 @@ struct Session {
     std::pair<int, int> fit_hex;
 
     pf::Win hwndMain = 0;
+    int number = 0; // the order it was made in: the Window menu lists the windows so
     pf::Handle dpMain = 0, dpAbout = 0, dpUnitEdit = 0, dpObj = 0, dpVictory = 0, dpReserve = 0;
 
     UndoState undo;
@@ -115,6 +116,9 @@ struct Session {
     std::shared_ptr<Recovery> recovery;
     std::shared_ptr<DocList> units_owner, reserves_owner;
     int lists_token = 0;
+    // Told of each change of the lists' selection (editor/selection.h).
+    std::vector<std::pair<int, std::function<void(Session&, scn::List)>>> selection_listeners;
+    int selection_token = 0;
 };
 
 // The window model of the session's windows.

@@ -3,6 +3,7 @@
 #include "editor/undo.h"
 
 #include "editor/mainview.h"
+#include "editor/selection.h"
 #include "editor/state.h"
 #include "scenario/history.h"
 
@@ -13,9 +14,6 @@ namespace {
 
 bool IsHeaderBox(int id) { return (id >= kIdTitle && id <= kIdMinute) || id == kIdTurns; }
 
-scn::Selection Current(pf::Win window) {
-    return {pf::lb_selected(window, kIdUnits), pf::lb_selected(window, kIdReserves)};
-}
 
 // Tells the listeners when the document became changed or unchanged.
 void TellModified(Session& s) {
@@ -30,8 +28,7 @@ void TellModified(Session& s) {
 // selection the step had.
 void ShowReplayed(pf::Win window, const scn::Selection& sel) {
     LoadMainData(window);
-    pf::lb_select(window, kIdUnits, sel.units);
-    pf::lb_select(window, kIdReserves, sel.reserves);
+    RestoreSelection(SessionOf(window), sel);
 }
 
 } // namespace
@@ -68,7 +65,7 @@ CommandStep::CommandStep(pf::Win window, int id, int code, const char* label)
         // The changes of one box belong to one step until the focus leaves it.
         if (code == pf::kNotifyChange && (u.typing_box != id || u.typing_window != window || !s_.history.open)) {
             CloseTyping(s_);
-            scn::HistoryBegin(s_.history, label, Current(window));
+            scn::HistoryBegin(s_.history, label, CurrentSelection(s_));
             u.typing_box = id;
             u.typing_window = window;
         }
@@ -76,14 +73,14 @@ CommandStep::CommandStep(pf::Win window, int id, int code, const char* label)
     }
     if (id == kCmdUndo || id == kCmdRedo) return;
     CloseTyping(s_);
-    scn::HistoryBegin(s_.history, label, Current(window));
+    scn::HistoryBegin(s_.history, label, CurrentSelection(s_));
     step_ = true;
 }
 
 CommandStep::~CommandStep() {
     --s_.undo.depth;
     if (!outer_) return;
-    if (step_ && s_.history.open) scn::HistoryEnd(s_.history, Current(window_));
+    if (step_ && s_.history.open) scn::HistoryEnd(s_.history, CurrentSelection(s_));
     UpdateEditMenu(window_);
     TellModified(s_);
 }
@@ -108,7 +105,7 @@ void MarkSaved(Session& s) {
 bool DocumentModified(const Session& s) { return scn::HistoryModified(s.history); }
 
 void CloseTyping(Session& s) {
-    if (s.undo.typing_box && s.history.open) scn::HistoryEnd(s.history, Current(s.undo.typing_window));
+    if (s.undo.typing_box && s.history.open) scn::HistoryEnd(s.history, CurrentSelection(s));
     s.undo.typing_box = 0;
 }
 
@@ -118,6 +115,9 @@ int Replay(pf::Win window, bool undo) {
     Session& s = SessionOf(window);
     CloseTyping(s);
     scn::Selection sel;
+    // The step's changes do not shift a large selection one by one: the
+    // step's own selection is shown afterwards.
+    if (undo ? scn::CanUndo(s.history) : scn::CanRedo(s.history)) DropSelection(s);
     const bool done = undo ? scn::HistoryUndo(s.history, s.doc, &sel) : scn::HistoryRedo(s.history, s.doc, &sel);
     if (done) ShowReplayed(window, sel);
     UpdateEditMenu(window);

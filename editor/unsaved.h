@@ -9,3 +9,8 @@
 // go on (nothing to ask, saved, or No); 0 to leave everything as it was
 // (Cancel, or a save that failed or was cancelled).
 int AskSaveChanges(pf::Win window);
+
+// The same question alone, nothing saved: its answer, or Nothing when the
+// document has no unsaved changes.
+enum class Unsaved { Nothing, Save, Drop, Cancel };
+Unsaved AskUnsaved(pf::Win window);

@@ -35,4 +35,15 @@ std::vector<const Item*> ItemsAt(const MapIndex& index, const HexGrid& g, Pt p, 
     return out;
 }
 
+std::vector<const Item*> CountersIn(const MapIndex& index, const HexGrid& g, const Box& band) {
+    std::vector<const Item*> out;
+    if (band.empty()) return out;
+    HexRange r;
+    g.hexes_in(band, r.x0, r.y0, r.x1, r.y1);
+    index.each_in(r, [&](const Item& it) {
+        if (it.kind == ItemKind::Counter && CounterBox(g, it).intersects(band)) out.push_back(&it);
+    });
+    return out;
+}
+
 } // namespace hexmap

@@ -2,6 +2,9 @@
 
 #include "map/hit.h"
 #include "map/tooltip.h"
+#include "scenario/entry_sets.h"
+
+#include <algorithm>
 
 namespace hexmap {
 
@@ -50,9 +53,20 @@ Hex Scene::hex_at(double px, double py) const { return grid_.hex_at(view.to_worl
 
 PixelRect Scene::pixels_of(Hex h) const { return view.pixels(grid_.bounds(h)); }
 
+Box Scene::Band::box() const {
+    return {std::min(from.x, to.x), std::min(from.y, to.y), std::max(from.x, to.x), std::max(from.y, to.y)};
+}
+
+std::vector<const Item*> Scene::counters_in(const Band& b) const { return CountersIn(index_, grid_, b.box()); }
+
 std::string Scene::tooltip_at(double px, double py) const {
     const std::vector<const Item*> under = hits(px, py);
     return under.empty() ? std::string() : Tooltip(*doc_, index_, *under.front(), names);
+}
+
+Hex KeepShape(const HexGrid& g, Hex p, Hex from, Hex to) {
+    const scn::Place q = scn::KeepShape({p.x, p.y}, {from.x, from.y}, {to.x, to.y}, g.odd_lower());
+    return {q.x, q.y};
 }
 
 } // namespace hexmap

@@ -10,8 +10,10 @@
 #include "map/picture_fit.h"
 #include "map/viewport.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace hexmap {
@@ -39,11 +41,26 @@ public:
 
     Viewport view;
     std::optional<ItemRef> selected;
+    // The ids of the counters selected together when more than one is
+    // (`selected` is then the one among them the lists' focus is on); empty
+    // otherwise.
+    std::unordered_set<std::uint64_t> counters_selected;
+    // Whether r is one of several selected counters.
+    bool selected_together(const ItemRef& r) const {
+        return r.kind == ItemKind::Counter && counters_selected.contains(r.id);
+    }
     struct Drag {
         ItemRef item;
         Hex to;
+        bool together = false; // every selected counter moves with it
     };
     std::optional<Drag> drag;      // an item being dragged, and the hex under the pointer
+    // The rubber band while Shift+drag selects: its two corners in the world.
+    struct Band {
+        Pt from, to;
+        Box box() const;
+    };
+    std::optional<Band> band;
     std::optional<ItemRef> hovered; // the item under the pointer: its label shows at every zoom
     struct Ruler {
         Hex from, to;
@@ -73,6 +90,9 @@ public:
     PixelRect pixels_of(Hex h) const;
     std::string tooltip_at(double px, double py) const;
 
+    // The counters under the rubber band.
+    std::vector<const Item*> counters_in(const Band& b) const;
+
 private:
     bool update_extent();
 
@@ -83,5 +103,10 @@ private:
     HexRange extent_{0, 0, 0, 0};
     Box world_;
 };
+
+// Where hex p goes when a set is dragged so that `from` lands on `to`: the
+// same place relative to the others on the screen (an odd number of columns
+// moves the rows by the columns that sit lower).
+Hex KeepShape(const HexGrid& g, Hex p, Hex from, Hex to);
 
 } // namespace hexmap

@@ -1,6 +1,8 @@
 // Canvas controls, window places and menu check marks of the model.
 #include "platform/model.h"
 
+#include <optional>
+
 namespace pf {
 
 using namespace model;
@@ -42,7 +44,23 @@ void canvas_resized(Win ctl, int w, int h) {
     WinRec* r = canvas_rec(ctl);
     if (!r) return;
     r->canvas_size = {0, 0, w < 0 ? 0 : w, h < 0 ? 0 : h};
-    if (r->canvas) r->canvas->resized(ctl, r->canvas_size.w, r->canvas_size.h);
+    if (!r->canvas) return;
+    try {
+        r->canvas->resized(ctl, r->canvas_size.w, r->canvas_size.h);
+    } catch (...) {
+        canvas_failed(ctl, CanvasWork::Resize, nullptr, std::current_exception());
+    }
+}
+
+void set_canvas_failure_listener(Model& m, CanvasFailure fn) { m.state().canvas_failure = std::move(fn); }
+
+void canvas_failed(Win ctl, CanvasWork work, const CanvasInput* in, std::exception_ptr failed) {
+    if (!canvas_rec(ctl)) return;
+    const std::optional<CanvasInput> input = in ? std::optional<CanvasInput>(*in) : std::nullopt;
+    post_call(*ctl.model(), [ctl, work, input, failed] {
+        const CanvasFailure& tell = state(ctl).canvas_failure;
+        if (canvas_rec(ctl) && tell) tell(ctl, work, input ? &*input : nullptr, failed);
+    });
 }
 
 PixelRect canvas_size(Win ctl) {

@@ -7,6 +7,8 @@
 
 #include "platform/win.h"
 
+#include <exception>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -61,6 +63,19 @@ public:
 // The client of canvas control ctl; nullptr ends it. Not owned.
 void set_canvas_client(Win ctl, CanvasClient* client);
 CanvasClient* canvas_client(Win ctl);
+
+// Work of a canvas that runs outside any command: its input, the program
+// learning its new size, the view drawing it or showing its tool tip.
+enum class CanvasWork { Input, Resize, Paint, ToolTip };
+
+// What the program does when that work fails (throws): the model and the
+// views catch it where they run it, so that the loop goes on, and the
+// program's listener is called from the loop (never inside a paint or a
+// resize), while the canvas is still there. `in` is the input for Input.
+using CanvasFailure = std::function<void(Win ctl, CanvasWork work, const CanvasInput* in, std::exception_ptr failed)>;
+void set_canvas_failure_listener(Model& m, CanvasFailure fn);
+// Called where the work failed; the listener hears of it from the loop.
+void canvas_failed(Win ctl, CanvasWork work, const CanvasInput* in, std::exception_ptr failed);
 
 // Program to view: part of the canvas (or all of it) must be drawn again.
 void canvas_invalidate(Win ctl, PixelRect area);

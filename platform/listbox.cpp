@@ -179,6 +179,27 @@ int lb_select(Win dlg, int id, int index) {
     return index;
 }
 
+int lb_select_set(Win dlg, int id, const std::vector<int>& indexes, int caret) {
+    WinRec* c = ctl_rec(dlg, id);
+    ListData* l = c ? c->list.get() : nullptr;
+    if (!l) return -1;
+    if (!(c->ctl->style & res::kExtended)) return lb_select(dlg, id, caret >= 0 ? caret : indexes.empty() ? -1 : indexes.front());
+    l->selected.clear();
+    for (int i : indexes)
+        if (i >= 0 && i < l->size()) l->selected.insert(l->selected.end(), i);
+    if (caret < 0 || caret >= l->size()) caret = l->selected.empty() ? -1 : *l->selected.begin();
+    l->caret = caret;
+    l->anchor = caret;
+    if (Backend* b = backend_of(dlg)) b->on_list_select(get_item(dlg, id));
+    if (l->owner) l->owner->selected(caret);
+    return caret;
+}
+
+int lb_selected_count(Win dlg, int id) {
+    ListData* l = list_of(dlg, id);
+    return l ? static_cast<int>(l->selected.size()) : 0;
+}
+
 int lb_selected(Win dlg, int id) {
     ListData* l = list_of(dlg, id);
     return l ? l->caret : -1;

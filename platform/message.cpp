@@ -10,7 +10,8 @@ namespace pf {
 using namespace model;
 
 namespace model {
-Win build_dialog(Model& m, int tmpl, Win owner, DlgProc proc, bool modal, void* data = nullptr);
+Win build_dialog(Model& m, int tmpl, Win owner, DlgProc proc, bool modal, void* data = nullptr,
+                 void* param = nullptr);
 }
 
 namespace {
@@ -315,6 +316,10 @@ void pick(Win ctl, int index, int mode) {
         select_range(l, l.anchor, index);
         break;
     case kSelCaret: break;
+    case kSelAll:
+        l.selected.clear();
+        for (int i = 0; i < l.size(); ++i) l.selected.insert(l.selected.end(), i);
+        break;
     default:
         l.selected = {index};
         l.anchor = index;
@@ -369,7 +374,13 @@ void deliver(Win dlg, QMsg& m) {
         if (WinRec* r = rec(dlg); r && r->proc) r->proc(dlg, Msg::LButtonDown, m.id, m.code);
         break;
     case QKind::Canvas:
-        if (WinRec* r = rec(m.ctl); r && r->parent == dlg && r->canvas) r->canvas->input(m.ctl, m.canvas);
+        if (WinRec* r = rec(m.ctl); r && r->parent == dlg && r->canvas) {
+            try {
+                r->canvas->input(m.ctl, m.canvas);
+            } catch (...) {
+                canvas_failed(m.ctl, CanvasWork::Input, &m.canvas, std::current_exception());
+            }
+        }
         break;
     case QKind::Call:
         if (m.fn) m.fn();
@@ -473,10 +484,10 @@ bool is_enabled(Win w) {
     return takes_input(r->is_dialog ? w : r->parent);
 }
 
-int dialog_box(Model& model, int tmpl, Win owner, DlgProc proc) {
+int dialog_box(Model& model, int tmpl, Win owner, DlgProc proc, void* param) {
     Model::State& s = model.state();
     Win prev_focus = focus(model);
-    Win d = build_dialog(model, tmpl, owner, proc, true);
+    Win d = build_dialog(model, tmpl, owner, proc, true, nullptr, param);
     if (!d) return -1;
     s.modal.push_back(d);
     if (Backend* b = s.backend) b->on_modal(d, true);

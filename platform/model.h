@@ -35,6 +35,7 @@ struct MenuItemState {
     bool enabled;
     int submenu = 0;   // the submenu it is in; 0 for a menu of the bar
     bool own = false;  // put there by the program (set_menu_entries)
+    bool checkable = false;
 };
 
 struct WinRec {
@@ -64,6 +65,7 @@ struct WinRec {
     Win last_focus = 0;      // dialog: its control that has or last had the focus
     std::vector<MenuItemState> menu; // the dialog's menu items with a command
     void* data = nullptr;    // top-level dialog: the program's pointer (set_window_data)
+    void* param = nullptr;   // modal dialog: the caller's record it runs on (dialog_box)
 };
 
 struct Binding {
@@ -88,6 +90,7 @@ struct Model::State {
     Win focus;
     std::function<void(Win, Win)> focus_listener;
     std::function<void(Win, int)> edit_left_listener;
+    CanvasFailure canvas_failure;
     std::map<std::pair<int, int>, model::Binding> bindings; // (template, control id)
     std::vector<Win> bound;                                  // list controls made bound
     std::deque<QMsg> queue;

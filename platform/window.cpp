@@ -103,7 +103,8 @@ void fail_create_font_after(Model& m, int n) { m.state().fail_font = n; }
 
 namespace model {
 // Builds a dialog and its controls, sends InitDialog and gives the focus.
-Win build_dialog(Model& m, int tmpl, Win owner, DlgProc proc, bool modal, void* data = nullptr) {
+Win build_dialog(Model& m, int tmpl, Win owner, DlgProc proc, bool modal, void* data = nullptr,
+                 void* param = nullptr) {
     const res::Dialog* t = res::find_dialog(tmpl);
     if (!t || !proc || (owner && owner.model() != &m)) return 0;
     Win d = new_window(m);
@@ -118,6 +119,7 @@ Win build_dialog(Model& m, int tmpl, Win owner, DlgProc proc, bool modal, void* 
         r.proc = proc;
         r.modal = modal;
         r.data = owner ? nullptr : data;
+        r.param = param;
         int submenu = 0;
         for (const res::MenuItem& m : res::menu(t->menu)) {
             if (m.level < 2) submenu = 0;
@@ -211,6 +213,12 @@ void* window_data(Win w) {
     return r ? r->data : nullptr;
 }
 
+void* dialog_param(Win w) {
+    WinRec* r = rec(w);
+    if (r && !r->is_dialog) r = rec(r->parent);
+    return r ? r->param : nullptr;
+}
+
 // ---- menus ----------------------------------------------------------------------
 
 namespace {
@@ -245,7 +253,7 @@ void set_menu_entries(Win dlg, int submenu, const std::vector<MenuEntry>& entrie
     WinRec* r = rec(dlg);
     if (!r || !menu_item(dlg, submenu)) return;
     std::erase_if(r->menu, [submenu](const MenuItemState& m) { return m.own && m.submenu == submenu; });
-    for (const MenuEntry& e : entries) r->menu.push_back({e.command, e.text, true, submenu, true});
+    for (const MenuEntry& e : entries) r->menu.push_back({e.command, e.text, true, submenu, true, e.checkable});
     if (Backend* b = backend_of(dlg)) b->on_menu_entries(dlg, submenu);
 }
 
@@ -253,7 +261,7 @@ std::vector<MenuEntry> menu_entries(Win dlg, int submenu) {
     std::vector<MenuEntry> out;
     if (WinRec* r = rec(dlg))
         for (const MenuItemState& m : r->menu)
-            if (m.own && m.submenu == submenu) out.push_back({m.command, m.text});
+            if (m.own && m.submenu == submenu) out.push_back({m.command, m.text, m.checkable});
     return out;
 }
 

@@ -71,6 +71,7 @@ enum : int {
     kSelRange = 2,    // the entries from the anchor to it, alone (Shift+click, Shift+arrow)
     kSelRangeAdd = 3, // the same range added to the selection (Ctrl+Shift+click)
     kSelCaret = 4,    // the focus moves, the selection stays (Ctrl+arrow)
+    kSelAll = 5,      // every entry; the focus moves to the picked one (Ctrl+A)
 };
 
 // Command ids the keyboard handling produces.
@@ -128,7 +129,10 @@ Win create_dialog(int tmpl, std::nullptr_t, DlgProc proc) = delete; // no owner:
 // its procedure finds it from InitDialog on.
 Win create_dialog(Model& m, int tmpl, DlgProc proc, void* data);
 // Modal dialog with its own nested loop; returns end_dialog's value, or -1.
-int dialog_box(Model& m, int tmpl, Win owner, DlgProc proc);
+// `param` is the caller's record the dialog works on: its procedure finds
+// it with dialog_param from InitDialog on, and what it leaves there is the
+// dialog's answer.
+int dialog_box(Model& m, int tmpl, Win owner, DlgProc proc, void* param = nullptr);
 int dialog_box(int tmpl, Win owner, DlgProc proc);
 int dialog_box(int tmpl, std::nullptr_t, DlgProc proc) = delete;
 void end_dialog(Win dlg, int result);
@@ -142,6 +146,9 @@ bool is_window(Win w);
 // nullptr until set.
 void set_window_data(Win dlg, void* data);
 void* window_data(Win w);
+// The record the dialog `w` is, or is a control of, was run on; nullptr
+// for none.
+void* dialog_param(Win w);
 
 Win get_item(Win dlg, int id);    // 0 when there is no such control
 int item_id(Win ctl);
@@ -218,9 +225,11 @@ bool menu_item_enabled(Win dlg, int command);     // false when there is no such
 // Items the program puts at the top of a submenu (res::MenuItem::submenu,
 // by its id), above the template's own, in place of those it put there
 // before. Each is chosen as a template item is: its command goes to dlg.
+// A checkable one shows the check mark of check_menu_item.
 struct MenuEntry {
     int command;
     std::string text;
+    bool checkable = false;
 };
 void set_menu_entries(Win dlg, int submenu, const std::vector<MenuEntry>& entries);
 std::vector<MenuEntry> menu_entries(Win dlg, int submenu);
@@ -237,6 +246,13 @@ int lb_count(Win dlg, int id);
 void lb_suspend_redraw(Win dlg, int id);
 void lb_resume_redraw(Win dlg, int id); // draws again and repaints once
 bool lb_is_selected(Win dlg, int id, int index); // extended selection state
+// The selection of an extended list becomes `indexes` (ascending; those
+// outside the entries are left out), the focus entry `caret` (-1: the first
+// of them). A plain list selects `caret` alone. Nothing is notified, as
+// lb_select; -1 when the list does not exist.
+int lb_select_set(Win dlg, int id, const std::vector<int>& indexes, int caret = -1);
+// How many entries are selected.
+int lb_selected_count(Win dlg, int id);
 // As a user's plain click on the entry: it alone is selected and scrolled
 // into view, and a list with the notify style notifies its dialog. -1 for
 // an invalid index.

@@ -37,6 +37,11 @@ enum : int {
     kCmdMap = 2201, kCmdCheck = 2202, kCmdChanges = 2203, kCmdOddColumns = 2209, // View
     // File, Recent Files: the submenu, its scenarios (the newest first) and Clear.
     kMenuRecent = 2150, kCmdRecentFirst = 2151, kCmdRecentLast = 2158, kCmdRecentClear = 2159,
+    // File: a new scenario, or a scenario opened, in a main window of its own.
+    kCmdNewWindow = 2121, kCmdOpenInNewWindow = 2122,
+    // Window: the menu and the range its list of the open windows takes its
+    // ids from (skipping those other commands hold, editor/windows.h).
+    kMenuWindow = 2130, kCmdWindowFirst = 2131, kCmdWindowLast = 2199,
 };
 
 // The map window (res::kMapTemplate and its menu), its context menu, and

@@ -83,7 +83,7 @@ struct MenuItem {
     int level;        // 0: a menu of the bar; 1: an item of the last menu; 2: an item of
                       // the last submenu
     const char* text; // "&" marks the mnemonic; nullptr for a separator
-    int command;      // 0 for a menu of the bar and for separators; a submenu's id
+    int command;      // 0 for separators and most menus of the bar; a submenu's id
     bool right;       // menu placed at the right end of the bar
     // Keys that choose the item from anywhere in its window, "; " between
     // two ("Ctrl+Y; Ctrl+Shift+Z"); nullptr for none.
@@ -92,6 +92,7 @@ struct MenuItem {
     bool checkable = false; // the item shows a check mark (pf::check_menu_item)
     // A submenu (level 1): the level 2 items after it are its own, and the
     // program may put items of its own above them (pf::set_menu_entries).
+    // A menu of the bar (level 0) with an id may hold the program's items too.
     bool submenu = false;
 };
 

@@ -55,7 +55,6 @@ protected:
         QmTest::SetUp();
         pf::install_backend(model(), &ui);
         Cur().scn_file = SCNFILE{};
-        Cur().pass_unit = UNITREC{};
         main = qmtest::MainWindow(TestMainDP);
         qmtest::Attach(main);
         Cur().dpUnitEdit = pf::make_proc_instance(model(), UNITEDITDP);

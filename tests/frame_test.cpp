@@ -6,6 +6,7 @@
 #include "editor/files.h"
 #include "editor/mainview.h"
 #include "editor/state.h"
+#include "editor/windows.h"
 #include "scenario/scnfile.h"
 #include "tests/support/file_faults.h"
 
@@ -401,7 +402,17 @@ TEST_F(Frame, CommandTableHoldsEveryId) {
     const int ids[] = {101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111, 113,
                        114, 115, 116, 117, 118, 119, 120, 121, 122, 123, 124, 125,
                        2001, 2002, 2012, 2101, 2102, 2103, 2104, 2105, 2106, 2191, 2107, 2108, 2109,
-                       2201, 2202, 2203, 2209, 2151, 2152, 2153, 2154, 2155, 2156, 2157, 2158, 2159};
+                       2201, 2202, 2203, 2209, 2151, 2152, 2153, 2154, 2155, 2156, 2157, 2158, 2159,
+                       2121, 2122};
     for (int id : ids) EXPECT_TRUE(IsCommand(id)) << id;
-    EXPECT_EQ(CommandCount(), 50);
+    EXPECT_EQ(CommandCount(), 52);
+    // The Window menu's list: every id of its range that no other command holds.
+    for (int id = 2131; id <= 2199; ++id) {
+        const bool other = (id >= 2141 && id <= 2144) || (id >= 2150 && id <= 2159) || id == 2191;
+        EXPECT_EQ(WindowListIndex(id) >= 0, !other) << id;
+        if (!other) EXPECT_TRUE(IsCommand(id)) << id;
+    }
+    EXPECT_EQ(WindowListCommand(0), 2131);
+    EXPECT_EQ(WindowListCommand(kWindowListMax - 1), 2199);
+    EXPECT_EQ(WindowListCommand(kWindowListMax), 0);
 }

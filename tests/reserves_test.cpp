@@ -206,13 +206,12 @@ TEST_F(ReservesTest, EditedDateSurvivesMemberChanges) {
 
 TEST_F(ReservesTest, DoubleClickOnAMemberOrAnotherNotificationOpensNothing) {
     Fill(kIdReserves, kTwoGroups);
-    Cur().pass_unit.text = "untouched";
     ui.double_click(kTmplMain, kIdReserves, 1);
     ui.select(kTmplMain, kIdReserves, 0); // selection change only
+    ui.call([&] { EXPECT_EQ(pf::find_dialog(model(), kTmplReserve), pf::Win()); });
     Run();
     pf::lb_select(main, kIdReserves, -1);
     pf::send_command(main, kIdReserves, pf::kNotifyDblClk); // no selection
-    EXPECT_EQ(Cur().pass_unit.text, "untouched");
     EXPECT_EQ(Entries(kIdReserves), kTwoGroups);
 }
 

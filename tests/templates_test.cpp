@@ -58,8 +58,8 @@ TEST(Templates, ListStyles) {
         bool sorted, notify, extended;
     };
     const Case cases[] = {
-        {2, 107, true, true, false},
-        {2, 108, false, true, false},
+        {2, 107, true, true, true},
+        {2, 108, false, true, true},
         {2, 109, false, true, true},
         {4, 101, true, false, false},
     };
@@ -114,8 +114,8 @@ TEST(Templates, MenuAndIcon) {
             EXPECT_STREQ(m.text, "&Help");
         }
     }
-    EXPECT_EQ(commands, (std::vector<int>{2101, 2102, 2103, 2104, 2150, 2159, 2001, 2105, 2106, 2108, 2109,
-                                          2107, 2191, 2201, 2202, 2203, 2209, 2002, 2012}));
+    EXPECT_EQ(commands, (std::vector<int>{2101, 2102, 2103, 2104, 2150, 2159, 2121, 2122, 2001, 2105, 2106, 2108,
+                                          2109, 2107, 2191, 2201, 2202, 2203, 2209, 2130, 2002, 2012}));
     EXPECT_EQ(right, 1);
     EXPECT_TRUE(res::menu(2).empty());
 

@@ -217,21 +217,20 @@ TEST_F(UnitEditTest, UnitsListCommandsWithoutASelectionDoNothing) {
     const std::vector<std::string> units = {"1.1        01 01 01 01 01 01,01 01",
                                             "1.2        01 01 01 01 01 01,01 01"};
     Fill(kIdUnits, units);
-    Cur().pass_unit.text = "untouched";
     pf::send_command(main, kIdUnits, pf::kNotifyDblClk);
     pf::send_command(main, 121);
     ui.select(kTmplMain, kIdUnits, 1); // a selection change opens nothing
+    ui.call([&] { EXPECT_EQ(pf::find_dialog(model(), kTmplUnitEdit), pf::Win()); });
     Run();
     EXPECT_EQ(Entries(kIdUnits), units);
-    EXPECT_EQ(Cur().pass_unit.text, "untouched");
 
     // Without the dialog's instance a double-click leaves everything as it is.
     pf::free_proc_instance(model(), Cur().dpUnitEdit);
     Cur().dpUnitEdit = 0;
     ui.double_click(kTmplMain, kIdUnits, 0);
+    ui.call([&] { EXPECT_EQ(pf::find_dialog(model(), kTmplUnitEdit), pf::Win()); });
     Run();
     EXPECT_EQ(Entries(kIdUnits), units);
-    EXPECT_EQ(Cur().pass_unit.text, "untouched");
 }
 
 TEST_F(UnitEditTest, DelUnitRemovesTheSelectedEntry) {

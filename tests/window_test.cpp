@@ -3,6 +3,7 @@
 #include "harness.h"
 
 #include <algorithm>
+#include <string>
 #include <unordered_set>
 #include <vector>
 
@@ -261,14 +262,32 @@ TEST_F(WindowModel, ExtendedListSelectsAsTheUserPicksAndReportsTheFocusEntry) {
     pf::lb_select(main, 109, 4);
     EXPECT_EQ(selection(109), (std::vector<int>{4}));
 
-    // Lists without extended selection take the entry alone, whatever the mode.
-    for (const char* t : {"x", "y", "z"}) pf::lb_append(main, 108, t);
-    hl.select(2, 108, 0);
-    hl.select(2, 108, 2, pf::kSelRange);
-    hl.select(2, 108, 1, pf::kSelToggle);
+    // The program sets a whole selection; Ctrl+A takes every entry and keeps the focus.
+    EXPECT_EQ(pf::lb_select_set(main, 109, {1, 3, 9}, 3), 3);
+    EXPECT_EQ(selection(109), (std::vector<int>{1, 3}));
+    EXPECT_EQ(pf::lb_selected_count(main, 109), 2);
+    hl.select(2, 109, 3, pf::kSelAll);
     Pump();
-    EXPECT_EQ(selection(108), (std::vector<int>{1}));
-    EXPECT_EQ(pf::lb_selected(main, 108), 1);
+    EXPECT_EQ(selection(109), (std::vector<int>{0, 1, 2, 3, 4}));
+    EXPECT_EQ(pf::lb_selected(main, 109), 3);
+
+    // Lists without extended selection take the entry alone, whatever the mode.
+    const pf::Win obj = pf::create_dialog(model(), 4, main, Recorder);
+    for (const char* t : {"x", "y", "z"}) pf::lb_append(obj, 101, t);
+    auto plain = [&] {
+        std::vector<int> on;
+        for (int i = 0; i < pf::lb_count(obj, 101); ++i)
+            if (pf::lb_is_selected(obj, 101, i)) on.push_back(i);
+        return on;
+    };
+    hl.select(4, 101, 0);
+    hl.select(4, 101, 2, pf::kSelRange);
+    hl.select(4, 101, 1, pf::kSelToggle);
+    Pump();
+    EXPECT_EQ(plain(), (std::vector<int>{1}));
+    EXPECT_EQ(pf::lb_selected(obj, 101), 1);
+    pf::lb_select_set(obj, 101, {0, 2}, 2);
+    EXPECT_EQ(plain(), (std::vector<int>{2}));
 }
 
 TEST_F(WindowModel, SuspendedListRepaintsOnceAtResume) {
@@ -548,4 +567,43 @@ TEST(Models, WindowDataIsFoundFromControlsAndOwnedDialogs) {
     pf::destroy_window(main);
     EXPECT_EQ(pf::window_data(inner), nullptr); // gone with its owner
     EXPECT_EQ(pf::window_data(other), &other_session);
+}
+
+// A modal dialog works on the caller's record: found from InitDialog on,
+// from the dialog and its controls, each nested dialog its own, never the
+// owner's; what the procedure leaves there is the caller's answer.
+namespace {
+struct Seen {
+    std::string text;
+    std::vector<void*> at_init; // the dialog's and a control's record at InitDialog
+};
+int RecordProc(pf::Win dlg, pf::Msg msg, int, int) {
+    if (msg != pf::Msg::InitDialog) return 0;
+    auto* seen = static_cast<Seen*>(pf::dialog_param(dlg));
+    seen->at_init = {pf::dialog_param(dlg), pf::dialog_param(pf::get_item(dlg, 5102))};
+    if (seen->text == "outer") {
+        Seen inner{"inner", {}};
+        pf::dialog_box(*dlg.model(), 5, dlg, RecordProc, &inner);
+        EXPECT_EQ(inner.text, "inner answered");
+        EXPECT_EQ(inner.at_init, (std::vector<void*>{&inner, &inner}));
+        EXPECT_EQ(pf::dialog_param(dlg), seen); // the nested one's is not the owner's
+    }
+    seen->text += " answered";
+    pf::end_dialog(dlg, 1);
+    return 1;
+}
+} // namespace
+
+TEST(Models, AModalDialogWorksOnTheCallersRecordAndLeavesItsAnswerThere) {
+    pf::Model model;
+    pf::Headless view;
+    pf::install_backend(model, &view);
+    const pf::Win main = pf::create_dialog(model, 2, 0, Quiet);
+    Seen outer{"outer", {}};
+    EXPECT_EQ(pf::dialog_box(model, 4, main, RecordProc, &outer), 1);
+    EXPECT_EQ(outer.text, "outer answered");
+    EXPECT_EQ(outer.at_init, (std::vector<void*>{&outer, &outer}));
+    EXPECT_EQ(pf::dialog_param(main), nullptr); // a window run on no record
+    EXPECT_EQ(pf::dialog_param(pf::get_item(main, 107)), nullptr);
+    EXPECT_EQ(pf::dialog_param(pf::Win()), nullptr);
 }

@@ -54,6 +54,13 @@ HexRange RangeIn(const Scene& s, const Box& b, int grow) {
             std::min(y1, e.y1 + grow)};
 }
 
+// Every hex that meets a world box, inside the extent or not.
+HexRange HexesIn(const Scene& s, const Box& b) {
+    HexRange r;
+    s.grid().hexes_in(b, r.x0, r.y0, r.x1, r.y1);
+    return r;
+}
+
 void Grid(Frame& f, const HexRange& r) {
     // Each column's left side is one zigzag down its hexes' upper and lower
     // left sides; each hex adds its top. The other sides are those of the
@@ -271,7 +278,18 @@ void Selection(Frame& f, const Item& it, const CounterStyle& st) {
     }
 }
 
-void DragGhost(Frame& f, const Scene::Drag& d) {
+// A counter or marker as it would stand in hex h: its shape, pale.
+void Ghost(Frame& f, const Item& it, Hex h) {
+    Item moved = it;
+    moved.x = static_cast<std::int16_t>(h.x);
+    moved.y = static_cast<std::int16_t>(h.y);
+    f.p.fillRect(f.rect(ItemBox(f.s.grid(), moved)),
+                 Rgb(it.kind == ItemKind::Counter ? style::SideColour(it.side) : style::kMarkerFill));
+}
+
+// The hex the pointer is over, and the dragged item there; a drag of the
+// whole selection shows every selected counter where it would land.
+void DragGhost(Frame& f, const Scene::Drag& d, const HexRange& shown) {
     const Item* it = f.s.index().find(d.item);
     if (!it) return;
     Pt c[6];
@@ -281,13 +299,33 @@ void DragGhost(Frame& f, const Scene::Drag& d) {
     f.p.setPen(QPen(Rgb(style::kSelection), 2));
     f.p.setBrush(Rgb(style::kSelection, 50));
     f.p.drawPolygon(hex);
-    Item moved = *it;
-    moved.x = static_cast<std::int16_t>(d.to.x);
-    moved.y = static_cast<std::int16_t>(d.to.y);
     f.p.setOpacity(0.6);
-    f.p.fillRect(f.rect(ItemBox(f.s.grid(), moved)), Rgb(it->kind == ItemKind::Counter ? style::SideColour(it->side)
-                                                                                        : style::kMarkerFill));
+    if (d.together) {
+        const Hex from{it->x, it->y};
+        for (std::uint64_t id : f.s.counters_selected) {
+            const Item* m = f.s.index().find({ItemKind::Counter, id});
+            if (!m) continue;
+            const Hex to = KeepShape(f.s.grid(), {m->x, m->y}, from, d.to);
+            if (shown.contains(to)) Ghost(f, *m, to);
+        }
+    }
+    Ghost(f, *it, d.to);
     f.p.setOpacity(1);
+}
+
+// The mark of every counter selected with others that lies in view.
+void SelectedTogether(Frame& f, const CounterStyle& st, const HexRange& drawn) {
+    for (std::uint64_t id : f.s.counters_selected) {
+        const Item* it = f.s.index().find({ItemKind::Counter, id});
+        if (it && drawn.contains({it->x, it->y})) Selection(f, *it, st);
+    }
+}
+
+// The rubber band of a Shift+drag.
+void RubberBand(Frame& f, const Scene::Band& b) {
+    f.p.setPen(QPen(Rgb(style::kSelection), 1, Qt::DashLine));
+    f.p.setBrush(Rgb(style::kSelection, 40));
+    f.p.drawRect(f.rect(b.box()));
 }
 
 // The hexes of the ruler's path, and the count of steps at its end.
@@ -404,6 +442,7 @@ void MapPainter::paint(QPainter& p, const Scene& s, const Viewport& v, const QRe
     if (s.hovered && !(s.selected && *s.selected == *s.hovered))
         if (const Item* it = s.index().find(*s.hovered); it && it->kind == ItemKind::Counter && !st.labels)
             Counter(f, st, *it, 1, true);
+    SelectedTogether(f, st, drawn);
     if (s.selected)
         if (const Item* it = s.index().find(*s.selected)) {
             // A counter under others of its stack comes to the top while selected.
@@ -411,7 +450,8 @@ void MapPainter::paint(QPainter& p, const Scene& s, const Viewport& v, const QRe
             Selection(f, *it, st);
         }
     if (s.ruler) RulerPath(f, *s.ruler);
-    if (s.drag) DragGhost(f, *s.drag);
+    if (s.band) RubberBand(f, *s.band);
+    if (s.drag) DragGhost(f, *s.drag, HexesIn(s, visible));
     EdgeNumbers(f);
     p.restore();
 }

@@ -70,7 +70,8 @@ bool MapWidget::viewportEvent(QEvent* ev) {
     if (ev->type() == QEvent::ToolTip) {
         auto* he = static_cast<QHelpEvent*>(ev);
         const Scene* s = scene();
-        const std::string tip = s ? s->tooltip_at(he->pos().x(), he->pos().y()) : std::string();
+        std::string tip;
+        if (s) guarded(pf::CanvasWork::ToolTip, tooltip_failed_, [&] { tip = s->tooltip_at(he->pos().x(), he->pos().y()); });
         if (tip.empty())
             QToolTip::hideText();
         else

@@ -85,9 +85,24 @@ bool CanvasWidget::save_image(const QString& path, bool whole) {
 
 void CanvasWidget::paint(QPainter& p, const QRect& area) { p.fillRect(area, palette().color(QPalette::Base)); }
 
+bool CanvasWidget::guarded(CanvasWork work, bool& failed_before, const std::function<void()>& fn) {
+    try {
+        fn();
+        failed_before = false;
+        return true;
+    } catch (...) {
+        if (!failed_before) canvas_failed(ctl_, work, nullptr, std::current_exception());
+        failed_before = true;
+        return false;
+    }
+}
+
+// A picture that cannot be drawn leaves the canvas blank, rather than a
+// half-drawn one; the program hears of it once until a paint succeeds.
 void CanvasWidget::paintEvent(QPaintEvent* ev) {
     QPainter p(viewport());
-    paint(p, ev->rect());
+    if (!guarded(CanvasWork::Paint, paint_failed_, [&] { paint(p, ev->rect()); }))
+        CanvasWidget::paint(p, ev->rect());
 }
 
 void CanvasWidget::resizeEvent(QResizeEvent* ev) {

@@ -60,6 +60,12 @@ protected:
     void dragMoveEvent(QDragMoveEvent* ev) override;
     void dropEvent(QDropEvent* ev) override;
 
+    // Runs the program's part of a Qt event; when it throws, the program is
+    // told (once until that work succeeds again) and the event goes on.
+    // True when fn ran to its end.
+    bool guarded(CanvasWork work, bool& failed_before, const std::function<void()>& fn);
+    bool tooltip_failed_ = false; // the tool tip failed since it last worked
+
     QtBackend* backend_;
     Win dlg_, ctl_;
 
@@ -67,6 +73,7 @@ private:
     void post(CanvasInput in);
     void post_pointer(CanvasEvent e, const QMouseEvent* ev);
     bool syncing_ = false;
+    bool paint_failed_ = false;
 };
 
 } // namespace pf

@@ -180,6 +180,7 @@ void DialogView::build_menu(int number) {
             }
             current = bar->addMenu(qtext(it.text ? it.text : ""));
             sub = nullptr;
+            if (it.submenu) submenus_[it.command] = current; // the program fills it
             continue;
         }
         QMenu* into = it.level == 2 ? sub : current;
@@ -238,6 +239,8 @@ void DialogView::sync_menu_entries(int submenu) {
     for (QAction* a : own) {
         for (auto it = actions_.begin(); it != actions_.end();)
             it = it->second == a ? actions_.erase(it) : std::next(it);
+        for (auto it = checkable_.begin(); it != checkable_.end();)
+            it = it->second == a ? checkable_.erase(it) : std::next(it);
         sub->removeAction(a);
         delete a;
     }
@@ -245,7 +248,15 @@ void DialogView::sync_menu_entries(int submenu) {
     // Above the template's items, with a line between.
     QAction* first = sub->actions().value(0, nullptr);
     const std::vector<MenuEntry> entries = menu_entries(dlg_, submenu);
-    for (const MenuEntry& e : entries) own.push_back(add_menu_action(sub, first, e.command, qtext(e.text)));
+    for (const MenuEntry& e : entries) {
+        QAction* a = add_menu_action(sub, first, e.command, qtext(e.text));
+        if (e.checkable) {
+            a->setCheckable(true);
+            a->setChecked(menu_item_checked(dlg_, e.command));
+            checkable_[e.command] = a;
+        }
+        own.push_back(a);
+    }
     if (!entries.empty() && first) {
         auto* line = new QAction(sub);
         line->setSeparator(true);

@@ -221,7 +221,9 @@ void ModelList::mouseDoubleClickEvent(QMouseEvent* ev) {
 void ModelList::keyPressEvent(QKeyEvent* ev) {
     if (!extended_) return UniformList::keyPressEvent(ev);
     if (ev->matches(QKeySequence::SelectAll)) {
-        ev->accept(); // not a list box key; the view must not select behind the model's back
+        // The model selects every entry; the view must not select behind its back.
+        if (model() && model()->rowCount() > 0) pick(currentIndex().isValid() ? currentIndex().row() : 0, kSelAll);
+        ev->accept();
         return;
     }
     const bool ctrl = ev->modifiers() & Qt::ControlModifier;

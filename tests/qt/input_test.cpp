@@ -262,13 +262,14 @@ TEST_F(Input, ExtendedListTakesCtrlAndShiftAndShowsTheModelsSelection) {
     }
     EXPECT_EQ(notified, 11); // the drag picks three entries
 
-    // Ctrl+A is no list box key: the view does not select behind the model's back.
+    // Ctrl+A selects every entry in the model, and the view shows it; the focus stays.
     press_key(view, Qt::Key_A, Qt::ControlModifier);
     pump(main);
-    EXPECT_EQ(view_sel(view), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(model_sel(109), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7}));
+    EXPECT_EQ(view_sel(view), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7}));
+    EXPECT_EQ(pf::lb_selected(main, 109), 3);
 
-    // The Units list keeps one selected entry, modifiers or not; taking the
-    // focus with Tab selects nothing.
+    // The Units list extends too; taking the focus with Tab selects nothing.
     auto* units = widget<QAbstractItemView>(main, 107);
     received().clear();
     units->setFocus(Qt::TabFocusReason);
@@ -281,13 +282,35 @@ TEST_F(Input, ExtendedListTakesCtrlAndShiftAndShowsTheModelsSelection) {
     click_at(units->viewport(), first);
     click_at(units->viewport(), third, Qt::ShiftModifier);
     pump(main);
-    EXPECT_EQ(model_sel(107), (std::vector<int>{2}));
-    EXPECT_EQ(view_sel(units), (std::vector<int>{2}));
-    click_at(units->viewport(), third, Qt::ControlModifier);
-    click_at(units->viewport(), QPoint(third.x(), units->viewport()->height() - 2)); // below the entries
-    pump(main);
-    EXPECT_EQ(model_sel(107), (std::vector<int>{2}));
-    EXPECT_EQ(view_sel(units), (std::vector<int>{2}));
+    EXPECT_EQ(model_sel(107), (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(view_sel(units), (std::vector<int>{0, 1, 2}));
+
+    // A plain list (the Objectives list) keeps one selected entry, modifiers
+    // or not, and a click below the entries takes nothing away.
+    const pf::Win obj = pf::create_dialog(model(), 4, main, record_proc);
+    for (const char* e : {"a", "b", "c"}) pf::lb_append(obj, 101, e);
+    QCoreApplication::processEvents();
+    auto* plain = widget<QAbstractItemView>(obj, 101);
+    ASSERT_NE(plain, nullptr);
+    auto plain_sel = [&] {
+        std::vector<int> on;
+        for (int i = 0; i < pf::lb_count(obj, 101); ++i)
+            if (pf::lb_is_selected(obj, 101, i)) on.push_back(i);
+        return on;
+    };
+    const QPoint p1 = plain->visualRect(plain->model()->index(0, 0)).center();
+    const QPoint p3 = plain->visualRect(plain->model()->index(2, 0)).center();
+    click_at(plain->viewport(), p1);
+    click_at(plain->viewport(), p3, Qt::ShiftModifier);
+    pump(obj);
+    EXPECT_EQ(plain_sel(), (std::vector<int>{2}));
+    EXPECT_EQ(view_sel(plain), (std::vector<int>{2}));
+    click_at(plain->viewport(), p3, Qt::ControlModifier);
+    click_at(plain->viewport(), QPoint(p3.x(), plain->viewport()->height() - 2)); // below the entries
+    pump(obj);
+    EXPECT_EQ(plain_sel(), (std::vector<int>{2}));
+    EXPECT_EQ(view_sel(plain), (std::vector<int>{2}));
+    pf::destroy_window(obj);
 }
 
 TEST_F(Input, DialogKeysAndCloseGoToTheModel) {

@@ -180,7 +180,7 @@ TEST_F(Render, MainMenuHasItsCommandsAndHelpAtTheRight) {
     EXPECT_EQ(titles(bar), left);
     EXPECT_EQ(titles(corner), right);
     EXPECT_EQ(right, QStringList{"&Help"});
-    EXPECT_EQ(left, (QStringList{"&File", "&Edit", "&Configure", "&View"}));
+    EXPECT_EQ(left, (QStringList{"&File", "&Edit", "&Configure", "&View", "&Window"}));
     // Items of the left menus first, then the right ones, as the bars show them.
     for (bool want_right : {false, true}) {
         bool in = false;
@@ -197,7 +197,7 @@ TEST_F(Render, MainMenuHasItsCommandsAndHelpAtTheRight) {
         }
     }
     EXPECT_EQ(shown, data);
-    EXPECT_TRUE(shown.contains("  &Exit\tCtrl+Q") && shown.contains("  &About") && shown.count("-") == 5);
+    EXPECT_TRUE(shown.contains("  &Exit\tCtrl+Q") && shown.contains("  &About") && shown.count("-") == 6);
     for (const char* want : {"  &New\tCtrl+N", "  &Open\tCtrl+O", "  &Save\tCtrl+S", "  Save &as...\tCtrl+Shift+S",
                              "  &Recent Files", "    &Clear", "  &Contents\tF1"})
         EXPECT_TRUE(shown.contains(QString::fromLatin1(want))) << want;

@@ -1,0 +1,196 @@
+// Several main windows in one editor: New Window and Open in New Window,
+// the Window menu, what one window does seen from another, the close box
+// and Exit of them all.
+#include "harness.h"
+
+#include "app/app.h"
+#include "app/windows.h"
+#include "editor/files.h"
+#include "editor/recovery.h"
+#include "editor/state.h"
+#include "editor/undo.h"
+#include "editor/windows.h"
+#include "scenario/writer.h"
+
+#include <chrono>
+#include <functional>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using namespace ids;
+
+class Windows : public Harness {
+protected:
+    void SetUp() override {
+        Harness::SetUp();
+        SetRecoveryDelay(Cur().app, 20);
+        for (const fs::path& p : {a, b}) fs::copy_file(QM_TEST_DATA "/undo.scn", p);
+        qmtest::WriteBytes(ini, "[QMW]\ndir=" + dir.string() + "\noob=" QM_TEST_DATA "/oob_worked.oob\n");
+    }
+    AppShared& app() { return TheApp().shared; }
+    // The windows' menus, each item's text with "*" for a check mark.
+    static std::vector<std::string> WindowMenu(pf::Win w) {
+        std::vector<std::string> out;
+        for (const pf::MenuEntry& e : pf::menu_entries(w, kMenuWindow))
+            out.push_back(e.text + (pf::menu_item_checked(w, e.command) ? " *" : ""));
+        return out;
+    }
+    Session& Opened(const fs::path& p) {
+        Session* s = OpenInNewWindow(app(), p.string());
+        EXPECT_NE(s, nullptr) << p;
+        Pump();
+        return *s;
+    }
+    static void DelUnit(Session& s, int index) {
+        pf::lb_select(s.hwndMain, kIdUnits, index);
+        pf::send_command(s.hwndMain, kIdDelUnit);
+    }
+    std::string RecoveryFile(Session& s) const {
+        return state_home() + "/qmedt/" + RecoveryRunName(s) + ".scn";
+    }
+    static bool WaitFor(const std::function<bool()>& ok) {
+        for (int waited = 0; waited < 5000 && !ok(); waited += 5)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return ok();
+    }
+    // Everything of `s` another window could change: the document as Save
+    // would write it, the caption, the Edit menu's steps, the unsaved state,
+    // the file on disk and the recovery file.
+    std::string Seen(Session& s) {
+        scn::StringSink sink;
+        scn::WriteScenario(s.doc, nullptr, sink);
+        const std::string recovery = RecoveryFile(s);
+        return sink.out + "|caption " + pf::window_text(s.hwndMain) + "|" + pf::menu_item_text(s.hwndMain, kCmdUndo) +
+               "|" + pf::menu_item_text(s.hwndMain, kCmdRedo) + "|modified " + std::to_string(DocumentModified(s)) +
+               "|file " + ReadFile(s.szScnFile) + "|recovery " + (fs::exists(recovery) ? ReadFile(recovery) : "none") +
+               "|oob " + OobPath(s) + "|dir " + s.szDir;
+    }
+    fs::path a = dir / "a.scn", b = dir / "b.scn";
+};
+
+TEST_F(Windows, ANewWindowShowsANewScenarioBesideTheFrontOne) {
+    Start();
+    Session& first = Cur();
+    ASSERT_EQ(OnOpenFile(first.hwndMain, a.c_str()), 1);
+    DelUnit(first, 0);
+    pf::set_window_place(first.hwndMain, {100, 80, 500, 400});
+    const std::size_t boxes = hl.boxes.size();
+    pf::send_command(first.hwndMain, kCmdNewWindow);
+    Pump();
+    Session& second = Cur();
+    ASSERT_NE(&second, &first);
+    ASSERT_TRUE(pf::is_window(second.hwndMain));
+    EXPECT_NE(second.hwndMain, first.hwndMain);
+    pf::Place p;
+    ASSERT_TRUE(pf::window_place(second.hwndMain, p));
+    EXPECT_EQ(std::vector<int>({p.x, p.y, p.w, p.h}), std::vector<int>({124, 104, 500, 400}));
+    EXPECT_EQ(hl.boxes.size(), boxes); // no About box, no question
+    // Untouched and new, as File, New shows it, in the front window's folder
+    // with its order of battle.
+    EXPECT_EQ(pf::window_text(second.hwndMain), "NONAME.SCN");
+    EXPECT_FALSE(DocumentModified(second));
+    EXPECT_EQ(pf::lb_count(second.hwndMain, kIdUnits), 0);
+    EXPECT_TRUE(second.szScnFile.empty());
+    EXPECT_EQ(second.szDir, first.szDir);
+    EXPECT_EQ(OobPath(second), OobPath(first));
+    EXPECT_EQ(pf::lb_count(second.hwndMain, kIdOob), pf::lb_count(first.hwndMain, kIdOob));
+    EXPECT_NE(RecoveryRunName(second), RecoveryRunName(first));
+    // The first keeps its scenario and its change.
+    EXPECT_EQ(first.szScnFile, a.string());
+    EXPECT_TRUE(DocumentModified(first));
+
+    // Near the screen's corner the next one stays on the screen.
+    pf::set_window_place(second.hwndMain, {900, 700, 500, 400});
+    ASSERT_NE(NewWindow(app()), nullptr);
+    ASSERT_TRUE(pf::window_place(Cur().hwndMain, p));
+    EXPECT_EQ(std::vector<int>({p.x, p.y, p.w, p.h}), std::vector<int>({0, 0, 500, 400}));
+    hl.answer_box(pf::kResNo);
+    pf::send_command(first.hwndMain, kCmdExit);
+    Pump();
+}
+
+TEST_F(Windows, OpenInNewWindowOpensTheChosenFileOrBringsItsWindowForward) {
+    Start();
+    const pf::Win first = Main();
+    hl.answer_file(a.string());
+    pf::send_command(first, kCmdOpenInNewWindow);
+    Pump();
+    Session& opened = Cur();
+    ASSERT_NE(opened.hwndMain, first);
+    EXPECT_EQ(opened.szScnFile, a.string());
+    EXPECT_EQ(pf::window_text(opened.hwndMain), a.string());
+    EXPECT_FALSE(DocumentModified(opened));
+    EXPECT_EQ(pf::window_text(first), "NONAME.SCN");
+    // The same file again: its window comes forward, no other is made.
+    ShowInFront(SessionOf(first));
+    hl.answer_file(a.string());
+    pf::send_command(first, kCmdOpenInNewWindow);
+    Pump();
+    EXPECT_EQ(&Cur(), &opened);
+    EXPECT_EQ(WindowMenu(first).size(), 2u);
+    // A file not opened after all: its window goes again.
+    const fs::path bad = dir / "bad.scn";
+    qmtest::WriteBytes(bad, "not a scenario\n");
+    hl.answer_box(pf::kResNo); // not to be opened anyway
+    EXPECT_EQ(OpenInNewWindow(app(), bad.string()), nullptr);
+    Pump();
+    ASSERT_FALSE(hl.boxes.empty());
+    EXPECT_EQ(hl.boxes.back().text, "bad.scn does not look like a scenario file. Open it anyway?");
+    EXPECT_EQ(WindowMenu(first).size(), 2u);
+    EXPECT_EQ(OpenInNewWindow(app(), (dir / "none.scn").string()), nullptr);
+    ASSERT_FALSE(hl.boxes.empty());
+    EXPECT_EQ(hl.boxes.back().text, (dir / "none.scn").string() + " does not exist.");
+    EXPECT_EQ(WindowMenu(first).size(), 2u);
+    EXPECT_EQ(&Cur(), &opened);
+}
+
+TEST_F(Windows, TheWindowMenuListsChecksAndBringsForward) {
+    Start();
+    Session& one = Cur();
+    Session& two = Opened(a);
+    Session& three = Opened(b);
+    const std::vector<std::string> listed{"&1 NONAME.SCN", "&2 " + a.string(), "&3 " + b.string() + " *"};
+    for (Session* s : {&one, &two, &three}) EXPECT_EQ(WindowMenu(s->hwndMain), listed);
+
+    // Chosen in any window, the first comes forward; the order stays.
+    pf::send_command(three.hwndMain, WindowListCommand(0));
+    Pump();
+    EXPECT_EQ(&Cur(), &one);
+    EXPECT_EQ(FindSession(pf::focus(model())), &one);
+    EXPECT_EQ(hl.dialog_changes.back(), (std::pair{one.hwndMain, pf::Change::Raise}));
+    for (Session* s : {&one, &two, &three})
+        EXPECT_EQ(WindowMenu(s->hwndMain), (std::vector<std::string>{"&1 NONAME.SCN *", "&2 " + a.string(), "&3 " + b.string()}));
+
+    // The focus in another window makes it the front one.
+    pf::set_focus(pf::get_item(two.hwndMain, kIdTitle));
+    EXPECT_EQ(&Cur(), &two);
+    EXPECT_EQ(WindowMenu(one.hwndMain)[1], "&2 " + a.string() + " *");
+
+    // A rename shows in every window: the first saved under a new name.
+    const fs::path c = dir / "c&d.scn";
+    hl.answer_file(c.string());
+    pf::send_command(one.hwndMain, kCmdSaveAs);
+    Pump();
+    EXPECT_EQ(WindowMenu(three.hwndMain)[0], "&1 " + (dir / "c&&d.scn").string());
+
+    // A window that goes leaves every list; the others keep their numbers' order.
+    hl.close(kTmplMain); // the newest main window: the third
+    Pump();
+    EXPECT_FALSE(pf::is_window(three.hwndMain));
+    EXPECT_EQ(WindowMenu(one.hwndMain), (std::vector<std::string>{"&1 " + (dir / "c&&d.scn").string(), "&2 " + a.string() + " *"}));
+    EXPECT_EQ(&Cur(), &two);
+    EXPECT_EQ(WindowListSession(app(), WindowListCommand(1)), &two);
+    EXPECT_EQ(WindowListSession(app(), WindowListCommand(2)), nullptr);
+
+    // Beyond the ninth the items have no digit.
+    while (pf::menu_entries(one.hwndMain, kMenuWindow).size() < 11) ASSERT_NE(NewWindow(app()), nullptr);
+    const std::vector<std::string> many = WindowMenu(one.hwndMain);
+    EXPECT_EQ(many[8], "&9 NONAME.SCN");
+    EXPECT_EQ(many[9], "NONAME.SCN");
+    EXPECT_EQ(many[10], "NONAME.SCN *");
+}
+
+} // namespace
