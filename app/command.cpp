@@ -3,12 +3,14 @@
 #include "app/command.h"
 
 #include "app/frame.h"
+#include "dialogs/edit_units.h"
 #include "app/windows.h"
 #include "dialogs/find.h"
 #include "dialogs/reserves.h"
 #include "dialogs/unitedit.h"
 #include "editor/changes_window.h"
 #include "editor/check_window.h"
+#include "editor/clipboard.h"
 #include "editor/command_failure.h"
 #include "editor/dialog.h"
 #include "editor/files.h"
@@ -139,6 +141,10 @@ int Map(Win w, int, int) { return OnMapCommand(w); }
 int OddColumns(Win w, int, int) { return OnOddColumns(w); }
 int Find(Win w, int, int) { return OnFind(w); }
 int Recent(Win w, int id, int) { return OnRecentCommand(w, id); }
+int Cut(Win w, int, int) { return OnCut(w); }
+int Copy(Win w, int, int) { return OnCopy(w); }
+int Paste(Win w, int, int) { return OnPaste(w); }
+int EditUnits(Win w, int, int) { return OnEditUnits(w); }
 int NewWin(Win w, int, int) { return OnNewWindow(w); }
 int OpenInNewWin(Win w, int, int) { return OnOpenInNewWindow(w); }
 int WindowItem(Win w, int id, int) { return OnWindowListCommand(w, id); }
@@ -196,6 +202,10 @@ constexpr Entry kCommands[] = {
     {kCmdFind, Find, {}},
     {kCmdUndo, Undo, {}},
     {kCmdRedo, Redo, {}},
+    {kCmdCut, Cut, {"Cut"}},
+    {kCmdCopy, Copy, {}},
+    {kCmdPaste, Paste, {"Paste Units"}},
+    {kCmdEditUnits, EditUnits, {"Edit Units"}},
     {kCmdChangeOob, ChangeOob, {}},
     {kCmdCheck, OnCheck, {}},
     {kCmdMap, Map, {}},

@@ -6,6 +6,8 @@
 #include "dialogs/dialog_end.h"
 #include "editor/dialog.h"
 #include "editor/number_box.h"
+#include "editor/selection.h"
+#include "editor/selection_commands.h"
 #include "editor/state.h"
 
 #include <optional>
@@ -126,7 +128,7 @@ void DelRsvHdr(pf::Win window, int index) {
 int OnReservesList(pf::Win window, int code) {
     Session& ses = SessionOf(window);
     // Delete removes a member as Del Unit does, else a header as Del RSV does.
-    if (code == pf::kNotifyDelete) return OnDelRsvUnit(window) || OnDelRsv(window);
+    if (code == pf::kNotifyDelete) return DelSelection(ses, List::Reserves) || OnDelRsvUnit(window) || OnDelRsv(window);
     if (code != pf::kNotifyDblClk && code != pf::kNotifyEnter) return 0;
     int index;
     std::string entry;
@@ -152,6 +154,7 @@ int OnDelRsv(pf::Win window) {
     int index;
     std::string entry;
     if (!SelectedEntry(window, index, entry) || IsMemberEntry(entry)) return 0;
+    if (DelSelection(ses, List::Reserves)) return 1; // whole groups
     DelRsvHdr(window, index);
     scn::DocErase(ses.doc, List::Reserves, index);
     pf::lb_select(window, kIdReserves, -1);
@@ -175,6 +178,7 @@ int OnDelRsvUnit(pf::Win window) {
     int index;
     std::string entry;
     if (!SelectedEntry(window, index, entry) || !IsMemberEntry(entry)) return 0;
+    if (SelectedMembersOnly(ses) && DelSelection(ses, List::Reserves)) return 1;
     UpdRsvHdr(window, GetRsvHdr(window, index), -1);
     scn::DocErase(ses.doc, List::Reserves, index);
     pf::lb_select(window, kIdReserves, index - 1);

@@ -4,7 +4,10 @@
 
 #include "dialogs/dialog_end.h"
 #include "editor/dialog.h"
+#include "dialogs/edit_units.h"
 #include "editor/number_box.h"
+#include "editor/selection_commands.h"
+#include "editor/selection.h"
 #include "editor/state.h"
 
 #include <cstdint>
@@ -92,6 +95,8 @@ int OnUnitsList(pf::Win window, int code) {
     Session& ses = SessionOf(window);
     if (code == pf::kNotifyDelete) return OnDelUnit(window);
     if (code != pf::kNotifyDblClk && code != pf::kNotifyEnter) return 0;
+    // Enter on several units edits them all; a double-click edits the one clicked.
+    if (code == pf::kNotifyEnter && SelectedCount(ses, scn::List::Units) > 1) return OnEditUnits(window);
     const int index = pf::lb_selected(window, kIdUnits);
     if (index < 0) return 0;
     std::string entry;
@@ -108,6 +113,7 @@ int OnUnitsList(pf::Win window, int code) {
 
 int OnDelUnit(pf::Win window) {
     Session& ses = SessionOf(window);
+    if (DelSelection(ses, scn::List::Units)) return 1;
     const int index = pf::lb_selected(window, kIdUnits);
     if (index < 0) return 0;
     scn::DocErase(ses.doc, scn::List::Units, index);

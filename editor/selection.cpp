@@ -110,6 +110,8 @@ void RestoreSelection(Session& s, const scn::Selection& sel) {
 }
 
 void DropSelection(Session& s) {
-    pf::lb_select_set(s.hwndMain, kIdUnits, {}, -1);
-    pf::lb_select_set(s.hwndMain, kIdReserves, {}, -1);
+    DropSelection(s, scn::List::Units);
+    DropSelection(s, scn::List::Reserves);
 }
+
+void DropSelection(Session& s, scn::List l) { pf::lb_select_set(s.hwndMain, ListId(l), {}, -1); }

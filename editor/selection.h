@@ -47,3 +47,4 @@ void RestoreSelection(Session& s, const scn::Selection& sel);
 // many entries clears first, so that the lists do not shift a large
 // selection at each change.
 void DropSelection(Session& s);
+void DropSelection(Session& s, scn::List l);

@@ -119,6 +119,7 @@ struct Session {
     // Told of each change of the lists' selection (editor/selection.h).
     std::vector<std::pair<int, std::function<void(Session&, scn::List)>>> selection_listeners;
     int selection_token = 0;
+    std::shared_ptr<void> units_shown; // what Edit Units opened with, while it runs
 };
 
 // The window model of the session's windows.

@@ -85,6 +85,10 @@ CommandStep::~CommandStep() {
     TellModified(s_);
 }
 
+void NameStep(Session& s, const char* label) {
+    if (s.history.open && !s.undo.quiet && !s.undo.typing_box) s.history.open->label = label;
+}
+
 QuietChanges::QuietChanges(Session& s) : s_(s) { ++s_.undo.quiet; }
 QuietChanges::~QuietChanges() { --s_.undo.quiet; }
 

@@ -30,6 +30,10 @@ private:
     bool step_ = false;
 };
 
+// The step the running command records is named `label` in the Edit menu
+// (a command on several entries: "Del Units"); nothing while none records.
+void NameStep(Session& s, const char* label);
+
 // While one lives, the document's changes are no steps and leave the redo
 // list alone (the header shown, a file read).
 class QuietChanges {

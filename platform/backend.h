@@ -2,6 +2,7 @@
 // model tells a backend what changed. Exactly one backend is installed.
 #pragma once
 
+#include "platform/clipboard.h"
 #include "platform/window.h"
 
 #include <string>
@@ -11,8 +12,10 @@ namespace pf {
 
 enum class Icon { None, Information, Warning, Error, Question };
 // RestoreLaterDiscard: "&Restore", "&Later", "&Discard", answered as kResYes,
-// kResNo (also Escape) and kResDiscard.
-enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel, RestoreLaterDiscard };
+// kResNo (also Escape) and kResDiscard. PasteSkipCancel: "&Paste anyway",
+// "&Skip those", "Cancel", answered as kResYes, kResNo and kResCancel (also
+// Escape).
+enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel, RestoreLaterDiscard, PasteSkipCancel };
 enum : int { kResOk = 1, kResCancel = 2, kResYes = 6, kResNo = 7, kResDiscard = 12 };
 
 struct FileFilter {
@@ -103,6 +106,11 @@ public:
         return false;
     }
 
+    // The clipboard (platform/clipboard.h). Without a system clipboard the
+    // backend keeps what was put there itself.
+    virtual void set_clipboard(const ClipData& data) { clip_ = data; }
+    virtual ClipData clipboard() { return clip_; }
+
     // Blocks until the user gives input, which the backend queues with
     // post_input(). Returns false when no more input will ever come.
     virtual bool wait_input() = 0;
@@ -117,6 +125,7 @@ public:
 private:
     friend void install_backend(Model& m, Backend* b);
     Model* model_ = nullptr;
+    ClipData clip_;
 };
 
 // b shows model m from now on (not owned); nullptr leaves m without a view.

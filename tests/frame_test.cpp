@@ -403,9 +403,9 @@ TEST_F(Frame, CommandTableHoldsEveryId) {
                        114, 115, 116, 117, 118, 119, 120, 121, 122, 123, 124, 125,
                        2001, 2002, 2012, 2101, 2102, 2103, 2104, 2105, 2106, 2191, 2107, 2108, 2109,
                        2201, 2202, 2203, 2209, 2151, 2152, 2153, 2154, 2155, 2156, 2157, 2158, 2159,
-                       2121, 2122};
+                       2121, 2122, 2141, 2142, 2143, 2144};
     for (int id : ids) EXPECT_TRUE(IsCommand(id)) << id;
-    EXPECT_EQ(CommandCount(), 52);
+    EXPECT_EQ(CommandCount(), 56);
     // The Window menu's list: every id of its range that no other command holds.
     for (int id = 2131; id <= 2199; ++id) {
         const bool other = (id >= 2141 && id <= 2144) || (id >= 2150 && id <= 2159) || id == 2191;

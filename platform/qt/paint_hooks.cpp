@@ -43,12 +43,14 @@ struct Target {
     int command; // the command that opens it; 0 when a double-click does
     int list;    // the list whose first entry is double-clicked
     const char* menu = nullptr; // the main window with this menu of its bar open
+    int units = 0; // the first this many units are selected before the command
 };
 using namespace ids;
 constexpr Target kTargets[] = {
     {"main", kTmplMain, 0, 0},
     {"about", kTmplAbout, 0, 0},
     {"unitedit", kTmplUnitEdit, 0, kIdUnits},
+    {"editunits", res::kUnitsEditTemplate, kCmdEditUnits, 0, nullptr, 3},
     {"reserves", kTmplReserve, 0, kIdReserves},
     {"victory", kTmplVictory, kCmdVictory, 0},
     {"objectives", kTmplObj, kCmdObjectives, 0},
@@ -65,7 +67,7 @@ constexpr Target kTargets[] = {
     {"menu-view", kTmplMain, 0, 0, "View"},
     {"menu-help", kTmplMain, 0, 0, "Help"},
 };
-constexpr const char* kNames[] = {"main", "about",  "unitedit", "reserves", "victory",  "objectives",
+constexpr const char* kNames[] = {"main", "about",  "unitedit", "editunits", "reserves", "victory",  "objectives",
                                   "find", "help",   "open",     "saveas",   "changeoob", "check",
                                   "changes", "map", "menu-file", "menu-edit", "menu-view", "menu-help", nullptr};
 
@@ -155,6 +157,15 @@ bool PaintHooks::target_ready(QWidget* w) const {
 void PaintHooks::open_target() {
     const Target* t = target_named(window_);
     const Win main = open_dialog(backend_, kTmplMain);
+    for (int i = 0; i < t->units; ++i) {
+        QMsg pick;
+        pick.kind = QKind::ListSelect;
+        pick.target = main;
+        pick.ctl = get_item(main, kIdUnits);
+        pick.index = i;
+        pick.code = i == 0 ? kSelPlain : kSelToggle;
+        backend_->post(std::move(pick));
+    }
     QMsg m;
     m.target = main;
     if (t->list) {

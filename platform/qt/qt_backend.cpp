@@ -6,6 +6,7 @@
 #include "platform/qt/dialog_view.h"
 #include "platform/qt/help_window.h"
 #include "platform/qt/paint_hooks.h"
+#include "resources/ids.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -334,14 +335,35 @@ bool QtBackend::owner_shortcut(QWidget* w, const QKeyEvent* ev, bool press) {
     return false;
 }
 
+namespace {
+
+// Cut, Copy and Paste keys in an edit box that can be typed into edit its
+// own text, as they would without a menu.
+bool edits_own_text(QWidget* w, int command) {
+    if (command != ids::kCmdCut && command != ids::kCmdCopy && command != ids::kCmdPaste) return false;
+    const auto* edit = qobject_cast<QLineEdit*>(w);
+    return edit && (!edit->isReadOnly() || command == ids::kCmdCopy);
+}
+
+} // namespace
+
 bool QtBackend::eventFilter(QObject* obj, QEvent* ev) {
     if (ev->type() == QEvent::ShortcutOverride || ev->type() == QEvent::KeyPress) {
         // A menu's shortcut keys belong to the menu in every control of its
         // window: an edit box does not take Ctrl+Z for its own undo there, and
-        // a greyed item's key does nothing.
+        // a greyed item's key does nothing. Cut, Copy and Paste stay the edit
+        // box's.
         auto* w = qobject_cast<QWidget*>(obj);
+        const auto* ke = static_cast<QKeyEvent*>(ev);
         for (auto& [d, v] : views_)
-            if (w && w->window() == v->window() && v->is_shortcut(static_cast<QKeyEvent*>(ev))) return true;
+            if (w && w->window() == v->window() && v->is_shortcut(ke))
+                return !edits_own_text(w, v->shortcut_command(ke));
+        for (auto& [d, v] : views_)
+            if (w && w->window() == v->window()) {
+                const Win owner = owner_of(d);
+                const DialogView* ov = owner ? view_of_dialog(owner) : nullptr;
+                if (ov && edits_own_text(w, ov->shortcut_command(ke))) return false;
+            }
         if (owner_shortcut(w, static_cast<QKeyEvent*>(ev), ev->type() == QEvent::KeyPress)) return true;
     }
     if (ev->type() != QEvent::KeyPress) return false;

@@ -67,6 +67,8 @@ public:
     std::vector<Place> screens() override;
     void place_beside_owner(Win dlg) override;
     void help(const std::string& file, int command, long data) override;
+    void set_clipboard(const ClipData& data) override;
+    ClipData clipboard() override;
     int popup_menu(Win ctl, int x, int y, const std::vector<PopupItem>& items) override;
     bool save_canvas_image(Win ctl, const std::string& path, bool whole) override;
     bool print_canvas(Win ctl, const std::string& title) override;

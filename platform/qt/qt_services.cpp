@@ -7,6 +7,8 @@
 #include "platform/qt/help_window.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -78,6 +80,15 @@ void add_restore_buttons(QMessageBox& box) {
     box.setEscapeButton(later);
 }
 
+// The question about pasted units that are there already.
+void add_paste_buttons(QMessageBox& box) {
+    box.addButton(QObject::tr("&Paste anyway"), QMessageBox::YesRole)->setObjectName(QStringLiteral("Yes"));
+    box.addButton(QObject::tr("&Skip those"), QMessageBox::NoRole)->setObjectName(QStringLiteral("No"));
+    QPushButton* cancel = box.addButton(QMessageBox::Cancel);
+    box.setDefaultButton(cancel);
+    box.setEscapeButton(cancel);
+}
+
 int answer_of(QMessageBox& box, int pressed) {
     if (QAbstractButton* b = box.clickedButton(); b && box.standardButton(b) == QMessageBox::NoButton) {
         const QString name = b->objectName();
@@ -103,10 +114,12 @@ int QtBackend::message_box(Win owner, const std::string& text, const std::string
     case Buttons::OkCancel: std_buttons = QMessageBox::Ok | QMessageBox::Cancel; break;
     case Buttons::YesNo: std_buttons = QMessageBox::Yes | QMessageBox::No; break;
     case Buttons::YesNoCancel: std_buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel; break;
-    case Buttons::RestoreLaterDiscard: std_buttons = QMessageBox::NoButton; break;
+    case Buttons::RestoreLaterDiscard:
+    case Buttons::PasteSkipCancel: std_buttons = QMessageBox::NoButton; break;
     }
     QMessageBox box(qt_icon(icon), caption_text(caption), caption_text(text), std_buttons, window_of(owner));
     if (buttons == Buttons::RestoreLaterDiscard) add_restore_buttons(box);
+    if (buttons == Buttons::PasteSkipCancel) add_paste_buttons(box);
     box.setWindowModality(Qt::ApplicationModal);
     if (const int r = answer_of(box, box.exec())) return r;
     // Closed without a button: what Escape would have given.
@@ -154,6 +167,25 @@ bool QtBackend::file_dialog(FileRequest& req) {
     if (chosen.isEmpty()) return false;
     req.chosen = QFile::encodeName(QFileInfo(chosen.first()).absoluteFilePath()).toStdString();
     return true;
+}
+
+void QtBackend::set_clipboard(const ClipData& data) {
+    auto* mime = new QMimeData;
+    mime->setText(QString::fromUtf8(data.text.data(), static_cast<qsizetype>(data.text.size())));
+    if (!data.own.empty())
+        mime->setData(QString::fromLatin1(kScenarioMime),
+                      QByteArray(data.own.data(), static_cast<qsizetype>(data.own.size())));
+    QApplication::clipboard()->setMimeData(mime); // the clipboard owns it
+}
+
+ClipData QtBackend::clipboard() {
+    ClipData out;
+    const QMimeData* mime = QApplication::clipboard()->mimeData();
+    if (!mime) return out;
+    if (mime->hasText()) out.text = mime->text().toStdString();
+    const QByteArray own = mime->data(QString::fromLatin1(kScenarioMime));
+    out.own.assign(own.constData(), static_cast<std::size_t>(own.size()));
+    return out;
 }
 
 void QtBackend::help(const std::string& file, int command, long data) {
