@@ -1,0 +1,62 @@
+// The rules for a file given from outside: one window per file, the
+// untouched front window used before a new one is made.
+#include "app/given_file.h"
+
+#include "app/windows.h"
+#include "editor/files.h"
+#include "editor/undo.h"
+#include "os/textfile.h"
+#include "platform/backend.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+// The path made absolute, its links resolved; as absolute as it gets when
+// it cannot be resolved.
+std::string RealPath(const std::string& path) {
+    std::error_code ec;
+    const std::filesystem::path real = std::filesystem::canonical(pf::full_path(path), ec);
+    return ec ? pf::full_path(path) : real.string();
+}
+
+bool HasWindow(const Session& s) { return s.hwndMain && pf::is_window(s.hwndMain); }
+
+Session* Holding(AppShared& app, const std::string& real) {
+    for (const auto& s : app.sessions)
+        if (HasWindow(*s) && !s->szScnFile.empty() && RealPath(s->szScnFile) == real) return s.get();
+    return nullptr;
+}
+
+Session* FrontWindow(AppShared& app) {
+    for (const auto& s : app.sessions)
+        if (HasWindow(*s)) return s.get();
+    return nullptr;
+}
+
+// A new scenario nobody has changed: opening a file there loses nothing.
+bool Untouched(const Session& s) { return s.szScnFile.empty() && !DocumentModified(s); }
+
+} // namespace
+
+int OpenGivenFile(AppShared& app, const std::string& file) {
+    Session* front = FrontWindow(app);
+    if (!front) return 0;
+    const std::string full = pf::full_path(file);
+    if (!pf::file_exists(full)) {
+        pf::message_box(front->hwndMain, file + " does not exist.", "Quillmoor", pf::Icon::Information);
+        return 0;
+    }
+    if (Session* holder = Holding(app, RealPath(full))) {
+        ShowInFront(*holder);
+        return 1;
+    }
+    if (Untouched(*front)) return OnOpenFile(front->hwndMain, full.c_str());
+    return OpenInNewWindow(app, full) ? 1 : 0;
+}
+
+int OpenHandedFile(pf::Win window, const std::string& file) {
+    Session* s = FindSession(window);
+    return s ? OpenGivenFile(s->app, file) : 0;
+}
