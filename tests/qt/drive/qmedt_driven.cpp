@@ -13,7 +13,9 @@
 //                             button (Yes, No, Ok, Discard, Cancel) of the message box shown;
 //                             its text goes to standard output as "BOX text"
 //   menu LETTER LETTER        a click on the menu of that mnemonic, then the item's letter
-//   expect PATH               PATH gets the bytes Save would write now
+//   expect PATH               PATH gets the bytes Save would write now (the front window)
+//   windows PREFIX            PREFIX.1, PREFIX.2, ... get those of each main window, the
+//                             front one first; "WINDOW caption" for each on standard output
 //   await TMPL                waits until dialog TMPL is shown and takes input
 //   await file                waits until a file dialog is shown and takes input
 //   done                      "DONE" on standard output
@@ -74,8 +76,7 @@ QWidget* control(int tmpl, int id) {
     return w && w->isVisible() && w->isEnabled() ? w : nullptr;
 }
 
-std::string would_save() {
-    const Session& s = FrontSession(running()->shared);
+std::string would_save(const Session& s) {
     pf::TextReader old;
     const bool merge = s.ScnFileOpen && old.open(scn::MergeSource(s.doc));
     scn::SourceOf<pf::TextReader> lines(old);
@@ -206,7 +207,19 @@ private:
         if (what == "expect") {
             std::string path;
             in >> path;
-            std::ofstream(path, std::ios::binary) << would_save();
+            std::ofstream(path, std::ios::binary) << would_save(FrontSession(running()->shared));
+            return true;
+        }
+        if (what == "windows") {
+            std::string prefix;
+            in >> prefix;
+            int n = 0;
+            for (const auto& s : running()->shared.sessions) {
+                if (!s->hwndMain || !pf::is_window(s->hwndMain)) continue;
+                std::ofstream(prefix + "." + std::to_string(++n), std::ios::binary) << would_save(*s);
+                std::printf("WINDOW %s\n", pf::window_text(s->hwndMain).c_str());
+            }
+            std::fflush(stdout);
             return true;
         }
         if (what == "done") {
