@@ -77,7 +77,10 @@ enum : int {
 // Command ids the keyboard handling produces.
 enum : int { kIdOk = 1, kIdCancel = 2 };
 
-enum class Key { Tab, BackTab, Enter, Escape, Up, Down, Left, Right, Delete, F3, ShiftF3 };
+// The Shift arrows, Plus and Minus reach a dialog as keys of their own only
+// where its template has res::kStepKeys; elsewhere Shift with an arrow is the arrow.
+enum class Key { Tab, BackTab, Enter, Escape, Up, Down, Left, Right, Delete, F3, ShiftF3,
+                 ShiftUp, ShiftDown, ShiftLeft, ShiftRight, Plus, Minus };
 
 // What a queued message carries. Input kinds come from a backend (the user);
 // the loop turns them into changes of the model and notifications.

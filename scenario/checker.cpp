@@ -498,7 +498,8 @@ void Checker::changed(const Document& d, const DocChange& c) {
         record_changed(d, !c.old_record || !same_start(*c.old_record, d.scn_file));
         break;
     case ChangeKind::File: record_changed(d, false); break;
-    case ChangeKind::Selected: break;
+    case ChangeKind::Selected:
+    case ChangeKind::Beside: break;
     }
 }
 
