@@ -187,7 +187,7 @@ TEST_F(RealProgram, AKilledEditorsChangesComeBackAndSaveAsTheyWouldHave) {
 TEST_F(RealProgram, TwoKilledWindowsComeBackAsTwoWindows) {
     const fs::path second = scratch.path() / "second.scn";
     start("about\npick 109 2\nclick 2 120\nexpect " + expected.string() +
-              "\nmenu F W\npick 109 2\nclick 2 120\nexpect " + second.string() + "\ndone\n",
+              "\nmenu F W\nawait windows 2\npick 109 2\nclick 2 120\nexpect " + second.string() + "\ndone\n",
           {scn.string()});
     ASSERT_TRUE(done()) << said;
     std::vector<std::string> want = {qmtest::ReadBytes(expected), qmtest::ReadBytes(second)};
@@ -203,7 +203,7 @@ TEST_F(RealProgram, TwoKilledWindowsComeBackAsTwoWindows) {
     EXPECT_EQ(end_with(SIGKILL), 128 + SIGKILL);
 
     const std::string windows = (scratch.path() / "window").string();
-    start("about\nanswer Restore\nanswer Restore\nwindows " + windows + "\ndone\n");
+    start("about\nanswer Restore\nanswer Restore\nawait windows 2\nwindows " + windows + "\ndone\n");
     ASSERT_TRUE(done()) << said;
     EXPECT_NE(said.find("BOX Unsaved changes to " + scn.string() + " from "), std::string::npos) << said;
     EXPECT_NE(said.find("BOX Unsaved changes to NONAME.SCN from "), std::string::npos) << said;

@@ -18,6 +18,7 @@
 //                             front one first; "WINDOW caption" for each on standard output
 //   await TMPL                waits until dialog TMPL is shown and takes input
 //   await file                waits until a file dialog is shown and takes input
+//   await windows N           waits until N main windows are shown, the newest taking input
 //   done                      "DONE" on standard output
 //
 // A step that cannot be taken within 20 s prints "STUCK step" and ends the
@@ -141,6 +142,13 @@ private:
             in >> which;
             QWidget* modal = QApplication::activeModalWidget();
             if (which == "file") return qobject_cast<QFileDialog*>(modal) && modal->isVisible();
+            if (which == "windows") {
+                int want = 0, shown = 0;
+                in >> want;
+                for (const auto& s : running()->shared.sessions)
+                    if (s->hwndMain && pf::is_window(s->hwndMain) && qt()->window_of(s->hwndMain)->isVisible()) ++shown;
+                return shown == want && !modal && shown_dialog(2);
+            }
             QWidget* shown = shown_dialog(std::atoi(which.c_str()));
             return shown && (!modal || modal == shown);
         }
