@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 #include <vector>
 
 namespace hexmap {
@@ -146,6 +147,7 @@ struct CounterStyle {
     double half = 0; // pixels
     double side_px = 0;
     bool labels = false; // every counter's label shows at this zoom
+    mutable std::unordered_map<int, QImage> tabs; // by stack count
 };
 
 CounterStyle StyleFor(Frame& f) {
@@ -185,6 +187,25 @@ void LabelTag(Frame& f, const CounterStyle& st, const QRect& r, const QString& t
     f.p.drawRect(tag);
     f.p.setFont(st.tag);
     f.p.drawText(tag, Qt::AlignCenter, text);
+}
+
+// The tab of a stack's count, drawn once a paint for each count: from far
+// out thousands of cells show one, and text is slow to lay out.
+const QImage& StackTab(Frame& f, const CounterStyle& st, int stack, double d) {
+    QImage& tab = st.tabs[stack];
+    if (!tab.isNull()) return tab;
+    const int side = int(std::ceil(d)) + 1;
+    tab = QImage(side, side, QImage::Format_ARGB32_Premultiplied);
+    tab.fill(Qt::transparent);
+    QPainter p(&tab);
+    p.setRenderHints(f.p.renderHints());
+    const QRectF r(0, 0, d, d);
+    p.setPen(QPen(st.ink, 0));
+    p.setBrush(st.light);
+    p.drawEllipse(r);
+    p.setFont(st.count);
+    p.drawText(r, Qt::AlignCenter, QString::number(stack));
+    return tab;
 }
 
 // Counter c drawn in square r.
@@ -231,12 +252,8 @@ void CounterIn(Frame& f, const CounterStyle& st, const QRect& r, const Item& c, 
     if (stack > 1) {
         // The stack's count on a tab at the lower left corner, mostly outside it.
         const double d = std::max(10.0, side * 0.4);
-        const QRectF tab(r.left() - d * 0.6, r.bottom() - d * 0.4, d, d);
-        f.p.setPen(QPen(st.ink, 0));
-        f.p.setBrush(st.light);
-        f.p.drawEllipse(tab);
-        f.p.setFont(st.count);
-        f.p.drawText(tab, Qt::AlignCenter, QString::number(stack));
+        f.p.drawImage(QPoint(int(std::lround(r.left() - d * 0.6)), int(std::lround(r.bottom() - d * 0.4))),
+                      StackTab(f, st, stack, d));
     }
 }
 
