@@ -206,11 +206,12 @@ TEST_F(Windows, TheWindowMenuListsChecksAndBringsForward) {
     pf::send_command(one.hwndMain, kCmdSaveAs);
     Pump();
     EXPECT_EQ(WindowMenu(three.hwndMain)[0], "&1 " + (dir / "c&&d.scn").string());
+    const pf::Win third = three.hwndMain; // its session goes with its window
 
     // A window that goes leaves every list; the others keep their numbers' order.
     hl.close(kTmplMain); // the newest main window: the third
     Pump();
-    EXPECT_FALSE(pf::is_window(three.hwndMain));
+    EXPECT_FALSE(pf::is_window(third));
     EXPECT_EQ(WindowMenu(one.hwndMain), (std::vector<std::string>{"&1 " + (dir / "c&&d.scn").string(), "&2 " + a.string() + " *"}));
     EXPECT_EQ(&Cur(), &two);
     EXPECT_EQ(WindowListSession(app(), WindowListCommand(1)), &two);
@@ -228,6 +229,7 @@ TEST_F(Windows, AnEditAnUndoASaveAndACloseInOneWindowChangeNothingInAnother) {
     TwoChanged();
     Session& one = *A;
     Session& two = *B;
+    const pf::Win first = one.hwndMain; // the session goes with its window
     ASSERT_EQ(OnCheckScenario(two.hwndMain), 1);
     ASSERT_EQ(OnMapCommand(two.hwndMain), 1);
     ASSERT_EQ(OnCheckScenario(one.hwndMain), 1);
@@ -246,7 +248,7 @@ TEST_F(Windows, AnEditAnUndoASaveAndACloseInOneWindowChangeNothingInAnother) {
         {"undo", [&] { pf::send_command(one.hwndMain, kCmdUndo); }, [&] { return pf::lb_count(one.hwndMain, kIdUnits) == 2; }},
         {"save", [&] { pf::send_command(one.hwndMain, kCmdSave); },
          [&] { return !DocumentModified(one) && ReadFile(a) != a_file; }},
-        {"close", [&] { CloseBox(one.hwndMain); }, [&] { return !pf::is_window(one.hwndMain); }},
+        {"close", [&] { CloseBox(first); }, [&] { return !pf::is_window(first); }},
     };
     for (const auto& row : rows) {
         row.act();
@@ -257,6 +259,32 @@ TEST_F(Windows, AnEditAnUndoASaveAndACloseInOneWindowChangeNothingInAnother) {
     }
     EXPECT_EQ(&Cur(), &two);
     EXPECT_EQ(WindowMenu(two.hwndMain), std::vector<std::string>{"&1 " + b.string() + " *"});
+}
+
+// The close box closes its window alone, asking only about its changes;
+// the settings are written once, as the last window closes.
+TEST_F(Windows, TheCloseBoxClosesItsWindowAloneAndTheLastOneEndsTheRun) {
+    TwoChanged();
+    const std::string settings = ReadFile(ini);
+    const std::string a_seen = Seen(*A);
+    const pf::Win second = B->hwndMain; // its session goes with its window
+    hl.answer_box(pf::kResNo);
+    CloseBox(second);
+    ASSERT_EQ(hl.boxes.size(), 1u);
+    EXPECT_EQ(hl.boxes[0].text, "Save changes to " + b.string() + "?");
+    EXPECT_FALSE(pf::is_window(second));
+    EXPECT_TRUE(pf::is_window(A->hwndMain));
+    EXPECT_EQ(Seen(*A), a_seen);
+    EXPECT_EQ(&Cur(), A);
+    EXPECT_EQ(ReadFile(ini), settings); // not yet
+    EXPECT_EQ(WindowMenu(A->hwndMain), std::vector<std::string>{"&1 " + a.string() + " *"});
+
+    const std::string a_recovery = RecoveryFile(*A);
+    hl.answer_box(pf::kResNo);
+    CloseBox(A->hwndMain);
+    EXPECT_EQ(hl.boxes.size(), 2u);
+    EXPECT_NE(ReadFile(ini).find("recent1=" + b.string()), std::string::npos) << ReadFile(ini);
+    EXPECT_FALSE(fs::exists(a_recovery));
 }
 
 // Exit asks every window with changes, the front one first, and does
@@ -287,6 +315,7 @@ TEST_F(Windows, ExitAsksEveryWindowAndCancelAnywhereKeepsBoth) {
         TwoChanged();
         const std::string a_seen = Seen(*A), b_seen = Seen(*B);
         const std::string a_recovery = RecoveryFile(*A), b_recovery = RecoveryFile(*B);
+        const pf::Win a_window = A->hwndMain, b_window = B->hwndMain; // a session goes with its window
         hl.boxes.clear();
         for (int answer : c.answers) hl.answer_box(answer);
         pf::send_command(B->hwndMain, kCmdExit);
@@ -298,8 +327,8 @@ TEST_F(Windows, ExitAsksEveryWindowAndCancelAnywhereKeepsBoth) {
         EXPECT_EQ(asked, questions) << at;
         EXPECT_EQ(ReadFile(a) != qmtest::ReadBytes(QM_TEST_DATA "/undo.scn"), c.a_saved) << at;
         EXPECT_EQ(ReadFile(b) != qmtest::ReadBytes(QM_TEST_DATA "/undo.scn"), c.b_saved) << at;
-        EXPECT_EQ(pf::is_window(A->hwndMain), !c.closed) << at;
-        EXPECT_EQ(pf::is_window(B->hwndMain), !c.closed) << at;
+        EXPECT_EQ(pf::is_window(a_window), !c.closed) << at;
+        EXPECT_EQ(pf::is_window(b_window), !c.closed) << at;
         if (c.closed) {
             EXPECT_FALSE(fs::exists(a_recovery)) << at;
             EXPECT_FALSE(fs::exists(b_recovery)) << at;
