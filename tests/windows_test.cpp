@@ -13,7 +13,9 @@
 #include "editor/undo.h"
 #include "editor/windows.h"
 #include "scenario/writer.h"
+#include "tests/support/file_faults.h"
 
+#include <cerrno>
 #include <chrono>
 #include <functional>
 #include <thread>
@@ -295,12 +297,14 @@ TEST_F(Windows, ExitAsksEveryWindowAndCancelAnywhereKeepsBoth) {
         std::vector<int> answers; // B's (the front), then A's
         bool closed;
         bool a_saved, b_saved;
+        bool save_fails = false; // no file can be made: B's save fails, A's is not tried
     } cases[] = {
         {{pf::kResCancel}, false, false, false},
         {{pf::kResYes, pf::kResCancel}, false, false, false},
         {{pf::kResNo, pf::kResCancel}, false, false, false},
         {{pf::kResNo, pf::kResYes}, true, true, false},
         {{pf::kResYes, pf::kResNo}, true, false, true},
+        {{pf::kResYes, pf::kResYes}, false, false, false, true},
     };
     for (const auto& c : cases) {
         const std::string at = "answers " + std::to_string(c.answers.size()) + " first " + std::to_string(c.answers[0]);
@@ -318,12 +322,16 @@ TEST_F(Windows, ExitAsksEveryWindowAndCancelAnywhereKeepsBoth) {
         const pf::Win a_window = A->hwndMain, b_window = B->hwndMain; // a session goes with its window
         hl.boxes.clear();
         for (int answer : c.answers) hl.answer_box(answer);
+        if (c.save_fails) qmtest::file_faults().create = EACCES;
         pf::send_command(B->hwndMain, kCmdExit);
         Pump();
+        qmtest::file_faults() = pf::FileFaults{};
         std::vector<std::string> asked;
         for (const auto& box : hl.boxes) asked.push_back(box.text);
         std::vector<std::string> questions{"Save changes to " + b.string() + "?", "Save changes to " + a.string() + "?"};
         questions.resize(c.answers.size());
+        ASSERT_EQ(asked.size(), questions.size() + (c.save_fails ? 1 : 0)) << at;
+        asked.resize(questions.size()); // after them, the failed save's message
         EXPECT_EQ(asked, questions) << at;
         EXPECT_EQ(ReadFile(a) != qmtest::ReadBytes(QM_TEST_DATA "/undo.scn"), c.a_saved) << at;
         EXPECT_EQ(ReadFile(b) != qmtest::ReadBytes(QM_TEST_DATA "/undo.scn"), c.b_saved) << at;
@@ -336,7 +344,7 @@ TEST_F(Windows, ExitAsksEveryWindowAndCancelAnywhereKeepsBoth) {
         }
         EXPECT_EQ(Seen(*A), a_seen) << at;
         EXPECT_EQ(Seen(*B), b_seen) << at;
-        EXPECT_EQ(&Cur(), c.answers.size() == 1 ? B : A) << at; // the one Cancel was given in
+        EXPECT_EQ(&Cur(), c.answers.size() == 1 ? B : A) << at; // the one asked last
     }
 }
 
