@@ -3,6 +3,7 @@
 #pragma once
 
 #include "editor/state.h"
+#include "os/instance.h"
 #include "platform/window.h"
 
 struct App {
@@ -13,6 +14,8 @@ struct App {
 
     pf::Model model;   // the window model the editor's windows live in
     AppShared shared;  // after the model: the sessions go while it is there
+    pf::InstanceLock lock; // held while this run is the running copy (ClaimSingleCopy)
+    pf::Handoff handoff;   // after the lock: the socket goes before the lock is let go
 };
 
 // The front session (the first one made, until windows come and go).

@@ -95,7 +95,12 @@ int OnHelp(Win window, int, int) {
 int OnAbout(Win window, int, int) {
     Session& s = SessionOf(window);
     const int result = Dialog(window, kTmplAbout, s.dpAbout);
-    if (!s.app.ending) CheckRecovery(window); // once, after the About box of the start
+    if (s.app.ending) return result;
+    // Once, after the About box of the start; each recovery restored in a window of its own.
+    CheckRecovery(window, [&app = s.app] {
+        Session* made = NewWindow(app);
+        return made ? made->hwndMain : Win();
+    });
     return result;
 }
 

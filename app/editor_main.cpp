@@ -4,13 +4,13 @@
 #include "app/editor_main.h"
 
 #include "app/cmdline.h"
-#include "editor/files.h"
 #include "app/frame.h"
+#include "app/given_file.h"
+#include "app/single_copy.h"
 #include "map/qt/map_widget.h"
 #include "platform/backend.h"
 #include "os/free_memory.h"
 #include "os/helpfile.h"
-#include "os/instance.h"
 #include "platform/qt/outside.h"
 #include "platform/qt/qt_backend.h"
 
@@ -23,7 +23,6 @@
 namespace {
 
 constexpr const char* kName = "qmedt";
-constexpr int kHandOffMs = 5000; // how long a copy that is still starting may take to listen
 
 std::vector<std::string> arguments(int argc, char** argv) { return {argv + 1, argv + argc}; }
 
@@ -39,6 +38,19 @@ int answer_early(const std::vector<std::string>& args, const std::string& start_
     const pf::HelpLookup help = pf::find_help("QMEDT.HLP", pf::help_places(start_folder));
     std::printf("\nHelp document: %s\n", help.path.empty() ? "not found" : help.path.c_str());
     return 0;
+}
+
+// The running copy: the file given on its command line opens once the
+// window is up, and files later copies hand over open as they come.
+int RunEditor(App& editor, pf::QtBackend& backend, int listen_fd, const std::string& file,
+              const std::function<void(App&)>& started) {
+    AppShared& shared = editor.shared;
+    auto front = [&shared] { return FrontSession(shared).hwndMain; };
+    // Ends before the socket it reads from is closed.
+    pf::OutsideRequests outside(&backend, listen_fd, front, OpenHandedFile, OnEndRequest);
+    if (!file.empty()) pf::post_call(editor.model, [&shared, file] { OpenGivenFile(shared, file); });
+    if (started) started(editor);
+    return WINMAIN(editor, 0);
 }
 
 } // namespace
@@ -57,46 +69,23 @@ int EditorMain(int argc, char** argv, const std::function<void(App&)>& started) 
         return 2;
     }
 
-    // Another running copy holds the lock: that is the previous instance.
-    // Given a file, it opens it instead of this one.
-    pf::InstanceLock lock;
-    pf::LockRefusal refusal;
-    bool first = lock.acquire(kName, &refusal);
-    if (!first && refusal.kind == pf::LockRefusal::Kind::Running && !cl.file.empty()) {
-        if (pf::hand_to_running_copy(kName, cl.file, kHandOffMs)) return 0;
-        first = lock.acquire(kName, &refusal); // it may have ended meanwhile
-    }
-
-    // The application of this run: its sessions and the window model their
-    // windows live in.
+    // The application of this run: its sessions, the window model their
+    // windows live in, and the lock that makes it the running copy. Given
+    // a file while another copy runs, that copy opens it instead.
     App editor;
+    const CopyClaim claim = ClaimSingleCopy(editor, kName, cl.file);
+    if (claim.role == CopyClaim::Role::HandedOver) return 0;
     pf::QtBackend backend;
     backend.set_start_folder(start_folder);
     hexmap::InstallMapView(backend);
     pf::install_backend(editor.model, &backend);
-    if (!first && refusal.kind != pf::LockRefusal::Kind::Running) {
+    int result;
+    if (claim.role == CopyClaim::Role::First) {
+        result = RunEditor(editor, backend, claim.listen_fd, cl.file, started);
+    } else {
         if (started) started(editor);
-        const int refused = RefuseStart(editor, refusal.text);
-        pf::install_backend(editor.model, nullptr);
-        return refused;
-    }
-    pf::Handoff handoff;
-    const int listen_fd = first ? handoff.listen(kName) : -1;
-    int result = 0;
-    {
-        AppShared& shared = editor.shared;
-        auto front = [&shared] { return FrontSession(shared).hwndMain; };
-        // Ends before the socket it reads from is closed.
-        pf::OutsideRequests outside(&backend, listen_fd, front, OpenGivenFile, OnEndRequest);
-        if (first && !cl.file.empty()) {
-            const std::string file = cl.file;
-            pf::post_call(editor.model, [file, front] { OpenGivenFile(front(), file); }); // once the window is up
-        }
-        if (started) started(editor);
-        result = WINMAIN(editor, first ? 0 : 1);
+        result = claim.role == CopyClaim::Role::Refused ? RefuseStart(editor, claim.why) : WINMAIN(editor, 1);
     }
     pf::install_backend(editor.model, nullptr);
-    handoff.stop();
-    lock.release();
     return result;
 }

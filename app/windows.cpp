@@ -138,21 +138,18 @@ int ExitAll(AppShared& app) {
     if (order.empty()) return 0;
     Session& front = *order.front();
     // Every answer first: nothing is saved or dropped until all are in.
+    // The window asked about comes to the front and stays there when the
+    // answer is Cancel (the window system gives the focus back to the
+    // question's owner as it closes).
     std::vector<Session*> to_save;
     for (Session* s : order) {
-        if (s != &front && DocumentModified(*s)) ShowInFront(*s); // the window asked about shows
+        if (s != &front && DocumentModified(*s)) ShowInFront(*s);
         const Unsaved answer = AskUnsaved(s->hwndMain);
-        if (answer == Unsaved::Cancel) {
-            ShowInFront(front);
-            return 0;
-        }
+        if (answer == Unsaved::Cancel) return 0;
         if (answer == Unsaved::Save) to_save.push_back(s);
     }
-    for (Session* s : to_save) {
-        if (OnSaveFile(s->hwndMain, 0)) continue;
-        ShowInFront(front);
-        return 0;
-    }
+    for (Session* s : to_save)
+        if (!OnSaveFile(s->hwndMain, 0)) return 0;
     // The front window goes last: the settings it writes are its own.
     for (auto it = order.rbegin(); it != order.rend(); ++it)
         if (Open(**it)) pf::destroy_window((*it)->hwndMain);

@@ -39,8 +39,9 @@ int OnOpenInNewWindow(pf::Win window);
 // Window, one of the windows listed: it comes to the front.
 int OnWindowListCommand(pf::Win window, int id);
 // File, Exit: each window with unsaved changes is asked about them, the
-// front one first. Once every one has answered, those answered Yes are
-// saved and then every window closes (and the program ends). A Cancel, or
-// a save that fails or is cancelled, leaves every window open with what it
-// holds. 1 when the windows closed.
+// front one first, each brought to the front for its question. Once every
+// one has answered, those answered Yes are saved and then every window
+// closes (and the program ends). A Cancel, or a save that fails or is
+// cancelled, leaves every window open with what it holds, the one asked
+// last at the front. 1 when the windows closed.
 int ExitAll(AppShared& app);

@@ -13,16 +13,23 @@
 #include "scenario/checker.h"
 #include "scenario/liststore.h"
 
+#include <algorithm>
 #include <cstddef>
-#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace {
 
 constexpr std::size_t kRuleColumn = 20;
 constexpr std::size_t kEntryColumn = 36;
+
+// The length of f's row, as row_text makes it.
+std::size_t row_length(const scn::Finding& f) {
+    const std::size_t rule = std::strlen(f.rule);
+    return 1 + std::max(kRuleColumn, rule + 1) + std::max(kEntryColumn, f.entry.size() + 1) +
+           f.message.size();
+}
 
 // One row: the finding's mark, its rule, its entry and its text, into
 // `row`.
@@ -48,57 +55,46 @@ public:
 } // namespace
 
 // The rows are the checker's findings, after one row that says what could
-// not be checked when the order of battle could not be read.
-struct CheckerWindow : scn::Checker::Listener {
+// not be checked when the order of battle could not be read. Each row is
+// made from its finding when the list asks for it: the window keeps no text
+// per finding.
+struct CheckerWindow : scn::Checker::Listener, pf::RowSource {
     explicit CheckerWindow(Session& owner) : s(owner) {}
-    void added(int place, const scn::Key& k) override {
-        rows.insert(head() + place, row(k));
-        pf::store_inserted(ModelOf(s), &rows, head() + place, 1);
+    void added(int place, const scn::Key&) override {
+        pf::rows_inserted(ModelOf(s), this, head() + place, 1);
     }
     void removed(int place, const scn::Key&) override {
-        rows.erase(head() + place);
-        pf::store_removed(ModelOf(s), &rows, head() + place, 1);
+        pf::rows_removed(ModelOf(s), this, head() + place, 1);
     }
-    void retold(int place, const scn::Key& k) override {
-        rows.replace(head() + place, row(k));
-        pf::store_changed(ModelOf(s), &rows, head() + place, 1);
+    void retold(int place, const scn::Key&) override {
+        pf::rows_changed(ModelOf(s), this, head() + place, 1);
     }
+    void reset() override { pf::rows_reset(ModelOf(s), this); }
     int head() const { return unchecked.empty() ? 0 : 1; }
-    // Every row again, appended a whole block at a time; the finding and
-    // the rows' strings keep their room from one to the next.
-    void reset() override {
-        rows.clear();
-        if (!unchecked.empty()) {
-            const std::string first = std::string(1, res::kMarkWarning) + unchecked;
-            const std::string_view view = first;
-            const std::uint64_t tag = 0;
-            rows.append_block(&view, &tag, 1);
+
+    int size() const override { return head() + checker.size(); }
+    void text(int index, std::string& out) const override {
+        if (index < head()) {
+            out.assign(1, res::kMarkWarning);
+            out += unchecked;
+            return;
         }
-        constexpr int kBlock = pf::ListStore::kBlock;
-        std::vector<std::string> texts(kBlock);
-        std::string_view views[kBlock];
-        const std::uint64_t tags[kBlock] = {};
-        scn::Finding f{};
-        int n = 0;
-        auto flush = [&] {
-            for (int i = 0; i < n; ++i)
-                views[i] = texts[static_cast<std::size_t>(i)];
-            rows.append_block(views, tags, n);
-            n = 0;
-        };
-        checker.each([&](const scn::Key& k) {
-            checker.describe(s.doc, k, f);
-            row_text(f, texts[static_cast<std::size_t>(n++)]);
-            if (n == kBlock)
-                flush();
-        });
-        flush();
-        pf::store_reset(ModelOf(s), &rows);
+        checker.describe(s.doc, checker.at(index - head()), told);
+        row_text(told, out);
     }
-    std::string row(const scn::Key& k) const {
-        std::string r;
-        row_text(checker.describe(s.doc, k), r);
-        return r;
+    // Every finding told once, into one finding whose strings keep their room.
+    int longest() const override {
+        std::size_t most = head() ? 1 + unchecked.size() : 0;
+        int at = head() ? 0 : -1, place = head();
+        checker.each([&](const scn::Key& k) {
+            checker.describe(s.doc, k, told);
+            if (const std::size_t n = row_length(told); at < 0 || n > most) {
+                most = n;
+                at = place;
+            }
+            ++place;
+        });
+        return at;
     }
 
     void read_context() {
@@ -126,7 +122,7 @@ struct CheckerWindow : scn::Checker::Listener {
     scn::Checker checker;
     scn::OobIndex oob;
     std::string unchecked; // why the identifiers are not checked; empty when they are
-    pf::ListStore rows;
+    mutable scn::Finding told{}; // the finding a row is made from
     Rows owner;
 };
 
@@ -200,6 +196,9 @@ void go_to(Session& s, int row) {
 bool check_again(Session& s) {
     Window& w = win(s);
     w.stale = false;
+    // No row is made from a finding of before while the work runs.
+    w.checker.clear();
+    w.reset();
     bool done;
     {
         pf::Progress progress(w.hwnd, "Checking the scenario", s.app.clock);
@@ -230,7 +229,11 @@ void on_init(pf::Win dlg) {
         if (w.stale)
             return;
         if (c.kind == scn::ChangeKind::Reset) {
+            // The findings were of entries that are gone.
             w.stale = true;
+            w.checker.clear();
+            w.reset();
+            w.show_counts();
             pf::post_command(w.hwnd, ids::check::kCheckAgain);
             return;
         }
@@ -248,7 +251,6 @@ void on_destroy(Session& s) {
     w.stale = false;
     w.checker.set_listener(nullptr);
     w.checker.release();
-    w.rows = pf::ListStore{};
     w.oob = scn::OobIndex{};
     w.hwnd = 0;
     pf::bind_list(ModelOf(s), kTmplCheck, ids::check::kFindings, nullptr, nullptr);
@@ -277,7 +279,7 @@ int OnCheckScenario(pf::Win main) {
         return 1;
     }
     Window& w = win(s);
-    pf::bind_list(ModelOf(s), kTmplCheck, ids::check::kFindings, &w.rows, &w.owner);
+    pf::bind_rows(ModelOf(s), kTmplCheck, ids::check::kFindings, &w, &w.owner);
     if (!pf::create_dialog(kTmplCheck, main, CHECKDP)) {
         pf::bind_list(ModelOf(s), kTmplCheck, ids::check::kFindings, nullptr, nullptr);
         return 1;

@@ -6,8 +6,6 @@
 #include "editor/recent.h"
 #include "editor/state.h"
 #include "editor/undo.h"
-#include "editor/unsaved.h"
-#include "os/textfile.h"
 
 
 namespace {
@@ -102,12 +100,4 @@ int OnOpenFile(pf::Win window, const char* name) {
         pf::lb_show(window, kIdReserves, 0);
     }
     return read ? 1 : 0;
-}
-
-int OpenGivenFile(pf::Win window, const std::string& file) {
-    if (!pf::file_exists(file)) {
-        pf::message_box(window, file + " does not exist.", "Quillmoor", pf::Icon::Information);
-        return 0;
-    }
-    return AskSaveChanges(window) ? OnOpenFile(window, file.c_str()) : 0;
 }

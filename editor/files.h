@@ -23,8 +23,3 @@ int FileDialog(pf::Win owner, std::string& buffer, std::size_t size,
 // back to what they were and the scenario shown stays as it was.
 int OnOpenFile(pf::Win window, const char* name);
 void OnCloseFile(pf::Win window);
-// A file named on the command line or handed over by another copy. One that
-// does not exist is reported ("NAME does not exist.") before anything is
-// asked or opened; else it replaces the scenario as Open does, after the
-// unsaved-changes question. 0 when nothing was opened.
-int OpenGivenFile(pf::Win window, const std::string& file);

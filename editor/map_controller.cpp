@@ -101,6 +101,7 @@ void MapController::on_change(const scn::DocChange& c) {
         follow_list(c.list, c.index);
         return;
     }
+    if (c.kind == scn::ChangeKind::Beside) return take_picture(); // a change of the picture, or its undo
     if (c.kind == scn::ChangeKind::File) take_picture(); // another scenario's, or none
     const hexmap::MapIndex::Dirty d = scene_.apply(c);
     if (c.kind == scn::ChangeKind::Record) keep_objective_selected();

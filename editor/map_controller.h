@@ -5,11 +5,13 @@
 
 #include "map/client.h"
 #include "map/oob_names.h"
+#include "map/picture_file.h"
 #include "map/scene.h"
 #include "platform/window.h"
 #include "scenario/document.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <unordered_set>
 #include <vector>
@@ -52,13 +54,25 @@ public:
     void reserve_arrives_at(hexmap::Hex h);
     // "Save map as...".
     void save_as();
-    // The map's picture: Background Picture..., Show Picture, Fit Grid to Picture..., Print...
+    // The map's picture: Background Picture..., Show Picture, Picture
+    // Opacity..., Fit Grid to Picture..., Print...
     void choose_picture();
     void show_picture();
+    void choose_opacity();
     void fit_grid();
     void print();
     // The scene's picture taken again from the scenario's record.
     void take_picture();
+    // While the Fit Grid dialog is open: the grid as the map shows it, moved
+    // by picture pixels, scaled about the point clicked, or fitted to the
+    // first click and this one named `h` (false when they give no fit).
+    const hexmap::PictureFit& grid_fit() const;
+    void move_fit(double dx, double dy);
+    void scale_fit(double factor);
+    bool fit_to_named(hexmap::Hex h);
+    // While the Picture Opacity dialog is open: the picture shown at `opacity`.
+    double picture_opacity() const;
+    void show_opacity(double opacity);
 
 private:
     void on_change(const scn::DocChange& c);
@@ -80,6 +94,9 @@ private:
     void user_moved_view(); // the user zoomed or panned: a new size keeps the view
 
     void picture_menu();
+    void change_picture(int command, const char* label, const std::function<void(hexmap::MapPicture&)>& change);
+    void set_fit(const hexmap::PictureFit& f);
+    void end_fit();
     bool fit_click(int x, int y);
     void set_status(const std::string& text);
     void press(const pf::CanvasInput& in);
@@ -121,6 +138,8 @@ private:
     bool fitting_ = false;                   // Fit Grid waits for clicks
     std::string prompt_;                     // shown in the status line in place of the hex
     std::vector<hexmap::FitClick> fit_clicks_;
+    hexmap::PictureFit fit_before_;          // put back when the fit is cancelled
+    hexmap::Pt fit_at_;                      // the picture point of the click whose dialog is open
     std::optional<std::pair<int, int>> last_click_; // where the last click on an item was
     std::optional<hexmap::Hex> pointer_hex_;        // the hex under the pointer, while it is over the map
     std::string status_;                            // what the status line shows

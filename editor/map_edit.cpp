@@ -54,10 +54,15 @@ void MapController::move_units(hexmap::ItemRef item, hexmap::Hex h) {
     if (!it || item.kind != ItemKind::Counter) return;
     const scn::Place from{it->x, it->y}, to{Clamp16(h.x), Clamp16(h.y)};
     if (from == to) return;
-    const std::vector<int> sel = SelectedUnits(s_);
+    std::vector<int> sel = SelectedUnits(s_);
+    const int focus = FocusEntry(s_, scn::List::Units);
     CommandStep step(main_, ids::mapwin::kMove, 0, "Move Units");
+    // The lists hold no selection while the entries change (a large one is
+    // not shown again at each change); the map keeps its marks meanwhile.
+    DropSelection(s_);
     // Nothing moves when a unit would leave the file's numbers.
     scn::MoveUnits(s_.doc, sel, from, to, scene_.grid().odd_lower());
+    select_units(std::move(sel), focus);
 }
 
 void MapController::add_unit_at(hexmap::Hex h) {

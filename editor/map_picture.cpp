@@ -2,6 +2,7 @@
 
 #include "editor/state.h"
 #include "platform/backend.h"
+#include "scenario/document.h"
 
 #include <filesystem>
 
@@ -13,38 +14,42 @@ void Tell(pf::Win owner, const std::string& text) {
     pf::message_box(owner, text, "Quillmoor", pf::Icon::Information, pf::Buttons::Ok);
 }
 
-// Reads the ".map" file of `scenario` into the editor's record.
+std::string TextOf(const hexmap::MapPicture& m) { return m.empty() ? std::string() : hexmap::FormatPictureFile(m); }
+
+// Reads the ".map" file of `scenario` into the document. It comes with the
+// file, as the reader's entries do: no change of the document, no step.
 void Load(Session& s, pf::Win owner, const std::string& scenario) {
-    s.picture = {};
     s.picture_of = scenario;
+    s.doc.beside.clear();
     if (scenario.empty()) return;
     const hexmap::PictureFileRead r = hexmap::ReadPictureFile(hexmap::PictureFilePath(scenario));
     if (r.state == hexmap::PictureFileRead::refused) {
         Tell(owner, "The map's picture file is not read\n" + r.why);
         return;
     }
-    s.picture = r.map;
-    if (!s.picture.picture.empty()) s.picture.picture = hexmap::PictureAbsolute(DirOf(scenario), s.picture.picture);
+    hexmap::MapPicture m = r.map;
+    if (!m.picture.empty()) m.picture = hexmap::PictureAbsolute(DirOf(scenario), m.picture);
+    s.doc.beside = TextOf(m);
 }
 
 } // namespace
 
-const hexmap::MapPicture& ScenarioPicture(Session& s, pf::Win owner) {
+hexmap::MapPicture ScenarioPicture(Session& s, pf::Win owner) {
     // A picture chosen for a scenario not yet saved is held for "".
     if (!s.picture_of || *s.picture_of != s.szScnFile) Load(s, owner, s.szScnFile);
-    return s.picture;
+    return hexmap::ParsePictureFile(s.doc.beside);
 }
 
 void SetScenarioPicture(Session& s, const hexmap::MapPicture& m) {
-    s.picture = m;
     s.picture_of = s.szScnFile;
+    scn::DocSetBeside(s.doc, TextOf(m));
 }
 
 void MapPictureSaved(Session& s, pf::Win owner, const std::string& old, const std::string& target) {
     if (!s.picture_of || *s.picture_of != old) Load(s, owner, old);
     s.picture_of = target;
-    if (s.picture.empty()) return;
-    hexmap::MapPicture m = s.picture;
+    hexmap::MapPicture m = hexmap::ParsePictureFile(s.doc.beside);
+    if (m.empty()) return;
     if (!m.picture.empty()) m.picture = hexmap::PictureRelative(DirOf(target), m.picture);
     std::string error;
     if (!hexmap::WritePictureFile(hexmap::PictureFilePath(target), m, error))

@@ -86,6 +86,7 @@ int MapProc(pf::Win dlg, pf::Msg msg, int id, int code) {
         case ids::mapwin::kCmdSaveMap: s.map->save_as(); return 1;
         case ids::mapwin::kCmdBackground: s.map->choose_picture(); return 1;
         case ids::mapwin::kCmdShowPicture: s.map->show_picture(); return 1;
+        case ids::mapwin::kCmdOpacity: s.map->choose_opacity(); return 1;
         case ids::mapwin::kCmdFitGrid: s.map->fit_grid(); return 1;
         case ids::mapwin::kCmdPrint: s.map->print(); return 1;
         case ids::mapwin::kCmdClose: MapRememberPlace(s); MapClose(s); return 1;

@@ -136,6 +136,31 @@ bool Restore(pf::Win window, const RecoveryRun& run) {
     return true;
 }
 
+// The main window in front, else `fallback` while it is open.
+pf::Win FrontWindow(AppShared& app, pf::Win fallback) {
+    for (const auto& each : app.sessions)
+        if (each->hwndMain && pf::is_window(each->hwndMain)) return each->hwndMain;
+    return pf::is_window(fallback) ? fallback : pf::Win();
+}
+
+// A new scenario nobody has changed: a restore there loses nothing.
+bool Untouched(const Session& s) { return s.szScnFile.empty() && !DocumentModified(s); }
+
+// Into the front window when it is untouched, else into a new one, which
+// goes again when the file cannot be read.
+void RestoreInItsWindow(pf::Win front, const RecoveryRun& run, const std::function<pf::Win()>& new_window) {
+    if (Untouched(SessionOf(front))) {
+        Restore(front, run);
+        return;
+    }
+    const pf::Win made = new_window ? new_window() : pf::Win();
+    if (!made) {
+        Tell(front, "Could not create window.\nThe unsaved changes are kept for the next start.");
+        return;
+    }
+    if (!Restore(made, run) && pf::is_window(made)) pf::destroy_window(made);
+}
+
 } // namespace
 
 void StartRecovery(Session& s) {
@@ -179,21 +204,24 @@ void AbandonRecovery(Session& s) {
     s.app.recovery_checked = true;
 }
 
-void CheckRecovery(pf::Win window) {
+void CheckRecovery(pf::Win window, const std::function<pf::Win()>& new_window) {
     Session& s = SessionOf(window);
     if (s.app.recovery_checked || !s.recovery || !s.recovery->writer.running()) return;
-    Recovery& r = *s.recovery;
-    s.app.recovery_checked = true;
-    const std::vector<RecoveryRun> runs = EndedRuns(r.folder, r.name);
-    if (runs.empty()) return;
-    const RecoveryRun& run = runs.front();
-    const std::string name = run.info.path.empty() ? "NONAME.SCN" : run.info.path;
-    const std::string text = "Unsaved changes to " + name + " from " + When(run.info.began) +
-                             " were found. Restore them?";
-    switch (pf::message_box(window, text, "Quillmoor", pf::Icon::Question, pf::Buttons::RestoreLaterDiscard)) {
-    case pf::kResYes: Restore(window, run); break;
-    case pf::kResDiscard: RemoveRun(r.folder, run); break;
-    default: break; // kept for the next start
+    AppShared& app = s.app;
+    app.recovery_checked = true;
+    const std::string folder = s.recovery->folder;
+    // The runs of this editor's windows are alive: only ended editors' are found.
+    for (const RecoveryRun& run : EndedRuns(folder, s.recovery->name)) {
+        const pf::Win asking = FrontWindow(app, window);
+        if (app.ending || !asking) return;
+        const std::string name = run.info.path.empty() ? "NONAME.SCN" : run.info.path;
+        const std::string text = "Unsaved changes to " + name + " from " + When(run.info.began) +
+                                 " were found. Restore them?";
+        switch (pf::message_box(asking, text, "Quillmoor", pf::Icon::Question, pf::Buttons::RestoreLaterDiscard)) {
+        case pf::kResYes: RestoreInItsWindow(asking, run, new_window); break;
+        case pf::kResDiscard: RemoveRun(folder, run); break;
+        default: break; // kept for the next start
+        }
     }
 }
 

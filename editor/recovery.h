@@ -6,6 +6,7 @@
 
 #include "platform/window.h"
 
+#include <functional>
 #include <string>
 
 struct AppShared;
@@ -24,9 +25,13 @@ std::string KeepRecovery(Session& s);
 // as when the program is killed.
 void AbandonRecovery(Session& s);
 
-// Once per start, after the About box: when editors no longer running left
-// recovery files, asks about the newest whether to restore it.
-void CheckRecovery(pf::Win window);
+// Once per start, after the About box: every recovery file that editors no
+// longer running left is offered, one by one, the newest first (each of
+// their windows left its own). One restored goes into the front window
+// while that holds an untouched new scenario, else into a window of its
+// own that `new_window` makes (a main window of a new session; 0 when it
+// cannot be made).
+void CheckRecovery(pf::Win window, const std::function<pf::Win()>& new_window);
 // After a command: a failed write of the recovery file is told once.
 void TellRecoveryTrouble(pf::Win window);
 

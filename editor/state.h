@@ -6,7 +6,6 @@
 #pragma once
 
 #include "platform/progress.h"
-#include "map/picture_file.h"
 #include "platform/window.h"
 #include "resources/ids.h"
 #include "scenario/document.h"
@@ -99,9 +98,8 @@ struct Session {
     // The hex the Objectives dialog's Location boxes start with (the map's
     // Add Objective here); taken by the dialog.
     std::optional<std::pair<int, int>> obj_start;
-    // The map's picture of the scenario (editor/map_picture.h), the path
-    // absolute, and the scenario it was read or chosen for.
-    hexmap::MapPicture picture;
+    // The scenario whose ".map" file the document's text kept beside the
+    // file was read from or chosen for (editor/map_picture.h).
     std::optional<std::string> picture_of;
     // The hex the Fit Grid dialog shows and reads back.
     std::pair<int, int> fit_hex;

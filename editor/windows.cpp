@@ -59,8 +59,10 @@ void ShowWindowList(AppShared& app) {
     const std::vector<Session*> listed = Listed(app);
     const Session* front = app.sessions.empty() ? nullptr : app.sessions.front().get();
     std::vector<pf::MenuEntry> items;
+    // Only the front one's item shows a check mark, so only it is checkable
+    // (the others show no empty box); the items are made again as it changes.
     for (std::size_t i = 0; i < listed.size(); ++i)
-        items.push_back({kIds[i], ItemText(int(i), *listed[i]), true});
+        items.push_back({kIds[i], ItemText(int(i), *listed[i]), listed[i] == front});
     for (const auto& s : app.sessions) {
         if (!s->hwndMain || !pf::is_window(s->hwndMain)) continue;
         pf::set_menu_entries(s->hwndMain, kMenuWindow, items);

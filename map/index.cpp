@@ -484,7 +484,8 @@ MapIndex::Dirty MapIndex::apply(const scn::Document& d, const scn::DocChange& c)
         set_objectives(d.scn_file, &dirty);
         break;
     case ChangeKind::File:
-    case ChangeKind::Selected: return dirty;
+    case ChangeKind::Selected:
+    case ChangeKind::Beside: return dirty;
     default:
         if (c.list == List::Units)
             apply_units(d, c, dirty);

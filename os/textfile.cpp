@@ -129,6 +129,57 @@ bool TextReader::refill() {
     return true;
 }
 
+bool TextReader::read_all(BigString& out) {
+    out.append(cur_, end_);
+    cur_ = end_;
+    if (mem_ || fd_ < 0 || at_end_ || error_) {
+        eof_ = true;
+        return !error_;
+    }
+    // Room for the whole file and one byte more, so that the read that meets
+    // the end finds it empty.
+    struct stat st;
+    if (::fstat(fd_, &st) == 0 && st.st_size > given_)
+        out.reserve(out.size() + static_cast<std::size_t>(st.st_size - given_) + 1);
+    for (;;) {
+        std::size_t want = out.capacity() - out.size();
+        if (want == 0)
+            want = kReadBuffer;
+        const long fail_at = file_faults().read_after;
+        if (fail_at >= 0) {
+            if (given_ >= fail_at) {
+                error_ = true;
+                reason_ = std::strerror(EIO);
+                break;
+            }
+            want = std::min<std::size_t>(want, static_cast<std::size_t>(fail_at - given_));
+        }
+        const std::size_t had = out.size();
+        out.resize(had + want);
+        ssize_t n;
+        do
+            n = ::read(fd_, out.data() + had, want);
+        while (n < 0 && errno == EINTR);
+        out.resize(had + static_cast<std::size_t>(std::max<ssize_t>(n, 0)));
+        if (n <= 0) {
+            if (n < 0) {
+                error_ = true;
+                reason_ = std::strerror(errno);
+            } else {
+                at_end_ = true;
+                unchanged(); // a file cut or rewritten meanwhile ends early or late
+            }
+            break;
+        }
+        hash_.update(out.data() + had, static_cast<std::size_t>(n));
+        given_ += n;
+        if (file_faults().after_read)
+            file_faults().after_read(given_);
+    }
+    eof_ = true;
+    return !error_;
+}
+
 bool TextReader::read_line(std::string& out, std::size_t limit) {
     out.clear();
     if (limit < 2 || !is_open())

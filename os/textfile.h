@@ -2,6 +2,7 @@
 // of a file. Files hold 8-bit text; bytes are kept as they are.
 #pragma once
 
+#include "os/big_alloc.h"
 #include "os/file_stamp.h"
 
 #include <cstdio>
@@ -37,6 +38,11 @@ public:
     // At most limit - 1 characters, up to and including the first LF.
     // False when nothing was read.
     bool read_line(std::string& out, std::size_t limit);
+    // The rest of the file, appended to `out` (reading straight into it, so
+    // that a file read whole is copied once, into pages of its own). False
+    // when the read failed or the file changed meanwhile; what was read is
+    // then in `out`.
+    bool read_all(BigString& out);
     // True once a read has tried to read past the end of the file.
     bool eof() const { return eof_; }
     // True when a read failed for a reason other than the end of the file.

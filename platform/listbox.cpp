@@ -62,15 +62,40 @@ void clear_selection(ListData* l) {
     l->selected.clear();
 }
 
-// Every live list control that shows `store`.
+// Every live list control that shows `shown` (a store or a row source).
 template <class Fn>
-void each_showing(Model& m, const ListStore* store, Fn fn) {
+void each_showing(Model& m, const void* shown, Fn fn) {
     std::vector<Win>& bound = m.state().bound;
     std::erase_if(bound, [](Win w) { return !rec(w) || !rec(w)->list; });
     for (Win w : bound) {
         WinRec* r = rec(w);
-        if (r->list->store == store) fn(w, r->list.get());
+        if (r->list->shown() == shown) fn(w, r->list.get());
     }
+}
+
+void inserted(Model& m, const void* shown, int index, int count) {
+    each_showing(m, shown, [&](Win w, ListData* l) {
+        shift_selection(l, index, count);
+        rows(w, l, Rows::Inserted, index, count);
+    });
+}
+
+void removed(Model& m, const void* shown, int index, int count) {
+    each_showing(m, shown, [&](Win w, ListData* l) {
+        drop_selection(l, index, count);
+        rows(w, l, Rows::Removed, index, count);
+    });
+}
+
+void changed_rows(Model& m, const void* shown, int index, int count) {
+    each_showing(m, shown, [&](Win w, ListData* l) { rows(w, l, Rows::Changed, index, count); });
+}
+
+void reset(Model& m, const void* shown) {
+    each_showing(m, shown, [&](Win w, ListData* l) {
+        clear_selection(l);
+        repaint(w, l);
+    });
 }
 
 } // namespace
@@ -84,7 +109,8 @@ void bind_new_list(Win dlg, Win list) {
     Model::State& s = state(dlg);
     auto it = s.bindings.find({d->tmpl->number, c->id});
     if (it == s.bindings.end()) return;
-    c->list->store = it->second.store;
+    if (it->second.store) c->list->store = it->second.store;
+    c->list->source = it->second.source;
     c->list->owner = it->second.owner;
     s.bound.push_back(list);
 }
@@ -98,35 +124,40 @@ void bind_list(Model& m, int tmpl, int id, ListStore* store, ListOwner* owner) {
         m.state().bindings.erase({tmpl, id});
 }
 
+void bind_rows(Model& m, int tmpl, int id, RowSource* rows, ListOwner* owner) {
+    if (rows)
+        m.state().bindings[{tmpl, id}] = {nullptr, owner, rows};
+    else
+        m.state().bindings.erase({tmpl, id});
+}
+
 void store_inserted(Model& m, const ListStore* store, int index, int count) {
-    each_showing(m, store, [&](Win w, ListData* l) {
-        shift_selection(l, index, count);
-        rows(w, l, Rows::Inserted, index, count);
-    });
+    inserted(m, store, index, count);
 }
-
 void store_removed(Model& m, const ListStore* store, int index, int count) {
-    each_showing(m, store, [&](Win w, ListData* l) {
-        drop_selection(l, index, count);
-        rows(w, l, Rows::Removed, index, count);
-    });
+    removed(m, store, index, count);
 }
-
 void store_changed(Model& m, const ListStore* store, int index, int count) {
-    each_showing(m, store, [&](Win w, ListData* l) { rows(w, l, Rows::Changed, index, count); });
+    changed_rows(m, store, index, count);
 }
+void store_reset(Model& m, const ListStore* store) { reset(m, store); }
 
-void store_reset(Model& m, const ListStore* store) {
-    each_showing(m, store, [&](Win w, ListData* l) {
-        clear_selection(l);
-        repaint(w, l);
-    });
+void rows_inserted(Model& m, const RowSource* rows, int index, int count) {
+    inserted(m, rows, index, count);
 }
+void rows_removed(Model& m, const RowSource* rows, int index, int count) {
+    removed(m, rows, index, count);
+}
+void rows_changed(Model& m, const RowSource* rows, int index, int count) {
+    changed_rows(m, rows, index, count);
+}
+void rows_reset(Model& m, const RowSource* rows) { reset(m, rows); }
 
 int lb_append(Win dlg, int id, std::string_view text) {
     ListData* l = list_of(dlg, id);
     if (!l) return -1;
     if (l->owner) return l->owner->append(text);
+    if (l->source) return -1;
     int at = sorted(dlg, id) ? l->store->insert_sorted(text) : l->store->insert(l->size(), text);
     if (at < l->size() - 1) shift_selection(l, at, 1);
     rows(get_item(dlg, id), l, Rows::Inserted, at, 1);
@@ -138,6 +169,7 @@ int lb_insert(Win dlg, int id, int index, std::string_view text) {
     if (!l || index < -1 || index > l->size()) return -1;
     if (index == -1) index = l->size();
     if (l->owner) return l->owner->insert(index, text);
+    if (l->source) return -1;
     l->store->insert(index, text);
     shift_selection(l, index, 1);
     rows(get_item(dlg, id), l, Rows::Inserted, index, 1);
@@ -148,6 +180,7 @@ int lb_delete(Win dlg, int id, int index) {
     ListData* l = list_of(dlg, id);
     if (!l || index < 0 || index >= l->size()) return -1;
     if (l->owner) return l->owner->erase(index) ? l->size() : -1;
+    if (l->source) return -1;
     l->store->erase(index);
     drop_selection(l, index, 1);
     rows(get_item(dlg, id), l, Rows::Removed, index, 1);
@@ -161,6 +194,7 @@ void lb_clear(Win dlg, int id) {
         l->owner->clear();
         return;
     }
+    if (l->source) return;
     l->store->clear();
     clear_selection(l);
     repaint(get_item(dlg, id), l);
@@ -213,7 +247,7 @@ bool lb_is_selected(Win dlg, int id, int index) {
 int lb_text(Win dlg, int id, int index, std::string& out) {
     ListData* l = list_of(dlg, id);
     if (!l || index < 0 || index >= l->size()) return -1;
-    out.assign(l->store->at(index));
+    l->text(index, out);
     return static_cast<int>(out.size());
 }
 

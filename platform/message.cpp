@@ -230,14 +230,32 @@ void key_down(Win dlg, Key k) {
     if (WinRec* r = rec(dlg); r && r->proc) r->proc(dlg, Msg::KeyDown, static_cast<int>(k), 0);
 }
 
+bool is_step_key(Key k) {
+    switch (k) {
+    case Key::Up: case Key::Down: case Key::Left: case Key::Right: case Key::ShiftUp: case Key::ShiftDown:
+    case Key::ShiftLeft: case Key::ShiftRight: case Key::Plus: case Key::Minus: return true;
+    default: return false;
+    }
+}
+
+bool takes_step_keys(Win dlg) {
+    const res::Dialog* t = template_of(dlg);
+    return t && (t->style & res::kStepKeys);
+}
+
 void key(Win dlg, Key k, int mode) {
+    if (is_step_key(k) && takes_step_keys(dlg)) return key_down(dlg, k);
     switch (k) {
     case Key::Tab: tab(dlg, false); break;
     case Key::BackTab: tab(dlg, true); break;
     case Key::Down:
-    case Key::Right: arrow(dlg, true, mode); break;
+    case Key::Right:
+    case Key::ShiftDown:
+    case Key::ShiftRight: arrow(dlg, true, mode); break;
     case Key::Up:
-    case Key::Left: arrow(dlg, false, mode); break;
+    case Key::Left:
+    case Key::ShiftUp:
+    case Key::ShiftLeft: arrow(dlg, false, mode); break;
     case Key::Enter: enter(dlg); break;
     case Key::Escape: press(dlg, button_with(dlg, res::kCancelButton, kIdCancel)); break;
     case Key::Delete:
@@ -247,7 +265,9 @@ void key(Win dlg, Key k, int mode) {
             key_down(dlg, k);
         break;
     case Key::F3:
-    case Key::ShiftF3: key_down(dlg, k); break;
+    case Key::ShiftF3:
+    case Key::Plus:
+    case Key::Minus: key_down(dlg, k); break;
     }
 }
 

@@ -20,8 +20,16 @@ namespace pf::model {
 struct ListData {
     ListStore own;
     ListStore* store = &own;   // the entries shown: its own, or an owner's
+    const RowSource* source = nullptr; // when set, the rows shown in place of store's
     ListOwner* owner = nullptr; // takes the list operations of a bound list
-    int size() const { return store->size(); }
+    int size() const { return source ? source->size() : store->size(); }
+    // Row `index` (a valid one) into `out`.
+    void text(int index, std::string& out) const {
+        if (source) source->text(index, out);
+        else out.assign(store->at(index));
+    }
+    // What the list shows, as the store_* and rows_* calls name it.
+    const void* shown() const { return source ? static_cast<const void*>(source) : store; }
     int caret = -1;          // the selected entry, or the focus entry of an extended list
     std::set<int> selected;  // extended selection
     int anchor = -1;         // where a range selection of an extended list starts
@@ -71,6 +79,7 @@ struct WinRec {
 struct Binding {
     ListStore* store;
     ListOwner* owner;
+    const RowSource* source = nullptr;
 };
 
 } // namespace pf::model

@@ -77,7 +77,10 @@ enum : int {
 // Command ids the keyboard handling produces.
 enum : int { kIdOk = 1, kIdCancel = 2 };
 
-enum class Key { Tab, BackTab, Enter, Escape, Up, Down, Left, Right, Delete, F3, ShiftF3 };
+// The Shift arrows, Plus and Minus reach a dialog as keys of their own only
+// where its template has res::kStepKeys; elsewhere Shift with an arrow is the arrow.
+enum class Key { Tab, BackTab, Enter, Escape, Up, Down, Left, Right, Delete, F3, ShiftF3,
+                 ShiftUp, ShiftDown, ShiftLeft, ShiftRight, Plus, Minus };
 
 // What a queued message carries. Input kinds come from a backend (the user);
 // the loop turns them into changes of the model and notifications.
@@ -282,7 +285,8 @@ public:
     virtual void selected(int index) { (void)index; }          // a selection made by code
 };
 // Every list control (template tmpl, control id) made from now on shows
-// `store` and hands its changes to `owner`; nullptr store ends the binding.
+// `store` and hands its changes to `owner`; nullptr store ends the binding
+// (also one made by bind_rows).
 void bind_list(Model& m, int tmpl, int id, ListStore* store, ListOwner* owner);
 // The owner changed its store: the lists showing it shift their selection
 // and tell the view, row by row.
@@ -290,6 +294,28 @@ void store_inserted(Model& m, const ListStore* store, int index, int count);
 void store_removed(Model& m, const ListStore* store, int index, int count);
 void store_changed(Model& m, const ListStore* store, int index, int count);
 void store_reset(Model& m, const ListStore* store);
+
+// The rows of a bound list made by their owner when the list asks for them,
+// so that the list keeps no text per row: the view asks for the rows it
+// shows, lb_text for one, lb_find and lb_longest walk them.
+class RowSource {
+public:
+    virtual ~RowSource() = default;
+    virtual int size() const = 0;
+    // The text of row `index` (0 to size() - 1) into `out`.
+    virtual void text(int index, std::string& out) const = 0;
+    // The first of the longest rows; -1 when there are none. By default
+    // every row is made once.
+    virtual int longest() const;
+};
+// As bind_list, for lists that show the rows of `rows`; their list
+// operations go to `owner`, and do nothing without one.
+void bind_rows(Model& m, int tmpl, int id, RowSource* rows, ListOwner* owner);
+// The source's rows changed, as the store_* calls above tell it of a store.
+void rows_inserted(Model& m, const RowSource* rows, int index, int count);
+void rows_removed(Model& m, const RowSource* rows, int index, int count);
+void rows_changed(Model& m, const RowSource* rows, int index, int count);
+void rows_reset(Model& m, const RowSource* rows);
 
 // ---- messages ------------------------------------------------------------
 int send_command(Win w, int id, int code = 0, Win ctl = 0); // runs at once

@@ -54,8 +54,10 @@ enum : int {
     kCmdPasteHere = 2313,
     kCmdAddObjectiveHere = 2314, kCmdReserveHere = 2315,
     kCmdBackground = 2303, kCmdFitGrid = 2304, kCmdShowPicture = 2305, kCmdPrint = 2306,
+    kCmdOpacity = 2307,
     kWhole = 101, kView = 102,
-    kFitColumn = 101, kFitRow = 102, // the Fit Grid dialog (template 105)
+    kFitColumn = 101, kFitRow = 102, kFitShown = 103, // the Fit Grid dialog (template 105)
+    kOpacity = 101, // the Picture Opacity dialog (template 107)
 };
 } // namespace mapwin
 

@@ -290,14 +290,26 @@ constexpr Control kSaveMapControls[] = {
 };
 
 // ---- Fit Grid (our own): the hex a click on the picture names ---------------
+// The arrows and + and - move and scale the grid while it is open.
 constexpr Control kFitGridControls[] = {
-    {Kind::Label, kNoId, "The hex whose centre you clicked:", 8, 6, 140, 8, 0},
+    {Kind::Label, kNoId, "The hex whose centre you clicked:", 8, 6, 150, 8, 0},
     {Kind::Label, kNoId, "&Column", 8, 22, 40, 8, 0},
     {Kind::Edit, mapwin::kFitColumn, "", 50, 20, 40, 12, kEdit},
     {Kind::Label, kNoId, "&Row", 8, 38, 40, 8, 0},
     {Kind::Edit, mapwin::kFitRow, "", 50, 36, 40, 12, kEdit},
-    {Kind::Button, kOk, "OK", 14, 56, 50, 14, kPush | kDefault | kGroup},
-    {Kind::Button, kCancel, "Cancel", 86, 56, 50, 14, kPush | kCancelButton},
+    {Kind::Label, mapwin::kFitShown, "", 8, 54, 160, 18, kMultiLine},
+    {Kind::Label, kNoId, "The arrows move the grid a pixel (with Shift ten), + and - scale it by 0.1%.", 8,
+     74, 160, 18, kMultiLine},
+    {Kind::Button, kOk, "OK", 24, 96, 50, 14, kPush | kDefault | kGroup},
+    {Kind::Button, kCancel, "Cancel", 102, 96, 50, 14, kPush | kCancelButton},
+};
+
+// ---- Picture Opacity (our own) --------------------------------------------------
+constexpr Control kOpacityControls[] = {
+    {Kind::Label, kNoId, "&Opacity of the picture, 5 to 100 %:", 8, 8, 130, 8, 0},
+    {Kind::Edit, mapwin::kOpacity, "", 8, 20, 40, 12, kEdit},
+    {Kind::Button, kOk, "OK", 14, 40, 50, 14, kPush | kDefault | kGroup},
+    {Kind::Button, kCancel, "Cancel", 86, 40, 50, 14, kPush | kCancelButton},
 };
 
 // ---- the progress window (our own) --------------------------------------------
@@ -327,7 +339,9 @@ constexpr Dialog kDialogs[] = {
     {kMapTemplate, "Map", 20, 20, 360, 250, kFont, 8, kCaption | kSysMenu | kSizing | kMinMax | kOwnerKeys,
      kMapTemplate, kMapControls, kMapGrow},
     {kSaveMapTemplate, "Save Map", 6, 15, 150, 74, kFont, 8, kEditorFrame, 0, kSaveMapControls},
-    {kFitGridTemplate, "Fit Grid to Picture", 6, 15, 150, 78, kFont, 8, kEditorFrame, 0, kFitGridControls},
+    {kFitGridTemplate, "Fit Grid to Picture", 6, 15, 176, 116, kFont, 8, kEditorFrame | kStepKeys, 0,
+     kFitGridControls},
+    {kOpacityTemplate, "Picture Opacity", 6, 15, 150, 60, kFont, 8, kEditorFrame, 0, kOpacityControls},
     {kTmplProgress, "", 40, 40, 180, 46, kFont, 8, kCaption | kModalFrame, 0, kProgressControls},
 };
 
@@ -378,6 +392,7 @@ constexpr MenuItem kMapMenu[] = {
     {1, "&Background Picture...", mapwin::kCmdBackground, false},
     {1, "&Fit Grid to Picture...", mapwin::kCmdFitGrid, false},
     {1, "Show Pic&ture", mapwin::kCmdShowPicture, false, nullptr, false, true},
+    {1, "Picture &Opacity...", mapwin::kCmdOpacity, false},
     {1, "Save map &as...", mapwin::kCmdSaveMap, false},
     {1, "&Print...", mapwin::kCmdPrint, false, "Ctrl+P"},
     {1, nullptr, 0, false},

@@ -45,6 +45,10 @@ enum : unsigned {
     kModalFrame = 1u << 4,
     kVisible = 1u << 5,
     kOwnerKeys = 1u << 6, // the shortcut keys of the owner's menu choose its items here too
+    // The arrows, with Shift or without, and + and - go to the dialog's
+    // procedure (Msg::KeyDown) wherever its focus is: they step something
+    // the dialog shows, and its edit boxes go without them.
+    kStepKeys = 1u << 7,
 };
 
 constexpr int kNoId = -1; // labels and frames without an id
@@ -100,6 +104,7 @@ struct MenuItem {
 constexpr int kMapTemplate = 101; // the map window; its menu has the same number
 constexpr int kSaveMapTemplate = 102;
 constexpr int kFitGridTemplate = 105; // the column and row of a hex clicked for Fit Grid
+constexpr int kOpacityTemplate = 107; // how strongly the map's picture shows
 constexpr int kHexMenu = 110; // the map's menu for a hex: a context menu, of no template
 constexpr int kUnitsEditTemplate = 103; // Edit Units: several units at once
 

@@ -362,7 +362,8 @@ void ChangeList::changed(const Document& current, const DocChange& c) {
         redo_part(current, kObjectives);
         return;
     case ChangeKind::File:
-    case ChangeKind::Selected: return;
+    case ChangeKind::Selected:
+    case ChangeKind::Beside: return;
     }
 }
 

@@ -79,7 +79,7 @@ void RadixSort(Vector& v, std::uint32_t below, Key key) {
     }
 }
 
-// An entry's identifier, where a hash table of `buckets` buckets keeps it.
+// An entry's identifier, where the identifier table keeps it.
 // One of up to 16 characters is copied while the list is read in order, so
 // that a walk in bucket order reads no list text.
 struct Ident {
@@ -95,7 +95,7 @@ struct Ident {
 };
 
 // The identifiers of d's entries by bucket, in list order within one.
-pf::BigVector<Ident> IdentsByBucket(const Document& d, std::uint32_t buckets) {
+pf::BigVector<Ident> IdentsByBucket(const Document& d, const IdentTable& table) {
     const int units = d.units.size();
     pf::BigVector<Ident> idents;
     idents.reserve(static_cast<std::size_t>(units + d.reserves.size()));
@@ -105,11 +105,13 @@ pf::BigVector<Ident> IdentsByBucket(const Document& d, std::uint32_t buckets) {
             if (std::string_view id = IdentOf(l, e); !id.empty()) {
                 const std::size_t h = TextHash{}(id);
                 Ident& x = idents.emplace_back();
-                x = {static_cast<std::uint32_t>(h % buckets), static_cast<std::uint32_t>(base + i), h, id, tag, {}};
+                const auto home = static_cast<std::uint32_t>(table.home(h));
+                x = {home, static_cast<std::uint32_t>(base + i), h, id, tag, {}};
                 id.copy(x.copy.data(), std::min(id.size(), x.copy.size()));
             }
         });
     }
+    const auto buckets = static_cast<std::uint32_t>(table.slot_count());
     RadixSort(idents, buckets, [](const Ident& x) { return x.bucket; });
     return idents;
 }
@@ -122,15 +124,16 @@ struct Element {
     std::int8_t strength;
 };
 
-std::vector<Element> ArmyByBucket(const OobIndex* oob, std::uint32_t buckets) {
+std::vector<Element> ArmyByBucket(const OobIndex* oob, const IdentTable& table) {
     std::vector<Element> army;
     if (!oob)
         return army;
     army.reserve(oob->size());
     oob->each([&](std::string_view id, std::int8_t st) {
         const std::size_t h = TextHash{}(id);
-        army.push_back({static_cast<std::uint32_t>(h % buckets), h, id, st});
+        army.push_back({static_cast<std::uint32_t>(table.home(h)), h, id, st});
     });
+    const auto buckets = static_cast<std::uint32_t>(table.slot_count());
     RadixSort(army, buckets, [](const Element& x) { return x.bucket; });
     return army;
 }
@@ -346,12 +349,11 @@ void Checker::recheck_arrivals(const Document& d) {
 pf::BigVector<Checker::Match> Checker::match_all(const Document& d, const Step& step, bool& stopped) {
     const int units = d.units.size(), all = units + d.reserves.size();
     groups_.reset(static_cast<std::size_t>(all));
-    const auto buckets = static_cast<std::uint32_t>(groups_.slot_count());
-    const pf::BigVector<Ident> idents = IdentsByBucket(d, buckets);
+    const pf::BigVector<Ident> idents = IdentsByBucket(d, groups_);
     // An order of battle larger than the scenario is asked per identifier
     // instead of being put in order.
     const bool ask = ctx_.oob && ctx_.oob->size() > idents.size();
-    const std::vector<Element> army = ArmyByBucket(ask ? nullptr : ctx_.oob, buckets);
+    const std::vector<Element> army = ArmyByBucket(ask ? nullptr : ctx_.oob, groups_);
     // Written in the order of the walk, put in the order of the places at the end.
     pf::BigVector<Match> matches(idents.size());
     std::size_t done = 0;
@@ -430,7 +432,9 @@ bool Checker::check_all(const Document& d, const Step& step) {
     const auto entries = static_cast<std::size_t>(units + d.reserves.size());
     pf::BigVector<Found> found;
     found.reserve(entries);
-    std::vector<Key> keys;
+    // Mapped on its own, so that its room goes back to the system at once
+    // and not to a heap that keeps it.
+    pf::BigVector<PackedKey> keys;
     keys.reserve(entries + entries / 4);
     for (List l : {List::Units, List::Reserves}) {
         const int base = l == List::Units ? 0 : units;
@@ -460,7 +464,7 @@ bool Checker::check_all(const Document& d, const Step& step) {
             found.push_back({l, rules, id, e});
             for (int r = 0; r < kRuleCount; ++r)
                 if (rules & Bit(static_cast<Rule>(r)))
-                    keys.push_back({static_cast<Rule>(r), subject, id});
+                    keys.push_back(Pack({static_cast<Rule>(r), subject, id}));
         });
     }
     if (stopped) {
@@ -474,12 +478,13 @@ bool Checker::check_all(const Document& d, const Step& step) {
     for (const Found& f : found)
         flagged_.set(f.id, f.list, f.rules, f.text);
     record_ = RecordFindings(d, ctx_);
-    keys.insert(keys.end(), record_.begin(), record_.end());
+    for (const Key& k : record_)
+        keys.push_back(Pack(k));
     std::sort(keys.begin(), keys.end());
-    errors_ = static_cast<int>(std::count_if(keys.begin(), keys.end(), [](const Key& k) {
-        return RuleSeverity(k.rule) == Severity::Error;
+    errors_ = static_cast<int>(std::count_if(keys.begin(), keys.end(), [](PackedKey k) {
+        return RuleSeverity(Unpack(k).rule) == Severity::Error;
     }));
-    order_->keys.assign(std::move(keys));
+    order_->keys.assign(keys);
     if (listener_)
         listener_->reset();
     return true;
@@ -498,7 +503,8 @@ void Checker::changed(const Document& d, const DocChange& c) {
         record_changed(d, !c.old_record || !same_start(*c.old_record, d.scn_file));
         break;
     case ChangeKind::File: record_changed(d, false); break;
-    case ChangeKind::Selected: break;
+    case ChangeKind::Selected:
+    case ChangeKind::Beside: break;
     }
 }
 

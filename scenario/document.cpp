@@ -158,6 +158,13 @@ void DocSelect(Document& d, List l, int index) {
     tell(d, c);
 }
 
+void DocSetBeside(Document& d, std::string text) {
+    DocChange c = change(ChangeKind::Beside);
+    c.old_text = std::exchange(d.beside, std::move(text));
+    c.text = d.beside;
+    tell(d, c);
+}
+
 void DocReset(Document& d) {
     std::vector<Document::Observer> keep = std::move(d.observers);
     int token = d.next_token;

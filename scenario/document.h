@@ -60,6 +60,11 @@ struct Document {
     // another program's change since is found before Save merges with it.
     pf::FileStamp stamp;
     ReadNotes notes;
+    // What is kept beside the file rather than in it (the map's picture and
+    // how the grid fits it, as the text of that file): Save never writes it
+    // into the scenario file, but it changes through the change path, so
+    // that each change is a step of the history.
+    std::string beside;
 
     EntryId next_id = 1;
     struct Observer {
@@ -81,6 +86,7 @@ enum class ChangeKind {
     Record,   // record field(s) `field` changed (old_record before)
     File,     // file name, open flag or directory changed (old_* before)
     Selected, // code selected entry `index` (-1: none) of `list`
+    Beside,   // what is kept beside the file changed: `text` now (old_text before)
 };
 
 // Which part of the record a Record change touched.
@@ -132,6 +138,8 @@ const std::string& MergeSource(const Document& d);
 // DocSetFile that names another file to merge with forgets it).
 void DocSetStamp(Document& d, const pf::FileStamp& stamp);
 void DocSelect(Document& d, List l, int index);
+// What is kept beside the file becomes `text` (told even when it is the same).
+void DocSetBeside(Document& d, std::string text);
 
 // A fresh identity for an entry made outside the change path (the reader).
 EntryId DocNewId(Document& d);

@@ -72,22 +72,35 @@ private:
     bool stopped_ = false;
 };
 
+// Opens `path` for Open; false with the failure in `r`.
+bool open_for_reading(const std::string& path, Voice voice, pf::TextReader& f, OpenReport& r) {
+    if (const int err = pf::file_lookup(path)) {
+        r.outcome = err == ENOENT ? OpenReport::Outcome::Missing : OpenReport::Outcome::Failed;
+        r.error = not_found(voice, path, err);
+        return false;
+    }
+    if (!f.open(path)) {
+        r.error = cannot_open(voice, path, f.reason());
+        return false;
+    }
+    return true;
+}
+
+void opened(const std::string& path, const pf::TextReader& f, OpenReport& r) {
+    r.outcome = OpenReport::Outcome::Opened;
+    r.stamp = f.stamp();
+    r.interrupted = pf::interrupted_save_copies(path);
+}
+
 } // namespace
 
 OpenReport OpenScenario(const std::string& path, Document& d, Voice voice,
                         const std::function<bool(const ReadNotes&)>& accept,
                         const std::function<bool(double)>& step) {
     OpenReport r;
-    if (const int err = pf::file_lookup(path)) {
-        r.outcome = err == ENOENT ? OpenReport::Outcome::Missing : OpenReport::Outcome::Failed;
-        r.error = not_found(voice, path, err);
-        return r;
-    }
     pf::TextReader f;
-    if (!f.open(path)) {
-        r.error = cannot_open(voice, path, f.reason());
+    if (!open_for_reading(path, voice, f, r))
         return r;
-    }
     SourceOf<pf::TextReader> file(f);
     std::optional<SteppedSource> stepped;
     if (step)
@@ -103,9 +116,31 @@ OpenReport OpenScenario(const std::string& path, Document& d, Voice voice,
         return r;
     case ReadResult::Ok: break;
     }
-    r.outcome = OpenReport::Outcome::Opened;
-    r.stamp = f.stamp();
-    r.interrupted = pf::interrupted_save_copies(path);
+    opened(path, f, r);
+    return r;
+}
+
+OpenReport OpenScenarioKeepingUnits(const std::string& path, Document& d, Voice voice, KeptUnitLines& kept) {
+    OpenReport r;
+    kept = KeptUnitLines{};
+    pf::TextReader f;
+    if (!open_for_reading(path, voice, f, r))
+        return r;
+    if (!f.read_all(kept.file)) {
+        kept = KeptUnitLines{};
+        r.error = read_failed(voice, path, f);
+        return r;
+    }
+    // The rest of the file is read while the unit lines are sorted.
+    KeepUnitLines(kept, [&] {
+        pf::TextReader bytes;
+        bytes.open_memory(kept.kept ? kept.rest : kept.file);
+        SourceOf<pf::TextReader> lines(bytes);
+        ReadScenario(lines, d); // bytes in memory: the read does not fail
+    });
+    if (!kept.kept)
+        kept = KeptUnitLines{};
+    opened(path, f, r);
     return r;
 }
 
@@ -199,12 +234,19 @@ bool write_once(const Document& d, const SaveRequest& q, Voice voice, bool merge
         r.error = voiced(voice, "Could not open new file\n" + out.error());
         return false;
     }
-    SourceOf<pf::TextReader> old_lines(old);
+    const KeptUnitLines* kept = q.kept && q.kept->kept ? q.kept : nullptr;
+    pf::TextReader kept_bytes;
+    if (kept)
+        kept_bytes.open_memory(kept->rest);
+    SourceOf<pf::TextReader> old_lines(kept ? kept_bytes : old);
     SinkOf<pf::SafeWriter> sink(out);
     // SaveScenario has looked for the long lines before anything was touched.
     const LongLines checked = LongLines::Checked;
-    const WriteResult wrote = q.copied ? WriteScenarioWith(d, *q.copied, sink, nullptr, checked)
-                                       : WriteScenario(d, merge ? &old_lines : nullptr, sink, nullptr, checked);
+    const std::span<const std::string_view> unit_lines =
+        kept ? std::span<const std::string_view>(kept->lines) : std::span<const std::string_view>();
+    const WriteResult wrote =
+        q.copied ? WriteScenarioWith(d, *q.copied, sink, nullptr, checked)
+                 : WriteScenario(d, merge ? &old_lines : nullptr, sink, nullptr, checked, unit_lines);
     if (wrote == WriteResult::OldReadError) {
         out.abort();
         again = q.trouble == SourceTrouble::LeaveOut;

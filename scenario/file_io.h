@@ -7,6 +7,7 @@
 
 #include "os/file_stamp.h"
 #include "scenario/document.h"
+#include "scenario/kept_unit_lines.h"
 #include "scenario/writer.h"
 
 #include <functional>
@@ -46,6 +47,12 @@ OpenReport OpenScenario(const std::string& path, Document& d, Voice voice,
                         const std::function<bool(const ReadNotes&)>& accept = {},
                         const std::function<bool(double read)>& step = {});
 
+// Reads `path` as OpenScenario does, the file read whole into `kept`. When
+// its unit lines can be kept as read (KeepUnitLines), they stay in `kept`
+// and the Units list stays empty, for a Save of the document unchanged
+// (SaveRequest::kept) to write them back; else `kept` is left empty.
+OpenReport OpenScenarioKeepingUnits(const std::string& path, Document& d, Voice voice, KeptUnitLines& kept);
+
 // "An interrupted save of PATH left its old contents in ..." for the copies
 // of an OpenReport; one text per box, one line per copy on the console.
 std::vector<std::string> InterruptedSavesTexts(const std::string& path, const std::vector<std::string>& copies,
@@ -71,6 +78,11 @@ struct SaveRequest {
     // Merged with MergeSource(doc) when doc.ScnFileOpen, unless `copied` stands
     // in for its lines.
     const CopiedLines* copied = nullptr;
+    // What OpenScenarioKeepingUnits kept of the document, which has not
+    // changed since: its unit lines are written from it, and the source's
+    // lines are taken from the bytes read (once the source is found
+    // unchanged) instead of read again.
+    const KeptUnitLines* kept = nullptr;
     SourceTrouble trouble = SourceTrouble::Refuse;
     // Ask: shows the question, true for yes.
     std::function<bool(const std::string& question)> ask;

@@ -9,9 +9,10 @@ namespace scn {
 
 namespace {
 
-// Room for n in two slots of three, so that the entries added after a whole
-// check (it grows at three in four) do not make it grow at once.
-std::size_t room_for(std::size_t n) { return std::max<std::size_t>(16, n + n / 2 + 1); }
+// Room for n in four slots of five, so that the entries added after a whole
+// check (it grows at seven in eight) do not make it grow at once.
+std::size_t room_for(std::size_t n) { return std::max<std::size_t>(16, n + n / 4 + 1); }
+bool full(std::size_t used, std::size_t slots) { return used + 1 > slots / 8 * 7; }
 
 } // namespace
 
@@ -46,7 +47,7 @@ bool FlaggedTable::find(EntryId id, Entry& out) const {
 }
 
 void FlaggedTable::set(EntryId id, List list, RuleSet rules, std::string_view text) {
-    if (used_ + 1 > slots_.size() * 3 / 4) grow(room_for(std::max<std::size_t>(used_ * 2, 16)));
+    if (full(used_, slots_.size())) grow(room_for(std::max<std::size_t>(used_ * 2, 16)));
     if (dead_chars_ > 4096 && dead_chars_ > texts_.size() / 2) compact_texts();
     text = text.substr(0, kLongest);
     std::size_t i = home(id);

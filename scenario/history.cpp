@@ -19,10 +19,12 @@ std::size_t edit_bytes(const Edit& e) {
     return n;
 }
 
-// Whether the edit leaves every byte of the file as it was.
+// Whether the edit leaves every byte of the file, and of what is kept
+// beside it, as it was.
 bool is_noop(const Edit& e) {
     switch (e.kind) {
-    case ChangeKind::Replaced: return e.text == e.old_text;
+    case ChangeKind::Replaced:
+    case ChangeKind::Beside: return e.text == e.old_text;
     case ChangeKind::Record: return SameRecord(*e.before, *e.after);
     default: return false;
     }
@@ -47,6 +49,7 @@ bool replay(Document& d, const Edit& e, bool forward) {
         return holds(d, e.list, e.index, e.id) &&
                DocReplace(d, e.list, e.index, forward ? e.text : e.old_text);
     case ChangeKind::Record: DocSetRecord(d, forward ? *e.after : *e.before, e.field); return true;
+    case ChangeKind::Beside: DocSetBeside(d, forward ? e.text : e.old_text); return true;
     default: return true;
     }
 }
@@ -95,6 +98,10 @@ void HistoryRecord(History& h, const Document& d, const DocChange& c) {
         Edit& last = edits.back();
         last.after = std::make_shared<const SCNFILE>(d.scn_file);
         if (last.field != c.field) last.field = Field::All;
+        return;
+    }
+    if (c.kind == ChangeKind::Beside && !edits.empty() && edits.back().kind == ChangeKind::Beside) {
+        edits.back().text.assign(c.text);
         return;
     }
     Edit e;

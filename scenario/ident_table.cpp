@@ -11,23 +11,25 @@ namespace scn {
 
 namespace {
 
-// Room for n in two slots of three, so that the entries added after a whole
-// check (it grows at three in four) do not make it grow at once.
-std::size_t room_for(std::size_t n) { return std::max<std::size_t>(16, n + n / 2 + 1); }
+// Room for n in four slots of five, so that the entries added after a whole
+// check (it grows at seven in eight) do not make it grow at once.
+std::size_t room_for(std::size_t n) { return std::max<std::size_t>(16, n + n / 4 + 1); }
+bool full(std::size_t used, std::size_t slots) { return used + 1 > slots / 8 * 7; }
 
 } // namespace
 
 std::size_t IdentTable::find(std::string_view ident, std::size_t hash) const {
     if (slots_.empty()) return 0;
     const std::size_t n = slots_.size();
-    for (std::size_t i = hash % n;; i = i + 1 == n ? 0 : i + 1) {
+    const std::uint32_t h = short_hash(hash);
+    for (std::size_t i = h % n;; i = i + 1 == n ? 0 : i + 1) {
         const Slot& s = slots_[i];
         if (s.bits == 0) return n;
-        if (s.hash == hash && name(s) == ident) return i;
+        if (s.hash == h && name(s) == ident) return i;
     }
 }
 
-std::size_t IdentTable::free_slot(std::size_t hash) const {
+std::size_t IdentTable::free_slot(std::uint32_t hash) const {
     const std::size_t n = slots_.size();
     std::size_t i = hash % n;
     while (slots_[i].bits != 0) i = i + 1 == n ? 0 : i + 1;
@@ -50,20 +52,20 @@ std::span<const IdentTable::Use> IdentTable::uses(std::string_view ident, Use& o
     if (i >= slots_.size()) return {};
     const Slot& s = slots_[i];
     if (count_of(s) == 1) {
-        one = {s.first & ~kReserveBit, (s.first & kReserveBit) ? List::Reserves : List::Units};
+        one = s.use();
         return {&one, 1};
     }
     return shared_.at(s.at);
 }
 
 void IdentTable::insert(std::string_view ident, std::size_t hash, std::uint32_t count, Use first) {
-    if (used_ + 1 > slots_.size() * 3 / 4) grow(room_for(std::max<std::size_t>(used_ * 2, 16)));
+    if (full(used_, slots_.size())) grow(room_for(std::max<std::size_t>(used_ * 2, 16)));
     ident = ident.substr(0, 0xFF);
-    Slot& s = slots_[free_slot(hash)];
-    s.hash = hash;
+    Slot& s = slots_[free_slot(short_hash(hash))];
+    s.hash = short_hash(hash);
     s.at = static_cast<std::uint32_t>(names_.size());
     s.bits = static_cast<std::uint32_t>(ident.size()) | count << 8;
-    s.first = first.id | (first.list == List::Reserves ? kReserveBit : 0);
+    s.set_first(first.id | (first.list == List::Reserves ? kReserveBit : 0));
     names_.append(ident);
     ++used_;
 }
@@ -78,7 +80,7 @@ void IdentTable::add(std::string_view ident, Use u) {
     Slot& s = slots_[i];
     const std::uint32_t n = count_of(s);
     if (n == 1)
-        shared_[s.at] = {{s.first & ~kReserveBit, (s.first & kReserveBit) ? List::Reserves : List::Units}, u};
+        shared_[s.at] = {s.use(), u};
     else
         shared_[s.at].push_back(u);
     s.bits = (s.bits & 0xFF) | (n + 1) << 8;
@@ -90,7 +92,7 @@ void IdentTable::remove(std::string_view ident, EntryId id) {
     Slot& s = slots_[i];
     const std::uint32_t n = count_of(s);
     if (n == 1) {
-        if ((s.first & ~kReserveBit) == id) erase_slot(i);
+        if ((s.first() & ~kReserveBit) == id) erase_slot(i);
         return;
     }
     Group& g = shared_[s.at];
@@ -98,7 +100,7 @@ void IdentTable::remove(std::string_view ident, EntryId id) {
     if (at == g.end()) return;
     g.erase(at);
     if (g.size() == 1) {
-        s.first = g.front().id | (g.front().list == List::Reserves ? kReserveBit : 0);
+        s.set_first(g.front().id | (g.front().list == List::Reserves ? kReserveBit : 0));
         shared_.erase(s.at);
     }
     s.bits = (s.bits & 0xFF) | (n - 1) << 8;
@@ -109,7 +111,7 @@ void IdentTable::erase_slot(std::size_t i) {
     --used_;
     const std::size_t n = slots_.size();
     for (std::size_t j = i + 1 == n ? 0 : i + 1; slots_[j].bits != 0; j = j + 1 == n ? 0 : j + 1) {
-        const std::size_t h = slots_[j].hash % n;
+        const std::size_t h = slots_[j].hash % n; // its home
         const bool stays = i <= j ? (i < h && h <= j) : (i < h || h <= j);
         if (stays) continue;
         slots_[i] = slots_[j];

@@ -5,7 +5,7 @@
 
 namespace scn {
 
-std::size_t KeyOrder::block_of(const Key& k) const {
+std::size_t KeyOrder::block_of(PackedKey k) const {
     auto it = std::lower_bound(last_.begin(), last_.end(), k);
     std::size_t b = static_cast<std::size_t>(it - last_.begin());
     return b == blocks_.size() && b > 0 ? b - 1 : b;
@@ -35,22 +35,24 @@ void KeyOrder::rebuild() {
     }
 }
 
-bool KeyOrder::contains(const Key& k) const {
+bool KeyOrder::contains(const Key& key) const {
     if (blocks_.empty())
         return false;
-    const std::vector<Key>& b = blocks_[block_of(k)];
+    const PackedKey k = Pack(key);
+    const std::vector<PackedKey>& b = blocks_[block_of(k)];
     return std::binary_search(b.begin(), b.end(), k);
 }
 
-int KeyOrder::rank(const Key& k) const {
+int KeyOrder::rank(const Key& key) const {
     if (blocks_.empty())
         return 0;
+    const PackedKey k = Pack(key);
     const std::size_t b = block_of(k);
-    const std::vector<Key>& keys = blocks_[b];
+    const std::vector<PackedKey>& keys = blocks_[b];
     return before(b) + static_cast<int>(std::lower_bound(keys.begin(), keys.end(), k) - keys.begin());
 }
 
-const Key& KeyOrder::at(int place) const {
+Key KeyOrder::at(int place) const {
     // The Fenwick tree is walked down to the block that holds the place.
     std::size_t pos = 0;
     int left = place;
@@ -62,10 +64,11 @@ const Key& KeyOrder::at(int place) const {
             pos += step;
             left -= fen_[pos];
         }
-    return blocks_[pos][static_cast<std::size_t>(left)];
+    return Unpack(blocks_[pos][static_cast<std::size_t>(left)]);
 }
 
-bool KeyOrder::insert(const Key& k) {
+bool KeyOrder::insert(const Key& key) {
+    const PackedKey k = Pack(key);
     if (blocks_.empty()) {
         blocks_.push_back({k});
         size_ = 1;
@@ -73,14 +76,14 @@ bool KeyOrder::insert(const Key& k) {
         return true;
     }
     const std::size_t b = block_of(k);
-    std::vector<Key>& keys = blocks_[b];
+    std::vector<PackedKey>& keys = blocks_[b];
     auto it = std::lower_bound(keys.begin(), keys.end(), k);
     if (it != keys.end() && *it == k)
         return false;
     keys.insert(it, k);
     ++size_;
     if (keys.size() > 2 * kBlock) {
-        std::vector<Key> upper(keys.begin() + kBlock, keys.end());
+        std::vector<PackedKey> upper(keys.begin() + kBlock, keys.end());
         keys.resize(kBlock);
         blocks_.insert(blocks_.begin() + static_cast<std::ptrdiff_t>(b) + 1, std::move(upper));
         rebuild();
@@ -91,13 +94,14 @@ bool KeyOrder::insert(const Key& k) {
     return true;
 }
 
-bool KeyOrder::erase(const Key& k) {
+bool KeyOrder::erase(const Key& key) {
     if (blocks_.empty())
         return false;
+    const PackedKey k = Pack(key);
     const std::size_t b = block_of(k);
-    std::vector<Key>& keys = blocks_[b];
+    std::vector<PackedKey>& keys = blocks_[b];
     auto it = std::lower_bound(keys.begin(), keys.end(), k);
-    if (it == keys.end() || !(*it == k))
+    if (it == keys.end() || *it != k)
         return false;
     keys.erase(it);
     --size_;
@@ -118,12 +122,13 @@ void KeyOrder::clear() {
     size_ = 0;
 }
 
-void KeyOrder::assign(std::vector<Key> keys) {
+void KeyOrder::assign(std::span<const PackedKey> keys) {
     clear();
     size_ = static_cast<int>(keys.size());
-    for (std::size_t i = 0; i < keys.size(); i += kBlock)
-        blocks_.emplace_back(keys.begin() + static_cast<std::ptrdiff_t>(i),
-                             keys.begin() + static_cast<std::ptrdiff_t>(std::min(i + kBlock, keys.size())));
+    for (std::size_t i = 0; i < keys.size(); i += kBlock) {
+        const std::span<const PackedKey> block = keys.subspan(i, std::min(kBlock, keys.size() - i));
+        blocks_.emplace_back(block.begin(), block.end());
+    }
     rebuild();
 }
 

@@ -3,6 +3,7 @@
 // every later section of that file is kept line for line.
 #include "scenario/writer.h"
 
+#include "os/parts.h"
 #include "scenario/entries.h"
 #include "scenario/lines.h"
 #include "scenario/lines_in_order.h"
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
+#include <vector>
 
 namespace scn {
 namespace {
@@ -235,6 +237,45 @@ void write_list(Out& out, OldFile& old, const Document& d, const pf::ListStore& 
         end_section(old, test);
 }
 
+// Unit lines kept as read. However many lines a section writes, its end
+// passes over every old line of it and holds the first line after them, so
+// the old file is not taken in step here. The lines lie all over the file
+// in list order: they are gathered a run at a time on a few threads, each
+// line fetched a few lines ahead of its copy, while the runs before are
+// handed on.
+void write_kept_units(Out& out, OldFile& old, std::span<const std::string_view> lines) {
+    old.out_of_step = false;
+    old.members_due = 0;
+    constexpr std::size_t kRun = std::size_t(1) << 14;
+    constexpr std::size_t kAhead = 16;
+    constexpr int kGatherers = 3;
+    const std::size_t runs = (lines.size() + kRun - 1) / kRun;
+    pf::PartsInOrder work(runs > 1 ? std::min(pf::part_threads(), kGatherers) : 0);
+    std::vector<std::string> made(static_cast<std::size_t>(work.slots()));
+    for (std::size_t r = 0; r < runs && !out.failed; ++r) {
+        const std::span<const std::string_view> run = lines.subspan(r * kRun, std::min(kRun, lines.size() - r * kRun));
+        work.add(
+            [&, run](int slot) {
+                std::string& text = made[static_cast<std::size_t>(slot)];
+                text.clear();
+                for (std::size_t i = 0; i < run.size(); ++i) {
+                    if (i + kAhead < run.size())
+                        __builtin_prefetch(run[i + kAhead].data());
+                    text += run[i];
+                    text += '\n';
+                }
+            },
+            [&](int slot) {
+                out.flush();
+                if (!out.failed && !out.sink.write(made[static_cast<std::size_t>(slot)]))
+                    out.failed = true;
+            });
+    }
+    work.finish();
+    if (!out.failed)
+        end_section(old, is_unit);
+}
+
 // Blank-led lines between the old units and the first reserve group belong
 // to no group: the reader passes over them, so no entry stands for them.
 // They are copied as they stand, so that nothing after them slides into the
@@ -302,7 +343,8 @@ void add_copied(std::vector<std::string>& lines, int& first, const std::string& 
         lines.push_back(line);
 }
 
-WriteResult write_scenario(const Document& d, OldFile& old, LineSink& sink, LongLine* why, LongLines check) {
+WriteResult write_scenario(const Document& d, OldFile& old, LineSink& sink, LongLine* why, LongLines check,
+                           std::span<const std::string_view> unit_lines = {}) {
     // Nothing is written when a line would be read back as two.
     if (check == LongLines::Check) {
         if (std::optional<LongLine> too_long = FirstLongLine(d)) {
@@ -313,7 +355,10 @@ WriteResult write_scenario(const Document& d, OldFile& old, LineSink& sink, Long
     }
     Out out{sink, {}, false};
     write_header(out, old, d.scn_file);
-    write_list(out, old, d, d.units, unit_line, is_unit);
+    if (unit_lines.empty())
+        write_list(out, old, d, d.units, unit_line, is_unit);
+    else
+        write_kept_units(out, old, unit_lines);
     copy_orphans(out, old);
     write_list(out, old, d, d.reserves, reserve_line, is_reserve);
     write_objectives(out, old, d.scn_file);
@@ -327,10 +372,10 @@ WriteResult write_scenario(const Document& d, OldFile& old, LineSink& sink, Long
 } // namespace
 
 WriteResult WriteScenario(const Document& d, LineSource* old_file, LineSink& sink, LongLine* why,
-                          LongLines check) {
+                          LongLines check, std::span<const std::string_view> unit_lines) {
     OldFile old;
     old.in = old_file;
-    return write_scenario(d, old, sink, why, check);
+    return write_scenario(d, old, sink, why, check, unit_lines);
 }
 
 WriteResult WriteScenarioWith(const Document& d, const CopiedLines& copied, LineSink& sink,

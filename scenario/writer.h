@@ -7,6 +7,7 @@
 #include "scenario/reader.h"
 #include "scenario/saved_line.h"
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,9 +57,12 @@ enum class LongLines { Check, Checked };
 // Writes `d` to `out`. `old` is the previous version of the file (nullptr
 // for none: a new scenario, whose file ends in two empty sections). When an
 // entry's line would be too long, nothing is written and `why` (if given)
-// names the entry.
+// names the entry. `unit_lines`, when not empty, are written (each without
+// its line end) in place of the lines of d's Units entries: the unit lines
+// of a document that kept them as read (KeptUnitLines), its list empty.
 WriteResult WriteScenario(const Document& d, LineSource* old, LineSink& out,
-                          LongLine* why = nullptr, LongLines check = LongLines::Check);
+                          LongLine* why = nullptr, LongLines check = LongLines::Check,
+                          std::span<const std::string_view> unit_lines = {});
 
 // The lines of a file that Save copies instead of writing them from the
 // document: the blank-led lines right after the unit lines, which belong to

@@ -13,7 +13,7 @@ namespace {
 
 // One change as a short line: kind, list, index (and field for records).
 std::string Describe(const scn::DocChange& c) {
-    static const char* const kinds[] = {"ins", "del", "set", "reset", "record", "file", "select"};
+    static const char* const kinds[] = {"ins", "del", "set", "reset", "record", "file", "select", "beside"};
     std::ostringstream out;
     out << kinds[static_cast<int>(c.kind)];
     switch (c.kind) {

@@ -8,11 +8,13 @@
 #include "editor/map_window.h"
 #include "editor/save.h"
 #include "editor/state.h"
+#include "editor/undo.h"
 #include "map/client.h"
 #include "map/entry_fields.h"
 #include "map/hex_path.h"
 #include "map/layout.h"
 #include "map/oob_names.h"
+#include "map/picture_file.h"
 #include "os/textfile.h"
 #include "resources/templates.h"
 #include "scenario/entries.h"
@@ -842,6 +844,24 @@ protected:
         hl.menu(res::kMapTemplate, ids::mapwin::kCmdBackground);
         Pump();
     }
+    // Picture Opacity... with `percent` typed, then OK.
+    void Opacity(const std::string& percent) {
+        hl.menu(res::kMapTemplate, ids::mapwin::kCmdOpacity);
+        hl.set_text(res::kOpacityTemplate, ids::mapwin::kOpacity, percent);
+        hl.click(res::kOpacityTemplate, kOk);
+        Pump();
+    }
+    // A click at `at` while Fit Grid waits for one; in the dialog the keys
+    // `keys`, the hex typed, then OK.
+    void FitClick(Pt at, hexmap::Hex typed, const std::vector<pf::Key>& keys = {}) {
+        Input(pf::CanvasEvent::Press, at);
+        for (const pf::Key k : keys) hl.key(res::kFitGridTemplate, k);
+        hl.set_text(res::kFitGridTemplate, ids::mapwin::kFitColumn, std::to_string(typed.x));
+        hl.set_text(res::kFitGridTemplate, ids::mapwin::kFitRow, std::to_string(typed.y));
+        hl.click(res::kFitGridTemplate, kOk);
+        Input(pf::CanvasEvent::Release, at);
+        Pump();
+    }
 };
 
 TEST_F(MapPicture, ThePictureIsKeptBesideTheScenarioBySaveAndSaveAsAndReadAtOpen) {
@@ -857,10 +877,20 @@ TEST_F(MapPicture, ThePictureIsKeptBesideTheScenarioBySaveAndSaveAsAndReadAtOpen
     hl.menu(res::kMapTemplate, ids::mapwin::kCmdShowPicture);
     Pump();
     EXPECT_TRUE(scene().backdrop.shown);
+    // The opacity is shown as it is typed; a number out of range is refused.
+    Opacity("3");
+    EXPECT_NE(hl.boxes.back().text.find("from 5 to 100"), std::string::npos) << hl.boxes.back().text;
+    hl.clear_script();
+    hl.close(res::kOpacityTemplate);
+    Pump();
+    EXPECT_EQ(scene().backdrop.opacity, 1);
+    Opacity("40");
+    EXPECT_DOUBLE_EQ(scene().backdrop.opacity, 0.4);
     EXPECT_FALSE(std::filesystem::exists(dir / "s.scn.map")) << "written by Save, not before";
     ASSERT_EQ(OnSaveFile(Cur().hwndMain, 0), 1);
     const std::string side = qmtest::ReadBytes(dir / "s.scn.map");
     EXPECT_NE(side.find("picture=pics/field.png"), std::string::npos) << side;
+    EXPECT_DOUBLE_EQ(hexmap::ReadPictureFile((dir / "s.scn.map").string()).map.opacity, 0.4) << side;
     // Save As takes it to the new name, its path now relative to the new folder.
     std::filesystem::create_directories(dir / "sub");
     hl.answer_file((dir / "sub" / "t.scn").string());
@@ -874,6 +904,8 @@ TEST_F(MapPicture, ThePictureIsKeptBesideTheScenarioBySaveAndSaveAsAndReadAtOpen
     ASSERT_EQ(OnOpenFile(Cur().hwndMain, (dir / "sub" / "t.scn").string().c_str()), 1);
     Pump();
     EXPECT_EQ(scene().backdrop.path, (dir / "pics" / "field.png").string());
+    EXPECT_DOUBLE_EQ(scene().backdrop.opacity, 0.4);
+    EXPECT_TRUE(scene().backdrop.shown);
 }
 
 TEST_F(MapPicture, APictureFileThatCannotBeReadIsToldOnceAndTheGridShownAlone) {
@@ -933,6 +965,76 @@ TEST_F(MapPicture, FitGridTakesTwoClickedCentresAndTheHexesTyped) {
     const hexmap::MapPicture kept = hexmap::ReadPictureFile((dir / "s.scn.map").string()).map;
     EXPECT_TRUE(kept.fitted);
     EXPECT_EQ(kept.fit, fit);
+}
+
+// The picture chosen, hidden, its opacity and the fit (moved and scaled by
+// the dialog's keys) are steps: undone and redone in turn, the scenario's
+// file untouched, the document changed until saved.
+TEST_F(MapPicture, EachChangeOfThePictureAndTheFitIsAStepOfTheHistory) {
+    OpenCopy();
+    const std::string scn_bytes = qmtest::ReadBytes(dir / "s.scn");
+    EXPECT_FALSE(DocumentModified(Cur()));
+    Choose(dir / "pics" / "field.png");
+    EXPECT_TRUE(DocumentModified(Cur()));
+    const hexmap::Scene::Backdrop chosen = scene().backdrop;
+    hl.menu(res::kMapTemplate, ids::mapwin::kCmdShowPicture);
+    Pump();
+    Opacity("65");
+    hl.menu(res::kMapTemplate, ids::mapwin::kCmdShowPicture);
+    Pump();
+    // The first click, moved and scaled in its dialog; the second fits the grid to both.
+    const hexmap::PictureFit before = chosen.fit;
+    hl.menu(res::kMapTemplate, ids::mapwin::kCmdFitGrid);
+    Pump();
+    const Pt first = PixelOfHex({3, 4});
+    const hexmap::Pt about = before.to_picture(scene().view.to_world(std::lround(first.x), std::lround(first.y)));
+    FitClick(first, {3, 4}, {pf::Key::Right, pf::Key::ShiftDown, pf::Key::Plus, pf::Key::Plus, pf::Key::Minus});
+    const hexmap::PictureFit keyed = hexmap::Scaled(hexmap::Moved(before, 1, 10), 1.001, about);
+    EXPECT_NEAR(scene().backdrop.fit.ox, keyed.ox, 1e-6);
+    EXPECT_NEAR(scene().backdrop.fit.oy, keyed.oy, 1e-6);
+    EXPECT_NEAR(scene().backdrop.fit.hex_w, keyed.hex_w, 1e-9);
+    EXPECT_NEAR(scene().backdrop.fit.hex_h, keyed.hex_h, 1e-9);
+    EXPECT_EQ(scn::UndoLabel(Cur().history), "Show Picture") << "no step before the fit is done";
+    FitClick(PixelOfHex({25, 18}), {26, 18});
+    const hexmap::PictureFit fitted = scene().backdrop.fit;
+    EXPECT_NE(fitted, keyed);
+    EXPECT_EQ(scn::UndoLabel(Cur().history), "Fit Grid");
+
+    struct State {
+        std::string path;
+        bool shown;
+        double opacity;
+        hexmap::PictureFit fit;
+    };
+    const std::string pic = (dir / "pics" / "field.png").string();
+    // Newest first: after the fit, after Show Picture, Opacity, Show Picture, Picture, and none.
+    const State states[] = {{pic, true, 0.65, fitted}, {pic, true, 0.65, before}, {pic, false, 0.65, before},
+                            {pic, false, 1, before},   {pic, true, 1, before},    {"", false, 1, {}}};
+    auto check = [&](const State& want, const char* when) {
+        EXPECT_EQ(scene().backdrop.path, want.path) << when;
+        EXPECT_EQ(scene().backdrop.shown, want.shown && !want.path.empty()) << when;
+        EXPECT_DOUBLE_EQ(scene().backdrop.opacity, want.opacity) << when;
+        if (!want.path.empty()) {
+            EXPECT_EQ(scene().backdrop.fit, want.fit) << when;
+        }
+        EXPECT_EQ(pf::menu_item_checked(map, ids::mapwin::kCmdShowPicture), want.shown && !want.path.empty()) << when;
+    };
+    for (std::size_t i = 1; i < std::size(states); ++i) {
+        ASSERT_EQ(OnUndo(Cur().hwndMain), 1) << i;
+        check(states[i], ("undone " + std::to_string(i)).c_str());
+    }
+    EXPECT_FALSE(DocumentModified(Cur()));
+    EXPECT_EQ(OnUndo(Cur().hwndMain), 0);
+    for (std::size_t i = std::size(states) - 1; i-- > 0;) {
+        ASSERT_EQ(OnRedo(Cur().hwndMain), 1) << i;
+        check(states[i], "redone");
+    }
+    EXPECT_TRUE(DocumentModified(Cur()));
+    EXPECT_EQ(qmtest::ReadBytes(dir / "s.scn"), scn_bytes);
+    EXPECT_FALSE(std::filesystem::exists(dir / "s.scn.map"));
+    ASSERT_EQ(OnSaveFile(Cur().hwndMain, 0), 1);
+    EXPECT_FALSE(DocumentModified(Cur()));
+    EXPECT_EQ(hexmap::ReadPictureFile((dir / "s.scn.map").string()).map.fit, fitted);
 }
 
 TEST_F(MapPicture, PrintHandsTheMapToThePrinterWithTheTitle) {

@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <chrono>
 #include <ctime>
+#include <algorithm>
 #include <functional>
 #include <thread>
 
@@ -201,6 +202,55 @@ TEST_F(Recovery, TheNextStartRestoresItAsAnUnsavedScenarioThatSavesToItsFile) {
     EXPECT_FALSE(DocumentModified(Cur()));
     EXPECT_TRUE(WaitFor([&] { return !fs::exists(folder() + "/" + earlier + ".scn"); }));
     EXPECT_FALSE(fs::exists(folder() + "/" + earlier + ".info"));
+}
+
+// Each window keeps its own recovery file; killed, both come back at the
+// next start, each in a window of its own: the first in the window the
+// start shows, the next in a new one.
+TEST_F(Recovery, TwoKilledWindowsComeBackAsTwoWindows) {
+    Start();
+    OpenScenario();
+    DelUnit(0);
+    Session& opened = Cur();
+    const std::string opened_bytes = WouldSave(), opened_run = RecoveryRunName(opened);
+    ASSERT_TRUE(HoldsNow(own(".scn")));
+    hl.menu(kTmplMain, kCmdNewWindow);
+    Pump();
+    ASSERT_NE(&Cur(), &opened);
+    hl.select(kTmplMain, kIdOob, 2); // the new window's lists: the newest main window's
+    hl.click(kTmplMain, kIdAddUnit);
+    Pump();
+    ASSERT_EQ(pf::lb_count(Main(), kIdUnits), 1);
+    const std::string new_bytes = WouldSave();
+    EXPECT_NE(RecoveryRunName(Cur()), opened_run); // never one file for two windows
+    ASSERT_TRUE(HoldsNow(own(".scn")));
+    EXPECT_EQ(ReadFile(folder() + "/" + opened_run + ".scn"), opened_bytes);
+    for (const auto& each : TheApp().shared.sessions) AbandonRecovery(*each); // killed
+    NewRun(hl);
+    hl.boxes.clear();
+
+    hl.answer_box(pf::kResYes);
+    hl.answer_box(pf::kResYes);
+    Start();
+    ASSERT_EQ(hl.boxes.size(), 2u);
+    // Asked about one by one (the newest first; here both began in the same second).
+    std::vector<std::string> asked;
+    for (const pf::Headless::Box& b : hl.boxes) asked.push_back(b.text.substr(0, b.text.find(" from ")));
+    std::sort(asked.begin(), asked.end());
+    EXPECT_EQ(asked, (std::vector<std::string>{"Unsaved changes to " + scn.string(), "Unsaved changes to NONAME.SCN"}));
+    std::vector<Session*> sessions;
+    for (const auto& each : TheApp().shared.sessions) sessions.push_back(each.get());
+    std::vector<std::pair<std::string, std::string>> windows; // caption, what Save would write
+    for (Session* each : sessions) {
+        ASSERT_TRUE(pf::is_window(each->hwndMain));
+        BringToFront(TheApp().shared, *each);
+        windows.emplace_back(pf::window_text(each->hwndMain), WouldSave());
+        EXPECT_TRUE(DocumentModified(*each));
+    }
+    std::vector<std::pair<std::string, std::string>> want{{"NONAME.SCN *", new_bytes}, {scn.string() + " *", opened_bytes}};
+    std::sort(windows.begin(), windows.end());
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(windows, want);
 }
 
 TEST_F(Recovery, NoKeepsItForTheNextStartAndDiscardDeletesIt) {

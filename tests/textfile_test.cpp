@@ -277,6 +277,47 @@ TEST(TextReader, ReadErrorStopsTheReadAndSaysWhy) {
     }
 }
 
+// The rest of a file in one piece: the bytes as they stand after the lines
+// taken, and the stamp a read line by line to the end gives; a failed read
+// keeps what it read and says why.
+TEST(TextReader, ReadAllTakesTheRestAndStampsTheFileAsALineByLineRead) {
+    qmtest::ScratchDir scratch{"qm_readall"};
+    const std::string p = scratch.str() + "/a";
+    std::string bytes = "first\r\nsecond\n";
+    for (int i = 0; i < 30000; ++i) // past the reader's buffer
+        bytes += "line " + std::to_string(i) + "\r\n";
+    qmtest::WriteBytes(p, bytes);
+    qmtest::file_faults() = pf::FileFaults{};
+
+    pf::TextReader by_line;
+    ASSERT_TRUE(by_line.open(p));
+    std::string line;
+    while (by_line.read_line(line, 100)) {
+    }
+    pf::TextReader whole;
+    ASSERT_TRUE(whole.open(p));
+    ASSERT_TRUE(whole.read_line(line, 100));
+    EXPECT_EQ(line, "first\n");
+    pf::BigString rest = "kept ";
+    EXPECT_TRUE(whole.read_all(rest));
+    EXPECT_EQ(std::string_view(rest), "kept " + bytes.substr(7));
+    EXPECT_TRUE(whole.eof());
+    EXPECT_FALSE(whole.error());
+    EXPECT_EQ(whole.stamp().hashed, static_cast<std::int64_t>(bytes.size()));
+    EXPECT_EQ(whole.stamp().hash, by_line.stamp().hash);
+    EXPECT_FALSE(whole.read_line(line, 100));
+
+    qmtest::file_faults().read_after = 100000;
+    pf::TextReader failing;
+    ASSERT_TRUE(failing.open(p));
+    pf::BigString part;
+    EXPECT_FALSE(failing.read_all(part));
+    EXPECT_EQ(std::string_view(part), std::string_view(bytes).substr(0, 100000));
+    EXPECT_TRUE(failing.error());
+    EXPECT_EQ(failing.reason(), std::strerror(EIO));
+    qmtest::file_faults() = pf::FileFaults{};
+}
+
 class SafeWriterTest : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -2,6 +2,8 @@
 // each of New, Open, Exit and closing the main window.
 #include "harness.h"
 
+#include "app/given_file.h"
+
 #include "editor/files.h"
 #include "editor/state.h"
 #include "editor/undo.h"
@@ -131,11 +133,12 @@ TEST_F(Unsaved, UndoneBackToTheSavedStateNothingAsks) {
 }
 
 // A file from the command line or another copy: one that is gone is reported
-// before anything is asked or opened; one that is there is asked about first.
-TEST_F(Unsaved, AGivenFileThatIsMissingIsReportedBeforeTheQuestion) {
+// and nothing is asked or opened; one that is there opens in a window of
+// its own, the changed scenario left as it is without a question.
+TEST_F(Unsaved, AGivenFileThatIsMissingIsReportedAndOneThatIsThereOpensBesideTheChanges) {
     OpenAndChange();
     const std::string missing = (dir / "missing.scn").string();
-    hl.call([&] { EXPECT_EQ(OpenGivenFile(Cur().hwndMain, missing), 0); });
+    hl.call([&] { EXPECT_EQ(OpenGivenFile(Cur().app, missing), 0); });
     Pump();
     ASSERT_EQ(hl.boxes.size(), 1u);
     EXPECT_EQ(hl.boxes[0].text, missing + " does not exist.");
@@ -144,12 +147,14 @@ TEST_F(Unsaved, AGivenFileThatIsMissingIsReportedBeforeTheQuestion) {
     EXPECT_TRUE(DocumentModified(Cur()));
 
     hl.boxes.clear();
-    hl.answer_box(pf::kResNo);
-    hl.call([&] { EXPECT_EQ(OpenGivenFile(Cur().hwndMain, other.string()), 1); });
+    Session& changed = Cur();
+    hl.call([&] { EXPECT_EQ(OpenGivenFile(Cur().app, other.string()), 1); });
     Pump();
-    ASSERT_EQ(hl.boxes.size(), 1u);
-    EXPECT_EQ(hl.boxes[0].text, "Save changes to " + scn.string() + "?");
+    EXPECT_TRUE(hl.boxes.empty());
     EXPECT_EQ(Cur().szScnFile, other.string());
+    EXPECT_NE(&Cur(), &changed);
+    EXPECT_EQ(changed.szScnFile, scn.string());
+    EXPECT_TRUE(DocumentModified(changed));
 }
 
 } // namespace

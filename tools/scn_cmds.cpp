@@ -65,13 +65,14 @@ bool open_scenario(scn::Document& d, const std::string& path) {
 }
 
 // Writes `d` to `target` as Save does, merged with d's own file when it has
-// one, or with `copied` in place of an old file's lines. False with the
-// reason on stderr.
+// one, or with `copied` in place of an old file's lines; from what `kept`
+// holds of it when given. False with the reason on stderr.
 bool save_scenario(const scn::Document& d, const std::string& target,
-                   const scn::CopiedLines* copied = nullptr) {
+                   const scn::CopiedLines* copied = nullptr, const scn::KeptUnitLines* kept = nullptr) {
     scn::SaveRequest request;
     request.target = target;
     request.copied = copied;
+    request.kept = kept;
     request.trouble = scn::SourceTrouble::Refuse;
     const scn::SaveReport r = scn::SaveScenario(d, request, scn::Voice::Console);
     if (!r.error.empty())
@@ -189,15 +190,23 @@ int CmdResave(int argc, char** argv) {
         return usage_error(usage);
     std::string in = pf::full_path(names[0]);
     std::string out = pf::full_path(names[1]);
+    // Nothing changes between the read and the write: unit lines in the form
+    // Save writes are written back as they were read.
     scn::Document d = new_document();
-    if (!open_scenario(d, in))
+    scn::KeptUnitLines kept;
+    const scn::OpenReport r = scn::OpenScenarioKeepingUnits(in, d, scn::Voice::Console, kept);
+    if (!r.opened()) {
+        say(r.error);
         return 1;
+    }
+    scn::DocSetFile(d, in, 1, d.szDir, {}, r.stamp);
+    tell_interrupted_saves(in, r.interrupted);
     if (!force && scn::NotAScenario(d.notes)) {
         tell(names[0] + " does not look like a scenario file; nothing was written (--force "
              "resaves it anyway).");
         return 1;
     }
-    return save_scenario(d, scn::SameFile(in, out) ? in : out) ? 0 : 1;
+    return save_scenario(d, scn::SameFile(in, out) ? in : out, nullptr, &kept) ? 0 : 1;
 }
 
 int CmdNew(int argc, char** argv) {

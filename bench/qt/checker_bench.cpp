@@ -4,11 +4,13 @@
 // document in memory in the same run; the memory the open window holds per
 // finding, and what the process holds beyond its size before, once the
 // window has closed. Least of the iterations for the times; the memory of
-// the first opening (later ones may reuse what the first left).
+// the first opening (later ones may reuse what the first left). And Add Unit
+// with the window open or closed.
 #include "app/frame.h"
 #include "tests/support/test_app.h"
 #include "editor/check_window.h"
 #include "editor/files.h"
+#include "editor/oob_select.h"
 #include "editor/state.h"
 #include "oob/oob_index.h"
 #include "platform/qt/qt_backend.h"
@@ -124,5 +126,66 @@ void BM_QtCheckerWindow(benchmark::State& state) {
     QCoreApplication::processEvents();
 }
 BENCHMARK(BM_QtCheckerWindow)->Arg(1000)->Arg(1000000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// One Add Unit with the checker window open (second argument 1) or closed
+// (0), from the command to the main window's lists and the checker's having
+// taken the change and painted. The unit (one the army does not list, so
+// that the checker gains a row) is deleted again untimed.
+void BM_QtAddUnitWithCheckerOpen(benchmark::State& state) {
+    const bool open = state.range(1) != 0;
+    qmtest::TestApp app; // the application of this run, with its window model
+    pf::Model& model = app.app().model;
+    auto backend = std::make_unique<pf::QtBackend>();
+    pf::install_backend(model, backend.get());
+    qmtest::Attach(qmtest::MainWindow(PlainDP));
+    Cur().File_OOB = qmbench::CheckOobFile();
+    if (OnOpenFile(Cur().hwndMain, qmbench::CheckScenarioFile(int(state.range(0))).c_str()) != 1) std::abort();
+    if (open) OnCheckScenario(Cur().hwndMain);
+    if (open != (CheckWindow(Cur()) != 0)) std::abort();
+    Cur().curr_oob_unit = "1.7.77";
+    Cur().curr_oob_type = 'U';
+    Cur().curr_oob_st = 5;
+    PaintCount paints;
+    std::vector<QWidget*> watched;
+    for (int id : {kIdUnits, kIdReserves})
+        watched.push_back(qobject_cast<QAbstractItemView*>(backend->widget_of(pf::get_item(Cur().hwndMain, id)))->viewport());
+    if (open)
+        watched.push_back(qobject_cast<QAbstractItemView*>(
+                              backend->widget_of(pf::get_item(CheckWindow(Cur()), ids::check::kFindings)))->viewport());
+    for (QWidget* w : watched) w->installEventFilter(&paints);
+    for (int i = 0; i < 8; ++i) QCoreApplication::processEvents();
+    int added = -1;
+    const int observer = scn::DocObserve(Cur().doc, [&](const scn::Document&, const scn::DocChange& c) {
+        if (c.kind == scn::ChangeKind::Inserted) added = c.index;
+    });
+    int unpainted = 0;
+    std::vector<double> times;
+    for (auto _ : state) {
+        const int before = paints.paints;
+        const Clock::time_point t0 = Clock::now();
+        OnAddUnit(Cur().hwndMain);
+        for (int i = 0; i < 8 && paints.paints <= before; ++i) QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        times.push_back(Seconds(t0));
+        state.SetIterationTime(times.back());
+        if (paints.paints <= before) ++unpainted;
+        scn::DocErase(Cur().doc, scn::List::Units, added);
+        QCoreApplication::processEvents();
+    }
+    // The least and the median of the times, which a busy machine moves less than the mean.
+    std::sort(times.begin(), times.end());
+    state.counters["least_us"] = times.front() * 1e6;
+    state.counters["median_us"] = times[times.size() / 2] * 1e6;
+    state.counters["rows"] = open ? pf::lb_count(CheckWindow(Cur()), ids::check::kFindings) : 0;
+    state.counters["unpainted"] = unpainted;
+    scn::DocUnobserve(Cur().doc, observer);
+    for (QWidget* w : watched) w->removeEventFilter(&paints);
+    CloseCheckWindow(Cur());
+    pf::install_backend(model, nullptr);
+    backend.reset();
+    QCoreApplication::processEvents();
+}
+BENCHMARK(BM_QtAddUnitWithCheckerOpen)->ArgsProduct({{1000, 1000000}, {0, 1}})->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)->Iterations(500);
 
 } // namespace

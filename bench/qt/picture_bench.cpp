@@ -1,8 +1,9 @@
 // The picture under the grid, offscreen: a PNG of 20,000 x 20,000 pixels
 // (written once, row by row, into the temporary folder), opened and shown
 // whole, then a full view of 1920 x 1080 repainted over its tiles at full
-// size, at a quarter and whole, once the view's tiles are ready; the memory
-// the tiles take and what the process holds besides.
+// size, at a quarter and whole, once the view's tiles are ready, opaque and
+// at 60% opacity; the memory the tiles take and what the process holds
+// besides.
 #include "map/qt/map_painter.h"
 #include "map/qt/picture_tiles.h"
 #include "map/scene.h"
@@ -104,12 +105,14 @@ void BM_PictureOpenWhole(benchmark::State& state) {
 }
 BENCHMARK(BM_PictureOpenWhole)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 
-// A full repaint of the view over tiles that are ready: arg 1000 times the screen pixels a picture pixel.
+// A full repaint of the view over tiles that are ready: args 1000 times the
+// screen pixels a picture pixel, and the picture's opacity in percent.
 void BM_PictureRepaint(benchmark::State& state) {
     static PictureScene p;
     const double shown = double(state.range(0)) / 1000;
     hexmap::Scene& s = p.s;
     s.view = p.view(shown);
+    s.backdrop.opacity = double(state.range(1)) / 100;
     const QRect area(0, 0, kViewW, kViewH);
     p.tiles.load(s.view, s.backdrop.fit, area);
     QImage img(kViewW, kViewH, QImage::Format_ARGB32_Premultiplied);
@@ -124,9 +127,11 @@ void BM_PictureRepaint(benchmark::State& state) {
     state.counters["hex_px"] = 2 * s.view.zoom;
 }
 BENCHMARK(BM_PictureRepaint)
-    ->Arg(1000)
-    ->Arg(250)
-    ->Arg(54)
+    ->Args({1000, 100})
+    ->Args({250, 100})
+    ->Args({54, 100})
+    ->Args({1000, 60})
+    ->Args({54, 60})
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 #include <vector>
 
 namespace hexmap {
@@ -24,7 +25,8 @@ namespace {
 
 // Sizes (pixels) from which the parts of the picture are drawn.
 constexpr double kGridFrom = 5;       // hex width
-constexpr double kCountersFrom = 3;   // hex width; below it the chunks' colours
+constexpr double kCountersFrom = 3;   // hex width; below it the counters of each far cell as one
+constexpr double kFarCell = 16;       // pixels a side of a far cell: a counter and its stack's tab
 constexpr double kFacingFrom = 12;    // counter side
 constexpr double kLabelsInsideFrom = 24; // counter side; a smaller one's label goes on a tag below it
 constexpr int kTagPixels = 11;        // the font of a label tag
@@ -145,6 +147,7 @@ struct CounterStyle {
     double half = 0; // pixels
     double side_px = 0;
     bool labels = false; // every counter's label shows at this zoom
+    mutable std::unordered_map<int, QImage> tabs; // by stack count
 };
 
 CounterStyle StyleFor(Frame& f) {
@@ -186,8 +189,27 @@ void LabelTag(Frame& f, const CounterStyle& st, const QRect& r, const QString& t
     f.p.drawText(tag, Qt::AlignCenter, text);
 }
 
-void Counter(Frame& f, const CounterStyle& st, const Item& c, int stack, bool picked = false) {
-    const QRect r = CounterRect(f, st, c);
+// The tab of a stack's count, drawn once a paint for each count: from far
+// out thousands of cells show one, and text is slow to lay out.
+const QImage& StackTab(Frame& f, const CounterStyle& st, int stack, double d) {
+    QImage& tab = st.tabs[stack];
+    if (!tab.isNull()) return tab;
+    const int side = int(std::ceil(d)) + 1;
+    tab = QImage(side, side, QImage::Format_ARGB32_Premultiplied);
+    tab.fill(Qt::transparent);
+    QPainter p(&tab);
+    p.setRenderHints(f.p.renderHints());
+    const QRectF r(0, 0, d, d);
+    p.setPen(QPen(st.ink, 0));
+    p.setBrush(st.light);
+    p.drawEllipse(r);
+    p.setFont(st.count);
+    p.drawText(r, Qt::AlignCenter, QString::number(stack));
+    return tab;
+}
+
+// Counter c drawn in square r.
+void CounterIn(Frame& f, const CounterStyle& st, const QRect& r, const Item& c, int stack, bool picked) {
     const double side = st.side_px;
     f.p.fillRect(r, st.ink);
     f.p.fillRect(r.adjusted(1, 1, -1, -1), st.side[int(c.side)]);
@@ -230,13 +252,13 @@ void Counter(Frame& f, const CounterStyle& st, const Item& c, int stack, bool pi
     if (stack > 1) {
         // The stack's count on a tab at the lower left corner, mostly outside it.
         const double d = std::max(10.0, side * 0.4);
-        const QRectF tab(r.left() - d * 0.6, r.bottom() - d * 0.4, d, d);
-        f.p.setPen(QPen(st.ink, 0));
-        f.p.setBrush(st.light);
-        f.p.drawEllipse(tab);
-        f.p.setFont(st.count);
-        f.p.drawText(tab, Qt::AlignCenter, QString::number(stack));
+        f.p.drawImage(QPoint(int(std::lround(r.left() - d * 0.6)), int(std::lround(r.bottom() - d * 0.4))),
+                      StackTab(f, st, stack, d));
     }
+}
+
+void Counter(Frame& f, const CounterStyle& st, const Item& c, int stack, bool picked = false) {
+    CounterIn(f, st, CounterRect(f, st, c), c, stack, picked);
 }
 
 void Counters(Frame& f, const DrawList& items) {
@@ -244,21 +266,88 @@ void Counters(Frame& f, const DrawList& items) {
     for (std::size_t i = 0; i < items.counters.size(); ++i) Counter(f, st, items.counters[i], items.stack[i]);
 }
 
-// From far out: each chunk of hexes in the colour of the side with most counters there.
-void Chunks(Frame& f, const HexRange& r) {
+// From far out, where a hex is smaller than a counter: the view is cut
+// into cells of kFarCell pixels, fixed on the world so that a pan does not
+// group the counters otherwise, and the counters of each cell show as one
+// counter of the side with most there, with their count; a cell of reserve
+// markers alone as a marker. A chunk smaller than a cell counts where its
+// middle is, a larger one by its items.
+struct FarCells {
+    double size = 0;   // world units a side
+    int i0 = 0, j0 = 0, ni = 0, nj = 0;
+    struct Cell {
+        int counters[3] = {};
+        int markers = 0;
+    };
+    std::vector<Cell> cells;
+    Cell* at(Pt w) {
+        const int i = int(std::floor(w.x / size)) - i0, j = int(std::floor(w.y / size)) - j0;
+        return i < 0 || j < 0 || i >= ni || j >= nj ? nullptr : &cells[std::size_t(j) * ni + i];
+    }
+};
+
+FarCells CellsOf(const Viewport& v, const Box& visible) {
+    FarCells fc;
+    fc.size = kFarCell / v.zoom;
+    // One cell more all round: a counter whose cell's middle lies outside still shows its edge.
+    fc.i0 = int(std::floor(visible.x0 / fc.size)) - 1;
+    fc.j0 = int(std::floor(visible.y0 / fc.size)) - 1;
+    fc.ni = int(std::floor(visible.x1 / fc.size)) + 2 - fc.i0;
+    fc.nj = int(std::floor(visible.y1 / fc.size)) + 2 - fc.j0;
+    fc.cells.resize(std::size_t(std::max(0, fc.ni)) * std::size_t(std::max(0, fc.nj)));
+    return fc;
+}
+
+void CountFar(Frame& f, FarCells& fc, const HexRange& r) {
     const int n = 1 << MapIndex::kChunkShift;
+    const double chunk_px = n * 1.5 * f.v.zoom;
     f.s.index().each_chunk_in(r, [&](const MapIndex::ChunkInfo& c) {
-        int best = 0;
-        for (int k = 1; k < 3; ++k)
-            if (c.counters[k] > c.counters[best]) best = k;
-        const int total = c.counters[0] + c.counters[1] + c.counters[2] + c.markers;
-        if (total == 0) return;
         const HexRange hexes{c.cx * n, c.cy * n, c.cx * n + n - 1, c.cy * n + n - 1};
-        const Box b = WorldBox(f.s.grid(), hexes);
-        const int alpha = std::clamp(80 + total * 175 / (n * n), 80, 255);
-        const std::uint32_t colour = c.counters[best] ? style::SideColour(Side(best)) : style::kMarkerFill;
-        f.p.fillRect(f.rect(b), Rgb(colour, alpha));
+        if (chunk_px <= kFarCell) {
+            const Box b = WorldBox(f.s.grid(), hexes);
+            if (FarCells::Cell* cell = fc.at({(b.x0 + b.x1) / 2, (b.y0 + b.y1) / 2})) {
+                for (int k = 0; k < 3; ++k) cell->counters[k] += c.counters[k];
+                cell->markers += c.markers;
+            }
+            return;
+        }
+        f.s.index().each_in(hexes, [&](const Item& it) {
+            if (it.kind == ItemKind::Objective) return;
+            FarCells::Cell* cell = fc.at(f.s.grid().center({it.x, it.y}));
+            if (!cell) return;
+            if (it.kind == ItemKind::Counter)
+                ++cell->counters[int(it.side)];
+            else
+                ++cell->markers;
+        });
     });
+}
+
+void FarCounters(Frame& f, const CounterStyle& st, const Box& visible, const HexRange& r) {
+    FarCells fc = CellsOf(f.v, visible);
+    CountFar(f, fc, r);
+    const int side = int(std::lround(st.side_px));
+    for (int j = 0; j < fc.nj; ++j)
+        for (int i = 0; i < fc.ni; ++i) {
+            const FarCells::Cell& cell = fc.cells[std::size_t(j) * fc.ni + i];
+            const int total = cell.counters[0] + cell.counters[1] + cell.counters[2];
+            if (total == 0 && cell.markers == 0) continue;
+            const QPointF mid = f.at({(fc.i0 + i + 0.5) * fc.size, (fc.j0 + j + 0.5) * fc.size});
+            const QRect sq(int(std::lround(mid.x() - st.half)), int(std::lround(mid.y() - st.half)), side, side);
+            if (total == 0) {
+                f.p.setPen(QPen(st.ink, 0));
+                f.p.setBrush(Rgb(style::kMarkerFill));
+                f.p.drawRect(sq.adjusted(0, 0, -1, -1));
+                continue;
+            }
+            Item shown;
+            shown.kind = ItemKind::Counter;
+            shown.side = Side(0);
+            for (int k = 1; k < 3; ++k)
+                if (cell.counters[k] > cell.counters[int(shown.side)]) shown.side = Side(k);
+            shown.dir = -1;
+            CounterIn(f, st, sq, shown, total, false);
+        }
 }
 
 void Selection(Frame& f, const Item& it, const CounterStyle& st) {
@@ -427,8 +516,9 @@ void MapPainter::paint(QPainter& p, const Scene& s, const Viewport& v, const QRe
     p.restore();
 
     p.setRenderHint(QPainter::Antialiasing, hex_px >= 40);
+    const CounterStyle st = StyleFor(f);
     if (hex_px < kCountersFrom) {
-        Chunks(f, drawn);
+        FarCounters(f, st, visible, drawn);
         std::vector<const Item*> stars;
         for (const Item& o : s.index().objectives()) stars.push_back(&o);
         Stars(f, stars, true);
@@ -438,7 +528,6 @@ void MapPainter::paint(QPainter& p, const Scene& s, const Viewport& v, const QRe
         Markers(f, items.markers);
         Counters(f, items);
     }
-    const CounterStyle st = StyleFor(f);
     if (s.hovered && !(s.selected && *s.selected == *s.hovered))
         if (const Item* it = s.index().find(*s.hovered); it && it->kind == ItemKind::Counter && !st.labels)
             Counter(f, st, *it, 1, true);

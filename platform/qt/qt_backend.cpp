@@ -20,6 +20,7 @@
 #include <QTimer>
 
 #include <cstdlib>
+#include <optional>
 
 namespace pf {
 
@@ -385,6 +386,22 @@ bool QtBackend::owner_shortcut(QWidget* w, const QKeyEvent* ev, bool press) {
 
 namespace {
 
+// The keys a dialog of res::kStepKeys takes from its edit boxes as well.
+std::optional<Key> step_key(Win dlg, int qt_key, bool shift) {
+    const res::Dialog* t = template_of(dlg);
+    if (!t || !(t->style & res::kStepKeys)) return std::nullopt;
+    switch (qt_key) {
+    case Qt::Key_Up: return shift ? Key::ShiftUp : Key::Up;
+    case Qt::Key_Down: return shift ? Key::ShiftDown : Key::Down;
+    case Qt::Key_Left: return shift ? Key::ShiftLeft : Key::Left;
+    case Qt::Key_Right: return shift ? Key::ShiftRight : Key::Right;
+    case Qt::Key_Plus:
+    case Qt::Key_Equal: return Key::Plus; // + unshifted on most keyboards
+    case Qt::Key_Minus: return Key::Minus;
+    default: return std::nullopt;
+    }
+}
+
 // Cut, Copy and Paste keys in an edit box that can be typed into edit its
 // own text, as they would without a menu.
 bool edits_own_text(QWidget* w, int command) {
@@ -437,6 +454,15 @@ bool QtBackend::eventFilter(QObject* obj, QEvent* ev) {
     if (mods != Qt::NoModifier) return false;
     const res::Control* c = ctl ? control_template(ctl) : nullptr;
     const bool shift = ke->modifiers() & Qt::ShiftModifier;
+    if (const std::optional<Key> step = step_key(dlg, ke->key(), shift)) {
+        QMsg m;
+        m.kind = QKind::Key;
+        m.target = dlg;
+        m.ctl = ctl;
+        m.key = *step;
+        post(std::move(m));
+        return true;
+    }
     Key key;
     switch (ke->key()) {
     case Qt::Key_Tab: key = (ke->modifiers() & Qt::ShiftModifier) ? Key::BackTab : Key::Tab; break;

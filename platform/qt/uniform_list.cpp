@@ -4,6 +4,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -96,9 +97,18 @@ void UniformList::dataChanged(const QModelIndex& top_left, const QModelIndex& bo
                               const QList<int>& roles) {
     executeDelayedItemsLayout(); // else the base would not draw the rows again
     QAbstractItemView::dataChanged(top_left, bottom_right, roles);
-    const int w = row_w_, h = row_h_;
-    measure(); // the entry may now be the widest
-    if (w != row_w_ || h != row_h_) rows_changed();
+    measure_later(); // the entry may now be the widest
+}
+
+void UniformList::measure_later() {
+    if (measure_due_) return;
+    measure_due_ = true;
+    QTimer::singleShot(0, this, [this] {
+        measure_due_ = false;
+        const int w = row_w_, h = row_h_;
+        measure();
+        if (w != row_w_ || h != row_h_) rows_changed();
+    });
 }
 
 void UniformList::changeEvent(QEvent* ev) {

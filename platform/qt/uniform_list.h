@@ -48,6 +48,9 @@ private:
     int shown_rows() const; // rows whose whole height fits in the viewport
     QModelIndex row_index(int row) const;
     void measure();         // the row height and width from the first row
+    // Changed rows may make the rows wider: measured once when the events
+    // of the moment are done, however many rows changed.
+    void measure_later();
     void rows_changed();    // the count changed: the scroll bars and what shows follow
     // Rows came or went at `first`: the scroll bars follow, and the rows
     // shown from there down are drawn again (none when it is below the view).
@@ -55,6 +58,7 @@ private:
 
     int row_h_ = 1;
     int row_w_ = 0;
+    bool measure_due_ = false;
 };
 
 } // namespace pf

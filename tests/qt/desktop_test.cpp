@@ -3,6 +3,7 @@
 // --version, a file handed to the running copy, the end signals).
 #include "qt_support.h"
 
+#include "app/given_file.h"
 #include "editor/files.h"
 #include "app/frame.h"
 #include "os/helpfile.h"
@@ -448,6 +449,98 @@ TEST_F(HandOff, ASlowSenderHoldsUpNeitherTheWindowNorAnotherHandOff) {
     EXPECT_EQ(stage, 4);
     EXPECT_EQ(slow_bytes, 1);
     EXPECT_EQ(sent_status, 0);
+}
+
+// Handed over one after the other: the first file goes into the untouched
+// new scenario of the front window, the second into a new window beside
+// it, and a file some window holds (named here through a link) brings that
+// window to the front and opens no third one.
+TEST_F(HandOff, HandedFilesFillTheUntouchedWindowThenNewOnesAndAnOpenOneComesToTheFront) {
+    pf::OutsideRequests outside(backend.get(), listen_fd, [] { return Cur().hwndMain; }, OpenHandedFile,
+                                [](pf::Win w) { pf::send_command(w, 2001); });
+    const std::string first = scratch.str() + "/sample.scn", second = scratch.str() + "/second.scn";
+    fs::copy_file(first, second);
+    fs::create_directory(scratch.path() / "links");
+    fs::create_symlink(first, scratch.path() / "links" / "again.scn");
+    auto windows = [] {
+        int n = 0;
+        for (const auto& s : TheApp().shared.sessions) n += s->hwndMain && pf::is_window(s->hwndMain);
+        return n;
+    };
+    Session* first_window = nullptr;
+    pid_t sender = -1;
+    int stage = 0, ticks = 0;
+    std::vector<int> sent;
+    auto sender_done = [&] {
+        int status = 0;
+        if (waitpid(sender, &status, WNOHANG) != sender) return false;
+        sent.push_back(WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+        return true;
+    };
+    QTimer timer;
+    timer.setInterval(10);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (++ticks > 2000) { // 20 s: end the editor so that the test fails rather than hangs
+            ADD_FAILURE() << "stuck at stage " << stage;
+            stage = 99;
+            pf::post_quit(model(), 0);
+            backend->wake();
+            return;
+        }
+        const pf::Win about = pf::find_dialog(model(), 1);
+        switch (stage) {
+        case 0:
+            if (!about || !backend->window_of(about)->isVisible()) return;
+            click(backend->widget_of(pf::get_item(about, 1)));
+            stage = 1;
+            return;
+        case 1:
+            if (about) return;
+            first_window = &Cur();
+            sender = hand(first);
+            stage = 2;
+            return;
+        case 2:
+            if (caption() != first) return;
+            EXPECT_EQ(&Cur(), first_window); // into the window that was there
+            EXPECT_EQ(windows(), 1);
+            stage = 3;
+            return;
+        case 3:
+            if (!sender_done()) return;
+            sender = hand(second);
+            stage = 4;
+            return;
+        case 4:
+            if (windows() != 2 || caption() != second) return;
+            EXPECT_NE(&Cur(), first_window);
+            EXPECT_EQ(first_window->szScnFile, first);
+            stage = 5;
+            return;
+        case 5:
+            if (!sender_done()) return;
+            sender = hand((scratch.path() / "links" / "again.scn").string());
+            stage = 6;
+            return;
+        case 6:
+            if (!sender_done()) return;
+            stage = 7;
+            return;
+        case 7:
+            if (&Cur() != first_window) return; // brought to the front
+            EXPECT_EQ(windows(), 2);
+            EXPECT_EQ(caption(), first);
+            for (const auto& s : TheApp().shared.sessions) EXPECT_NE(s->szScnFile, (scratch.path() / "links" / "again.scn").string());
+            stage = 8;
+            pf::post_quit(model(), 0);
+            backend->wake();
+            return;
+        }
+    });
+    timer.start();
+    EXPECT_EQ(WINMAIN(TheApp(), 0), 0);
+    EXPECT_EQ(stage, 8);
+    EXPECT_EQ(sent, (std::vector<int>{0, 0, 0}));
 }
 
 } // namespace

@@ -1,10 +1,11 @@
 // Counters a designer can read at every zoom: never smaller than 8 pixels
 // with their side's colour, the stack's count and the selection's mark from
-// far out; labels from hexes 40 pixels wide, and the selected and hovered
-// counters' labels at every zoom. Painted from a scene of the sample
-// scenario into a picture, without a window.
+// far out, below 3 pixels a hex as well; labels from hexes 40 pixels wide,
+// and the selected and hovered counters' labels at every zoom. Painted from
+// a scene of the sample scenario into a picture, without a window.
 #include "qt_support.h"
 
+#include "map/entry_fields.h"
 #include "map/layout.h"
 #include "map/qt/map_painter.h"
 #include "map/scene.h"
@@ -151,6 +152,49 @@ TEST_F(Counters, LabelsShowFromHexesFortyPixelsWideAndForTheHoveredCounterAlways
     scene->hovered.reset();
     scene->selected = c->ref();
     EXPECT_GT(tag_pixels(10), 40);
+}
+
+// Where hexes are smaller than a counter (below 3 pixels, down to the
+// smallest zoom) the counters still show as counters of 8 pixels: a lone
+// one in its side's colour without a count, a stack with its count's tab,
+// the selected one with its mark. Units far apart, so that each stands alone.
+TEST_F(Counters, BelowThreePixelsAHexCountersStillShowWithColourCountAndSelection) {
+    std::string union_entry, reb_entry;
+    for (int i = 0; i < doc.units.size(); ++i) {
+        const std::string e(doc.units.at(i));
+        (e[0] == '1' ? union_entry : reb_entry) = e;
+    }
+    ASSERT_FALSE(union_entry.empty());
+    ASSERT_FALSE(reb_entry.empty());
+    scn::Document far;
+    const hexmap::Hex lone{2000, 1000}, stack{6000, 3000};
+    scn::DocAdd(far, scn::List::Units, *hexmap::UnitEntryAt(union_entry, lone.x, lone.y));
+    for (int k = 0; k < 3; ++k) scn::DocAdd(far, scn::List::Units, *hexmap::UnitEntryAt(reb_entry, stack.x, stack.y));
+    scene = std::make_unique<hexmap::Scene>(far);
+    scene->rebuild();
+    const hexmap::Item* union_counter = scene->index().at(lone).front();
+    ASSERT_EQ(union_counter->side, hexmap::Side::Union);
+    const QColor blue = Rgb(hexmap::style::SideColour(hexmap::Side::Union));
+    const QColor red = Rgb(hexmap::style::SideColour(hexmap::Side::Reb));
+    const QColor light = Rgb(hexmap::style::kLight), mark = Rgb(hexmap::style::kSelection);
+    // Around the hex's place: a cell of 16 pixels and the count's tab.
+    auto around = [&](hexmap::Hex h) {
+        const hexmap::Pt p = scene->view.to_screen(scene->grid().center(h));
+        return QRect(int(p.x) - 20, int(p.y) - 20, 41, 41);
+    };
+    for (const double hex_px : {2 * hexmap::kMinZoom, 1.0, 2.5}) {
+        QImage img = paint(hex_px, lone);
+        EXPECT_GE(count(img, around(lone), blue), 36) << hex_px; // 8 pixels inside a one-pixel outline
+        EXPECT_EQ(count(img, around(lone), light), 0) << hex_px << ": no count for one counter";
+        EXPECT_EQ(count(img, around(lone), mark), 0) << hex_px;
+        scene->selected = union_counter->ref();
+        img = paint(hex_px, lone);
+        scene->selected.reset();
+        EXPECT_GT(count(img, around(lone), mark), 16) << hex_px;
+        img = paint(hex_px, stack);
+        EXPECT_GE(count(img, around(stack), red), 20) << hex_px; // the tab covers a corner
+        EXPECT_GT(count(img, around(stack), light), 10) << hex_px;
+    }
 }
 
 } // namespace

@@ -164,7 +164,7 @@ TEST_F(MapSelect, AShiftDragOnTheGroundSelectsTheUnitsUnderABand) {
     EXPECT_EQ(scene().counters_selected.size(), block.size());
     const QImage img = picture();
     for (const std::string& n : block) EXPECT_TRUE(marked(img, n)) << n;
-    for (const std::string& n : {"2.1", "2.2", "2.3", "2.4"}) EXPECT_FALSE(marked(img, n)) << n;
+    for (const char* n : {"2.1", "2.2", "2.3", "2.4"}) EXPECT_FALSE(marked(img, n)) << n;
 
     // A plain drag from the ground moves the view, not the selection.
     const double cx = scene().view.cx;

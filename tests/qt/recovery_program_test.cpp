@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
@@ -178,6 +179,41 @@ TEST_F(RealProgram, AKilledEditorsChangesComeBackAndSaveAsTheyWouldHave) {
     EXPECT_EQ(end_with(SIGTERM), 0);
     EXPECT_TRUE(recovery(".scn").empty()); // saved: nothing left to recover
     EXPECT_TRUE(recovery(".info").empty());
+}
+
+// Two windows, each with changes, killed together: each kept its own
+// recovery file, and the next start asks about both and brings them back
+// as two windows, each saving what it would have saved before the kill.
+TEST_F(RealProgram, TwoKilledWindowsComeBackAsTwoWindows) {
+    const fs::path second = scratch.path() / "second.scn";
+    start("about\npick 109 2\nclick 2 120\nexpect " + expected.string() +
+              "\nmenu F W\nawait windows 2\npick 109 2\nclick 2 120\nexpect " + second.string() + "\ndone\n",
+          {scn.string()});
+    ASSERT_TRUE(done()) << said;
+    std::vector<std::string> want = {qmtest::ReadBytes(expected), qmtest::ReadBytes(second)};
+    std::sort(want.begin(), want.end());
+    auto kept = [&] {
+        std::vector<std::string> now;
+        for (const fs::path& f : recovery(".scn")) now.push_back(qmtest::ReadBytes(f));
+        std::sort(now.begin(), now.end());
+        return now;
+    };
+    for (int i = 0; i < 500 && kept() != want; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_EQ(kept(), want); // one file a window
+    EXPECT_EQ(end_with(SIGKILL), 128 + SIGKILL);
+
+    const std::string windows = (scratch.path() / "window").string();
+    start("about\nanswer Restore\nanswer Restore\nawait windows 2\nwindows " + windows + "\ndone\n");
+    ASSERT_TRUE(done()) << said;
+    EXPECT_NE(said.find("BOX Unsaved changes to " + scn.string() + " from "), std::string::npos) << said;
+    EXPECT_NE(said.find("BOX Unsaved changes to NONAME.SCN from "), std::string::npos) << said;
+    EXPECT_NE(said.find("WINDOW " + scn.string() + " *\n"), std::string::npos) << said;
+    EXPECT_NE(said.find("WINDOW NONAME.SCN *\n"), std::string::npos) << said;
+    std::vector<std::string> back = {qmtest::ReadBytes(windows + ".1"), qmtest::ReadBytes(windows + ".2")};
+    std::sort(back.begin(), back.end());
+    EXPECT_EQ(back, want);
+    EXPECT_FALSE(fs::exists(windows + ".3")); // no third window
+    EXPECT_EQ(end_with(SIGTERM), 0);
 }
 
 TEST_F(RealProgram, AnEndSignalKeepsTheChangesForTheNextStart) {

@@ -13,9 +13,12 @@
 //                             button (Yes, No, Ok, Discard, Cancel) of the message box shown;
 //                             its text goes to standard output as "BOX text"
 //   menu LETTER LETTER        a click on the menu of that mnemonic, then the item's letter
-//   expect PATH               PATH gets the bytes Save would write now
+//   expect PATH               PATH gets the bytes Save would write now (the front window)
+//   windows PREFIX            PREFIX.1, PREFIX.2, ... get those of each main window, the
+//                             front one first; "WINDOW caption" for each on standard output
 //   await TMPL                waits until dialog TMPL is shown and takes input
 //   await file                waits until a file dialog is shown and takes input
+//   await windows N           waits until N main windows are shown, the newest taking input
 //   done                      "DONE" on standard output
 //
 // A step that cannot be taken within 20 s prints "STUCK step" and ends the
@@ -74,8 +77,7 @@ QWidget* control(int tmpl, int id) {
     return w && w->isVisible() && w->isEnabled() ? w : nullptr;
 }
 
-std::string would_save() {
-    const Session& s = FrontSession(running()->shared);
+std::string would_save(const Session& s) {
     pf::TextReader old;
     const bool merge = s.ScnFileOpen && old.open(scn::MergeSource(s.doc));
     scn::SourceOf<pf::TextReader> lines(old);
@@ -140,6 +142,13 @@ private:
             in >> which;
             QWidget* modal = QApplication::activeModalWidget();
             if (which == "file") return qobject_cast<QFileDialog*>(modal) && modal->isVisible();
+            if (which == "windows") {
+                int want = 0, shown = 0;
+                in >> want;
+                for (const auto& s : running()->shared.sessions)
+                    if (s->hwndMain && pf::is_window(s->hwndMain) && qt()->window_of(s->hwndMain)->isVisible()) ++shown;
+                return shown == want && !modal && shown_dialog(2);
+            }
             QWidget* shown = shown_dialog(std::atoi(which.c_str()));
             return shown && (!modal || modal == shown);
         }
@@ -206,7 +215,19 @@ private:
         if (what == "expect") {
             std::string path;
             in >> path;
-            std::ofstream(path, std::ios::binary) << would_save();
+            std::ofstream(path, std::ios::binary) << would_save(FrontSession(running()->shared));
+            return true;
+        }
+        if (what == "windows") {
+            std::string prefix;
+            in >> prefix;
+            int n = 0;
+            for (const auto& s : running()->shared.sessions) {
+                if (!s->hwndMain || !pf::is_window(s->hwndMain)) continue;
+                std::ofstream(prefix + "." + std::to_string(++n), std::ios::binary) << would_save(*s);
+                std::printf("WINDOW %s\n", pf::window_text(s->hwndMain).c_str());
+            }
+            std::fflush(stdout);
             return true;
         }
         if (what == "done") {
