@@ -79,7 +79,7 @@ void HistoryBegin(History& h, std::string label, Selection before) {
     if (h.open) HistoryEnd(h, h.open->before);
     h.open.emplace();
     h.open->label = std::move(label);
-    h.open->before = before;
+    h.open->before = std::move(before);
 }
 
 void HistoryRecord(History& h, const Document& d, const DocChange& c) {
@@ -132,7 +132,7 @@ bool HistoryEnd(History& h, Selection after) {
     h.open.reset();
     std::erase_if(s.edits, is_noop);
     if (s.edits.empty()) return false;
-    s.after = after;
+    s.after = std::move(after);
     for (const Edit& e : s.edits) s.bytes += edit_bytes(e);
     s.prev_state = h.state;
     s.serial = h.next_serial++;
@@ -157,8 +157,9 @@ const std::string& RedoLabel(const History& h) { return CanRedo(h) ? h.undone.ba
 bool HistoryUndo(History& h, Document& d, Selection* sel) {
     if (h.open) HistoryEnd(h, h.open->before);
     if (h.done.empty()) return false;
-    Step s = std::move(h.done.back());
-    h.done.pop_back();
+    // Replayed where it stands, then moved once: a step is large enough
+    // that each extra move and destruction shows in the cost of an undo.
+    const Step& s = h.done.back();
     h.replaying = true;
     bool ok = true;
     for (auto it = s.edits.rbegin(); ok && it != s.edits.rend(); ++it) ok = replay(d, *it, false);
@@ -169,15 +170,15 @@ bool HistoryUndo(History& h, Document& d, Selection* sel) {
     }
     h.state = s.prev_state;
     if (sel) *sel = s.before;
-    h.undone.push_back(std::move(s));
+    h.undone.push_back(std::move(h.done.back()));
+    h.done.pop_back();
     return true;
 }
 
 bool HistoryRedo(History& h, Document& d, Selection* sel) {
     if (!CanRedo(h)) return false;
     if (h.open) HistoryEnd(h, h.open->before);
-    Step s = std::move(h.undone.back());
-    h.undone.pop_back();
+    const Step& s = h.undone.back();
     h.replaying = true;
     bool ok = true;
     for (auto it = s.edits.begin(); ok && it != s.edits.end(); ++it) ok = replay(d, *it, true);
@@ -188,7 +189,8 @@ bool HistoryRedo(History& h, Document& d, Selection* sel) {
     }
     h.state = s.serial;
     if (sel) *sel = s.after;
-    h.done.push_back(std::move(s));
+    h.done.push_back(std::move(h.undone.back()));
+    h.undone.pop_back();
     return true;
 }
 

@@ -410,7 +410,9 @@ TEST_F(Frame, CommandTableHoldsEveryId) {
     for (int id = 2131; id <= 2199; ++id) {
         const bool other = (id >= 2141 && id <= 2144) || (id >= 2150 && id <= 2159) || id == 2191;
         EXPECT_EQ(WindowListIndex(id) >= 0, !other) << id;
-        if (!other) EXPECT_TRUE(IsCommand(id)) << id;
+        if (!other) {
+            EXPECT_TRUE(IsCommand(id)) << id;
+        }
     }
     EXPECT_EQ(WindowListCommand(0), 2131);
     EXPECT_EQ(WindowListCommand(kWindowListMax - 1), 2199);
