@@ -167,9 +167,8 @@ void MapController::select(std::optional<ItemRef> item, bool tell_lists) {
     const Item* it = scene_.index().find(*item);
     const int index = it ? scene_.index().list_index(s_.doc, *it) : -1;
     if (index < 0) return;
-    telling_lists_ = true;
+    const TellingLists own(telling_lists_);
     SelectEntries(s_, item->kind == ItemKind::Counter ? scn::List::Units : scn::List::Reserves, {index}, index);
-    telling_lists_ = false;
 }
 
 int MapController::unit_index(const ItemRef& counter) const {
@@ -178,9 +177,8 @@ int MapController::unit_index(const ItemRef& counter) const {
 }
 
 void MapController::select_units(std::vector<int> indexes, int focus) {
-    telling_lists_ = true;
+    const TellingLists own(telling_lists_);
     SelectUnits(s_, std::move(indexes), focus);
-    telling_lists_ = false;
 }
 
 void MapController::toggle_unit(const ItemRef& counter) {

@@ -13,7 +13,10 @@
 #include "editor/undo.h"
 #include "editor/windows.h"
 #include "scenario/writer.h"
+#include "tests/support/file_faults.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <functional>
 #include <thread>
@@ -276,6 +279,9 @@ TEST_F(Windows, TheCloseBoxClosesItsWindowAloneAndTheLastOneEndsTheRun) {
     EXPECT_TRUE(pf::is_window(A->hwndMain));
     EXPECT_EQ(Seen(*A), a_seen);
     EXPECT_EQ(&Cur(), A);
+    EXPECT_EQ(FindSession(pf::focus(model())), A); // the next window takes over
+    EXPECT_NE(std::find(hl.dialog_changes.begin(), hl.dialog_changes.end(), std::pair{A->hwndMain, pf::Change::Raise}),
+              hl.dialog_changes.end());
     EXPECT_EQ(ReadFile(ini), settings); // not yet
     EXPECT_EQ(WindowMenu(A->hwndMain), std::vector<std::string>{"&1 " + a.string() + " *"});
 
@@ -295,12 +301,14 @@ TEST_F(Windows, ExitAsksEveryWindowAndCancelAnywhereKeepsBoth) {
         std::vector<int> answers; // B's (the front), then A's
         bool closed;
         bool a_saved, b_saved;
+        bool save_fails = false; // no file can be made: B's save fails, A's is not tried
     } cases[] = {
         {{pf::kResCancel}, false, false, false},
         {{pf::kResYes, pf::kResCancel}, false, false, false},
         {{pf::kResNo, pf::kResCancel}, false, false, false},
         {{pf::kResNo, pf::kResYes}, true, true, false},
         {{pf::kResYes, pf::kResNo}, true, false, true},
+        {{pf::kResYes, pf::kResYes}, false, false, false, true},
     };
     for (const auto& c : cases) {
         const std::string at = "answers " + std::to_string(c.answers.size()) + " first " + std::to_string(c.answers[0]);
@@ -318,12 +326,16 @@ TEST_F(Windows, ExitAsksEveryWindowAndCancelAnywhereKeepsBoth) {
         const pf::Win a_window = A->hwndMain, b_window = B->hwndMain; // a session goes with its window
         hl.boxes.clear();
         for (int answer : c.answers) hl.answer_box(answer);
+        if (c.save_fails) qmtest::file_faults().create = EACCES;
         pf::send_command(B->hwndMain, kCmdExit);
         Pump();
+        qmtest::file_faults() = pf::FileFaults{};
         std::vector<std::string> asked;
         for (const auto& box : hl.boxes) asked.push_back(box.text);
         std::vector<std::string> questions{"Save changes to " + b.string() + "?", "Save changes to " + a.string() + "?"};
         questions.resize(c.answers.size());
+        ASSERT_EQ(asked.size(), questions.size() + (c.save_fails ? 1 : 0)) << at;
+        asked.resize(questions.size()); // after them, the failed save's message
         EXPECT_EQ(asked, questions) << at;
         EXPECT_EQ(ReadFile(a) != qmtest::ReadBytes(QM_TEST_DATA "/undo.scn"), c.a_saved) << at;
         EXPECT_EQ(ReadFile(b) != qmtest::ReadBytes(QM_TEST_DATA "/undo.scn"), c.b_saved) << at;
@@ -336,7 +348,7 @@ TEST_F(Windows, ExitAsksEveryWindowAndCancelAnywhereKeepsBoth) {
         }
         EXPECT_EQ(Seen(*A), a_seen) << at;
         EXPECT_EQ(Seen(*B), b_seen) << at;
-        EXPECT_EQ(&Cur(), c.answers.size() == 1 ? B : A) << at; // the one Cancel was given in
+        EXPECT_EQ(&Cur(), c.answers.size() == 1 ? B : A) << at; // the one asked last
     }
 }
 
