@@ -256,12 +256,19 @@ void merge_parts(std::string_view file, std::vector<Part>& parts, pf::BigVector<
 
 } // namespace
 
-std::string EntryOfUnitLine(std::string_view line) {
+bool AppendEntryOfUnitLine(std::string& out, std::string_view line) {
     Fields f;
     if (!save_form(line, f))
-        return {};
+        return false;
     char entry[kMaxEntry];
-    return std::string(entry, entry_of(f, entry));
+    out.append(entry, entry_of(f, entry));
+    return true;
+}
+
+std::string EntryOfUnitLine(std::string_view line) {
+    std::string out;
+    AppendEntryOfUnitLine(out, line);
+    return out;
 }
 
 void KeepUnitLines(KeptUnitLines& k, const std::function<void()>& meanwhile) {

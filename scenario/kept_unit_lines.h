@@ -33,8 +33,11 @@ struct KeptUnitLines {
 // sorted on a thread of their own.
 void KeepUnitLines(KeptUnitLines& k, const std::function<void()>& meanwhile = {});
 
-// The Units entry of a unit line in Save's form; empty for a line in any
-// other form.
+// Appends the Units entry of a unit line (without its line end) in Save's
+// form, made from its characters with no number parsed or formatted; false,
+// with nothing appended, for a line in any other form.
+bool AppendEntryOfUnitLine(std::string& out, std::string_view line);
+// The same as a text of its own; empty for a line in any other form.
 std::string EntryOfUnitLine(std::string_view line);
 
 } // namespace scn
