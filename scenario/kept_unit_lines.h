@@ -29,8 +29,8 @@ struct KeptUnitLines {
 // when lines 1 to 9 are not nine whole lines of at most 98 characters, or a
 // unit line is not in Save's form or longer than 98 characters: then the
 // file is to be read as any other. `meanwhile`, when given, is called on
-// this thread once k.kept is settled (and k.rest made), while the lines are
-// sorted on a thread of their own.
+// this thread once the lines are kept and k.rest is made, while they are
+// merged into order on a thread of their own.
 void KeepUnitLines(KeptUnitLines& k, const std::function<void()>& meanwhile = {});
 
 // Appends the Units entry of a unit line (without its line end) in Save's
