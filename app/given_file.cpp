@@ -3,6 +3,7 @@
 #include "app/given_file.h"
 
 #include "app/windows.h"
+#include "editor/command_failure.h"
 #include "editor/files.h"
 #include "editor/undo.h"
 #include "os/textfile.h"
@@ -38,11 +39,8 @@ Session* FrontWindow(AppShared& app) {
 // A new scenario nobody has changed: opening a file there loses nothing.
 bool Untouched(const Session& s) { return s.szScnFile.empty() && !DocumentModified(s); }
 
-} // namespace
-
-int OpenGivenFile(AppShared& app, const std::string& file) {
-    Session* front = FrontWindow(app);
-    if (!front) return 0;
+// The rules themselves; what they run may throw.
+int ShowGivenFile(AppShared& app, Session* front, const std::string& file) {
     const std::string full = pf::full_path(file);
     if (!pf::file_exists(full)) {
         pf::message_box(front->hwndMain, file + " does not exist.", "Quillmoor", pf::Icon::Information);
@@ -54,6 +52,22 @@ int OpenGivenFile(AppShared& app, const std::string& file) {
     }
     if (Untouched(*front)) return OnOpenFile(front->hwndMain, full.c_str());
     return OpenInNewWindow(app, full) ? 1 : 0;
+}
+
+} // namespace
+
+// Run from the loop, outside any command: a failure of the reading (a part
+// of it that throws) is told as Open's, and the editor goes on.
+int OpenGivenFile(AppShared& app, const std::string& file) {
+    Session* front = FrontWindow(app);
+    if (!front) return 0;
+    const pf::Win told = front->hwndMain;
+    try {
+        return ShowGivenFile(app, front, file);
+    } catch (...) {
+        if (pf::is_window(told)) TellCommandFailed(told, kCmdOpen, "Open", std::current_exception());
+    }
+    return 0;
 }
 
 int OpenHandedFile(pf::Win window, const std::string& file) {

@@ -14,6 +14,8 @@
 Session::Session(AppShared& a) : app(a) { File_OOB = a.oob_setting; }
 
 Session::~Session() {
+    // A map still open leaves the selection's listeners, declared after it.
+    map.reset();
     if (!app.model) return;
     // A main window made later shows another session's lists.
     if (units_owner) {

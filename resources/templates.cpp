@@ -404,6 +404,7 @@ constexpr MenuItem kHexMenuItems[] = {
     {1, "Add Unit &here", mapwin::kCmdAddUnitHere, false},
     {1, "Add &Objective here", mapwin::kCmdAddObjectiveHere, false},
     {1, "Reserve &arrives here", mapwin::kCmdReserveHere, false},
+    {1, "&Paste here", mapwin::kCmdPasteHere, false},
 };
 
 constexpr int kMenus[] = {1, kMapTemplate, kHexMenu};

@@ -138,6 +138,16 @@ TEST_F(CheckWindowTest, OpenWhileItIsOpenShowsTheNewFile) {
     // The findings follow changes again after it.
     pf::lb_append(Main(), kIdUnits, "1.9        01 02 03 03 04 13,20 00");
     EXPECT_EQ(RowOf("unknown-id"), 0);
+
+    // Until the command that opened a file has ended and the findings are
+    // worked out again, none of the file before shows.
+    WriteBytes(dir / "c.scn", kScenario);
+    ASSERT_EQ(OnOpenFile(Main(), (dir / "c.scn").c_str()), 1);
+    EXPECT_EQ(Rows(), std::vector<std::string>{});
+    EXPECT_EQ(pf::window_text(Check()), "Check scenario: 0 errors, 0 warnings");
+    Pump();
+    EXPECT_EQ(RowOf("unknown-id"), 0);
+    EXPECT_EQ(pf::window_text(Check()), "Check scenario: 1 error, 2 warnings");
 }
 
 TEST_F(CheckWindowTest, DoubleClickGoesToTheFinding) {

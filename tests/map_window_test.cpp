@@ -16,6 +16,7 @@
 #include "map/oob_names.h"
 #include "map/picture_file.h"
 #include "os/textfile.h"
+#include "platform/clipboard.h"
 #include "resources/templates.h"
 #include "scenario/entries.h"
 
@@ -434,7 +435,7 @@ TEST_F(MapWin, AddUnitHereAddsTheChosenEntryInThatHex) {
     Input(pf::CanvasEvent::ContextMenu, PixelOfHex({12, 3}));
     Pump();
     ASSERT_EQ(hl.popups.size(), 1u);
-    ASSERT_EQ(hl.popups[0].items.size(), 3u);
+    ASSERT_EQ(hl.popups[0].items.size(), 4u);
     EXPECT_EQ(hl.popups[0].items[0].text, "Add Unit &here");
     EXPECT_FALSE(hl.popups[0].items[0].enabled);
     const int units = Cur().doc.units.size();
@@ -502,7 +503,10 @@ TEST_F(MapWin, TheHexMenuAddsAnObjectiveThereAndMovesAReserveArrival) {
         return hl.popups.back().items;
     };
     std::vector<pf::PopupItem> items = menu_at({12, 3}, 0);
-    ASSERT_EQ(items.size(), 3u);
+    ASSERT_EQ(items.size(), 4u);
+    EXPECT_EQ(items[3].text, "&Paste here");
+    EXPECT_EQ(items[3].command, ids::mapwin::kCmdPasteHere);
+    EXPECT_FALSE(items[3].enabled); // nothing on the clipboard
     EXPECT_EQ(items[1].text, "Add &Objective here");
     EXPECT_EQ(items[1].command, ids::mapwin::kCmdAddObjectiveHere);
     EXPECT_TRUE(items[1].enabled);
@@ -558,6 +562,26 @@ TEST_F(MapWin, TheHexMenuAddsAnObjectiveThereAndMovesAReserveArrival) {
     hl.menu(kTmplMain, kCmdUndo);
     Pump();
     EXPECT_EQ(Marker(0)->x, 4);
+}
+
+// Edit, Paste while the map has the focus pastes the clipboard's units at
+// the hex under the pointer, the top-left one there and the others round
+// it, as one step; the map shows them selected.
+TEST_F(MapWin, PasteWithTheFocusOnTheMapPastesAtTheHexUnderThePointer) {
+    Open();
+    hl.call([&] { pf::set_clipboard(model(), {"1 9.1 1 0 5 0 0 0 4 4\n1 9.2 1 0 5 0 0 0 5 4\n", ""}); });
+    hl.focus(res::kMapTemplate, ids::mapwin::kCanvas);
+    Input(pf::CanvasEvent::Move, PixelOfHex({30, 3}), 0);
+    hl.menu(kTmplMain, kCmdPaste);
+    Pump();
+    ASSERT_GE(UnitIndex("9.1"), 0);
+    ASSERT_GE(UnitIndex("9.2"), 0);
+    const hexmap::UnitFields a = hexmap::ReadUnitFields(Cur().doc.units.at(UnitIndex("9.1")));
+    const hexmap::UnitFields b = hexmap::ReadUnitFields(Cur().doc.units.at(UnitIndex("9.2")));
+    EXPECT_EQ((hexmap::Hex{a.x, a.y}), (hexmap::Hex{30, 3}));
+    EXPECT_EQ((hexmap::Hex{b.x, b.y}), (hexmap::Hex{31, 3})); // beside it as 5,4 is beside 4,4
+    EXPECT_EQ(pf::menu_item_text(Cur().hwndMain, kCmdUndo), "&Undo Paste Units");
+    EXPECT_EQ(scene().counters_selected.size(), 2u);
 }
 
 // An entry of the Order of Battle list dropped on a hex is added there as

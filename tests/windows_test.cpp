@@ -13,7 +13,10 @@
 #include "editor/undo.h"
 #include "editor/windows.h"
 #include "scenario/writer.h"
+#include "tests/support/file_faults.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <functional>
 #include <thread>
@@ -206,11 +209,12 @@ TEST_F(Windows, TheWindowMenuListsChecksAndBringsForward) {
     pf::send_command(one.hwndMain, kCmdSaveAs);
     Pump();
     EXPECT_EQ(WindowMenu(three.hwndMain)[0], "&1 " + (dir / "c&&d.scn").string());
+    const pf::Win third = three.hwndMain; // its session goes with its window
 
     // A window that goes leaves every list; the others keep their numbers' order.
     hl.close(kTmplMain); // the newest main window: the third
     Pump();
-    EXPECT_FALSE(pf::is_window(three.hwndMain));
+    EXPECT_FALSE(pf::is_window(third));
     EXPECT_EQ(WindowMenu(one.hwndMain), (std::vector<std::string>{"&1 " + (dir / "c&&d.scn").string(), "&2 " + a.string() + " *"}));
     EXPECT_EQ(&Cur(), &two);
     EXPECT_EQ(WindowListSession(app(), WindowListCommand(1)), &two);
@@ -228,6 +232,7 @@ TEST_F(Windows, AnEditAnUndoASaveAndACloseInOneWindowChangeNothingInAnother) {
     TwoChanged();
     Session& one = *A;
     Session& two = *B;
+    const pf::Win first = one.hwndMain; // the session goes with its window
     ASSERT_EQ(OnCheckScenario(two.hwndMain), 1);
     ASSERT_EQ(OnMapCommand(two.hwndMain), 1);
     ASSERT_EQ(OnCheckScenario(one.hwndMain), 1);
@@ -246,7 +251,7 @@ TEST_F(Windows, AnEditAnUndoASaveAndACloseInOneWindowChangeNothingInAnother) {
         {"undo", [&] { pf::send_command(one.hwndMain, kCmdUndo); }, [&] { return pf::lb_count(one.hwndMain, kIdUnits) == 2; }},
         {"save", [&] { pf::send_command(one.hwndMain, kCmdSave); },
          [&] { return !DocumentModified(one) && ReadFile(a) != a_file; }},
-        {"close", [&] { CloseBox(one.hwndMain); }, [&] { return !pf::is_window(one.hwndMain); }},
+        {"close", [&] { CloseBox(first); }, [&] { return !pf::is_window(first); }},
     };
     for (const auto& row : rows) {
         row.act();
@@ -259,6 +264,35 @@ TEST_F(Windows, AnEditAnUndoASaveAndACloseInOneWindowChangeNothingInAnother) {
     EXPECT_EQ(WindowMenu(two.hwndMain), std::vector<std::string>{"&1 " + b.string() + " *"});
 }
 
+// The close box closes its window alone, asking only about its changes;
+// the settings are written once, as the last window closes.
+TEST_F(Windows, TheCloseBoxClosesItsWindowAloneAndTheLastOneEndsTheRun) {
+    TwoChanged();
+    const std::string settings = ReadFile(ini);
+    const std::string a_seen = Seen(*A);
+    const pf::Win second = B->hwndMain; // its session goes with its window
+    hl.answer_box(pf::kResNo);
+    CloseBox(second);
+    ASSERT_EQ(hl.boxes.size(), 1u);
+    EXPECT_EQ(hl.boxes[0].text, "Save changes to " + b.string() + "?");
+    EXPECT_FALSE(pf::is_window(second));
+    EXPECT_TRUE(pf::is_window(A->hwndMain));
+    EXPECT_EQ(Seen(*A), a_seen);
+    EXPECT_EQ(&Cur(), A);
+    EXPECT_EQ(FindSession(pf::focus(model())), A); // the next window takes over
+    EXPECT_NE(std::find(hl.dialog_changes.begin(), hl.dialog_changes.end(), std::pair{A->hwndMain, pf::Change::Raise}),
+              hl.dialog_changes.end());
+    EXPECT_EQ(ReadFile(ini), settings); // not yet
+    EXPECT_EQ(WindowMenu(A->hwndMain), std::vector<std::string>{"&1 " + a.string() + " *"});
+
+    const std::string a_recovery = RecoveryFile(*A);
+    hl.answer_box(pf::kResNo);
+    CloseBox(A->hwndMain);
+    EXPECT_EQ(hl.boxes.size(), 2u);
+    EXPECT_NE(ReadFile(ini).find("recent1=" + b.string()), std::string::npos) << ReadFile(ini);
+    EXPECT_FALSE(fs::exists(a_recovery));
+}
+
 // Exit asks every window with changes, the front one first, and does
 // nothing until each has answered: Cancel anywhere keeps both windows,
 // their changes and their recovery files.
@@ -267,12 +301,14 @@ TEST_F(Windows, ExitAsksEveryWindowAndCancelAnywhereKeepsBoth) {
         std::vector<int> answers; // B's (the front), then A's
         bool closed;
         bool a_saved, b_saved;
+        bool save_fails = false; // no file can be made: B's save fails, A's is not tried
     } cases[] = {
         {{pf::kResCancel}, false, false, false},
         {{pf::kResYes, pf::kResCancel}, false, false, false},
         {{pf::kResNo, pf::kResCancel}, false, false, false},
         {{pf::kResNo, pf::kResYes}, true, true, false},
         {{pf::kResYes, pf::kResNo}, true, false, true},
+        {{pf::kResYes, pf::kResYes}, false, false, false, true},
     };
     for (const auto& c : cases) {
         const std::string at = "answers " + std::to_string(c.answers.size()) + " first " + std::to_string(c.answers[0]);
@@ -287,19 +323,24 @@ TEST_F(Windows, ExitAsksEveryWindowAndCancelAnywhereKeepsBoth) {
         TwoChanged();
         const std::string a_seen = Seen(*A), b_seen = Seen(*B);
         const std::string a_recovery = RecoveryFile(*A), b_recovery = RecoveryFile(*B);
+        const pf::Win a_window = A->hwndMain, b_window = B->hwndMain; // a session goes with its window
         hl.boxes.clear();
         for (int answer : c.answers) hl.answer_box(answer);
+        if (c.save_fails) qmtest::file_faults().create = EACCES;
         pf::send_command(B->hwndMain, kCmdExit);
         Pump();
+        qmtest::file_faults() = pf::FileFaults{};
         std::vector<std::string> asked;
         for (const auto& box : hl.boxes) asked.push_back(box.text);
         std::vector<std::string> questions{"Save changes to " + b.string() + "?", "Save changes to " + a.string() + "?"};
         questions.resize(c.answers.size());
+        ASSERT_EQ(asked.size(), questions.size() + (c.save_fails ? 1 : 0)) << at;
+        asked.resize(questions.size()); // after them, the failed save's message
         EXPECT_EQ(asked, questions) << at;
         EXPECT_EQ(ReadFile(a) != qmtest::ReadBytes(QM_TEST_DATA "/undo.scn"), c.a_saved) << at;
         EXPECT_EQ(ReadFile(b) != qmtest::ReadBytes(QM_TEST_DATA "/undo.scn"), c.b_saved) << at;
-        EXPECT_EQ(pf::is_window(A->hwndMain), !c.closed) << at;
-        EXPECT_EQ(pf::is_window(B->hwndMain), !c.closed) << at;
+        EXPECT_EQ(pf::is_window(a_window), !c.closed) << at;
+        EXPECT_EQ(pf::is_window(b_window), !c.closed) << at;
         if (c.closed) {
             EXPECT_FALSE(fs::exists(a_recovery)) << at;
             EXPECT_FALSE(fs::exists(b_recovery)) << at;
@@ -307,7 +348,7 @@ TEST_F(Windows, ExitAsksEveryWindowAndCancelAnywhereKeepsBoth) {
         }
         EXPECT_EQ(Seen(*A), a_seen) << at;
         EXPECT_EQ(Seen(*B), b_seen) << at;
-        EXPECT_EQ(&Cur(), c.answers.size() == 1 ? B : A) << at; // the one Cancel was given in
+        EXPECT_EQ(&Cur(), c.answers.size() == 1 ? B : A) << at; // the one asked last
     }
 }
 

@@ -159,17 +159,23 @@ void BM_QtAddUnitWithCheckerOpen(benchmark::State& state) {
         if (c.kind == scn::ChangeKind::Inserted) added = c.index;
     });
     int unpainted = 0;
+    std::vector<double> times;
     for (auto _ : state) {
         const int before = paints.paints;
         const Clock::time_point t0 = Clock::now();
         OnAddUnit(Cur().hwndMain);
         for (int i = 0; i < 8 && paints.paints <= before; ++i) QCoreApplication::processEvents();
         QCoreApplication::processEvents();
-        state.SetIterationTime(Seconds(t0));
+        times.push_back(Seconds(t0));
+        state.SetIterationTime(times.back());
         if (paints.paints <= before) ++unpainted;
         scn::DocErase(Cur().doc, scn::List::Units, added);
         QCoreApplication::processEvents();
     }
+    // The least and the median of the times, which a busy machine moves less than the mean.
+    std::sort(times.begin(), times.end());
+    state.counters["least_us"] = times.front() * 1e6;
+    state.counters["median_us"] = times[times.size() / 2] * 1e6;
     state.counters["rows"] = open ? pf::lb_count(CheckWindow(Cur()), ids::check::kFindings) : 0;
     state.counters["unpainted"] = unpainted;
     scn::DocUnobserve(Cur().doc, observer);

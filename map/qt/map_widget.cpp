@@ -127,6 +127,11 @@ bool MapWidget::print(const std::string& title) {
     return PrintMap(printer, *s, o, tiles()) > 0;
 }
 
+bool MapWidget::settled() {
+    PictureTiles* t = tiles();
+    return !t || t->idle();
+}
+
 void InstallMapView(pf::QtBackend& backend) {
     backend.set_canvas_factory([](pf::QtBackend* b, pf::Win dlg, pf::Win ctl, QWidget* parent) -> pf::CanvasWidget* {
         return new MapWidget(b, dlg, ctl, parent);

@@ -21,6 +21,7 @@ public:
     MapWidget(pf::QtBackend* backend, pf::Win dlg, pf::Win ctl, QWidget* parent);
     bool save_image(const QString& path, bool whole) override;
     bool print(const std::string& title) override;
+    bool settled() override;
     // The picture of the whole extent (whole) or of the view, as save_image writes it.
     QImage picture(bool whole);
 

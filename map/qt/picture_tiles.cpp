@@ -190,6 +190,11 @@ void PictureTiles::wait_idle() {
     idle_.wait(l, [&] { return (asked_.empty() && !busy_) || stop_ || w_ <= 0; });
 }
 
+bool PictureTiles::idle() const {
+    std::lock_guard<std::mutex> l(m_);
+    return (asked_.empty() && !busy_) || stop_ || w_ <= 0;
+}
+
 std::size_t PictureTiles::bytes() const {
     std::lock_guard<std::mutex> l(m_);
     return bytes_;

@@ -56,6 +56,8 @@ public:
     void load(const Viewport& v, const PictureFit& fit, const QRect& area);
     // Waits until the worker has made every tile asked for.
     void wait_idle();
+    // Whether it has (nothing asked for is still to come).
+    bool idle() const;
 
     // The memory the tiles hold now, and the most they held.
     std::size_t bytes() const;

@@ -36,6 +36,9 @@ public:
         (void)title;
         return false;
     }
+    // False while what it shows waits for parts still being made (a picture
+    // read in the background): a picture of the window waits for them.
+    virtual bool settled() { return true; }
 
 protected:
     // Draws `area` (viewport pixels).

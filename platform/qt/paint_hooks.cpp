@@ -3,6 +3,7 @@
 // loop's next turn, after that paint has ended.
 #include "platform/qt/paint_hooks.h"
 
+#include "platform/qt/canvas_widget.h"
 #include "platform/qt/help_window.h"
 #include "platform/qt/qt_backend.h"
 #include "resources/ids.h"
@@ -147,6 +148,8 @@ QWidget* PaintHooks::target_window() const {
 }
 
 bool PaintHooks::target_ready(QWidget* w) const {
+    for (CanvasWidget* c : w->findChildren<CanvasWidget*>())
+        if (!c->settled()) return false;
     auto* fd = qobject_cast<QFileDialog*>(w);
     if (!fd) return true;
     // A file dialog reads its folder in the background: wait for the names.

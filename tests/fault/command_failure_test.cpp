@@ -4,6 +4,7 @@
 #include "fault/alloc_fault.h"
 #include "harness.h"
 
+#include "app/given_file.h"
 #include "editor/recovery.h"
 #include "editor/state.h"
 #include "support/scenario_gen.h"
@@ -101,6 +102,25 @@ TEST_F(CommandFailure, ASaveAsWhosePartFailsIsToldAndWritesNothing) {
     EXPECT_EQ(Cur().szScnFile, copy);
     Open(copy);
     EXPECT_EQ(pf::lb_count(Main(), kIdUnits), kLongUnits);
+}
+
+// A file given from outside (the command line, another copy) is read
+// outside any command: a failed part of that read is told as Open's too.
+TEST_F(CommandFailure, AGivenFileWhoseReadFailsIsToldAndTheEditorGoesOn) {
+    const std::size_t boxes = hl.boxes.size();
+    {
+        qmtest::AllocFault fault(kPartBytes);
+        EXPECT_EQ(OpenGivenFile(Cur().app, large), 0);
+    }
+    EXPECT_GT(qmtest::AllocFault::refused(), 0);
+    ASSERT_EQ(hl.boxes.size(), boxes + 1);
+    EXPECT_EQ(LastBox().text, "Could not finish Open\nThere is not enough memory.");
+    EXPECT_EQ(pf::lb_count(Main(), kIdUnits), 0);
+    EXPECT_EQ(Cur().szScnFile, "");
+    EXPECT_EQ(OpenGivenFile(Cur().app, large), 1); // into the window that is still untouched
+    EXPECT_EQ(hl.boxes.size(), boxes + 1);
+    EXPECT_EQ(pf::lb_count(Main(), kIdUnits), kLongUnits);
+    EXPECT_EQ(Cur().szScnFile, large);
 }
 
 } // namespace

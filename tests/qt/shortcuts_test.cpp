@@ -132,4 +132,33 @@ TEST_F(Shortcuts, ItemsPutIntoASubmenuAreShownAboveItsOwnAndChosenLikeThem) {
     EXPECT_EQ(texts(), QStringList{"&Clear"});
 }
 
+// The Window menu: a menu of the bar that holds only the program's items,
+// the checkable one showing the model's check mark.
+TEST_F(Shortcuts, AMenuOfTheBarTakesTheProgramsItemsWithTheirCheckMarks) {
+    const pf::Win main = qmtest::MainWindow(record_proc);
+    QMenu* window = submenu(main, "&Window");
+    ASSERT_NE(window, nullptr);
+    auto texts = [&] {
+        QStringList t;
+        for (QAction* a : window->actions())
+            t << a->text() + (a->isCheckable() ? (a->isChecked() ? " [x]" : " [ ]") : "");
+        return t;
+    };
+    pf::set_menu_entries(main, ids::kMenuWindow, {{2131, "&1 /a/b.scn"}, {2132, "&2 NONAME.SCN", true}});
+    pf::check_menu_item(main, 2132, true);
+    EXPECT_EQ(texts(), (QStringList{"&1 /a/b.scn", "&2 NONAME.SCN [x]"}));
+    // Made again with the mark on the other: no line above them, no box left over.
+    pf::check_menu_item(main, 2132, false);
+    pf::check_menu_item(main, 2131, true);
+    pf::set_menu_entries(main, ids::kMenuWindow, {{2131, "&1 /a/b.scn", true}, {2132, "&2 NONAME.SCN"}});
+    EXPECT_EQ(texts(), (QStringList{"&1 /a/b.scn [x]", "&2 NONAME.SCN"}));
+    window->actions().back()->trigger();
+    pump(main);
+    EXPECT_EQ(commands(main, 2132), 1);
+    window->actions().front()->trigger(); // the mark is the model's to move
+    pump(main);
+    EXPECT_EQ(commands(main, 2131), 1);
+    EXPECT_EQ(texts(), (QStringList{"&1 /a/b.scn [x]", "&2 NONAME.SCN"}));
+}
+
 } // namespace
