@@ -992,8 +992,8 @@ TEST_F(MapPicture, FitGridTakesTwoClickedCentresAndTheHexesTyped) {
 }
 
 // The picture chosen, hidden, its opacity and the fit (moved and scaled by
-// the dialog's keys) are steps: undone and redone in turn, the scenario's
-// file untouched, the document changed until saved.
+// the dialog's keys, then done again) are steps: undone and redone in turn,
+// the scenario's file untouched, the document changed until saved.
 TEST_F(MapPicture, EachChangeOfThePictureAndTheFitIsAStepOfTheHistory) {
     OpenCopy();
     const std::string scn_bytes = qmtest::ReadBytes(dir / "s.scn");
@@ -1022,6 +1022,15 @@ TEST_F(MapPicture, EachChangeOfThePictureAndTheFitIsAStepOfTheHistory) {
     FitClick(PixelOfHex({25, 18}), {26, 18});
     const hexmap::PictureFit fitted = scene().backdrop.fit;
     EXPECT_NE(fitted, keyed);
+    EXPECT_EQ(scn::UndoLabel(Cur().history), "Fit Grid");
+    // Fitted again: a step of its own, undone to the first fit.
+    hl.menu(res::kMapTemplate, ids::mapwin::kCmdFitGrid);
+    Pump();
+    FitClick(PixelOfHex({5, 5}), {5, 6});
+    FitClick(PixelOfHex({20, 12}), {20, 12});
+    EXPECT_NE(scene().backdrop.fit, fitted);
+    ASSERT_EQ(OnUndo(Cur().hwndMain), 1);
+    EXPECT_EQ(scene().backdrop.fit, fitted);
     EXPECT_EQ(scn::UndoLabel(Cur().history), "Fit Grid");
 
     struct State {
