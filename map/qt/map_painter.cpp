@@ -393,7 +393,7 @@ void DragGhost(Frame& f, const Scene::Drag& d, const HexRange& shown) {
         const Hex from{it->x, it->y};
         for (std::uint64_t id : f.s.counters_selected) {
             const Item* m = f.s.index().find({ItemKind::Counter, id});
-            if (!m) continue;
+            if (!m || m == it) continue;
             const Hex to = KeepShape(f.s.grid(), {m->x, m->y}, from, d.to);
             if (shown.contains(to)) Ghost(f, *m, to);
         }
