@@ -114,8 +114,14 @@ void MapController::on_change(const scn::DocChange& c) {
         show_status();
         return;
     }
-    for (const hexmap::Hex& h : d.hexes) redraw_hex(h);
-    show_status();
+    // The status line is made again only when the hex under the pointer
+    // changed: a step of many changes reads it once per change of that hex.
+    bool pointed = c.kind == scn::ChangeKind::Record;
+    for (const hexmap::Hex& h : d.hexes) {
+        redraw_hex(h);
+        pointed = pointed || (pointer_hex_ && h == *pointer_hex_);
+    }
+    if (pointed) show_status();
 }
 
 // ---- the status line ---------------------------------------------------------

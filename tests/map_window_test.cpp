@@ -7,6 +7,7 @@
 #include "editor/files.h"
 #include "editor/map_window.h"
 #include "editor/save.h"
+#include "editor/selection.h"
 #include "editor/state.h"
 #include "editor/undo.h"
 #include "map/client.h"
@@ -823,6 +824,49 @@ TEST_F(MapWin, ACtrlDragMeasuresHexStepsMovesNothingAndEscapeEndsIt) {
     EXPECT_FALSE(scene().ruler);
 }
 
+// Escape while a band is drawn, or while the selection is dragged, ends it:
+// the selection stays as it was and nothing moves.
+TEST_F(MapWin, EscapeEndsABandOrADragOfTheSelection) {
+    Open();
+    auto shift = [&](pf::CanvasEvent e, Pt at) {
+        pf::CanvasInput in;
+        in.event = e;
+        in.x = int(std::lround(at.x));
+        in.y = int(std::lround(at.y));
+        in.button = e == pf::CanvasEvent::Move ? 0 : pf::kButtonLeft;
+        in.buttons = e == pf::CanvasEvent::Release ? 0 : pf::kButtonLeft;
+        in.mods = pf::kModShift;
+        hl.canvas(res::kMapTemplate, ids::mapwin::kCanvas, in);
+        Pump();
+    };
+    Click(PixelOf(*Counter("1.4.1")));
+    shift(pf::CanvasEvent::Press, PixelOf(*Counter("1.4.2.1")));
+    shift(pf::CanvasEvent::Release, PixelOf(*Counter("1.4.2.1")));
+    const std::vector<int> two = SelectedUnits(Cur());
+    ASSERT_EQ(two.size(), 2u);
+    shift(pf::CanvasEvent::Press, PixelOfHex({1, 1}));
+    shift(pf::CanvasEvent::Move, PixelOfHex({30, 30}));
+    ASSERT_TRUE(scene().band);
+    pf::send_command(map, pf::kIdCancel);
+    Pump();
+    EXPECT_FALSE(scene().band);
+    shift(pf::CanvasEvent::Release, PixelOfHex({30, 30}));
+    EXPECT_EQ(SelectedUnits(Cur()), two);
+    const std::vector<scn::ChangeKind>& changed = Changes();
+    const Pt from = PixelOf(*Counter("1.4.1"));
+    Input(pf::CanvasEvent::Press, from);
+    Input(pf::CanvasEvent::Move, PixelOfHex({40, 10}));
+    Pump();
+    ASSERT_TRUE(scene().drag);
+    EXPECT_TRUE(scene().drag->together);
+    pf::send_command(map, pf::kIdCancel);
+    Input(pf::CanvasEvent::Release, PixelOfHex({40, 10}));
+    Pump();
+    EXPECT_FALSE(scene().drag);
+    EXPECT_TRUE(changed.empty());
+    EXPECT_EQ(SelectedUnits(Cur()), two);
+}
+
 TEST_F(MapWin, ThePointerOverACounterMakesItTheHoveredOne) {
     Open();
     const Item* c = Counter("1.4.1");
@@ -992,8 +1036,8 @@ TEST_F(MapPicture, FitGridTakesTwoClickedCentresAndTheHexesTyped) {
 }
 
 // The picture chosen, hidden, its opacity and the fit (moved and scaled by
-// the dialog's keys) are steps: undone and redone in turn, the scenario's
-// file untouched, the document changed until saved.
+// the dialog's keys, then done again) are steps: undone and redone in turn,
+// the scenario's file untouched, the document changed until saved.
 TEST_F(MapPicture, EachChangeOfThePictureAndTheFitIsAStepOfTheHistory) {
     OpenCopy();
     const std::string scn_bytes = qmtest::ReadBytes(dir / "s.scn");
@@ -1022,6 +1066,15 @@ TEST_F(MapPicture, EachChangeOfThePictureAndTheFitIsAStepOfTheHistory) {
     FitClick(PixelOfHex({25, 18}), {26, 18});
     const hexmap::PictureFit fitted = scene().backdrop.fit;
     EXPECT_NE(fitted, keyed);
+    EXPECT_EQ(scn::UndoLabel(Cur().history), "Fit Grid");
+    // Fitted again: a step of its own, undone to the first fit.
+    hl.menu(res::kMapTemplate, ids::mapwin::kCmdFitGrid);
+    Pump();
+    FitClick(PixelOfHex({5, 5}), {5, 6});
+    FitClick(PixelOfHex({20, 12}), {20, 12});
+    EXPECT_NE(scene().backdrop.fit, fitted);
+    ASSERT_EQ(OnUndo(Cur().hwndMain), 1);
+    EXPECT_EQ(scene().backdrop.fit, fitted);
     EXPECT_EQ(scn::UndoLabel(Cur().history), "Fit Grid");
 
     struct State {

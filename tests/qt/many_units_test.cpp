@@ -16,6 +16,8 @@
 #include <QAbstractItemView>
 #include <QClipboard>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTest>
@@ -59,6 +61,14 @@ protected:
         const pf::Win ctl = pf::get_item(s.hwndMain, id);
         pf::post_call(model(), [ctl] { pf::set_focus(ctl); });
         backend->wake();
+    }
+    QAction* edit_item(const char* text) {
+        for (QMenuBar* bar : backend->window_of(Cur().hwndMain)->findChildren<QMenuBar*>())
+            for (QAction* top : bar->actions())
+                if (top->menu())
+                    for (QAction* a : top->menu()->actions())
+                        if (a->text() == QString::fromLatin1(text)) return a;
+        return nullptr;
     }
     void keys(QWidget* w, const char* seq) { QTest::keySequence(w, QKeySequence(QString::fromLatin1(seq))); }
     static std::vector<std::string> Texts(const pf::ListStore& l) {
@@ -132,6 +142,12 @@ TEST_F(ManyUnitsQt, SelectDeleteEditAndPasteBetweenTwoWindowsAndATextEditor) {
              title->selectAll();
              keys(title, "Ctrl+C");
              EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "Undo Ridge");
+             // So does Edit, Paste chosen from the menu: the box takes the text.
+             title->setSelection(0, 4);
+             ASSERT_NE(edit_item("&Paste"), nullptr);
+             edit_item("&Paste")->trigger();
+             EXPECT_EQ(title->text().toStdString(), "Undo Ridge Ridge");
+             title->setText(QStringLiteral("Undo Ridge"));
              focus_on(Cur(), kIdUnits);
          }},
         {"the list focused again", [&] { return pf::focus(model()) == pf::get_item(Cur().hwndMain, kIdUnits); },
