@@ -236,8 +236,11 @@ void OnDestroy(Win window) {
         s.hwndMain = 0; // first: the Destroy the window gets finds it told
         if (pf::is_window(window)) pf::destroy_window(window);
         Release(ModelOf(s), s.dpMain);
+        const bool was_front = app.sessions.front().get() == &s;
         SendToBack(app, s); // the front one is a window still open
         ShowWindowList(app);
+        // The window system leaves no window active: the next one takes over.
+        if (was_front) ShowInFront(FrontSession(app));
         Session* gone = &s;
         pf::post_call(*app.model, [&app, gone] { RemoveSession(app, *gone); });
         return;

@@ -5,6 +5,7 @@
 #include "editor/selection_commands.h"
 #include "editor/state.h"
 #include "editor/map_controller.h"
+#include "editor/map_window.h"
 #include "editor/undo.h"
 #include "platform/backend.h"
 #include "platform/clipboard.h"
@@ -160,8 +161,8 @@ int OnPaste(pf::Win window) {
     Session& s = SessionOf(window);
     const pf::ClipData c = pf::clipboard(ModelOf(s));
     switch (TargetOf(s)) {
-    case Target::Units:
-    case Target::Map: return PasteUnitText(s, window, c.text, c.own, std::nullopt) ? 1 : 0;
+    case Target::Units: return PasteUnitText(s, window, c.text, c.own, std::nullopt) ? 1 : 0;
+    case Target::Map: return MapPaste(s) ? 1 : 0;
     case Target::Reserves: return PasteInto(s, window, List::Reserves, ReadFor(List::Reserves, c.text, c.own),
                                             std::nullopt) ? 1 : 0;
     case Target::None: return 0;

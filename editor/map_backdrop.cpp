@@ -47,19 +47,15 @@ void ShowFit(pf::Win dlg, const MapController& map) { pf::set_item_text(dlg, kFi
 
 // The arrows move the grid a picture pixel (Shift: ten), + and - scale it.
 int FitKey(pf::Win dlg, MapController& map, pf::Key k) {
-    const double step = k == pf::Key::ShiftUp || k == pf::Key::ShiftDown || k == pf::Key::ShiftLeft ||
-                                k == pf::Key::ShiftRight
-                            ? 10
-                            : 1;
     switch (k) {
-    case pf::Key::Left:
-    case pf::Key::ShiftLeft: map.move_fit(-step, 0); break;
-    case pf::Key::Right:
-    case pf::Key::ShiftRight: map.move_fit(step, 0); break;
-    case pf::Key::Up:
-    case pf::Key::ShiftUp: map.move_fit(0, -step); break;
-    case pf::Key::Down:
-    case pf::Key::ShiftDown: map.move_fit(0, step); break;
+    case pf::Key::Left: map.move_fit(-1, 0); break;
+    case pf::Key::Right: map.move_fit(1, 0); break;
+    case pf::Key::Up: map.move_fit(0, -1); break;
+    case pf::Key::Down: map.move_fit(0, 1); break;
+    case pf::Key::ShiftLeft: map.move_fit(-10, 0); break;
+    case pf::Key::ShiftRight: map.move_fit(10, 0); break;
+    case pf::Key::ShiftUp: map.move_fit(0, -10); break;
+    case pf::Key::ShiftDown: map.move_fit(0, 10); break;
     case pf::Key::Plus: map.scale_fit(kScaleStep); break;
     case pf::Key::Minus: map.scale_fit(1 / kScaleStep); break;
     default: return 0;

@@ -114,8 +114,14 @@ void MapController::on_change(const scn::DocChange& c) {
         show_status();
         return;
     }
-    for (const hexmap::Hex& h : d.hexes) redraw_hex(h);
-    show_status();
+    // The status line is made again only when the hex under the pointer
+    // changed: a step of many changes reads it once per change of that hex.
+    bool pointed = c.kind == scn::ChangeKind::Record;
+    for (const hexmap::Hex& h : d.hexes) {
+        redraw_hex(h);
+        pointed = pointed || (pointer_hex_ && h == *pointer_hex_);
+    }
+    if (pointed) show_status();
 }
 
 // ---- the status line ---------------------------------------------------------
@@ -167,9 +173,8 @@ void MapController::select(std::optional<ItemRef> item, bool tell_lists) {
     const Item* it = scene_.index().find(*item);
     const int index = it ? scene_.index().list_index(s_.doc, *it) : -1;
     if (index < 0) return;
-    telling_lists_ = true;
+    const TellingLists own(telling_lists_);
     SelectEntries(s_, item->kind == ItemKind::Counter ? scn::List::Units : scn::List::Reserves, {index}, index);
-    telling_lists_ = false;
 }
 
 int MapController::unit_index(const ItemRef& counter) const {
@@ -178,9 +183,8 @@ int MapController::unit_index(const ItemRef& counter) const {
 }
 
 void MapController::select_units(std::vector<int> indexes, int focus) {
-    telling_lists_ = true;
+    const TellingLists own(telling_lists_);
     SelectUnits(s_, std::move(indexes), focus);
-    telling_lists_ = false;
 }
 
 void MapController::toggle_unit(const ItemRef& counter) {

@@ -52,6 +52,12 @@ public:
     void add_objective_at(hexmap::Hex h);
     // "Reserve arrives here": the selected reserve group's arrival hex becomes h.
     void reserve_arrives_at(hexmap::Hex h);
+    // "Paste here": the clipboard's units, the top-left one in hex h and the
+    // others keeping their places relative to it, as one step "Paste Units".
+    void paste_at(hexmap::Hex h);
+    // Paste (Ctrl+V) in the map window: at the hex under the pointer, or,
+    // with the pointer away from the map, at the hex in the view's centre.
+    void paste();
     // "Save map as...".
     void save_as();
     // The map's picture: Background Picture..., Show Picture, Picture
@@ -123,6 +129,14 @@ private:
     int selection_token_ = 0;
     bool fitted_ = true;         // the view shows everything until the user moves it
     bool telling_lists_ = false; // the map itself is selecting in a list
+    // While one lives, the selection the lists are given is the map's own.
+    struct TellingLists {
+        explicit TellingLists(bool& f) : flag(f) { flag = true; }
+        ~TellingLists() { flag = false; }
+        TellingLists(const TellingLists&) = delete;
+        TellingLists& operator=(const TellingLists&) = delete;
+        bool& flag;
+    };
     hexmap::Item selected_objective_; // what the selected objective shows: it is found again after reordering
 
     struct Press {

@@ -1,10 +1,11 @@
 // The changes the map makes to the scenario, each one step of the undo
 // history: a dropped counter or marker rewrites its entry's hex (no other
 // byte of the entry), a dropped objective its record slot, a dropped
-// selection every selected unit's hex, and Add Unit here adds the chosen
-// unit in its hex.
+// selection every selected unit's hex, Add Unit here adds the chosen unit in
+// its hex, and Paste here the clipboard's units round it.
 #include "editor/map_controller.h"
 
+#include "editor/clipboard.h"
 #include "editor/oob_select.h"
 #include "editor/selection.h"
 #include "editor/state.h"
@@ -79,6 +80,18 @@ void MapController::add_objective_at(hexmap::Hex h) {
     s_.obj_start = {Clamp16(h.x), Clamp16(h.y)};
     pf::send_command(main_, kCmdObjectives);
     s_.obj_start.reset(); // taken by the dialog, or left when it could not run
+}
+
+void MapController::paste_at(hexmap::Hex h) {
+    CommandStep step(main_, ids::mapwin::kCmdPasteHere, 0, "Paste Units");
+    // What was added is selected where it was pasted: the view stays.
+    const TellingLists own(telling_lists_);
+    PasteUnitsAt(s_, dlg_, scn::Place{Clamp16(h.x), Clamp16(h.y)});
+}
+
+void MapController::paste() {
+    const hexmap::Viewport& v = scene_.view;
+    paste_at(pointer_hex_ ? *pointer_hex_ : scene_.hex_at(v.w / 2.0, v.h / 2.0));
 }
 
 int MapController::selected_group() const {

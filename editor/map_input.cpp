@@ -9,6 +9,7 @@
 
 #include "editor/state.h"
 #include "platform/backend.h"
+#include "platform/clipboard.h"
 #include "resources/templates.h"
 #include "scenario/lines.h"
 
@@ -276,6 +277,10 @@ void MapController::context_menu(const pf::CanvasInput& in) {
         if (m.command == ids::mapwin::kCmdAddUnitHere) enabled = !s_.curr_oob_unit.empty() && s_.curr_oob_type != ' ';
         if (m.command == ids::mapwin::kCmdAddObjectiveHere) enabled = s_.scn_file.num_obj < kMaxObj;
         if (m.command == ids::mapwin::kCmdReserveHere) enabled = selected_group() >= 0;
+        if (m.command == ids::mapwin::kCmdPasteHere) {
+            const pf::ClipData c = pf::clipboard(ModelOf(s_));
+            enabled = !c.text.empty() || !c.own.empty();
+        }
         items.push_back({m.text, m.command, enabled});
     }
     const int chosen = pf::popup_menu(canvas_, in.x, in.y, items);
@@ -285,6 +290,7 @@ void MapController::context_menu(const pf::CanvasInput& in) {
     case ids::mapwin::kCmdAddUnitHere: add_unit_at(h); break;
     case ids::mapwin::kCmdAddObjectiveHere: add_objective_at(h); break;
     case ids::mapwin::kCmdReserveHere: reserve_arrives_at(h); break;
+    case ids::mapwin::kCmdPasteHere: paste_at(h); break;
     default: break;
     }
 }

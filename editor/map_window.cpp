@@ -68,6 +68,12 @@ void MapOobChanged(Session& s) {
     if (MapWindow(s)) s.map->load_names();
 }
 
+bool MapPaste(Session& s) {
+    if (!MapWindow(s)) return false;
+    s.map->paste();
+    return true;
+}
+
 namespace {
 
 int MapProc(pf::Win dlg, pf::Msg msg, int id, int code) {

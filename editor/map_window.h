@@ -28,5 +28,9 @@ void MapListPicked(Session& s, scn::List list, int index);
 void MapObjectivePicked(Session& s, int slot);
 // The order-of-battle file was listed anew: the map takes its names again.
 void MapOobChanged(Session& s);
+// Edit, Paste while the map window has the focus: the clipboard's units
+// where the map puts them (see MapController::paste). False when there is
+// no map window.
+bool MapPaste(Session& s);
 
 int MAPDP(pf::Win dlg, pf::Msg msg, int id, int code);

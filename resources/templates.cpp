@@ -293,9 +293,9 @@ constexpr Control kSaveMapControls[] = {
 // The arrows and + and - move and scale the grid while it is open.
 constexpr Control kFitGridControls[] = {
     {Kind::Label, kNoId, "The hex whose centre you clicked:", 8, 6, 150, 8, 0},
-    {Kind::Label, kNoId, "&Column", 8, 22, 40, 8, 0},
+    {Kind::Label, kNoId, "Column", 8, 22, 40, 8, 0},
     {Kind::Edit, mapwin::kFitColumn, "", 50, 20, 40, 12, kEdit},
-    {Kind::Label, kNoId, "&Row", 8, 38, 40, 8, 0},
+    {Kind::Label, kNoId, "Row", 8, 38, 40, 8, 0},
     {Kind::Edit, mapwin::kFitRow, "", 50, 36, 40, 12, kEdit},
     {Kind::Label, mapwin::kFitShown, "", 8, 54, 160, 18, kMultiLine},
     {Kind::Label, kNoId, "The arrows move the grid a pixel (with Shift ten), + and - scale it by 0.1%.", 8,
@@ -306,7 +306,7 @@ constexpr Control kFitGridControls[] = {
 
 // ---- Picture Opacity (our own) --------------------------------------------------
 constexpr Control kOpacityControls[] = {
-    {Kind::Label, kNoId, "&Opacity of the picture, 5 to 100 %:", 8, 8, 130, 8, 0},
+    {Kind::Label, kNoId, "Opacity of the picture, 5 to 100 %:", 8, 8, 130, 8, 0},
     {Kind::Edit, mapwin::kOpacity, "", 8, 20, 40, 12, kEdit},
     {Kind::Button, kOk, "OK", 14, 40, 50, 14, kPush | kDefault | kGroup},
     {Kind::Button, kCancel, "Cancel", 86, 40, 50, 14, kPush | kCancelButton},
@@ -404,6 +404,7 @@ constexpr MenuItem kHexMenuItems[] = {
     {1, "Add Unit &here", mapwin::kCmdAddUnitHere, false},
     {1, "Add &Objective here", mapwin::kCmdAddObjectiveHere, false},
     {1, "Reserve &arrives here", mapwin::kCmdReserveHere, false},
+    {1, "&Paste here", mapwin::kCmdPasteHere, false},
 };
 
 constexpr int kMenus[] = {1, kMapTemplate, kHexMenu};

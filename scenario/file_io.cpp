@@ -131,15 +131,19 @@ OpenReport OpenScenarioKeepingUnits(const std::string& path, Document& d, Voice 
         r.error = read_failed(voice, path, f);
         return r;
     }
-    // The rest of the file is read while the unit lines are sorted.
+    // The rest of the file is read while the unit lines are put in order.
     KeepUnitLines(kept, [&] {
         pf::TextReader bytes;
-        bytes.open_memory(kept.kept ? kept.rest : kept.file);
+        bytes.open_memory(kept.rest);
         SourceOf<pf::TextReader> lines(bytes);
         ReadScenario(lines, d); // bytes in memory: the read does not fail
     });
-    if (!kept.kept)
+    if (!kept.kept) {
+        // Read as Open reads it, with no copy of the file held meanwhile.
         kept = KeptUnitLines{};
+        f.close();
+        return OpenScenario(path, d, voice);
+    }
     opened(path, f, r);
     return r;
 }

@@ -50,7 +50,8 @@ OpenReport OpenScenario(const std::string& path, Document& d, Voice voice,
 // Reads `path` as OpenScenario does, the file read whole into `kept`. When
 // its unit lines can be kept as read (KeepUnitLines), they stay in `kept`
 // and the Units list stays empty, for a Save of the document unchanged
-// (SaveRequest::kept) to write them back; else `kept` is left empty.
+// (SaveRequest::kept) to write them back; else `kept` is left empty and the
+// file is read again by OpenScenario.
 OpenReport OpenScenarioKeepingUnits(const std::string& path, Document& d, Voice voice, KeptUnitLines& kept);
 
 // "An interrupted save of PATH left its old contents in ..." for the copies

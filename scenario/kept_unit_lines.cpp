@@ -5,6 +5,7 @@
 #include "scenario/saved_line.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 
@@ -168,14 +169,20 @@ bool unit_run(std::string_view file, std::size_t& begin, std::size_t& end) {
 }
 
 // The keys of the unit lines in [begin, end); false when one is not in
-// Save's form. Only the head of each entry is made, for its key.
-bool keys_of(std::string_view file, std::size_t begin, std::size_t end, pf::BigVector<Key>& keys) {
+// Save's form, or once another part has found one (`stop`). Only the head
+// of each entry is made, for its key.
+bool keys_of(std::string_view file, std::size_t begin, std::size_t end, pf::BigVector<Key>& keys,
+             std::atomic<bool>& stop) {
     char entry[kMaxEntry];
     Fields f;
     std::size_t size = 0;
     for (std::size_t at = begin, next = 0; at < end; at = next) {
-        if (!save_form_at(file, at, f, size, next))
+        if (keys.size() % 4096 == 0 && stop.load(std::memory_order_relaxed))
             return false;
+        if (!save_form_at(file, at, f, size, next)) {
+            stop = true;
+            return false;
+        }
         const std::string_view head(entry, entry_of(f, entry, 16));
         keys.push_back({pf::nocase_word(head, 0), pf::nocase_word(head, 8), static_cast<std::uint32_t>(at),
                         static_cast<std::uint32_t>(size)});
@@ -227,9 +234,9 @@ std::vector<Part> parts_of(std::string_view file, std::size_t begin, std::size_t
     return parts;
 }
 
-void make_part(std::string_view file, Part& part) {
+void make_part(std::string_view file, Part& part, std::atomic<bool>& stop) {
     part.keys.reserve((part.end - part.begin) / kShortestLine + 1);
-    part.kept = keys_of(file, part.begin, part.end, part.keys);
+    part.kept = keys_of(file, part.begin, part.end, part.keys, stop);
     if (part.kept)
         std::sort(part.keys.begin(), part.keys.end(),
                   [file](const Key& a, const Key& b) { return before(file, a, b); });
@@ -256,12 +263,19 @@ void merge_parts(std::string_view file, std::vector<Part>& parts, pf::BigVector<
 
 } // namespace
 
-std::string EntryOfUnitLine(std::string_view line) {
+bool AppendEntryOfUnitLine(std::string& out, std::string_view line) {
     Fields f;
     if (!save_form(line, f))
-        return {};
+        return false;
     char entry[kMaxEntry];
-    return std::string(entry, entry_of(f, entry));
+    out.append(entry, entry_of(f, entry));
+    return true;
+}
+
+std::string EntryOfUnitLine(std::string_view line) {
+    std::string out;
+    AppendEntryOfUnitLine(out, line);
+    return out;
 }
 
 void KeepUnitLines(KeptUnitLines& k, const std::function<void()>& meanwhile) {
@@ -274,14 +288,13 @@ void KeepUnitLines(KeptUnitLines& k, const std::function<void()>& meanwhile) {
     // Offsets are kept in 32 bits.
     if (file.size() < (std::uint64_t(1) << 32) && unit_run(file, begin, end)) {
         parts = parts_of(file, begin, end);
-        pf::run_parts(static_cast<int>(parts.size()), [&](int p) { make_part(file, parts[static_cast<std::size_t>(p)]); });
-        k.kept = std::all_of(parts.begin(), parts.end(), [](const Part& p) { return p.kept; });
+        std::atomic<bool> stop = false;
+        pf::run_parts(static_cast<int>(parts.size()),
+                      [&](int p) { make_part(file, parts[static_cast<std::size_t>(p)], stop); });
+        k.kept = !stop;
     }
-    if (!k.kept) {
-        if (meanwhile)
-            meanwhile();
+    if (!k.kept)
         return;
-    }
     k.rest.reserve(file.size() - (end - begin));
     k.rest.append(file.substr(0, begin));
     k.rest.append(file.substr(end));

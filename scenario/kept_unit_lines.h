@@ -29,12 +29,15 @@ struct KeptUnitLines {
 // when lines 1 to 9 are not nine whole lines of at most 98 characters, or a
 // unit line is not in Save's form or longer than 98 characters: then the
 // file is to be read as any other. `meanwhile`, when given, is called on
-// this thread once k.kept is settled (and k.rest made), while the lines are
-// sorted on a thread of their own.
+// this thread once the lines are kept and k.rest is made, while they are
+// merged into order on a thread of their own.
 void KeepUnitLines(KeptUnitLines& k, const std::function<void()>& meanwhile = {});
 
-// The Units entry of a unit line in Save's form; empty for a line in any
-// other form.
+// Appends the Units entry of a unit line (without its line end) in Save's
+// form, made from its characters with no number parsed or formatted; false,
+// with nothing appended, for a line in any other form.
+bool AppendEntryOfUnitLine(std::string& out, std::string_view line);
+// The same as a text of its own; empty for a line in any other form.
 std::string EntryOfUnitLine(std::string_view line);
 
 } // namespace scn

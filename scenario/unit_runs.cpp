@@ -1,6 +1,7 @@
 #include "scenario/unit_runs.h"
 
 #include "scenario/entries.h"
+#include "scenario/kept_unit_lines.h"
 #include "scenario/lines.h"
 #include "os/parts.h"
 
@@ -24,6 +25,9 @@ std::string_view piece(const std::string& chars, const std::vector<std::uint32_t
 // lines so that no line costs an allocation. The fields are read from the
 // third character. True when a number follows the last field.
 bool unit_entry_of(std::string_view line, UNITREC& u, std::string& out) {
+    // The form Save writes has nothing after its last field.
+    if (AppendEntryOfUnitLine(out, line))
+        return false;
     u.dir = u.loc = u.st = u.fa = u.mv = u.x = u.y = 0;
     u.flags = 0;
     u.name.clear();

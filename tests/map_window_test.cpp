@@ -7,6 +7,7 @@
 #include "editor/files.h"
 #include "editor/map_window.h"
 #include "editor/save.h"
+#include "editor/selection.h"
 #include "editor/state.h"
 #include "editor/undo.h"
 #include "map/client.h"
@@ -16,6 +17,7 @@
 #include "map/oob_names.h"
 #include "map/picture_file.h"
 #include "os/textfile.h"
+#include "platform/clipboard.h"
 #include "resources/templates.h"
 #include "scenario/entries.h"
 
@@ -434,7 +436,7 @@ TEST_F(MapWin, AddUnitHereAddsTheChosenEntryInThatHex) {
     Input(pf::CanvasEvent::ContextMenu, PixelOfHex({12, 3}));
     Pump();
     ASSERT_EQ(hl.popups.size(), 1u);
-    ASSERT_EQ(hl.popups[0].items.size(), 3u);
+    ASSERT_EQ(hl.popups[0].items.size(), 4u);
     EXPECT_EQ(hl.popups[0].items[0].text, "Add Unit &here");
     EXPECT_FALSE(hl.popups[0].items[0].enabled);
     const int units = Cur().doc.units.size();
@@ -502,7 +504,10 @@ TEST_F(MapWin, TheHexMenuAddsAnObjectiveThereAndMovesAReserveArrival) {
         return hl.popups.back().items;
     };
     std::vector<pf::PopupItem> items = menu_at({12, 3}, 0);
-    ASSERT_EQ(items.size(), 3u);
+    ASSERT_EQ(items.size(), 4u);
+    EXPECT_EQ(items[3].text, "&Paste here");
+    EXPECT_EQ(items[3].command, ids::mapwin::kCmdPasteHere);
+    EXPECT_FALSE(items[3].enabled); // nothing on the clipboard
     EXPECT_EQ(items[1].text, "Add &Objective here");
     EXPECT_EQ(items[1].command, ids::mapwin::kCmdAddObjectiveHere);
     EXPECT_TRUE(items[1].enabled);
@@ -558,6 +563,26 @@ TEST_F(MapWin, TheHexMenuAddsAnObjectiveThereAndMovesAReserveArrival) {
     hl.menu(kTmplMain, kCmdUndo);
     Pump();
     EXPECT_EQ(Marker(0)->x, 4);
+}
+
+// Edit, Paste while the map has the focus pastes the clipboard's units at
+// the hex under the pointer, the top-left one there and the others round
+// it, as one step; the map shows them selected.
+TEST_F(MapWin, PasteWithTheFocusOnTheMapPastesAtTheHexUnderThePointer) {
+    Open();
+    hl.call([&] { pf::set_clipboard(model(), {"1 9.1 1 0 5 0 0 0 4 4\n1 9.2 1 0 5 0 0 0 5 4\n", ""}); });
+    hl.focus(res::kMapTemplate, ids::mapwin::kCanvas);
+    Input(pf::CanvasEvent::Move, PixelOfHex({30, 3}), 0);
+    hl.menu(kTmplMain, kCmdPaste);
+    Pump();
+    ASSERT_GE(UnitIndex("9.1"), 0);
+    ASSERT_GE(UnitIndex("9.2"), 0);
+    const hexmap::UnitFields a = hexmap::ReadUnitFields(Cur().doc.units.at(UnitIndex("9.1")));
+    const hexmap::UnitFields b = hexmap::ReadUnitFields(Cur().doc.units.at(UnitIndex("9.2")));
+    EXPECT_EQ((hexmap::Hex{a.x, a.y}), (hexmap::Hex{30, 3}));
+    EXPECT_EQ((hexmap::Hex{b.x, b.y}), (hexmap::Hex{31, 3})); // beside it as 5,4 is beside 4,4
+    EXPECT_EQ(pf::menu_item_text(Cur().hwndMain, kCmdUndo), "&Undo Paste Units");
+    EXPECT_EQ(scene().counters_selected.size(), 2u);
 }
 
 // An entry of the Order of Battle list dropped on a hex is added there as
@@ -799,6 +824,49 @@ TEST_F(MapWin, ACtrlDragMeasuresHexStepsMovesNothingAndEscapeEndsIt) {
     EXPECT_FALSE(scene().ruler);
 }
 
+// Escape while a band is drawn, or while the selection is dragged, ends it:
+// the selection stays as it was and nothing moves.
+TEST_F(MapWin, EscapeEndsABandOrADragOfTheSelection) {
+    Open();
+    auto shift = [&](pf::CanvasEvent e, Pt at) {
+        pf::CanvasInput in;
+        in.event = e;
+        in.x = int(std::lround(at.x));
+        in.y = int(std::lround(at.y));
+        in.button = e == pf::CanvasEvent::Move ? 0 : pf::kButtonLeft;
+        in.buttons = e == pf::CanvasEvent::Release ? 0 : pf::kButtonLeft;
+        in.mods = pf::kModShift;
+        hl.canvas(res::kMapTemplate, ids::mapwin::kCanvas, in);
+        Pump();
+    };
+    Click(PixelOf(*Counter("1.4.1")));
+    shift(pf::CanvasEvent::Press, PixelOf(*Counter("1.4.2.1")));
+    shift(pf::CanvasEvent::Release, PixelOf(*Counter("1.4.2.1")));
+    const std::vector<int> two = SelectedUnits(Cur());
+    ASSERT_EQ(two.size(), 2u);
+    shift(pf::CanvasEvent::Press, PixelOfHex({1, 1}));
+    shift(pf::CanvasEvent::Move, PixelOfHex({30, 30}));
+    ASSERT_TRUE(scene().band);
+    pf::send_command(map, pf::kIdCancel);
+    Pump();
+    EXPECT_FALSE(scene().band);
+    shift(pf::CanvasEvent::Release, PixelOfHex({30, 30}));
+    EXPECT_EQ(SelectedUnits(Cur()), two);
+    const std::vector<scn::ChangeKind>& changed = Changes();
+    const Pt from = PixelOf(*Counter("1.4.1"));
+    Input(pf::CanvasEvent::Press, from);
+    Input(pf::CanvasEvent::Move, PixelOfHex({40, 10}));
+    Pump();
+    ASSERT_TRUE(scene().drag);
+    EXPECT_TRUE(scene().drag->together);
+    pf::send_command(map, pf::kIdCancel);
+    Input(pf::CanvasEvent::Release, PixelOfHex({40, 10}));
+    Pump();
+    EXPECT_FALSE(scene().drag);
+    EXPECT_TRUE(changed.empty());
+    EXPECT_EQ(SelectedUnits(Cur()), two);
+}
+
 TEST_F(MapWin, ThePointerOverACounterMakesItTheHoveredOne) {
     Open();
     const Item* c = Counter("1.4.1");
@@ -968,8 +1036,8 @@ TEST_F(MapPicture, FitGridTakesTwoClickedCentresAndTheHexesTyped) {
 }
 
 // The picture chosen, hidden, its opacity and the fit (moved and scaled by
-// the dialog's keys) are steps: undone and redone in turn, the scenario's
-// file untouched, the document changed until saved.
+// the dialog's keys, then done again) are steps: undone and redone in turn,
+// the scenario's file untouched, the document changed until saved.
 TEST_F(MapPicture, EachChangeOfThePictureAndTheFitIsAStepOfTheHistory) {
     OpenCopy();
     const std::string scn_bytes = qmtest::ReadBytes(dir / "s.scn");
@@ -998,6 +1066,15 @@ TEST_F(MapPicture, EachChangeOfThePictureAndTheFitIsAStepOfTheHistory) {
     FitClick(PixelOfHex({25, 18}), {26, 18});
     const hexmap::PictureFit fitted = scene().backdrop.fit;
     EXPECT_NE(fitted, keyed);
+    EXPECT_EQ(scn::UndoLabel(Cur().history), "Fit Grid");
+    // Fitted again: a step of its own, undone to the first fit.
+    hl.menu(res::kMapTemplate, ids::mapwin::kCmdFitGrid);
+    Pump();
+    FitClick(PixelOfHex({5, 5}), {5, 6});
+    FitClick(PixelOfHex({20, 12}), {20, 12});
+    EXPECT_NE(scene().backdrop.fit, fitted);
+    ASSERT_EQ(OnUndo(Cur().hwndMain), 1);
+    EXPECT_EQ(scene().backdrop.fit, fitted);
     EXPECT_EQ(scn::UndoLabel(Cur().history), "Fit Grid");
 
     struct State {

@@ -15,6 +15,7 @@
 #include "scenario/writer.h"
 #include "tests/support/file_faults.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <functional>
@@ -278,6 +279,9 @@ TEST_F(Windows, TheCloseBoxClosesItsWindowAloneAndTheLastOneEndsTheRun) {
     EXPECT_TRUE(pf::is_window(A->hwndMain));
     EXPECT_EQ(Seen(*A), a_seen);
     EXPECT_EQ(&Cur(), A);
+    EXPECT_EQ(FindSession(pf::focus(model())), A); // the next window takes over
+    EXPECT_NE(std::find(hl.dialog_changes.begin(), hl.dialog_changes.end(), std::pair{A->hwndMain, pf::Change::Raise}),
+              hl.dialog_changes.end());
     EXPECT_EQ(ReadFile(ini), settings); // not yet
     EXPECT_EQ(WindowMenu(A->hwndMain), std::vector<std::string>{"&1 " + a.string() + " *"});
 

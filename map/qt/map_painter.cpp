@@ -393,7 +393,7 @@ void DragGhost(Frame& f, const Scene::Drag& d, const HexRange& shown) {
         const Hex from{it->x, it->y};
         for (std::uint64_t id : f.s.counters_selected) {
             const Item* m = f.s.index().find({ItemKind::Counter, id});
-            if (!m) continue;
+            if (!m || m == it) continue;
             const Hex to = KeepShape(f.s.grid(), {m->x, m->y}, from, d.to);
             if (shown.contains(to)) Ghost(f, *m, to);
         }
@@ -465,6 +465,23 @@ void EdgeNumbers(Frame& f) {
                      QString::number(n.number));
 }
 
+// The picture under the grid. Drawn opaque with the paper (and beyond it
+// the background) laid over it at the rest of the opacity: the same pixels
+// as the picture drawn at its opacity over them, with a blend of one colour
+// in place of a blend of every pixel of the picture.
+void Backdrop(Frame& f, PictureTiles& tiles, const QRect& area) {
+    const Scene::Backdrop& b = f.s.backdrop;
+    tiles.draw(f.p, f.v, b.fit, 1, area);
+    if (b.opacity >= 1) return;
+    const int alpha = int(std::lround((1 - b.opacity) * 255));
+    const QRectF covered = f.rect(b.world()).intersected(QRectF(area));
+    const QRectF paper = f.rect(f.s.world());
+    f.p.fillRect(covered.intersected(paper), Rgb(style::kPaper, alpha));
+    QRegion beyond(covered.toAlignedRect());
+    beyond -= paper.toAlignedRect();
+    for (const QRect& r : beyond) f.p.fillRect(r, Rgb(style::kBackground, alpha));
+}
+
 } // namespace
 
 const QPainterPath& MapPainter::outline(const Scene& s) {
@@ -498,7 +515,7 @@ void MapPainter::paint(QPainter& p, const Scene& s, const Viewport& v, const QRe
     const Box& world = s.world();
     const QRectF paper = f.rect(world);
     p.fillRect(paper, Rgb(style::kPaper));
-    if (tiles && s.backdrop.drawn()) tiles->draw(p, v, s.backdrop.fit, s.backdrop.opacity, area);
+    if (tiles && s.backdrop.drawn()) Backdrop(f, *tiles, area);
     const double hex_px = 2 * v.zoom;
     const HexRange drawn = RangeIn(s, visible, 1);
 

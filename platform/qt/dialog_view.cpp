@@ -4,6 +4,7 @@
 #include "platform/qt/canvas_widget.h"
 #include "platform/placement.h"
 #include "platform/qt/qt_backend.h"
+#include "resources/ids.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -213,6 +214,23 @@ void DialogView::build_menu(int number) {
     }
 }
 
+namespace {
+
+// Edit, Cut / Copy / Paste chosen while an edit box of `window` has the
+// focus work on the box's text, as its keys do; true when one did.
+bool edit_box_took(QWidget* window, int command) {
+    if (command != ids::kCmdCut && command != ids::kCmdCopy && command != ids::kCmdPaste) return false;
+    auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    if (!edit || edit->window() != window) return false;
+    if (command == ids::kCmdCopy) edit->copy();
+    if (edit->isReadOnly()) return true;
+    if (command == ids::kCmdCut) edit->cut();
+    if (command == ids::kCmdPaste) edit->paste();
+    return true;
+}
+
+} // namespace
+
 QAction* DialogView::add_menu_action(QMenu* into, QAction* before, int command, const QString& text) {
     auto* a = new QAction(text, into);
     into->insertAction(before, a);
@@ -221,6 +239,7 @@ QAction* DialogView::add_menu_action(QMenu* into, QAction* before, int command, 
     QObject::connect(a, &QAction::triggered, window_, [this, command, a] {
         // A check mark is the model's to set: the command decides.
         if (a->isCheckable()) a->setChecked(menu_item_checked(dlg_, command));
+        if (edit_box_took(window_, command)) return;
         QMsg m;
         m.kind = QKind::Command;
         m.target = dlg_;

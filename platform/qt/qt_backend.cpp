@@ -176,14 +176,62 @@ void QtBackend::on_list_repaint(Win list) {
     QMetaObject::invokeMethod(this, [this] { flush_lists(); }, Qt::QueuedConnection);
 }
 
+namespace {
+constexpr int kRowBurst = 256;
+} // namespace
+
 void QtBackend::on_list_rows(Win list, Rows what, int index, int count) {
     if (dirty_lists_.count(list)) return; // the refill to come shows these rows too
     DialogView* v = view_of_control(list);
     EntryModel* m = v ? v->entries(list) : nullptr;
     if (!m) return;
+    if (what == Rows::Changed && count > 0) {
+        // A changed row leaves the selection as it is; the view hears of it
+        // with the other rows changed before control returns to Qt.
+        auto [it, fresh] = changed_rows_.try_emplace(list, index, index + count - 1);
+        if (!fresh) {
+            it->second.first = std::min(it->second.first, index);
+            it->second.second = std::max(it->second.second, index + count - 1);
+        }
+        queue_changed_flush();
+        return;
+    }
+    if (++row_burst_[list] > kRowBurst) {
+        // Many rows come or go at once (Del Units, Paste, their undo): the
+        // view is refilled once, as after a refill of the list.
+        changed_rows_.erase(list);
+        on_list_repaint(list);
+        return;
+    }
+    queue_changed_flush();
+    flush_changed(list); // before the rows shift
     Sync s(this);
     m->rows(what, index, count);
     v->sync_list_selection(list, false); // entries changed, not the selection: the view stays put
+}
+
+void QtBackend::flush_changed(Win list) {
+    auto it = changed_rows_.find(list);
+    if (it == changed_rows_.end()) return;
+    const auto [first, last] = it->second;
+    changed_rows_.erase(it);
+    DialogView* v = dirty_lists_.count(list) ? nullptr : view_of_control(list);
+    EntryModel* m = v ? v->entries(list) : nullptr;
+    if (!m) return;
+    Sync s(this);
+    m->rows(Rows::Changed, first, last - first + 1);
+}
+
+void QtBackend::queue_changed_flush() {
+    if (changed_queued_) return;
+    changed_queued_ = true;
+    QMetaObject::invokeMethod(this, [this] { flush_all_changed(); }, Qt::QueuedConnection);
+}
+
+void QtBackend::flush_all_changed() {
+    changed_queued_ = false;
+    row_burst_.clear();
+    while (!changed_rows_.empty()) flush_changed(changed_rows_.begin()->first);
 }
 
 void QtBackend::flush_lists() {

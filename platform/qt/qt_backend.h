@@ -16,9 +16,9 @@
 #include <QStringList>
 
 #include <functional>
-#include <string>
 #include <map>
 #include <memory>
+#include <string>
 #include <set>
 #include <vector>
 
@@ -86,6 +86,12 @@ public:
     res::Base base_units(Win dlg) const;     // {0, 0} for an unknown dialog
     int list_refreshes(Win list) const;      // times the list view was refilled
     void flush_lists();                      // refills the lists whose entries changed
+    // Changed rows are told to a list's view once when control returns to
+    // the event loop (a command that rewrites 10^5 entries measures and
+    // draws once), or before rows come or go there.
+    void flush_changed(Win list);
+    void flush_all_changed();
+    void queue_changed_flush();
     // Draws every visible top-level window at its place into one PNG.
     bool save_screenshot(const QString& path) const;
     HelpWindow* help_window() const { return help_.get(); } // nullptr until help was asked for
@@ -127,6 +133,11 @@ private:
     std::set<Win> dirty_lists_;
     std::map<Win, int> pending_show_; // entry to scroll into view once the list is refilled
     bool flush_queued_ = false;
+    std::map<Win, std::pair<int, int>> changed_rows_; // first and last row changed, per list
+    bool changed_queued_ = false;
+    // Rows that came or went per list since control last returned to Qt:
+    // past kRowBurst the list is refilled once instead.
+    std::map<Win, int> row_burst_;
     int syncing_ = 0;
     bool posted_ = false;
     bool quit_ = false;

@@ -117,13 +117,16 @@ TEST_F(FitKeys, TheArrowsMoveAndPlusAndMinusScaleTheGridAndTheFitIsUndoneWithCtr
              expected = hexmap::Scaled(hexmap::Moved(from_file, 2, -10), 1.001, about);
              QTest::mouseClick(canvas->viewport(), Qt::LeftButton, Qt::NoModifier, at);
          }},
-        {"the dialog asks for the hex", [&] { return fit_dialog() && QApplication::activeModalWidget(); },
+        // Active, so that the keys reach its focused box.
+        {"the dialog asks for the hex",
+         [&] { return fit_dialog() && QApplication::activeWindow() == backend->window_of(fit_dialog()); },
          [&] {
              auto* box = widget<QLineEdit>(fit_dialog(), ids::mapwin::kFitColumn);
              ASSERT_NE(box, nullptr);
              column = box->text().toStdString();
              EXPECT_EQ(column, "4");
              box->setFocus();
+             ASSERT_EQ(QApplication::focusWidget(), box);
              QTest::keyClick(box, Qt::Key_Right);
              QTest::keyClick(box, Qt::Key_Right);
              QTest::keyClick(box, Qt::Key_Up, Qt::ShiftModifier);
@@ -148,10 +151,16 @@ TEST_F(FitKeys, TheArrowsMoveAndPlusAndMinusScaleTheGridAndTheFitIsUndoneWithCtr
          [&] { QTest::mouseClick(canvas->viewport(), Qt::LeftButton, Qt::NoModifier, pixel({20, 14})); }},
         {"the dialog asks again", [&] { return fit_dialog() && QApplication::activeModalWidget(); },
          [&] { QTest::mouseClick(widget<QPushButton>(fit_dialog(), kOk), Qt::LeftButton); }},
-        {"fitted", [&] { return idle() && scn::UndoLabel(Cur().history) == "Fit Grid"; },
+        // The map window active again, so that its keys reach the owner's menu.
+        {"fitted",
+         [&] {
+             return idle() && scn::UndoLabel(Cur().history) == "Fit Grid" &&
+                    QApplication::activeWindow() == backend->window_of(MapWindow(Cur()));
+         },
          [&] {
              fitted = scene().backdrop.fit;
              EXPECT_FALSE(near(fitted, from_file));
+             canvas->setFocus();
              QTest::keySequence(canvas, QKeySequence("Ctrl+Z"));
          }},
         {"undone", [&] { return idle() && scene().backdrop.fit == from_file; },

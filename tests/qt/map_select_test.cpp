@@ -1,10 +1,12 @@
 // Several counters selected on the map window under the Qt backend, with
-// the mouse as a user gives it: Shift+drag on the ground draws a band that
-// selects the units under it, Shift+click adds or removes one, a drag that
-// starts on a selected counter moves them all as one step, and the lists
-// and the map show the same selection.
+// the mouse and keys as a user gives them: Shift+drag on the ground draws a
+// band that selects the units under it, Shift+click adds or removes one, a
+// drag that starts on a selected counter moves them all as one step, the
+// lists and the map show the same selection, and Paste here (the hex menu)
+// and Ctrl+V paste the clipboard's units round a hex.
 #include "qt_support.h"
 
+#include "editor/clipboard.h"
 #include "editor/map_window.h"
 #include "editor/selection.h"
 #include "editor/state.h"
@@ -15,8 +17,15 @@
 #include "map/style.h"
 #include "scenario/entries.h"
 
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QImage>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMessageBox>
 #include <QMouseEvent>
+#include <QTest>
+#include <QTimer>
 
 #include <cmath>
 #include <string>
@@ -90,8 +99,11 @@ protected:
         return out;
     }
     std::vector<std::string> selected() const { return names(SelectedUnits(Cur())); }
+    // The unit's hex; one far off the map when there is no such unit.
     Hex hex_of(const std::string& name) const {
-        const UnitView u = ReadUnitEntry(Cur().doc.units.at(index_of(name)));
+        const int i = index_of(name);
+        if (i < 0) return {-99999, -99999};
+        const UnitView u = ReadUnitEntry(Cur().doc.units.at(i));
         return {u.x, u.y};
     }
     QPoint pixel(Pt world) const {
@@ -117,6 +129,33 @@ protected:
         pump(map);
     }
     QImage picture() { return widget->picture(false).convertToFormat(QImage::Format_RGB32); }
+    // Opens the hex menu at `at` (the right button), and chooses the item
+    // `text` when `choose` and it is enabled, else closes the menu. Whether
+    // the item was there and enabled.
+    bool hex_menu(QPoint at, const QString& text, bool choose) {
+        bool enabled = false, seen = false;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu) return;
+            poll.stop();
+            for (QAction* a : menu->actions())
+                if (a->text() == text) {
+                    seen = true;
+                    enabled = a->isEnabled();
+                    if (choose && enabled) menu->setActiveAction(a);
+                }
+            QTest::keyClick(menu, choose && enabled ? Qt::Key_Return : Qt::Key_Escape);
+        });
+        poll.start(5);
+        QContextMenuEvent ev(QContextMenuEvent::Mouse, at, widget->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(widget->viewport(), &ev);
+        pump(map);
+        EXPECT_TRUE(seen) << text.toStdString();
+        return enabled;
+    }
+    // Unit lines as a text editor holds them.
+    static constexpr const char* kClip = "1 3.1 1 0 5 0 0 0 20 20\n1 3.2 1 0 5 0 0 0 21 20\n\n1 3.3 1 0 5 0 0 0 22 19\n";
     // Whether the selection's mark shows round the unit's counter: its
     // colour just outside the counter's square, on two sides.
     bool marked(const QImage& img, const std::string& name) const {
@@ -256,6 +295,86 @@ TEST_F(MapSelect, ADragOfASelectedCounterMovesTheWholeSelectionAsOneStep) {
     EXPECT_EQ(scene().index().find({hexmap::ItemKind::Reserve, Cur().doc.reserves.tag(0)})->x, 20);
     EXPECT_EQ(hex_of("1.1"), (Hex{13, 12}));
     EXPECT_EQ(selected(), sel);
+}
+
+// Paste here: the clipboard's units (copied from a text editor) with the
+// top-left one, 3.1, in the hex under the right button and the others in
+// their places round it (eleven columns on, the odd ones lower: 3.2, the
+// lower right neighbour of 3.1, is that of the hex again), as one step
+// "Paste Units" that selects them and leaves the view where it is. With
+// nothing on the clipboard the item is greyed.
+TEST_F(MapSelect, PasteHerePutsTheClipboardsUnitsRoundTheHexUnderTheMouse) {
+    QApplication::clipboard()->clear();
+    EXPECT_FALSE(hex_menu(centre({9, 12}), "&Paste here", true));
+    EXPECT_EQ(index_of("3.1"), -1);
+    QApplication::clipboard()->setText(QString::fromLatin1(kClip));
+    const double cx = scene().view.cx, cy = scene().view.cy;
+    const int units = Cur().doc.units.size();
+    EXPECT_TRUE(hex_menu(centre({9, 12}), "&Paste here", true));
+    ASSERT_EQ(Cur().doc.units.size(), units + 3);
+    EXPECT_EQ(hex_of("3.1"), (Hex{9, 12}));
+    EXPECT_EQ(hex_of("3.2"), (Hex{10, 13}));
+    EXPECT_EQ(hex_of("3.3"), (Hex{11, 11}));
+    EXPECT_EQ(selected(), (std::vector<std::string>{"3.1", "3.2", "3.3"}));
+    EXPECT_EQ(scene().counters_selected.size(), 3u);
+    EXPECT_TRUE(marked(picture(), "3.2"));
+    EXPECT_EQ(scene().view.cx, cx);
+    EXPECT_EQ(scene().view.cy, cy);
+    EXPECT_EQ(pf::menu_item_text(main, kCmdUndo), "&Undo Paste Units");
+    OnUndo(main);
+    pump(map);
+    EXPECT_EQ(Cur().doc.units.size(), units);
+    EXPECT_EQ(index_of("3.2"), -1);
+    // Text that is not unit lines pastes nothing and says which line.
+    QApplication::clipboard()->setText(QStringLiteral("1 3.1 1 0 5 0 0 0 20 20\nthe ford at dawn\n"));
+    std::string told;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        poll.stop();
+        told = box->text().toStdString();
+        box->accept();
+    });
+    poll.start(5);
+    hex_menu(centre({9, 12}), "&Paste here", true);
+    EXPECT_EQ(told.rfind("Line 2 is not a unit line", 0), 0u) << told;
+    EXPECT_EQ(Cur().doc.units.size(), units);
+}
+
+// Ctrl+V in the map window is the main window's Paste; with the focus on
+// the map it pastes at the hex under the pointer, or, with the pointer
+// gone from the map, at the hex in the middle of the view.
+TEST_F(MapSelect, CtrlVPastesAtTheHexUnderThePointer) {
+    QApplication::clipboard()->setText(QString::fromLatin1(kClip));
+    QWidget* window = widget->window();
+    backend->window_of(main)->show();
+    pump(map);
+    window->show();
+    window->activateWindow();
+    pf::set_focus(pf::get_item(map, ids::mapwin::kCanvas));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), widget);
+    mouse(QEvent::MouseMove, centre({16, 16}), Qt::NoButton);
+    pump(map);
+    received().clear();
+    QTest::keyClick(window->windowHandle(), Qt::Key_V, Qt::ControlModifier);
+    pump(map);
+    ASSERT_TRUE(got_command(main, kCmdPaste, 0)); // the owner's item, chosen from the map window
+    EXPECT_EQ(pf::focus(model()), pf::get_item(map, ids::mapwin::kCanvas));
+    OnPaste(main); // what the main window's command table runs for it
+    pump(map);
+    EXPECT_EQ(hex_of("3.1"), (Hex{16, 16}));
+    EXPECT_EQ(hex_of("3.2"), (Hex{17, 16})); // an even number of columns on: the same rows
+    EXPECT_EQ(hex_of("3.3"), (Hex{18, 15}));
+    OnUndo(main);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(widget->viewport(), &leave);
+    pump(map);
+    OnPaste(main);
+    pump(map);
+    const hexmap::Viewport& v = scene().view;
+    EXPECT_EQ(hex_of("3.1"), scene().hex_at(v.w / 2.0, v.h / 2.0));
 }
 
 } // namespace

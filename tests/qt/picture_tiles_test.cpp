@@ -1,8 +1,9 @@
 // The picture under the grid: tiles read from PNG row by row and from JPEG
 // by clip rectangles match the picture at each level of halving, a picture
 // of 20,000 x 20,000 pixels is shown whole and at full size within the
-// memory limit, and a picture of another kind beyond the reader's limit is
-// refused with a message.
+// memory limit, a picture of another kind beyond the reader's limit is
+// refused with a message, and the map is painted over the picture at its
+// opacity.
 #include "qt_support.h"
 
 #include "map/qt/map_export.h"
@@ -225,6 +226,14 @@ TEST_F(Tiles, TheMapIsPaintedOverThePictureWhereTheFitPutsIt) {
     const hexmap::Pt c = v.to_screen(s.grid().center({0, 0}));
     EXPECT_EQ(with.pixel(int(c.x) + 3, int(c.y) + 3), qRgb(10, 200, 30));
     EXPECT_NE(without.pixel(int(c.x) + 3, int(c.y) + 3), qRgb(10, 200, 30));
+    // At 40% opacity: three parts of the paper to two of the picture.
+    s.backdrop.shown = true;
+    s.backdrop.opacity = 0.4;
+    const QRgb faint = hexmap::MapImage(s, v, &t).pixel(int(c.x) + 3, int(c.y) + 3);
+    const QRgb paper = without.pixel(int(c.x) + 3, int(c.y) + 3);
+    auto mix = [](int pic, int under) { return int(std::lround(0.4 * pic + 0.6 * under)); };
+    EXPECT_LE(Diff(faint, qRgb(mix(10, qRed(paper)), mix(200, qGreen(paper)), mix(30, qBlue(paper)))), 2)
+        << std::hex << faint << " over " << paper;
 }
 
 } // namespace

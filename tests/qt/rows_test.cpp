@@ -44,7 +44,11 @@ TEST_F(Rows, OneEntryChangeIsOneRowSignal) {
     EXPECT_EQ(m->rowCount(), 3);
     EXPECT_EQ(m->index(1, 0).data().toString(), QStringLiteral("1.2 b"));
 
+    // Changed rows reach the view once control returns to Qt, in one signal.
     scn::DocReplace(Cur().doc, scn::List::Units, 2, "1.3 C");
+    EXPECT_EQ(m->index(2, 0).data().toString(), QStringLiteral("1.3 C"));
+    EXPECT_EQ(s.changed, 0);
+    QCoreApplication::processEvents();
     EXPECT_EQ(s.changed, 1);
     EXPECT_EQ(s.first, 2);
     EXPECT_EQ(m->index(2, 0).data().toString(), QStringLiteral("1.3 C"));
