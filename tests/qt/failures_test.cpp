@@ -12,9 +12,12 @@
 #include "map/client.h"
 #include "map/layout.h"
 #include "map/qt/map_widget.h"
+#include "platform/qt/canvas_widget.h"
+#include "resources/templates.h"
 #include "tests/support/files.h"
 
 #include <QAbstractItemView>
+#include <QImage>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -152,6 +155,47 @@ TEST_F(QtFailures, AMapClickOrResizeWhosePartThrowsIsToldAndTheMapGoesOn) {
     EXPECT_EQ(result, 0);
     EXPECT_EQ(told, (std::vector<std::string>{"Could not finish the click on the map\nThe part failed.",
                                               "Could not fit the map to its window\nThe part failed."}));
+}
+
+// A view whose drawing throws: the canvas is left blank, the program hears
+// of it from the loop once, and again only after a drawing that worked.
+class ThrowingCanvas : public pf::CanvasWidget {
+public:
+    using pf::CanvasWidget::CanvasWidget;
+    bool fail = true;
+
+protected:
+    void paint(QPainter& p, const QRect& area) override {
+        if (fail) throw std::runtime_error("The part failed.");
+        pf::CanvasWidget::paint(p, area);
+    }
+};
+
+TEST_F(QtFailures, ADrawingThatThrowsLeavesTheCanvasBlankAndIsToldOnceUntilOneWorks) {
+    const pf::Win dlg = pf::create_dialog(model(), res::kMapTemplate, 0, record_proc);
+    const pf::Win ctl = pf::get_item(dlg, ids::mapwin::kCanvas);
+    ASSERT_NE(ctl, pf::Win());
+    std::vector<pf::CanvasWork> told;
+    pf::set_canvas_failure_listener(model(), [&](pf::Win at, pf::CanvasWork work, const pf::CanvasInput*, std::exception_ptr) {
+        EXPECT_EQ(at, ctl);
+        told.push_back(work);
+    });
+    ThrowingCanvas canvas(backend.get(), dlg, ctl, nullptr);
+    canvas.resize(200, 150);
+    auto draw = [&] {
+        const QImage shown = canvas.grab().toImage();
+        pump(dlg);
+        return shown;
+    };
+    const QImage blank = draw();
+    EXPECT_EQ(blank.pixelColor(100, 75), canvas.palette().color(QPalette::Base));
+    draw();
+    EXPECT_EQ(told, std::vector<pf::CanvasWork>{pf::CanvasWork::Paint}); // once for both
+    canvas.fail = false;
+    draw();
+    canvas.fail = true;
+    draw();
+    EXPECT_EQ(told, (std::vector<pf::CanvasWork>{pf::CanvasWork::Paint, pf::CanvasWork::Paint}));
 }
 
 } // namespace
