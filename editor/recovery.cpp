@@ -123,6 +123,12 @@ bool Restore(pf::Win window, const RecoveryRun& run) {
         scn::DocSetFile(ses.doc, name, 0, dir);
     else
         scn::DocSetFile(ses.doc, name, 1, dir, run.scn(), read.stamp);
+    // The map's picture and fit as they were, when they had changed.
+    if (std::string beside; ReadRunMap(run, beside)) {
+        QuietChanges quiet(ses);
+        ses.picture_of = ses.szScnFile;
+        scn::DocSetBeside(ses.doc, std::move(beside));
+    }
     SetCaption(window, name.empty() ? "NONAME.SCN" : name, true);
     LoadMainData(window);
     Recovery& r = rec(ses);

@@ -159,10 +159,19 @@ std::vector<RecoveryRun> EndedRuns(const std::string& folder, const std::string&
     return runs;
 }
 
+bool ReadRunMap(const RecoveryRun& run, std::string& text) {
+    std::error_code ec;
+    if (!fs::is_regular_file(run.map(), ec)) return false;
+    bool ok = false;
+    text = read_all(run.map(), ok);
+    return ok;
+}
+
 void RemoveRunFiles(const std::string& folder, const std::string& name, bool with_lock) {
     std::error_code ec;
     fs::remove(folder + "/" + name + ".scn", ec);
     fs::remove(folder + "/" + name + ".info", ec);
+    fs::remove(folder + "/" + name + ".map", ec);
     if (with_lock) fs::remove(folder + "/" + name + ".lock", ec);
 }
 

@@ -45,6 +45,8 @@ void RecoveryWriter::start(const scn::Document& d, std::string base, int delay_m
     copy_.merge_file = d.merge_file;
     copy_.stamp = d.stamp;
     copy_.notes.member_lines = d.notes.member_lines;
+    copy_.beside.clear();
+    beside_changed_ = false;
     base_ = std::move(base);
     delay_ms_ = delay_ms;
     modified_ = dirty_ = false;
@@ -83,7 +85,8 @@ void RecoveryWriter::change(const scn::Document& d, const scn::DocChange& c) {
     m.id = c.id;
     switch (c.kind) {
     case scn::ChangeKind::Inserted:
-    case scn::ChangeKind::Replaced: m.text.assign(c.text); break;
+    case scn::ChangeKind::Replaced:
+    case scn::ChangeKind::Beside: m.text.assign(c.text); break;
     case scn::ChangeKind::Reset: // a whole list: Open, New
         m.entries = scn::Entries(d, c.list);
         if (c.list == scn::List::Reserves) m.member_lines = d.notes.member_lines;
@@ -148,7 +151,14 @@ void RecoveryWriter::apply(Message& m) {
         copy_.szDir = std::move(m.dir);
         copy_.merge_file = std::move(m.merge);
         copy_.stamp = m.stamp;
+        // Another file: its map record is its own ".map" file until changed.
+        copy_.beside.clear();
+        beside_changed_ = false;
         return; // the file state alone changes nothing that is written
+    case scn::ChangeKind::Beside:
+        copy_.beside = std::move(m.text);
+        beside_changed_ = true;
+        break;
     default: return;
     }
     dirty_ = true;
@@ -166,6 +176,16 @@ bool write_text(const std::string& path, const std::string& text, std::string& e
 }
 
 } // namespace
+
+// The map's record beside the copy, once it changed (empty text: the
+// picture was taken away); else no file, and the scenario's own ".map"
+// file holds it.
+bool RecoveryWriter::write_map(const std::string& path, std::string& error) {
+    if (beside_changed_) return write_text(path, copy_.beside, error);
+    std::error_code ec;
+    std::filesystem::remove(path, ec);
+    return true;
+}
 
 bool RecoveryWriter::write_files() {
     const std::string scn_path = base_ + ".scn";
@@ -191,6 +211,7 @@ bool RecoveryWriter::write_files() {
                 const scn::SaveReport r = scn::SaveScenario(copy_, request, scn::Voice::Box);
                 ok = r.written && r.durable;
                 if (!ok) error = r.cause.empty() ? r.error : r.cause;
+                if (ok) ok = write_map(base_ + ".map", error);
             } catch (const std::exception& e) { // a part of the writer failed: the copy is not written
                 error = "Could not write " + scn_path + ": " + e.what();
                 ok = false;

@@ -23,8 +23,8 @@ public:
     RecoveryWriter(const RecoveryWriter&) = delete;
     RecoveryWriter& operator=(const RecoveryWriter&) = delete;
 
-    // Starts the thread over a copy of `d`; the files are `base`.scn and
-    // `base`.info. `delay_ms`: how long after a change its write begins.
+    // Starts the thread over a copy of `d`; the files are `base`.scn,
+    // `base`.info and, once the map's record changed, `base`.map. `delay_ms`: how long after a change its write begins.
     void start(const scn::Document& d, std::string base, int delay_ms);
     void stop();
     bool running() const { return thread_.joinable(); }
@@ -50,6 +50,7 @@ private:
     void run();
     void apply(Message& m);
     bool write_files();
+    bool write_map(const std::string& path, std::string& error);
     void post(Message m);
 
     std::thread thread_;
@@ -69,4 +70,5 @@ private:
     bool modified_ = false;
     bool dirty_ = false; // changes not yet written
     RecoveryInfo info_;
+    bool beside_changed_ = false; // the map's record changed since the file was set: `base`.map kept
 };

@@ -4,6 +4,7 @@
 // the next start.
 #include "harness.h"
 
+#include "editor/map_picture.h"
 #include "editor/recovery.h"
 #include "editor/recovery_store.h"
 #include "editor/recovery_writer.h"
@@ -298,6 +299,57 @@ TEST_F(Recovery, ARestoredNewScenarioAsksForItsNameAtSave) {
     Pump();
     ASSERT_EQ(hl.file_requests.size(), 1u);
     EXPECT_EQ(ReadFile(target), expected);
+}
+
+// The map's picture and fit, kept beside the copy (the copy stays a
+// scenario Open reads) once they changed: a picture-only change is enough,
+// and the restore brings them back as a change Save writes to the ".map"
+// file. Without a picture nothing is kept beside.
+TEST_F(Recovery, TheMapPicturesFitAndOpacityComeBackAfterAKill) {
+    Start();
+    OpenScenario();
+    DelUnit(0);
+    ASSERT_TRUE(HoldsNow(own(".scn")));
+    EXPECT_FALSE(fs::exists(own(".map")));
+    hl.menu(kTmplMain, kCmdUndo);
+    Pump();
+    ASSERT_TRUE(WaitFor([&] { return !fs::exists(own(".scn")); }));
+
+    // The picture alone is unsaved.
+    hexmap::MapPicture m;
+    m.picture = (dir / "field.png").string();
+    m.fitted = true;
+    m.fit = hexmap::PictureFit{130.25, 95.5, 52.125, 44.75};
+    m.opacity = 0.45;
+    m.shown = false;
+    {
+        CommandStep step(Main(), 0, 0, "Fit Grid");
+        SetScenarioPicture(Cur(), m);
+    }
+    Pump();
+    ASSERT_TRUE(DocumentModified(Cur()));
+    const std::string earlier = RecoveryRunName(Cur());
+    ASSERT_TRUE(WaitFor([&] { return hexmap::ParsePictureFile(ReadFile(own(".map"))) == m; }));
+    EXPECT_TRUE(HoldsNow(own(".scn")));
+    Kill();
+
+    hl.answer_box(pf::kResYes);
+    Start();
+    ASSERT_EQ(hl.boxes.size(), 1u);
+    EXPECT_EQ(pf::window_text(Main()), scn.string() + " *");
+    EXPECT_TRUE(DocumentModified(Cur()));
+    EXPECT_EQ(ScenarioPicture(Cur(), Main()), m);
+    EXPECT_EQ(hl.boxes.size(), 1u); // the scenario's own ".map" file (none) is not read over it
+    // The restored session keeps it in its own recovery.
+    EXPECT_TRUE(WaitFor([&] { return hexmap::ParsePictureFile(ReadFile(own(".map"))) == m; }));
+
+    hl.menu(kTmplMain, kCmdSave);
+    Pump();
+    hexmap::MapPicture saved = hexmap::ParsePictureFile(ReadFile(hexmap::PictureFilePath(scn.string())));
+    EXPECT_EQ(saved.picture, "field.png"); // relative to the scenario's folder
+    saved.picture = m.picture;
+    EXPECT_EQ(saved, m);
+    EXPECT_TRUE(WaitFor([&] { return !fs::exists(folder() + "/" + earlier + ".map") && !fs::exists(own(".map")); }));
 }
 
 TEST_F(Recovery, RunningEditorsAreNotAskedAboutAndAnUnreadableFileIsToldAndKept) {
