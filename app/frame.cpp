@@ -11,6 +11,7 @@
 #include "dialogs/victory.h"
 #include "editor/changes_window.h"
 #include "editor/check_window.h"
+#include "editor/command_failure.h"
 #include "editor/dialog.h"
 #include "editor/files.h"
 #include "editor/mainview.h"
@@ -185,7 +186,9 @@ int INITWINDOWS(App& app) {
     return MakeMainWindow(s, pf::proc_of(app.model, s.dpMain)) ? 1 : 0;
 }
 
-int MAINDP(Win dlg, Msg msg, int id, int code) {
+// The main window's own messages. A failure in any of them (a Close
+// whose save throws, a key) is told and the editor goes on.
+static int MainProc(Win dlg, Msg msg, int id, int code) {
     switch (msg) {
     case Msg::InitDialog: OnCreate(dlg); return 1;
     case Msg::Command: OnCommand(dlg, id, 0, code); return 0;
@@ -197,6 +200,8 @@ int MAINDP(Win dlg, Msg msg, int id, int code) {
     default: return 0;
     }
 }
+
+int MAINDP(Win dlg, Msg msg, int id, int code) { return GuardedProc(MainProc, dlg, msg, id, code); }
 
 int OnCreate(Win window) {
     Session& s = SessionOf(window);

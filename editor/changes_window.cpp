@@ -8,6 +8,7 @@
 #include "editor/map_window.h"
 #include "editor/command_failure.h"
 #include "editor/state.h"
+#include "editor/windows.h"
 #include "os/textfile.h"
 #include "resources/templates.h"
 #include "scenario/change_list.h"
@@ -35,8 +36,8 @@ struct ChangesWindow : scn::ChangeList::Listener {
     void retold(int row, int count) override { pf::store_changed(model, &list.rows(), row, count); }
     void reset() override { pf::store_reset(model, &list.rows()); }
 
-    void show_count() const {
-        if (hwnd) pf::set_window_text(hwnd, ChangesCaption(list.size()));
+    void show_count(const Session& s) const {
+        if (hwnd) pf::set_window_text(hwnd, OwnedCaption(s, ChangesCaption(list.size())));
     }
 
     pf::Model& model;
@@ -75,7 +76,7 @@ void list_again(Session& s) {
         }
         w->list.reset(saved, s.doc);
     }
-    w->show_count();
+    w->show_count(s);
 }
 
 void select_in(Session& s, scn::List l, int index) {
@@ -145,7 +146,7 @@ void on_init(pf::Win dlg) {
             return;
         }
         w->list.changed(d, c);
-        w->show_count();
+        w->show_count(*self);
     });
 }
 
@@ -161,6 +162,10 @@ void on_destroy(Session& s) {
 std::string ChangesCaption(int rows) {
     if (rows == 0) return "Changes since saved: none";
     return "Changes since saved: " + std::to_string(rows) + (rows == 1 ? " change" : " changes");
+}
+
+void ShowChangesCaption(Session& s) {
+    if (ChangesWindowOpen(s)) win(s)->show_count(s);
 }
 
 pf::Win ChangesWindowOpen(Session& s) {
@@ -211,7 +216,7 @@ void ChangesSaved(Session& s) {
     ChangesWindow* w = win(s);
     if (!ChangesWindowOpen(s) || w->stale) return;
     w->list.reset(s.doc, s.doc);
-    w->show_count();
+    w->show_count(s);
 }
 
 void ChangesRememberPlace(Session& s) {

@@ -20,6 +20,8 @@ void ChangesSaved(Session& s);
 // Keeps the open window's place in the settings record.
 void ChangesRememberPlace(Session& s);
 pf::Win ChangesWindowOpen(Session& s);
+// Captions the open window with its count again (OwnedCaption).
+void ShowChangesCaption(Session& s);
 // Memory the saved state takes while the window is open (0 when closed).
 std::size_t ChangesSavedBytes(Session& s);
 // "Changes since saved: 3 changes"

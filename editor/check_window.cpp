@@ -6,6 +6,7 @@
 #include "editor/mainview.h"
 #include "editor/command_failure.h"
 #include "editor/state.h"
+#include "editor/windows.h"
 #include "oob/oob_index.h"
 #include "os/free_memory.h"
 #include "os/ini.h"
@@ -108,8 +109,8 @@ struct CheckerWindow : scn::Checker::Listener, pf::RowSource {
     }
     void show_counts() const {
         if (hwnd)
-            pf::set_window_text(hwnd, CheckCaption(checker.errors(), checker.warnings()) +
-                                          (unchecked.empty() ? "" : " - " + unchecked));
+            pf::set_window_text(hwnd, OwnedCaption(s, CheckCaption(checker.errors(), checker.warnings()) +
+                                                          (unchecked.empty() ? "" : " - " + unchecked)));
     }
 
     Session& s;
@@ -271,6 +272,10 @@ std::string CheckCaption(int errors, int warnings) {
 }
 
 pf::Win CheckWindow(Session& s) { return s.check && pf::is_window(s.check->hwnd) ? s.check->hwnd : 0; }
+
+void ShowCheckCaption(Session& s) {
+    if (CheckWindow(s)) s.check->show_counts();
+}
 
 int OnCheckScenario(pf::Win main) {
     Session& s = SessionOf(main);

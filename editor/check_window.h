@@ -21,6 +21,8 @@ void CheckOobChanged(Session& s);
 void CloseCheckWindow(Session& s);
 // The session's open checker window; 0 when none is open.
 pf::Win CheckWindow(Session& s);
+// Captions the open checker window with its counts again (OwnedCaption).
+void ShowCheckCaption(Session& s);
 // "Check scenario: 2 errors, 1 warning"; while the order of battle cannot be
 // read, " - " and OobUnchecked follow.
 std::string CheckCaption(int errors, int warnings);

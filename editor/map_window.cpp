@@ -6,6 +6,7 @@
 #include "editor/map_controller.h"
 #include "editor/command_failure.h"
 #include "editor/state.h"
+#include "editor/windows.h"
 #include "resources/templates.h"
 
 #include <memory>
@@ -25,7 +26,16 @@ int OnMapCommand(pf::Win main) {
         pf::set_focus(s.map->canvas());
         return 1;
     }
-    return pf::create_dialog(res::kMapTemplate, main, MAPDP) ? 1 : 0;
+    if (!pf::create_dialog(res::kMapTemplate, main, MAPDP)) return 0;
+    ShowMapCaption(s);
+    return 1;
+}
+
+void ShowMapCaption(Session& s) {
+    if (pf::Win open = MapWindow(s)) {
+        const std::string text = OwnedCaption(s, "Map");
+        if (pf::window_text(open) != text) pf::set_window_text(open, text);
+    }
 }
 
 int OnOddColumns(pf::Win main) {

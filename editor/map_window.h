@@ -15,6 +15,8 @@ int OnMapCommand(pf::Win main);
 int OnOddColumns(pf::Win main);
 // The open map window; 0 when there is none.
 pf::Win MapWindow(Session& s);
+// Captions the open map window "Map" (OwnedCaption).
+void ShowMapCaption(Session& s);
 // Closes the map window, keeping its place for the settings.
 void MapClose(Session& s);
 // Keeps the open window's place in the settings record.

@@ -1,6 +1,9 @@
 // The Window menu.
 #include "editor/windows.h"
 
+#include "editor/changes_window.h"
+#include "editor/check_window.h"
+#include "editor/map_window.h"
 #include "editor/state.h"
 
 #include <algorithm>
@@ -38,8 +41,7 @@ std::vector<Session*> Listed(AppShared& app) {
 // "&1 NAME" to "&9 NAME", then NAME alone; an "&" of the name stays a letter.
 std::string ItemText(int index, const Session& s) {
     std::string text = index < 9 ? "&" + std::to_string(index + 1) + " " : std::string();
-    const std::string name = s.caption.empty() ? pf::window_text(s.hwndMain) : s.caption;
-    for (char c : name) {
+    for (char c : WindowName(s)) {
         if (c == '&') text += '&';
         text += c;
     }
@@ -47,6 +49,15 @@ std::string ItemText(int index, const Session& s) {
 }
 
 } // namespace
+
+std::string WindowName(const Session& s) { return s.caption.empty() ? pf::window_text(s.hwndMain) : s.caption; }
+
+std::string OwnedCaption(const Session& s, const std::string& caption) {
+    int open = 0;
+    for (const auto& other : s.app.sessions)
+        if (other->hwndMain && pf::is_window(other->hwndMain)) ++open;
+    return open > 1 ? caption + " - " + WindowName(s) : caption;
+}
 
 int WindowListCommand(int index) { return index >= 0 && index < int(kIds.size()) ? kIds[std::size_t(index)] : 0; }
 
@@ -68,6 +79,9 @@ void ShowWindowList(AppShared& app) {
         pf::set_menu_entries(s->hwndMain, kMenuWindow, items);
         for (std::size_t i = 0; i < kIds.size(); ++i)
             pf::check_menu_item(s->hwndMain, kIds[i], i < listed.size() && listed[i] == front);
+        ShowMapCaption(*s);
+        ShowCheckCaption(*s);
+        ShowChangesCaption(*s);
     }
 }
 

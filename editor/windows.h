@@ -4,6 +4,8 @@
 
 #include "platform/window.h"
 
+#include <string>
+
 struct AppShared;
 struct Session;
 
@@ -17,7 +19,14 @@ int WindowListCommand(int index);
 // The index of `id` in the list; -1 when it is none of its ids.
 int WindowListIndex(int id);
 
-// Every open main window's Window menu, made again from the sessions.
+// Every open main window's Window menu, made again from the sessions, and
+// the captions of the windows each one owns (OwnedCaption).
 void ShowWindowList(AppShared& app);
+// The scenario's name as the Window menu shows it.
+std::string WindowName(const Session& s);
+// The caption of a window `s` owns (map, checker, change list): `caption`
+// while one main window is open, "CAPTION - NAME" while several are, so
+// that each tells whose it is.
+std::string OwnedCaption(const Session& s, const std::string& caption);
 // The session of list item `id`, nullptr when none is listed there.
 Session* WindowListSession(AppShared& app, int id);

@@ -71,7 +71,8 @@ TEST_F(Sessions, AnOpenInOneWindowChangesNothingOfTheOther) {
     EXPECT_EQ(one.szScnFile, (dir / "a" / "one.scn").string());
     EXPECT_EQ(OobPath(one), (dir / "a" / "army.oob").string());
     EXPECT_EQ(Rows(first, kIdOob), oob_rows);
-    EXPECT_EQ(pf::window_text(check), check_caption);
+    // With two windows open, the checker also names its scenario.
+    EXPECT_EQ(pf::window_text(check), check_caption + " - " + one.szScnFile);
     EXPECT_EQ(pf::window_text(first), (dir / "a" / "one.scn").string());
     hl.answer_file(std::nullopt);
     pf::send_command(first, kCmdOpen);

@@ -7,6 +7,7 @@
 #include "editor/files.h"
 #include "editor/map_window.h"
 #include "editor/state.h"
+#include "editor/undo.h"
 #include "resources/templates.h"
 
 #include <functional>
@@ -198,3 +199,23 @@ TEST(CanvasFailedText, NamesTheInputAsTheUserGaveIt) {
 }
 
 } // namespace
+
+TEST_F(WindowFailures, AMainWindowCloseWhosePartThrowsIsToldAndTheWindowStays) {
+    const std::string copy = (dir / "copy.scn").string();
+    qmtest::WriteBytes(copy, qmtest::ReadBytes(QM_EXAMPLES "/sample.scn"));
+    ASSERT_EQ(OnOpenFile(Main(), copy.c_str()), 1);
+    view.type(kTmplMain, kIdTitle, "X");
+    Pump();
+    ASSERT_TRUE(DocumentModified(Cur()));
+    const std::size_t boxes = view.boxes.size();
+    view.answer_box(pf::kResYes); // saved, then the window would go
+    view.fail_next(kTmplMain);    // the close's first change of the window throws
+    view.close(kTmplMain);
+    Pump();
+    EXPECT_FALSE(view.armed());
+    ASSERT_EQ(view.boxes.size(), boxes + 2); // the question, then the failure
+    EXPECT_EQ(view.boxes.back().text.rfind("Could not finish closing", 0), 0u) << view.boxes.back().text;
+    EXPECT_EQ(view.boxes.back().icon, pf::Icon::Error);
+    EXPECT_TRUE(pf::is_window(Main()));
+    EditorGoesOn();
+}

@@ -5,6 +5,7 @@
 
 #include "app/app.h"
 #include "app/windows.h"
+#include "editor/changes_window.h"
 #include "editor/check_window.h"
 #include "editor/files.h"
 #include "editor/map_window.h"
@@ -257,11 +258,74 @@ TEST_F(Windows, AnEditAnUndoASaveAndACloseInOneWindowChangeNothingInAnother) {
         row.act();
         Pump();
         EXPECT_TRUE(row.done()) << row.what;
-        EXPECT_EQ(Seen(two), before) << row.what;
+        std::string expected = before;
+        if (row.what == std::string("close")) {
+            // Alone now, B's map and checker no longer name their scenario.
+            const std::string named = " - " + b.string();
+            for (auto at = expected.find(named); at != std::string::npos; at = expected.find(named))
+                expected.erase(at, named.size());
+        }
+        EXPECT_EQ(Seen(two), expected) << row.what;
         EXPECT_TRUE(hl.boxes.empty() || hl.boxes.back().owner != two.hwndMain) << row.what;
     }
     EXPECT_EQ(&Cur(), &two);
     EXPECT_EQ(WindowMenu(two.hwndMain), std::vector<std::string>{"&1 " + b.string() + " *"});
+}
+
+// With several main windows, the map, checker and change list of each
+// name their scenario as the Window menu does; alone, they do not.
+TEST_F(Windows, OwnedWindowsNameTheirScenarioWhileSeveralAreOpen) {
+    Start();
+    Session& one = Cur();
+    ASSERT_EQ(OnOpenFile(one.hwndMain, a.c_str()), 1);
+    auto captions = [](Session& s) {
+        return std::vector<std::string>{pf::window_text(MapWindow(s)), pf::window_text(CheckWindow(s)),
+                                        pf::window_text(ChangesWindowOpen(s))};
+    };
+    auto named = [](const std::vector<std::string>& alone, const std::string& name) {
+        std::vector<std::string> out;
+        for (const std::string& c : alone) out.push_back(c + " - " + name);
+        return out;
+    };
+    ASSERT_EQ(OnMapCommand(one.hwndMain), 1);
+    ASSERT_EQ(OnCheckScenario(one.hwndMain), 1);
+    ASSERT_EQ(OnChangesSinceSaved(one.hwndMain), 1);
+    Pump();
+    const std::vector<std::string> alone = captions(one);
+    EXPECT_EQ(alone[0], "Map");
+    EXPECT_EQ(alone[1].find(" - "), std::string::npos) << alone[1];
+    EXPECT_EQ(alone[2], "Changes since saved: none");
+
+    // A second window: the first's windows name it, and the second's as they open.
+    Session& two = *NewWindow(app());
+    Pump();
+    EXPECT_EQ(captions(one), named(alone, a.string()));
+    ASSERT_EQ(OnMapCommand(two.hwndMain), 1);
+    ASSERT_EQ(OnChangesSinceSaved(two.hwndMain), 1);
+    Pump();
+    EXPECT_EQ(pf::window_text(MapWindow(two)), "Map - NONAME.SCN");
+    EXPECT_EQ(pf::window_text(ChangesWindowOpen(two)), "Changes since saved: none - NONAME.SCN");
+
+    // A change of count keeps the name; Open and Save As rename.
+    DelUnit(one, 0);
+    Pump();
+    EXPECT_EQ(pf::window_text(ChangesWindowOpen(one)), "Changes since saved: 1 change - " + a.string());
+    pf::send_command(one.hwndMain, kCmdUndo);
+    Pump();
+    ASSERT_EQ(OnOpenFile(two.hwndMain, b.c_str()), 1);
+    Pump();
+    EXPECT_EQ(pf::window_text(MapWindow(two)), "Map - " + b.string());
+    const fs::path c = dir / "c.scn";
+    hl.answer_file(c.string());
+    pf::send_command(one.hwndMain, kCmdSaveAs);
+    Pump();
+    EXPECT_EQ(captions(one), named(alone, c.string()));
+
+    // The second goes: the first's windows are captioned as with one window.
+    const pf::Win second = two.hwndMain;
+    CloseBox(second);
+    ASSERT_FALSE(pf::is_window(second));
+    EXPECT_EQ(captions(one), alone);
 }
 
 // The close box closes its window alone, asking only about its changes;
