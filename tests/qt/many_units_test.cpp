@@ -1,5 +1,5 @@
 // Several units through the Qt backend as a user works with them: Shift and
-// Ctrl clicks and Ctrl+A in the Units list, Delete and Ctrl+Shift+E on the
+// Ctrl clicks, Shift+arrows and Ctrl+A in the Units list, Delete and Ctrl+Shift+E on the
 // selection, and Ctrl+C / Ctrl+V through the real clipboard between two
 // windows of the editor and a text editor's plain text, while an edit box
 // keeps the keys for its own text.
@@ -95,6 +95,15 @@ TEST_F(ManyUnitsQt, SelectDeleteEditAndPasteBetweenTwoWindowsAndATextEditor) {
         {"opened", [&] { return idle(Cur()) && Cur().doc.units.size() == 3; },
          [&] {
              opened = Texts(Cur().doc.units);
+             click(Cur(), 0);
+             keys(units(Cur()), "Shift+Down");
+         }},
+        {"Shift+Down extended from the anchor", [&] { return SelectedUnits(Cur()) == std::vector<int>{0, 1}; },
+         [&] {
+             keys(units(Cur()), "Down"); // a plain arrow takes the entry alone
+         }},
+        {"Down took one alone", [&] { return SelectedUnits(Cur()) == std::vector<int>{2}; },
+         [&] {
              click(Cur(), 0);
              click(Cur(), 2, Qt::ShiftModifier);
          }},
