@@ -15,3 +15,11 @@ template <class T>
 T* DialogRecord(pf::Win dlg) {
     return static_cast<T*>(pf::dialog_param(dlg));
 }
+
+// Cancel (the dialog's button `cancel` or Escape) and the close box end a
+// dialog with 0: true when `msg` and `id` were one of them.
+inline bool CancelEndsDialog(pf::Win dlg, pf::Msg msg, int id, int cancel) {
+    const bool cancelled = msg == pf::Msg::Close || (msg == pf::Msg::Command && (id == cancel || id == pf::kIdCancel));
+    if (cancelled) pf::end_dialog(dlg, 0);
+    return cancelled;
+}

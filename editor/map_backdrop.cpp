@@ -6,6 +6,7 @@
 // history.
 #include "editor/map_controller.h"
 
+#include "editor/dialog.h"
 #include "editor/files.h"
 #include "editor/map_picture.h"
 #include "editor/number_box.h"
@@ -68,6 +69,7 @@ int FitKey(pf::Win dlg, MapController& map, pf::Key k) {
 // session's fit_hex, shown and read back on OK. While it is open the grid
 // follows the hex typed (once two are clicked) and the keys.
 int FITGRIDDP(pf::Win dlg, pf::Msg msg, int id, int code) {
+    if (CancelEndsDialog(dlg, msg, id, kCancel)) return 1;
     Session& s = SessionOf(dlg);
     if (!s.map) return 0;
     MapController& map = *s.map;
@@ -97,22 +99,24 @@ int FITGRIDDP(pf::Win dlg, pf::Msg msg, int id, int code) {
             pf::end_dialog(dlg, 1);
             return 1;
         }
-        if (id == kCancel || id == pf::kIdCancel) {
-            pf::end_dialog(dlg, 0);
-            return 1;
-        }
         return 0;
-    case pf::Msg::Close:
-        pf::end_dialog(dlg, 0);
-        return 1;
     default:
         return 0;
     }
 }
 
+// The opacity typed in the Picture Opacity dialog, in percent; 0 while it
+// is not a number from kOpacityMin to kOpacityMax.
+int TypedOpacity(pf::Win dlg) {
+    bool ok = false;
+    const int v = int(pf::get_item_uint(dlg, kOpacity, &ok));
+    return ok && v >= kOpacityMin && v <= kOpacityMax ? v : 0;
+}
+
 // The Picture Opacity dialog: the map shows the picture at the opacity typed
 // while it is open; OK keeps it, Cancel puts back the one before.
 int OPACITYDP(pf::Win dlg, pf::Msg msg, int id, int code) {
+    if (CancelEndsDialog(dlg, msg, id, kCancel)) return 1;
     Session& s = SessionOf(dlg);
     if (!s.map) return 0;
     MapController& map = *s.map;
@@ -123,15 +127,12 @@ int OPACITYDP(pf::Win dlg, pf::Msg msg, int id, int code) {
         return 1;
     case pf::Msg::Command:
         if (id == kOpacity && code == pf::kNotifyChange) {
-            bool ok = false;
-            const int v = int(pf::get_item_uint(dlg, kOpacity, &ok));
-            if (ok && v >= kOpacityMin && v <= kOpacityMax) map.show_opacity(v / 100.0);
+            if (const int v = TypedOpacity(dlg)) map.show_opacity(v / 100.0);
             return 1;
         }
         if (id == kOk || id == pf::kIdOk) {
-            bool ok = false;
-            const int v = int(pf::get_item_uint(dlg, kOpacity, &ok));
-            if (!ok || v < kOpacityMin || v > kOpacityMax) {
+            const int v = TypedOpacity(dlg);
+            if (!v) {
                 pf::message_box(dlg, "Type the opacity as a number from 5 to 100.", "Quillmoor",
                                 pf::Icon::Information, pf::Buttons::Ok);
                 return 1;
@@ -140,14 +141,7 @@ int OPACITYDP(pf::Win dlg, pf::Msg msg, int id, int code) {
             pf::end_dialog(dlg, 1);
             return 1;
         }
-        if (id == kCancel || id == pf::kIdCancel) {
-            pf::end_dialog(dlg, 0);
-            return 1;
-        }
         return 0;
-    case pf::Msg::Close:
-        pf::end_dialog(dlg, 0);
-        return 1;
     default:
         return 0;
     }

@@ -2,6 +2,7 @@
 // (drawn by the view) or as SVG (written here).
 #include "editor/map_controller.h"
 
+#include "editor/dialog.h"
 #include "editor/files.h"
 #include "editor/state.h"
 #include "resources/templates.h"
@@ -17,6 +18,7 @@ using namespace ids::mapwin;
 
 // The Save Map dialog: ends with 1 for the whole map, 2 for the current view, 0 when cancelled.
 int SAVEMAPDP(pf::Win dlg, pf::Msg msg, int id, int) {
+    if (CancelEndsDialog(dlg, msg, id, kCancel)) return 1;
     switch (msg) {
     case pf::Msg::InitDialog:
         pf::check_radio(dlg, kWhole, kView, kWhole);
@@ -26,14 +28,7 @@ int SAVEMAPDP(pf::Win dlg, pf::Msg msg, int id, int) {
             pf::end_dialog(dlg, pf::is_checked(dlg, kView) ? 2 : 1);
             return 1;
         }
-        if (id == kCancel || id == pf::kIdCancel) {
-            pf::end_dialog(dlg, 0);
-            return 1;
-        }
         return 0;
-    case pf::Msg::Close:
-        pf::end_dialog(dlg, 0);
-        return 1;
     default:
         return 0;
     }

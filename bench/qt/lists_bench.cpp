@@ -17,6 +17,7 @@
 #include "platform/qt/qt_backend.h"
 #include "scenario/entries.h"
 #include "bench/support/peak_memory.h"
+#include "bench/support/qt_paints.h"
 #include "tests/support/files.h"
 
 #include <benchmark/benchmark.h>
@@ -38,20 +39,7 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-// Counts the paints of the widgets it watches.
-class PaintCount : public QObject {
-public:
-    int paints = 0;
-    void watch(QWidget* w) { w->installEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject*, QEvent* ev) override {
-        if (ev->type() == QEvent::Paint) ++paints;
-        return false;
-    }
-};
+using qmbench::PaintCount;
 
 // `units` units (names in text order, one a hex on a square), and `groups`
 // reserve groups of two members each.
@@ -117,31 +105,9 @@ public:
     QAbstractItemView* list(int id) const {
         return qobject_cast<QAbstractItemView*>(backend_->widget_of(pf::get_item(Cur().hwndMain, id)));
     }
-    // What the model's queue holds, run as the loop runs it; `dispatch`
-    // false drops it instead.
-    void run_queue(bool dispatch = true) {
-        pf::post_quit(model, 0);
-        pf::QMsg m;
-        while (pf::get_message(model, m))
-            if (dispatch && !pf::is_dialog_message(Cur().hwndMain, m)) pf::dispatch_message(model, m);
-    }
-    // Qt's events until the watched views have painted more than `before`
-    // times (a few rounds at most: a change out of view paints nothing), and
-    // the events that follow at once. Whether they painted.
-    bool painted(int before) {
-        for (int i = 0; i < 8 && paints_.paints <= before; ++i) QCoreApplication::processEvents();
-        QCoreApplication::processEvents();
-        return paints_.paints > before;
-    }
-    // Seconds from fn's start to the views having painted; `unpainted`
-    // counts the times they did not.
-    double timed(const std::function<void()>& fn) {
-        const int before = paints_.paints;
-        const Clock::time_point t0 = Clock::now();
-        fn();
-        if (!painted(before)) ++unpainted;
-        return std::chrono::duration<double>(Clock::now() - t0).count();
-    }
+    void run_queue(bool dispatch = true) { qmbench::RunQueue(model, Cur().hwndMain, dispatch); }
+    bool painted(int before) { return paints_.painted_since(before); }
+    double timed(const std::function<void()>& fn) { return paints_.timed(fn, unpainted); }
     void command(int id) { pf::send_command(Cur().hwndMain, id, 0); }
     PaintCount& paints() { return paints_; }
     int unpainted = 0;

@@ -6,6 +6,7 @@
 // of 2 x 10^5 and 10^6 units, every second or tenth one selected.
 #include "app/frame.h"
 #include "bench/support/peak_memory.h"
+#include "bench/support/qt_paints.h"
 #include "editor/map_window.h"
 #include "editor/selection.h"
 #include "editor/state.h"
@@ -37,20 +38,9 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 constexpr int kSelected = 100000;
 
-class PaintCount : public QObject {
-public:
-    int paints = 0;
-    void watch(QWidget* w) { w->installEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject*, QEvent* ev) override {
-        if (ev->type() == QEvent::Paint) ++paints;
-        return false;
-    }
-};
+using qmbench::PaintCount;
 
 // `units` units with names in text order, one a hex on a square.
 void Fill(scn::Document& d, int units) {
@@ -123,24 +113,9 @@ public:
     const hexmap::Scene& scene() const {
         return dynamic_cast<const hexmap::MapClient*>(pf::canvas_client(canvas_))->scene();
     }
-    void run_queue(bool dispatch = true) {
-        pf::post_quit(model_, 0);
-        pf::QMsg m;
-        while (pf::get_message(model_, m))
-            if (dispatch && !pf::is_dialog_message(Cur().hwndMain, m)) pf::dispatch_message(model_, m);
-    }
-    bool painted(int before) {
-        for (int i = 0; i < 8 && paints_.paints <= before; ++i) QCoreApplication::processEvents();
-        QCoreApplication::processEvents();
-        return paints_.paints > before;
-    }
-    double timed(const std::function<void()>& fn) {
-        const int before = paints_.paints;
-        const Clock::time_point t0 = Clock::now();
-        fn();
-        if (!painted(before)) ++unpainted;
-        return std::chrono::duration<double>(Clock::now() - t0).count();
-    }
+    void run_queue(bool dispatch = true) { qmbench::RunQueue(model_, Cur().hwndMain, dispatch); }
+    bool painted(int before) { return paints_.painted_since(before); }
+    double timed(const std::function<void()>& fn) { return paints_.timed(fn, unpainted); }
     void mouse(QEvent::Type type, hexmap::Pt at, Qt::MouseButtons held) {
         const QPointF p(at.x, at.y);
         QMouseEvent ev(type, p, view_->viewport()->mapToGlobal(p), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,

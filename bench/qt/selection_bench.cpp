@@ -8,6 +8,7 @@
 // what follows the dialog's OK.
 #include "app/frame.h"
 #include "bench/support/peak_memory.h"
+#include "bench/support/qt_paints.h"
 #include "editor/selection.h"
 #include "editor/state.h"
 #include "editor/undo.h"
@@ -31,19 +32,7 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-class PaintCount : public QObject {
-public:
-    int paints = 0;
-    void watch(QWidget* w) { w->installEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject*, QEvent* ev) override {
-        if (ev->type() == QEvent::Paint) ++paints;
-        return false;
-    }
-};
+using qmbench::PaintCount;
 
 void Fill(scn::Document& d, int units) {
     pf::ListStore u;
@@ -95,24 +84,9 @@ public:
     QAbstractItemView* list() const {
         return qobject_cast<QAbstractItemView*>(backend_->widget_of(pf::get_item(Cur().hwndMain, kIdUnits)));
     }
-    void run_queue(bool dispatch = true) {
-        pf::post_quit(model, 0);
-        pf::QMsg m;
-        while (pf::get_message(model, m))
-            if (dispatch && !pf::is_dialog_message(Cur().hwndMain, m)) pf::dispatch_message(model, m);
-    }
-    bool painted(int before) {
-        for (int i = 0; i < 8 && paints_.paints <= before; ++i) QCoreApplication::processEvents();
-        QCoreApplication::processEvents();
-        return paints_.paints > before;
-    }
-    double timed(const std::function<void()>& fn) {
-        const int before = paints_.paints;
-        const Clock::time_point t0 = Clock::now();
-        fn();
-        if (!painted(before)) ++unpainted;
-        return std::chrono::duration<double>(Clock::now() - t0).count();
-    }
+    void run_queue(bool dispatch = true) { qmbench::RunQueue(model, Cur().hwndMain, dispatch); }
+    bool painted(int before) { return paints_.painted_since(before); }
+    double timed(const std::function<void()>& fn) { return paints_.timed(fn, unpainted); }
     void command(int id) { pf::send_command(Cur().hwndMain, id, 0); }
     int unpainted = 0;
 
