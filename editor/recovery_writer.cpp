@@ -239,6 +239,7 @@ void RecoveryWriter::run() {
         lk.lock();
     };
     bool on_disk = false;
+    bool last_failed = false; // the copy on disk is older than a write that failed
     Clock::time_point dirty_since{};
     for (;;) {
         wake_.wait(lk, [&] { return stopping_ || !queue_.empty() || flush_asked_ > flush_done_; });
@@ -256,20 +257,22 @@ void RecoveryWriter::run() {
         }
         if (stopping_) break;
         // A flush writes whatever is not on disk, a failed write included.
-        if (flush_asked_ > flush_done_ && modified_ && !on_disk) dirty_ = true;
+        if (flush_asked_ > flush_done_ && modified_ && (!on_disk || last_failed)) dirty_ = true;
         bool ok = true;
         if (modified_ && dirty_) {
             lk.unlock();
             ok = write_files();
             lk.lock();
-            dirty_ = false; // a failed write is tried again at the next change
+            dirty_ = false; // a failed write is tried again at the next change or flush
             on_disk = on_disk || ok;
+            last_failed = !ok;
         } else if (!modified_ && on_disk) {
             lk.unlock();
             RemoveRunFiles(std::filesystem::path(base_).parent_path().string(),
                            std::filesystem::path(base_).filename().string(), false);
             lk.lock();
             on_disk = false;
+            last_failed = false;
         }
         if (flush_asked_ > flush_done_) {
             flush_done_ = flush_asked_;

@@ -12,7 +12,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
 using qmtest::kScnHeader;
 using scntest::crlf;
@@ -102,6 +104,10 @@ TEST_F(FileIo, ALineTooLongKeepsTheRecoveryFileWrittenBefore) {
     scn::DocUnobserve(Cur().doc, token);
     const std::string why = "Could not save: the line of unit " + std::string(16, 'b') +
                             "... would be longer than 98 characters, which is read back as two lines.";
+    // The writer's own write (no delay) fails first; the flush after it
+    // still tells the failure, not the older copy on disk.
+    for (int i = 0; i < 500 && rec.last_error().empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(rec.last_error(), why);
     EXPECT_FALSE(rec.flush());
     EXPECT_EQ(rec.last_error(), why);
     rec.stop();
